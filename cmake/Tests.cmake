@@ -1,0 +1,55 @@
+# Test programs: one per subsystem. Portable tests live in tests/<subsystem>/,
+# Windows-only tests in tests/<subsystem>/win/ and run under Wine. Each program
+# is one CTest entry: a Wine start per test case would cost seconds each.
+if(WIN32)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(QX_GTEST gtest gmock)
+  set(QX_GTEST_MAIN gtest_main)
+  set(QX_TEST_LIBS qxwin)
+else()
+  find_package(GTest REQUIRED)
+  set(QX_GTEST GTest::gtest GTest::gmock)
+  set(QX_GTEST_MAIN GTest::gtest_main)
+  set(QX_TEST_LIBS qxcore)
+endif()
+
+# Shared test helpers (temporary folders, fixtures).
+file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
+add_library(qxtestcommon STATIC ${_common} ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
+target_link_libraries(qxtestcommon PUBLIC ${QX_TEST_LIBS} ${QX_GTEST})
+target_include_directories(qxtestcommon PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(qxtestcommon PUBLIC QX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+
+foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${sub}/*.cpp)
+  if(WIN32)
+    file(GLOB _wtests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${sub}/win/*.cpp)
+    list(APPEND _tests ${_wtests})
+  endif()
+  if(_tests)
+    add_executable(${sub}_tests ${_tests})
+    target_link_libraries(${sub}_tests PRIVATE qxtestcommon)
+    add_test(NAME ${sub} COMMAND ${sub}_tests)
+    set_tests_properties(${sub} PROPERTIES TIMEOUT 600)
+  endif()
+endforeach()
+
+if(WIN32)
+  # Helper programs that tests start, and the end-to-end tests that drive the
+  # real program under Wine on an X display.
+  add_executable(recorder ${CMAKE_SOURCE_DIR}/tests/tools/recorder.cpp)
+  target_compile_options(recorder PRIVATE -municode)
+  target_link_options(recorder PRIVATE -municode)
+
+  file(GLOB _e2e CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+  if(_e2e AND QX_BITS EQUAL 64)
+    add_executable(e2e_tests ${_e2e})
+    target_link_libraries(e2e_tests PRIVATE qxtestcommon)
+    add_dependencies(e2e_tests quorelix64 recorder)
+    add_test(NAME e2e COMMAND e2e_tests)
+    set_tests_properties(e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+  endif()
+endif()

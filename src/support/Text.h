@@ -1,0 +1,81 @@
+// Core text routines: UTF-16 strings, case mapping, number text and the small
+// set of string helpers every unit uses instead of ad-hoc loops.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+using String = std::u16string;
+using StringView = std::u16string_view;
+using StringList = std::vector<String>;
+
+// --- UTF conversions -------------------------------------------------------
+String FromUtf8(std::string_view utf8);      // invalid bytes become U+FFFD
+std::string ToUtf8(StringView text);         // lone surrogates become U+FFFD
+String FromAscii(std::string_view ascii);    // byte-for-byte widening
+
+// --- Case mapping ----------------------------------------------------------
+// A-Z only: the rules that must not depend on the user's locale.
+char16_t UpperAZ(char16_t c);
+char16_t LowerAZ(char16_t c);
+String UpperAZ(StringView s);
+String LowerAZ(StringView s);
+// Locale-aware (all letters). The Windows layer installs the platform's mapping
+// at start-up; until then, and in the native build, a built-in table of the
+// Latin, Greek and Cyrillic letters is used.
+char16_t UpperChar(char16_t c);
+char16_t LowerChar(char16_t c);
+String UpperCase(StringView s);
+String LowerCase(StringView s);
+using CaseMapFn = void (*)(char16_t* text, size_t length);
+void SetPlatformCaseMapping(CaseMapFn upper, CaseMapFn lower);
+
+bool SameText(StringView a, StringView b);            // equal ignoring case
+int CompareText(StringView a, StringView b);          // <0, 0, >0 ignoring case
+bool StartsText(StringView prefix, StringView s);     // ignoring case
+bool EndsText(StringView suffix, StringView s);       // ignoring case
+bool StartsWith(StringView s, StringView prefix);     // exact
+bool EndsWith(StringView s, StringView suffix);       // exact
+size_t PosText(StringView needle, StringView hay, size_t from = 0);  // npos when absent
+bool ContainsText(StringView hay, StringView needle);
+
+// --- Trimming and pieces ---------------------------------------------------
+// Trim removes every character with a code <= U+0020 at the ends.
+String Trim(StringView s);
+String TrimLeft(StringView s);
+String TrimRight(StringView s);
+bool IsBlank(StringView s);  // empty after Trim
+
+String ReplaceAll(StringView s, StringView from, StringView to);
+String ReplaceAllText(StringView s, StringView from, StringView to);  // ignoring case
+StringList Split(StringView s, StringView sep);  // n separators give n + 1 pieces
+String Join(const StringList& parts, StringView sep);
+
+// --- Line breaks -----------------------------------------------------------
+// CR LF, LF and CR all end a line; a final line break does not add an empty line.
+StringList SplitLines(StringView text);
+String JoinLines(const StringList& lines, StringView eol = u"\r\n");  // eol after every line
+
+// --- Number text -----------------------------------------------------------
+String IntToStr(int64_t v);
+String IntToHex(uint64_t v, int digits);  // upper-case, zero-padded to digits
+// Integer conversion: optional leading blanks, optional sign, decimal digits,
+// or hexadecimal digits after "$" (or "0x"/"0X"). Fails on anything else or
+// outside the signed 32-bit range.
+std::optional<int32_t> TryStrToInt(StringView s);
+int32_t StrToIntDef(StringView s, int32_t def);
+std::optional<int64_t> TryStrToInt64(StringView s);
+
+// Floats use one decimal separator (the user's, set by the Windows layer; "."
+// natively). FloatToStr gives the general format with 15 significant digits.
+char16_t DecimalSeparator();
+void SetDecimalSeparator(char16_t sep);
+String FloatToStr(double v);
+std::optional<double> TryStrToFloat(StringView s);
+
+}  // namespace qx
