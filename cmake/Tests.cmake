@@ -2,6 +2,23 @@
 # Windows-only tests in tests/<subsystem>/win/ and run under Wine. Each program
 # is one CTest entry: a Wine start per test case would cost seconds each.
 if(WIN32)
+  # Every Windows build checks that its programs need no MinGW runtime DLL.
+  find_program(QX_OBJDUMP ${QX_TRIPLE}-objdump REQUIRED)
+  if(QX_BITS EQUAL 64)
+    set(_programs quorelix64 quorelix64-unscaled)
+  else()
+    set(_programs quorelix quorelix-unscaled)
+  endif()
+  set(_paths)
+  foreach(p IN LISTS _programs)
+    list(APPEND _paths $<TARGET_FILE:${p}>)
+  endforeach()
+  add_test(NAME no_runtime_dlls COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QX_OBJDUMP}
+           "-DPROGRAMS=${_paths}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckImports.cmake)
+  # These machines cannot run 32-bit programs: the 32-bit build stops here.
+  if(QX_BITS EQUAL 32)
+    return()
+  endif()
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -8,7 +8,8 @@
 #
 # Results go to build/deps/<target>/{include,lib}; targets are win64
 # (x86_64-w64-mingw32) and win32 (i686-w64-mingw32). A finished target is
-# marked with build/deps/<target>/.done and skipped on later runs.
+# marked with build/deps/<target>/.done and skipped on later runs (delete
+# that file, or the whole build/deps/<target>, to force a rebuild).
 #
 # Usage: scripts/build-deps.sh [win64] [win32]     (default: both)
 # Must run as root when sources still have to be fetched (apt).
@@ -20,6 +21,8 @@ SRC="$DEPS/src"
 LOGS="$DEPS/logs"
 PACKAGES=(pcre2 libjpeg-turbo libpng1.6)
 SRC_LIST=/etc/apt/sources.list.d/quorelix-src.sources
+# Bump when the build recipe below changes, so finished targets get rebuilt.
+RECIPE=1
 
 if [[ $# -gt 0 ]]; then
     TARGETS=("$@")
@@ -35,11 +38,15 @@ triple_of() {
     esac
 }
 
+is_done() {
+    [[ -f "$DEPS/$1/.done" ]] && grep -qxF "recipe $RECIPE" "$DEPS/$1/.done"
+}
+
 # Fast path: nothing to do when every requested target is already built.
 todo=()
 for t in "${TARGETS[@]}"; do
     triple_of "$t" >/dev/null
-    [[ -f "$DEPS/$t/.done" ]] || todo+=("$t")
+    is_done "$t" || todo+=("$t")
 done
 [[ ${#todo[@]} -eq 0 ]] && exit 0
 
@@ -50,11 +57,13 @@ exec 9>"$DEPS/.lock"
 flock 9
 todo=()
 for t in "${TARGETS[@]}"; do
-    [[ -f "$DEPS/$t/.done" ]] || todo+=("$t")
+    is_done "$t" || todo+=("$t")
 done
 [[ ${#todo[@]} -eq 0 ]] && exit 0
 
 JOBS="$(nproc)"
+# Host-oriented flags from the environment must not leak into cross builds.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 APT_LOG="$LOGS/apt.log"
 
 say() { echo "build-deps: $*"; }
@@ -76,8 +85,8 @@ run() {
 
 # apt_run CMD... : apt-get wrapper that waits for a busy package database.
 apt_run() {
-    local i
-    for i in $(seq 1 120); do
+    local _
+    for _ in $(seq 1 120); do
         if run "$APT_LOG" "$@" -o DPkg::Lock::Timeout=600; then
             return 0
         fi
@@ -96,6 +105,7 @@ apt_run() {
 # reports whether a deb-src entry exists for the Debian archive (mode=check,
 # exit 0 if found) or prints deb-src deb822 stanzas mirroring the configured
 # binary entries of that archive (mode=emit).
+# shellcheck disable=SC2016  # awk program, not shell
 APT_AWK='
 function relevant(suites, uris,   n, i, s, u) {
     n = split(suites, s, /[ \t\n]+/)
@@ -199,6 +209,7 @@ apt_source_files() {
 ensure_deb_src() {
     local codename="" files=()
     if [[ -r /etc/os-release ]]; then
+        # shellcheck disable=SC1091
         codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
     fi
     mapfile -t files < <(apt_source_files)
@@ -289,8 +300,9 @@ fetch_sources() {
             ( cd "$SRC" && rm -rf -- "$p"-[0-9]*/ "$p"_* )
         done
         [[ -n "$got" ]] || fail_with_log "$APT_LOG" "apt-get source $p"
-        local dsc ver up dir
-        dsc="$(ls -1 "$SRC/${p}_"*.dsc | sort -V | tail -n 1)"
+        local dscs dsc ver up dir
+        dscs=("$SRC/${p}_"*.dsc)
+        dsc="$(printf '%s\n' "${dscs[@]}" | sort -V | tail -n 1)"
         ver="$(sed -n 's/^Version: *//p' "$dsc" | head -n 1)"
         up="${ver#*:}"; up="${up%-*}"
         dir="$p-$up"
@@ -335,16 +347,20 @@ build_one() {
     log="$LOGS/$t-$p.log"
     start=$SECONDS
     : >"$log"
-    run "$log" cmake -S "$src" -B "$bdir" -G Ninja \
+    mkdir -p "$bdir"
+    # Configure from inside the build tree so that no relative path can
+    # resolve against the caller's working directory.
+    ( cd "$bdir" && run "$log" cmake -S "$src" -B . -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-        -DCMAKE_INSTALL_LIBDIR=lib \
-        -DCMAKE_INSTALL_INCLUDEDIR=include \
         -DBUILD_SHARED_LIBS=OFF \
-        "$@" || fail_with_log "$log" "$t: configure $p"
+        "$@" ) || fail_with_log "$log" "$t: configure $p"
     run "$log" cmake --build "$bdir" --parallel "$JOBS" || fail_with_log "$log" "$t: build $p"
     run "$log" cmake --install "$bdir" || fail_with_log "$log" "$t: install $p"
+    if grep -E -- '-- (Installing|Up-to-date): ' "$log" | grep -vF -- ": $PREFIX/" >/dev/null; then
+        fail_with_log "$log" "$t: $p installed files outside $PREFIX"
+    fi
     say "$t: built $p $ver ($((SECONDS - start))s)"
 }
 
@@ -386,9 +402,11 @@ build_target() {
         -DZLIB_INCLUDE_DIR="/usr/$triple/include" \
         -DZLIB_LIBRARY="/usr/$triple/lib/libz.a"
 
-    rm -rf -- "$DEPS/build-$t"
+    # Keep headers, libraries and CMake/pkg-config metadata only.
+    rm -rf -- "$DEPS/build-$t" "${PREFIX:?}/bin" "${PREFIX:?}/man" "${PREFIX:?}/share"
     {
         echo "# scripts/build-deps.sh: $t ($triple), toolchain $TOOLCHAIN"
+        echo "recipe $RECIPE"
         local p dir ver
         for p in "${PACKAGES[@]}"; do
             read -r dir ver <"$SRC/.$p.ok"

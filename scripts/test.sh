@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds every configuration and runs every test: the portable core natively
+# under ASan and UBSan, the Windows programs and tests under Wine. Ends with
+# one summary line; exits non-zero on any failure. Leaves nothing running.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$QX_ROOT"
+
+bash scripts/bootstrap.sh || { qx_say "bootstrap failed"; exit 1; }
+
+QX_XVFB_PID=
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$QX_XVFB_PID" ] && kill "$QX_XVFB_PID" >/dev/null 2>&1 || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+jobs=$(nproc)
+status=0
+total_pass=0
+total_fail=0
+build() {
+  local preset=$1
+  qx_say "configure and build: $preset"
+  cmake --preset "$preset" >"build/$preset.configure.log" 2>&1 || { cat "build/$preset.configure.log"; return 1; }
+  cmake --build "build/$preset" -j "$jobs" 2>&1 | grep -E 'error|Error|FAILED|warning: unused' | head -n 60
+  cmake --build "build/$preset" -j "$jobs" >/dev/null 2>&1
+}
+run_ctest() {
+  local preset=$1 out
+  qx_say "tests: $preset"
+  out=$(ctest --test-dir "build/$preset" --output-on-failure -j 2 2>&1)
+  local rc=$?
+  printf '%s\n' "$out"
+  local line passed failed all
+  line=$(printf '%s\n' "$out" | grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n 1)
+  if [ -n "$line" ]; then
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    all=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((all - failed))
+    total_pass=$((total_pass + passed))
+    total_fail=$((total_fail + failed))
+  elif [ $rc -ne 0 ]; then
+    total_fail=$((total_fail + 1))
+  fi
+  return $rc
+}
+
+mkdir -p build
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build native && run_ctest native || status=1
+
+if build win64; then
+  qx_start_xvfb || status=1
+  wineserver -p >/dev/null 2>&1 || true
+  run_ctest win64 || status=1
+else
+  status=1
+  total_fail=$((total_fail + 1))
+fi
+
+build win32 && run_ctest win32 || status=1
+
+echo
+echo "all configurations: ${total_pass} passed, ${total_fail} failed"
+[ "$total_fail" -eq 0 ] || status=1
+echo "${total_pass} passed, ${total_fail} failed"
+exit $status

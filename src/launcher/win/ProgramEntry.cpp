@@ -1,0 +1,98 @@
+#include "launcher/win/ProgramEntry.h"
+
+#include <shellapi.h>
+
+#include <memory>
+
+#include "launcher/Messages.h"
+#include "launcher/ProgramEntry.h"
+#include "launcher/win/CmdForm.h"
+#include "launcher/win/MainForm.h"
+#include "launcher/win/SystemFolders.h"
+#include "store/HandOff.h"
+#include "support/win/tools_win.h"
+#include "ui/Application.h"
+#include "ui/Handle.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+StringList ProgramArguments() {
+  StringList args;
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  if (!argv) return args;
+  for (int i = 1; i < argc; ++i) args.push_back(FromW(argv[i]));
+  ::LocalFree(argv);
+  return args;
+}
+
+namespace {
+
+void BringToFront(HWND owner) {
+  if (!owner) return;
+  if (::IsIconic(owner)) ::ShowWindow(owner, SW_SHOWNORMAL);
+  ::SetForegroundWindow(owner);
+  ::BringWindowToTop(owner);
+}
+
+int RunSecondInstance(const StringList& args) {
+  HWND target = ::FindWindowW(W(String(kMainWindowClass)), W(String(kMainWindowTitle)));
+  HWND owner = target ? ::GetWindow(target, GW_OWNER) : nullptr;
+  const SecondInstancePlan plan = PlanSecondInstance(args, [](StringView sw) {
+    return GetParamsAfterSwitch(sw);
+  });
+  if (plan.postClose) {
+    ::PostMessageW(target, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (plan.bringToFront) BringToFront(owner);
+  if (plan.message) {
+    // Give the running instance a moment to take an earlier request before
+    // this one replaces it.
+    int waits = 40;
+    WriteHandOffFile(HandOffPath(TempFolder()), plan.handOff, [&waits] {
+      if (waits-- <= 0) return false;
+      ::Sleep(50);
+      return true;
+    });
+    ::PostMessageW(target, plan.message, 0, 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int QuorelixMain(HINSTANCE instance) {
+  UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, W(String(kInstanceMutexName))));
+  const DWORD wait = mutex ? ::WaitForSingleObject(mutex.get(), 0) : WAIT_FAILED;
+  const StringList args = ProgramArguments();
+  if (wait != WAIT_OBJECT_0) {
+    const int code = RunSecondInstance(args);
+    if (mutex && wait == WAIT_ABANDONED) ::ReleaseMutex(mutex.get());
+    return code;
+  }
+
+  const OwnArguments own = ParseOwnArguments(args);
+  int exitCode = 0;
+  if (!own.exitNow) {
+    TApplication& app = Application();
+    app.SetTitle(kApplicationTitle);
+    app.Initialize(instance);
+    auto main = std::make_unique<TMainForm>(own);
+    if (main->Create()) {
+      main->Show(SW_SHOWNORMAL);
+      auto cmd = std::make_unique<TCmdForm>();
+      CmdForm = cmd.get();
+      cmd->Create(main->Handle());
+      exitCode = app.Run();
+      CmdForm = nullptr;
+    } else {
+      exitCode = 1;
+    }
+  }
+  ::ReleaseMutex(mutex.get());
+  return exitCode;
+}
+
+}  // namespace qx

@@ -1,0 +1,16 @@
+// The program's start: the single-instance decision, the hand-off to a
+// running instance, and the running instance's windows and message loop.
+#pragma once
+
+#include <windows.h>
+
+#include "support/Text.h"
+
+namespace qx {
+
+int QuorelixMain(HINSTANCE instance);
+
+// The program arguments after the program path, unquoted as usual.
+StringList ProgramArguments();
+
+}  // namespace qx

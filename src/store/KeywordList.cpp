@@ -1,0 +1,113 @@
+// The owning keyword list and its name index.
+#include "store/KeywordList.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace qx {
+
+int TKeywordList::IndexOf(const TExeWord* word) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == word) return static_cast<int>(i);
+  return -1;
+}
+
+TExeWord* TKeywordList::Add(std::unique_ptr<TExeWord> word) {
+  return Insert(Count(), std::move(word));
+}
+
+TExeWord* TKeywordList::Insert(int index, std::unique_ptr<TExeWord> word) {
+  TExeWord* raw = word.get();
+  items_.insert(items_.begin() + index, std::move(word));
+  Changed();
+  return raw;
+}
+
+void TKeywordList::Delete(int index) { Extract(index); }
+
+std::unique_ptr<TExeWord> TKeywordList::Extract(int index) {
+  auto it = items_.begin() + index;
+  std::unique_ptr<TExeWord> word = std::move(*it);
+  items_.erase(it);
+  Changed();
+  return word;
+}
+
+void TKeywordList::Move(int from, int to) {
+  if (from == to) return;
+  auto word = std::move(items_[static_cast<size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(word));
+  Changed();
+}
+
+void TKeywordList::Clear() {
+  items_.clear();
+  Changed();
+}
+
+void TKeywordList::Assign(TExeWord& target, const TExeWord& source) {
+  target.Clone(source);
+  Changed();
+}
+
+void TKeywordList::EnsureIndex() const {
+  if (indexVersion_ == version_) {
+#ifndef NDEBUG
+    bool same = snapshot_.size() == items_.size();
+    for (size_t i = 0; same && i < items_.size(); ++i)
+      same = snapshot_[i].keywords == items_[i]->keywords &&
+             snapshot_[i].disabled == items_[i]->disabled;
+    assert(same && "a keyword record was edited without TKeywordList::Changed()");
+#endif
+    return;
+  }
+  names_.clear();
+  wholeFields_.clear();
+  snapshot_.clear();
+  names_.reserve(items_.size() * 2);
+  wholeFields_.reserve(items_.size());
+  auto note = [](Hit& hit, int index, bool enabled) {
+    if (hit.first < 0) hit.first = index;
+    if (enabled && hit.firstEnabled < 0) hit.firstEnabled = index;
+  };
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const TExeWord& w = *items_[i];
+    const int index = static_cast<int>(i);
+    const bool enabled = !w.disabled;
+#ifndef NDEBUG
+    snapshot_.push_back({w.keywords, w.disabled});
+#endif
+    if (!w.keywords.empty()) note(wholeFields_[w.keywords], index, enabled);
+    const String lower = LowerCase(w.keywords);
+    size_t start = 0;
+    while (start <= lower.size()) {
+      size_t comma = lower.find(u',', start);
+      if (comma == String::npos) comma = lower.size();
+      if (comma > start) note(names_[lower.substr(start, comma - start)], index, enabled);
+      start = comma + 1;
+    }
+  }
+  indexVersion_ = version_;
+}
+
+TExeWord* TKeywordList::Pick(const Storage& items, const Hit& hit, bool enabledOnly) {
+  const int index = enabledOnly ? hit.firstEnabled : hit.first;
+  return index < 0 ? nullptr : items[static_cast<size_t>(index)].get();
+}
+
+TExeWord* TKeywordList::FindByName(StringView name, bool enabledOnly) const {
+  if (name.empty()) return nullptr;
+  EnsureIndex();
+  auto it = names_.find(LowerCase(name));
+  return it == names_.end() ? nullptr : Pick(items_, it->second, enabledOnly);
+}
+
+TExeWord* TKeywordList::FindByWholeField(StringView text, bool enabledOnly) const {
+  if (text.empty()) return nullptr;
+  EnsureIndex();
+  auto it = wholeFields_.find(String(text));
+  return it == wholeFields_.end() ? nullptr : Pick(items_, it->second, enabledOnly);
+}
+
+}  // namespace qx

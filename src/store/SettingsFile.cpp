@@ -1,0 +1,403 @@
+#include "store/SettingsFile.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+#include "support/TextFile.h"
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+bool FirstStart = false;
+
+namespace {
+
+std::atomic<AppDataLookupFn> g_appDataLookup{nullptr};
+std::mutex g_dataFolderMutex;
+std::optional<String> g_dataFolder;  // guarded by g_dataFolderMutex
+
+std::function<TSetupWriteExtras()> g_extrasProvider;
+std::atomic<bool> g_writeBusy{false};
+bool g_lastSaveFailed = false;
+// Settings files that existed but could not be read at start: writing this
+// run's defaults over them would lose the user's keywords.
+StringList g_unreadableFiles;
+
+bool EndsWithSeparator(StringView s) { return !s.empty() && (s.back() == u'\\' || s.back() == u'/'); }
+
+String WithSeparator(StringView folder) {
+  String s(folder);
+  if (!s.empty() && !EndsWithSeparator(s)) s += u'\\';
+  return s;
+}
+
+fs::path ToFsPath(const String& p) {
+#ifdef _WIN32
+  return fs::path(std::wstring(p.begin(), p.end()));
+#else
+  String q = p;
+  for (auto& c : q)
+    if (c == u'\\') c = u'/';
+  return fs::path(ToUtf8(q));
+#endif
+}
+
+// A settings file the user made read-only is never replaced (a replace by
+// renaming would otherwise succeed on some file systems).
+bool IsReadOnlyFile(const String& path) {
+  std::error_code ec;
+  const auto st = fs::status(ToFsPath(path), ec);
+  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::optional<fs::file_time_type> LastWriteTime(const String& path) {
+  std::error_code ec;
+  const auto t = fs::last_write_time(ToFsPath(path), ec);
+  if (ec) return std::nullopt;
+  return t;
+}
+
+// --- Item lines: a shell item as tagged values on one line -----------------
+
+void AppendTagged(String& line, StringView tag, StringView value) {
+  line += u"<";
+  line += tag;
+  line += u">";
+  line += value;
+  line += u"</";
+  line += tag;
+  line += u">";
+}
+
+String TaggedValue(StringView tag, StringView line) {
+  const String open = u"<" + String(tag) + u">";
+  const String close = u"</" + String(tag) + u">";
+  const size_t start = line.find(open);
+  if (start == StringView::npos) return {};
+  const size_t from = start + open.size();
+  const size_t end = line.find(close, from);
+  if (end == StringView::npos) return {};
+  return String(line.substr(from, end - from));
+}
+
+String ItemLineOf(const TMyShellItem& item) {
+  String line;
+  AppendTagged(line, u"exet", u"1");
+  AppendTagged(line, u"exe1", item.name);
+  AppendTagged(line, u"exe2", item.root);
+  AppendTagged(line, u"exe3", item.path);
+  AppendTagged(line, u"exe4", AnsiToString(item.ps));
+  return line;
+}
+
+std::unique_ptr<TMyShellItem> ItemFromLine(StringView line) {
+  if (TaggedValue(u"exet", line) != u"1") return nullptr;
+  auto item = std::make_unique<TMyShellItem>();
+  item->name = TaggedValue(u"exe1", line);
+  item->root = TaggedValue(u"exe2", line);
+  item->path = TaggedValue(u"exe3", line);
+  item->ps = StringToAnsi(TaggedValue(u"exe4", line));
+  return item;
+}
+
+// --- History and pinned sections -------------------------------------------
+
+void ReadEntries(const TMemIniFile& ini, StringView section, TShellItemList& list) {
+  StringList lines;
+  ini.ReadSectionValues(section, lines);
+  for (const auto& line : lines) {
+    const size_t eq = line.find(u'=');
+    const StringView rest = eq == String::npos ? StringView(line) : StringView(line).substr(eq + 1);
+    if (rest.empty()) continue;
+    if (StartsWith(rest, u"<exet>"))
+      list.Add(TaggedValue(u"exe1", rest), ItemFromLine(rest));
+    else
+      list.Add(DecodeMultiLineValue(rest));
+  }
+}
+
+void WriteEntries(TMemIniFile& ini, StringView section, StringView prefix, const TShellItemList& list, int limit) {
+  for (int i = 0; i < list.Count() && i < limit; ++i) {
+    const String key = String(prefix) + IntToStr(i);
+    if (const TMyShellItem* item = list.Objects(i))
+      ini.WriteString(section, key, ItemLineOf(*item));
+    else
+      ini.WriteMultiLineString(section, key, list.Strings(i));
+  }
+}
+
+// Copies a file over another one. The copy is written beside the target and
+// then replaces it, so a failed copy never leaves a damaged target; it also
+// replaces an existing target on every platform.
+bool CopyReplacing(const String& from, const String& to) {
+  const auto bytes = ReadFileBytes(from);
+  return bytes && WriteFileAtomic(to, *bytes);
+}
+
+bool IsUnreadable(const String& path) {
+  for (const auto& p : g_unreadableFiles)
+    if (SameText(p, path)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ===========================================================================
+// Data folder
+
+void SetAppDataLookup(AppDataLookupFn fn) { g_appDataLookup = fn; }
+
+String ChooseDataFolder(const String& exeFolder, const String& appData) {
+  const String exe = WithSeparator(exeFolder);
+  if (appData.empty() || FileExists(exe + kSettingsFileName)) return exe;
+  const String folder = WithSeparator(appData) + u"Quorelix\\";
+  if (!DirectoryExists(folder)) ForceDirectories(folder);
+  return folder;
+}
+
+String GetAppDataFolder() {
+  std::lock_guard<std::mutex> lock(g_dataFolderMutex);
+  if (!g_dataFolder) {
+    const AppDataLookupFn lookup = g_appDataLookup.load();
+    g_dataFolder = ChooseDataFolder(ExeFolder, lookup ? lookup() : String());
+  }
+  return *g_dataFolder;
+}
+
+void ResetAppDataFolder() {
+  std::lock_guard<std::mutex> lock(g_dataFolderMutex);
+  g_dataFolder.reset();
+}
+
+String GetIncognitoFolder() { return GetAppDataFolder() + u"incognito"; }
+
+// ===========================================================================
+// Keyword sections
+
+void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport) {
+  StringList names;
+  ini.ReadSections(names);
+  // Collected first and put into list at the end: inserting each flattened
+  // section at the front of a long list one by one would cost a move of the
+  // whole list per keyword.
+  std::deque<std::unique_ptr<TExeWord>> front;
+  std::vector<std::unique_ptr<TExeWord>> back;
+  for (const auto& name : names) {
+    if (name.empty() || (name[0] != u'W' && name[0] != u'w')) continue;
+    // By name, so this is the last section of the name still in the store.
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = ini.ReadString(name, u"keywords", u"");
+    w->command = ini.ReadString(name, u"command", u"");
+    w->path = ini.ReadString(name, u"path", u"");
+    w->open = ini.ReadInteger(name, u"open", 0);
+    w->comment = ini.ReadString(name, u"comment", u"");
+    w->parameters = ini.ReadString(name, u"param", u"");
+    w->runas = ini.ReadBool(name, u"runas", false);
+    w->addtohistory = ini.ReadBool(name, u"hist", true);
+    w->key = ini.ReadInteger(name, u"key", -1);
+    w->keymod = ini.ReadInteger(name, u"keymod", -1);
+    w->iconpath = ini.ReadString(name, u"iconpath", u"");
+    w->iconidx = ini.ReadInteger(name, u"iconidx", 0);
+    w->onlyone = ini.ReadBool(name, u"one", false);
+    w->disabled = ini.ReadBool(name, u"disabled", false);
+    if (!isImport) w->permissionlevel = ini.ReadInteger(name, u"plevel", -1);
+    w->group = ini.ReadString(name, u"group", u"");
+    if (w->group.find(u' ') != String::npos) w->group = ReplaceAll(Trim(w->group), u" ", u"-");
+    const String tags = ini.ReadString(name, u"tags", u"");
+    if (!tags.empty()) w->group = Trim(tags);
+
+    if (name == u"W" || name == u"w")
+      front.push_front(std::move(w));
+    else
+      back.push_back(std::move(w));
+    // Uncovers the previous section of the same name for the next turn.
+    ini.EraseSection(name);
+  }
+  for (size_t i = 0; i < front.size(); ++i) list.Insert(static_cast<int>(i), std::move(front[i]));
+  for (auto& w : back) list.Add(std::move(w));
+}
+
+void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
+                bool includeHotkeys, bool includeIcons) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const TExeWord& w = *list[i];
+    const String sec = u"W" + IntToStr(i);
+    ini.WriteString(sec, u"keywords", w.keywords);
+    ini.WriteString(sec, u"command", w.command);
+    if (!w.path.empty()) ini.WriteString(sec, u"path", w.path);
+    if (w.open != 0) ini.WriteInteger(sec, u"open", w.open);
+    if (!w.comment.empty()) ini.WriteString(sec, u"comment", w.comment);
+    if (!w.parameters.empty()) ini.WriteString(sec, u"param", w.parameters);
+    if (w.runas) ini.WriteBool(sec, u"runas", true);
+    if (!w.addtohistory) ini.WriteBool(sec, u"hist", false);
+    if (w.key != -1 && includeHotkeys) ini.WriteInteger(sec, u"key", w.key);
+    if (w.keymod != -1 && includeHotkeys) ini.WriteInteger(sec, u"keymod", w.keymod);
+    if (!w.group.empty() && includeTags) ini.WriteString(sec, u"tags", w.group);
+    if (!w.iconpath.empty() && includeIcons) {
+      ini.WriteString(sec, u"iconpath", w.iconpath);
+      ini.WriteInteger(sec, u"iconidx", w.iconidx);
+    }
+    if (w.onlyone) ini.WriteBool(sec, u"one", true);
+    if (w.disabled) ini.WriteBool(sec, u"disabled", true);
+    if (w.permissionlevel != -1 && !isExport) ini.WriteInteger(sec, u"plevel", w.permissionlevel);
+  }
+}
+
+String EncodeLineBreaks(StringView text, bool encode) {
+  if (!encode) return ReplaceAll(text, u"{BR}", u"\r\n");
+  return ReplaceAll(ReplaceAll(ReplaceAll(text, u"\r\n", u"{BR}"), u"\n", u"{BR}"), u"\r", u"{BR}");
+}
+
+// ===========================================================================
+// Reading and writing the file
+
+String RecoveryMessage(const String& dataFolder) {
+  return u"Now this is a bit odd.. Quorelix could not locate the settings file \"quorelix.ini\". This means all "
+         u"previous settings/keywords/history will be lost.\r\nHowever a backup was found at the following "
+         u"location, should your quorelix.ini have been accidently deleted or corrupted: \r\n\r\n" +
+         dataFolder + kSettingsBackupName +
+         u"\r\n\r\nClick \"Restore\" to restore backup.\r\nClick \"Ignore\" to continue (with default "
+         u"settings).\r\nClick \"Open folder\" to open folder with backup and exit Quorelix.";
+}
+
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui) {
+  TReadSettingsResult result;
+  const String file = target.dataFolder + kSettingsFileName;
+  const String backup = target.dataFolder + kSettingsBackupName;
+  TMemIniFile ini(u"");
+  if (FileExists(file)) {
+    ini.Rename(file, true);
+    if (!ini.LoadOk()) {
+      result.unreadable = true;
+      if (!IsUnreadable(file)) g_unreadableFiles.push_back(file);
+    }
+  } else if (FileExists(backup)) {
+    const TRecoveryChoice choice =
+        ui.askRecovery ? ui.askRecovery(kRecoveryCaption, RecoveryMessage(target.dataFolder)) : TRecoveryChoice::Ignore;
+    switch (choice) {
+      case TRecoveryChoice::OpenFolder:
+        if (ui.openFolder) ui.openFolder(target.dataFolder);
+        result.exitRequested = true;
+        return result;
+      case TRecoveryChoice::Restore:
+        // Should the copy fail, the backup itself is read; the next save
+        // writes the settings file again.
+        ini.Rename(CopyReplacing(backup, file) ? file : backup, true);
+        break;
+      case TRecoveryChoice::Ignore:
+        result.firstStart = true;
+        break;
+    }
+  } else {
+    result.firstStart = true;
+  }
+
+  if (!onlysetup) {
+    SettingsVersion = ini.ReadInteger(kSetupSection, u"version", 0);
+    if (!result.firstStart && SettingsVersion < 20000) MigrationBackup(target.dataFolder, kMigrationVersion);
+    if (result.firstStart) {
+      TMemIniFile defaults(target.exeFolder + kDefaultKeywordsName);
+      ReadWords(defaults, target.keywords, false);
+    }
+    ReadWords(ini, target.keywords, false);
+    ReadEntries(ini, u"History", target.history);
+    ReadEntries(ini, u"Pinned", target.pinned);
+  }
+  ReadSetup(ini, target.setup, target.exeFolder);
+  return result;
+}
+
+TSaveResult WriteSettingsTo(const TSettingsTarget& target, bool def, const TSetupWriteExtras& extras) {
+  TSaveResult result;
+  const String file = target.dataFolder + kSettingsFileName;
+  auto fail = [&](String message) {
+    result.status = TSaveStatus::Failed;
+    result.message = std::move(message);
+    result.firstFailure = !g_lastSaveFailed;
+    g_lastSaveFailed = true;
+    return result;
+  };
+  if (IsUnreadable(file))
+    return fail(u"Quorelix could not read its settings file \"" + file +
+                u"\" when it started, so it does not overwrite it and your changes are not saved. Close "
+                u"Quorelix, check the file and start Quorelix again.");
+
+  auto ini = TMemIniFile::CreateFast(u"");
+  ini->Clear();
+  WriteWords(*ini, target.keywords, false, true, true, true);
+  if (target.setup.savehistory && !target.history.IsEmpty())
+    WriteEntries(*ini, u"History", u"H", target.history, target.setup.maxhistory);
+  if (!target.pinned.IsEmpty()) WriteEntries(*ini, u"Pinned", u"P", target.pinned, target.pinned.Count());
+  if (!def) WriteSetup(*ini, target.setup, extras);
+  ini->Rename(file, false);
+  ini->MyFlattenSections();
+
+  if (g_writeBusy.exchange(true)) {
+    result.status = TSaveStatus::Busy;
+    return result;
+  }
+  const bool saved = !IsReadOnlyFile(file) && ini->UpdateFile();
+  g_writeBusy = false;
+  if (!saved)
+    return fail(u"Quorelix could not save its settings file \"" + file +
+                u"\". The folder may be read-only or the disk full. The previous file was kept; your changes "
+                u"stay in memory and Quorelix tries again at the next save.");
+  g_lastSaveFailed = false;
+  return result;
+}
+
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
+  const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
+  const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui);
+  FirstStart = result.firstStart;
+  return result;
+}
+
+TSaveResult WriteSettings(bool def) {
+  const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
+  return WriteSettingsTo(target, def, g_extrasProvider ? g_extrasProvider() : TSetupWriteExtras{});
+}
+
+void SetSetupExtrasProvider(std::function<TSetupWriteExtras()> provider) { g_extrasProvider = std::move(provider); }
+
+// ===========================================================================
+// Backups
+
+bool MigrationBackup(const String& dataFolder, StringView version) {
+  const String file = dataFolder + kSettingsFileName;
+  if (!FileExists(file)) return false;
+  return CopyReplacing(file, file + u".migrate.backup." + String(version));
+}
+
+namespace {
+
+// A backup is due when it is missing, or when it is more than 2 days older
+// than its file and the program has been closed more than 5 times.
+bool BackupIsDue(const String& file, const String& backup, int32_t shutdowns) {
+  if (!FileExists(backup)) return true;
+  const auto fileTime = LastWriteTime(file);
+  const auto backupTime = LastWriteTime(backup);
+  if (!fileTime || !backupTime) return false;
+  return *fileTime - *backupTime > std::chrono::hours(48) && shutdowns > 5;
+}
+
+}  // namespace
+
+void BackupDataFiles(const String& dataFolder, bool force, const TBackupOptions& options) {
+  if (!force && !options.backup) return;
+  const String file = dataFolder + kSettingsFileName;
+  const String backup = dataFolder + kSettingsBackupName;
+  if (FileExists(file) && (force || BackupIsDue(file, backup, options.shutdowns))) CopyReplacing(file, backup);
+
+  if (options.notesFile.empty() || !FileExists(options.notesFile)) return;
+  const String notesBackup = dataFolder + kNotesBackupName;
+  const bool memoOk = !options.notesMemoLines || *options.notesMemoLines > 3;
+  if (force || (BackupIsDue(options.notesFile, notesBackup, options.shutdowns) && memoOk))
+    CopyReplacing(options.notesFile, notesBackup);
+}
+
+}  // namespace qx

@@ -1,0 +1,129 @@
+// The settings file "quorelix.ini" (keywords, history, pinned entries and the
+// settings), the data folder that holds it, its backups and its recovery.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "store/GlobalLists.h"
+#include "store/KeywordList.h"
+#include "store/Setup.h"
+#include "support/MyIniFiles.h"
+#include "support/Text.h"
+
+namespace qx {
+
+inline constexpr char16_t kSettingsFileName[] = u"quorelix.ini";
+inline constexpr char16_t kSettingsBackupName[] = u"quorelix.ini.bak";
+inline constexpr char16_t kNotesBackupName[] = u"notes.txt.bak";
+inline constexpr char16_t kDefaultKeywordsName[] = u"default.qkw";
+// Version text of the copy made before an old settings file is rewritten.
+inline constexpr char16_t kMigrationVersion[] = u"20404";
+
+// --- Data folder -----------------------------------------------------------
+// The user's roaming application-data folder, empty when it cannot be
+// determined. The Windows layer installs the shell's answer at start-up
+// (InstallWindowsDataFolderLookup); until then there is none.
+using AppDataLookupFn = String (*)();
+void SetAppDataLookup(AppDataLookupFn fn);
+
+// The rule: the program's folder when "quorelix.ini" lies there (portable use)
+// or when appData is empty; otherwise appData + "Quorelix", created when
+// missing. Both folders may end with a separator or not; the result ends with one.
+String ChooseDataFolder(const String& exeFolder, const String& appData);
+// The data folder of this run: decided once from ExeFolder, then remembered.
+String GetAppDataFolder();
+// Forgets the remembered folder (tests, or a program folder set late).
+void ResetAppDataFolder();
+// The internal browser's private-mode data: the data folder + "incognito".
+String GetIncognitoFolder();
+
+// --- The file's parts -------------------------------------------------------
+// Appends the keyword sections of ini (those named "W..." or "w...") to list
+// and erases them from ini. Flattened "[W]" sections come back in file order
+// and go in front of what list held; other names are appended in file order.
+// Imported keywords (isImport) keep no permission level.
+void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport);
+// Writes list as sections "W0", "W1", ... with only the keys that differ from
+// a new keyword's values (and the chosen optional parts).
+void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
+                bool includeHotkeys, bool includeIcons);
+
+// The "{BR}" codec of stored one-line texts (clipboard entries, grabbed text).
+String EncodeLineBreaks(StringView text, bool encode);
+
+// --- Reading and writing ----------------------------------------------------
+enum class TRecoveryChoice { Restore, Ignore, OpenFolder };
+
+// What reading needs from the user interface: the recovery question (a warning
+// with the buttons "Restore", "Ignore" and "Open folder") and opening a folder.
+struct TSettingsReadUi {
+  std::function<TRecoveryChoice(const String& caption, const String& text)> askRecovery;
+  std::function<void(const String& folder)> openFolder;
+};
+inline constexpr char16_t kRecoveryCaption[] = u"Quorelix settings file problem";
+String RecoveryMessage(const String& dataFolder);
+
+// Where the file lives and what it fills.
+struct TSettingsTarget {
+  String dataFolder;  // ends with a separator
+  String exeFolder;   // ends with a separator; holds "default.qkw"
+  TKeywordList& keywords;
+  TShellItemList& history;
+  TShellItemList& pinned;
+  TSettings& setup;
+};
+
+struct TReadSettingsResult {
+  bool firstStart = false;     // no settings file, and no backup restored
+  bool exitRequested = false;  // the user chose "Open folder": end the program now
+  // The file exists but could not be read: it is protected from being
+  // overwritten by this run's defaults (see WriteSettings).
+  bool unreadable = false;
+};
+
+// Reads the settings file into target; with onlysetup only the settings.
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui);
+
+enum class TSaveStatus { Saved, Busy, Failed };
+struct TSaveResult {
+  TSaveStatus status = TSaveStatus::Saved;
+  // For a failure: a message for the user, and whether it is the first
+  // failure since the last successful save (so that it is shown only once).
+  String message;
+  bool firstFailure = false;
+  bool ok() const { return status == TSaveStatus::Saved; }
+};
+
+// Rewrites the whole file from memory (without section "Setup" when def is
+// set, which resets every setting at the next read). The new file replaces the
+// old one only when it was written completely; otherwise the old one stays.
+[[nodiscard]] TSaveResult WriteSettingsTo(const TSettingsTarget& target, bool def,
+                                          const TSetupWriteExtras& extras = {});
+
+// The program's own entry points: the global lists and settings, the data
+// folder of this run and FirstStart.
+extern bool FirstStart;
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui);
+[[nodiscard]] TSaveResult WriteSettings(bool def);
+// Supplies what the settings writer takes from the running program (window
+// position, folders to index); installed by the main window.
+void SetSetupExtrasProvider(std::function<TSetupWriteExtras()> provider);
+
+// --- Backups ----------------------------------------------------------------
+// Copies "quorelix.ini" to "quorelix.ini" + ".migrate.backup." + version.
+bool MigrationBackup(const String& dataFolder, StringView version);
+
+struct TBackupOptions {
+  bool backup = true;          // the setting "backup"
+  int32_t shutdowns = 0;       // the setting "shutdowns"
+  String notesFile;            // the notes file, empty when unknown
+  // Lines of the notes window's memo while that window exists.
+  std::optional<int> notesMemoLines;
+};
+// Backups of the settings and the notes files; nothing unless force or the
+// backup setting. Without force a backup is renewed only when it is missing,
+// or more than 2 days older than its file after more than 5 program exits.
+void BackupDataFiles(const String& dataFolder, bool force, const TBackupOptions& options);
+
+}  // namespace qx

@@ -1,0 +1,716 @@
+#include "support/MyIniFiles.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "support/TextFile.h"
+
+namespace qx {
+
+// ===========================================================================
+// Date and time text
+
+namespace {
+
+std::mutex g_formatMutex;
+TFormatSettings g_format;  // guarded by g_formatMutex
+
+// Days from 1970-01-01 to 1899-12-30, the origin of TDateTime.
+constexpr int64_t kUnixDaysOffset = 25569;
+constexpr int64_t kMsPerDay = 86400000;
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+struct DateParts {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
+};
+
+DateParts Decode(TDateTime v) {
+  DateParts p;
+  const double whole = std::trunc(v);
+  int64_t ms = std::llround(std::fabs(v - whole) * kMsPerDay);
+  if (ms >= kMsPerDay) ms = kMsPerDay - 1;
+  CivilFromDays(static_cast<int64_t>(whole) - kUnixDaysOffset, p.year, p.month, p.day);
+  p.hour = static_cast<int>(ms / 3600000);
+  p.minute = static_cast<int>(ms / 60000 % 60);
+  p.second = static_cast<int>(ms / 1000 % 60);
+  return p;
+}
+
+TDateTime EncodeDate(int y, int m, int d) {
+  return static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) +
+                             kUnixDaysOffset);
+}
+
+TDateTime EncodeTime(int h, int n, int s) { return (h * 3600.0 + n * 60.0 + s) / 86400.0; }
+
+// A date and a time of day joined the TDateTime way: before the origin the
+// time still counts forward from the day's start.
+TDateTime Combine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+String Padded(int v, int width) {
+  String s = IntToStr(v);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), u'0');
+  return s;
+}
+
+bool IsAmPmAt(StringView fmt, size_t i) { return SameText(fmt.substr(i, 4), u"AMPM"); }
+
+String FormatParts(StringView fmt, const DateParts& p, const TFormatSettings& fs) {
+  bool twelveHour = false;
+  for (size_t i = 0; i < fmt.size(); ++i)
+    if (IsAmPmAt(fmt, i)) twelveHour = true;
+  String out;
+  for (size_t i = 0; i < fmt.size();) {
+    const char16_t c = fmt[i];
+    if (c == u'"' || c == u'\'') {
+      const size_t end = fmt.find(c, i + 1);
+      const size_t stop = end == StringView::npos ? fmt.size() : end;
+      out.append(fmt.substr(i + 1, stop - i - 1));
+      i = stop == fmt.size() ? stop : stop + 1;
+      continue;
+    }
+    if (IsAmPmAt(fmt, i)) {
+      out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
+      i += 4;
+      continue;
+    }
+    const char16_t lc = LowerAZ(c);
+    size_t run = 1;
+    while (i + run < fmt.size() && LowerAZ(fmt[i + run]) == lc) ++run;
+    switch (lc) {
+      case u'y': out += run >= 3 ? Padded(p.year, 4) : Padded(p.year % 100, 2); break;
+      case u'm': out += Padded(p.month, run >= 2 ? 2 : 1); break;
+      case u'd': out += Padded(p.day, run >= 2 ? 2 : 1); break;
+      case u'h': {
+        int h = p.hour;
+        if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
+        out += Padded(h, run >= 2 ? 2 : 1);
+        break;
+      }
+      case u'n': out += Padded(p.minute, run >= 2 ? 2 : 1); break;
+      case u's': out += Padded(p.second, run >= 2 ? 2 : 1); break;
+      case u'/': out.append(run, fs.DateSeparator); break;
+      case u':': out.append(run, fs.TimeSeparator); break;
+      default: out.append(run, c); break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+// The field letters of a format in order ('y', 'm', 'd' or 'h', 'n', 's').
+String FieldOrder(StringView fmt, StringView letters) {
+  String order;
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    const char16_t lc = LowerAZ(fmt[i]);
+    if (letters.find(lc) != StringView::npos && order.find(lc) == String::npos) order += lc;
+  }
+  return order;
+}
+
+// Numbers separated by exactly one separator; nullopt on anything else.
+std::optional<std::vector<int>> SplitNumbers(StringView s, char16_t sep) {
+  std::vector<int> nums;
+  size_t i = 0;
+  while (true) {
+    size_t start = i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;
+    if (i == start || i - start > 4) return std::nullopt;
+    nums.push_back(StrToIntDef(s.substr(start, i - start), 0));
+    if (i == s.size()) return nums;
+    if (s[i] != sep) return std::nullopt;
+    ++i;
+  }
+}
+
+}  // namespace
+
+TFormatSettings FormatSettings() {
+  std::lock_guard<std::mutex> lock(g_formatMutex);
+  return g_format;
+}
+
+void SetFormatSettings(const TFormatSettings& fs) {
+  std::lock_guard<std::mutex> lock(g_formatMutex);
+  g_format = fs;
+}
+
+String DateToStr(TDateTime v, const TFormatSettings& fs) {
+  return FormatParts(fs.ShortDateFormat, Decode(v), fs);
+}
+
+String TimeToStr(TDateTime v, const TFormatSettings& fs) {
+  return FormatParts(fs.LongTimeFormat, Decode(v), fs);
+}
+
+String DateTimeToStr(TDateTime v, const TFormatSettings& fs) {
+  const DateParts p = Decode(v);
+  String s = FormatParts(fs.ShortDateFormat, p, fs);
+  if (std::llround(std::fabs(v - std::trunc(v)) * kMsPerDay) != 0) s += u" " + FormatParts(fs.LongTimeFormat, p, fs);
+  return s;
+}
+
+std::optional<TDateTime> TryStrToDate(StringView s, const TFormatSettings& fs) {
+  const String order = FieldOrder(fs.ShortDateFormat, u"ymd");
+  const auto nums = SplitNumbers(Trim(s), fs.DateSeparator);
+  if (order.size() != 3 || !nums || nums->size() != 3) return std::nullopt;
+  int y = 0, m = 0, d = 0;
+  for (size_t i = 0; i < 3; ++i) (order[i] == u'y' ? y : order[i] == u'm' ? m : d) = (*nums)[i];
+  if (y < 100) y += y < 50 ? 2000 : 1900;
+  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  return EncodeDate(y, m, d);
+}
+
+std::optional<TDateTime> TryStrToTime(StringView s, const TFormatSettings& fs) {
+  String t = Trim(s);
+  enum { kNone, kAm, kPm } half = kNone;
+  if (!fs.TimeAMString.empty() && EndsText(fs.TimeAMString, t)) {
+    half = kAm;
+    t = Trim(StringView(t).substr(0, t.size() - fs.TimeAMString.size()));
+  } else if (!fs.TimePMString.empty() && EndsText(fs.TimePMString, t)) {
+    half = kPm;
+    t = Trim(StringView(t).substr(0, t.size() - fs.TimePMString.size()));
+  }
+  const auto nums = SplitNumbers(t, fs.TimeSeparator);
+  if (!nums || nums->size() < 2 || nums->size() > 3) return std::nullopt;
+  int h = (*nums)[0];
+  const int n = (*nums)[1], sec = nums->size() == 3 ? (*nums)[2] : 0;
+  if (half != kNone) {
+    if (h < 1 || h > 12) return std::nullopt;
+    h = h % 12 + (half == kPm ? 12 : 0);
+  }
+  if (h > 23 || n > 59 || sec > 59) return std::nullopt;
+  return EncodeTime(h, n, sec);
+}
+
+std::optional<TDateTime> TryStrToDateTime(StringView s, const TFormatSettings& fs) {
+  const String t = Trim(s);
+  if (auto d = TryStrToDate(t, fs)) return d;
+  const size_t blank = t.find(u' ');
+  if (blank == String::npos) return TryStrToTime(t, fs);
+  const auto d = TryStrToDate(StringView(t).substr(0, blank), fs);
+  const auto tm = TryStrToTime(StringView(t).substr(blank + 1), fs);
+  if (!d || !tm) return std::nullopt;
+  return Combine(*d, *tm);
+}
+
+// ===========================================================================
+// TCustomIniFile: typed values built on ReadString and WriteString
+
+int32_t TCustomIniFile::ReadInteger(StringView section, StringView ident, int32_t def) const {
+  const String s = ReadString(section, ident, u"");
+  if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X'))
+    return TryStrToInt(u"$" + s.substr(2)).value_or(def);
+  return TryStrToInt(s).value_or(def);
+}
+
+void TCustomIniFile::WriteInteger(StringView section, StringView ident, int32_t value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+bool TCustomIniFile::ReadBool(StringView section, StringView ident, bool def) const {
+  return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(StringView section, StringView ident, bool value) {
+  WriteString(section, ident, value ? u"1" : u"0");
+}
+
+namespace {
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+}  // namespace
+
+size_t TCustomIniFile::ReadBinaryStream(StringView section, StringView ident, TBytesStream& value) const {
+  const String text = ReadString(section, ident, u"");
+  size_t pos = value.Position, count = 0;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    const char byte = static_cast<char>(hi * 16 + lo);
+    if (pos < value.Data.size())
+      value.Data[pos] = byte;
+    else
+      value.Data.push_back(byte);
+    ++pos;
+    ++count;
+  }
+  return count;
+}
+
+void TCustomIniFile::WriteBinaryStream(StringView section, StringView ident, const TBytesStream& value) {
+  String hex;
+  for (size_t i = value.Position; i < value.Data.size(); ++i)
+    hex += IntToHex(static_cast<unsigned char>(value.Data[i]), 2);
+  WriteString(section, ident, hex);
+}
+
+namespace {
+template <class Parse>
+double ReadTyped(const TCustomIniFile& ini, StringView section, StringView ident, double def, Parse parse) {
+  const String s = ini.ReadString(section, ident, u"");
+  if (s.empty()) return def;
+  return parse(s).value_or(def);
+}
+}  // namespace
+
+TDateTime TCustomIniFile::ReadDate(StringView section, StringView ident, TDateTime def) const {
+  return ReadTyped(*this, section, ident, def, [](const String& s) { return TryStrToDate(s); });
+}
+
+TDateTime TCustomIniFile::ReadDateTime(StringView section, StringView ident, TDateTime def) const {
+  return ReadTyped(*this, section, ident, def, [](const String& s) { return TryStrToDateTime(s); });
+}
+
+double TCustomIniFile::ReadFloat(StringView section, StringView ident, double def) const {
+  return ReadTyped(*this, section, ident, def, [](const String& s) { return TryStrToFloat(s); });
+}
+
+TDateTime TCustomIniFile::ReadTime(StringView section, StringView ident, TDateTime def) const {
+  return ReadTyped(*this, section, ident, def, [](const String& s) { return TryStrToTime(s); });
+}
+
+void TCustomIniFile::WriteDate(StringView section, StringView ident, TDateTime value) {
+  WriteString(section, ident, DateToStr(value));
+}
+
+void TCustomIniFile::WriteDateTime(StringView section, StringView ident, TDateTime value) {
+  WriteString(section, ident, DateTimeToStr(value));
+}
+
+void TCustomIniFile::WriteFloat(StringView section, StringView ident, double value) {
+  WriteString(section, ident, FloatToStr(value));
+}
+
+void TCustomIniFile::WriteTime(StringView section, StringView ident, TDateTime value) {
+  WriteString(section, ident, TimeToStr(value));
+}
+
+bool TCustomIniFile::SectionExists(StringView section) const {
+  StringList names;
+  ReadSection(section, names);
+  return !names.empty();
+}
+
+bool TCustomIniFile::ValueExists(StringView section, StringView ident) const {
+  StringList names;
+  ReadSection(section, names);
+  for (const auto& n : names)
+    if (SameText(n, ident)) return true;
+  return false;
+}
+
+// ===========================================================================
+// TMemIniFile
+
+namespace {
+
+// Text before the first "=", or nullopt for a line without one.
+std::optional<StringView> NameOf(StringView line) {
+  const size_t eq = line.find(u'=');
+  if (eq == StringView::npos) return std::nullopt;
+  return line.substr(0, eq);
+}
+
+bool HasLineBreak(StringView s) {
+  for (char16_t c : s)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
+}
+
+// A CR or LF inside a written name or value would end its line in the file and
+// let the rest be read as further keys or sections: each line break (CR LF,
+// CR or LF) becomes one blank.
+void AppendOneLine(String& out, StringView s) {
+  if (!HasLineBreak(s)) {
+    out.append(s);
+    return;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+      out += u' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+String OneLine(StringView s) {
+  String out;
+  AppendOneLine(out, s);
+  return out;
+}
+
+StringView TrimView(StringView s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] <= u' ') ++b;
+  while (e > b && s[e - 1] <= u' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Sections this small are searched line by line; larger ones get an index.
+constexpr size_t kLinearKeySearch = 24;
+
+}  // namespace
+
+struct TMemIniFile::Section {
+  String name;
+  StringList lines;
+  mutable std::unordered_map<String, size_t> keyIndex;
+  mutable bool keyIndexValid = false;
+
+  // Position of the last line whose name is ident (ignoring case).
+  std::optional<size_t> FindKey(StringView ident) const {
+    // A name never holds "=", so such an ident finds nothing.
+    if (ident.find(u'=') != StringView::npos) return std::nullopt;
+    if (lines.size() <= kLinearKeySearch) {
+      // The line's name is ident exactly when ident's length is followed by
+      // "=": ident holds no "=", so none comes earlier.
+      const size_t n = ident.size();
+      for (size_t i = lines.size(); i-- > 0;) {
+        const String& line = lines[i];
+        if (line.size() > n && line[n] == u'=' && SameText(StringView(line).substr(0, n), ident)) return i;
+      }
+      return std::nullopt;
+    }
+    if (!keyIndexValid) {
+      keyIndex.clear();
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (const auto name = NameOf(lines[i])) keyIndex[UpperCase(*name)] = i;
+      keyIndexValid = true;
+    }
+    const auto it = keyIndex.find(UpperCase(ident));
+    if (it == keyIndex.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void Append(String line) {
+    lines.push_back(std::move(line));
+    // A new line is the last of its name: keep a valid index current.
+    if (keyIndexValid)
+      if (const auto name = NameOf(lines.back())) keyIndex[UpperCase(*name)] = lines.size() - 1;
+  }
+};
+
+TMemIniFile::TMemIniFile(String fileName) : TMemIniFile(std::move(fileName), false) {}
+
+TMemIniFile::TMemIniFile(String fileName, bool fast) : TCustomIniFile(std::move(fileName)), FFastWrite(fast) {
+  ReloadFromFile();
+}
+
+std::unique_ptr<TMemIniFile> TMemIniFile::Create(String fileName) {
+  return std::unique_ptr<TMemIniFile>(new TMemIniFile(std::move(fileName), false));
+}
+
+std::unique_ptr<TMemIniFile> TMemIniFile::CreateFast(String fileName) {
+  return std::unique_ptr<TMemIniFile>(new TMemIniFile(std::move(fileName), true));
+}
+
+TMemIniFile::~TMemIniFile() { Clear(); }
+
+bool TMemIniFile::ReloadFromFile() {
+  FLoadOk = true;
+  if (FFastWrite || FFileName.empty() || !FileExists(FFileName)) {
+    Clear();
+    return true;
+  }
+  const auto text = ReadTextFile(FFileName);
+  if (!text) {
+    Clear();
+    FLoadOk = false;
+    return false;
+  }
+  ParseText(*text);
+  return true;
+}
+
+void TMemIniFile::Rename(String fileName, bool reload) {
+  FFileName = std::move(fileName);
+  if (reload) ReloadFromFile();
+}
+
+void TMemIniFile::Clear() {
+  FLastSection = nullptr;
+  FSections.clear();
+  FSectionIndex.clear();
+  FLines.clear();
+  // Without this a writer that clears and starts again with the section it
+  // wrote last would get no header, and its keys would be lost on reading.
+  FFastSection.clear();
+}
+
+void TMemIniFile::SetStrings(const StringList& lines) {
+  Clear();
+  if (FFastWrite) {
+    FLines = lines;
+    return;
+  }
+  Section* current = nullptr;
+  for (const auto& raw : lines) ParseLine(raw, current);
+}
+
+void TMemIniFile::ParseText(StringView text) {
+  Clear();
+  if (FFastWrite) {
+    FLines = SplitLines(text);
+    return;
+  }
+  Section* current = nullptr;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    ParseLine(text.substr(start, end - start), current);
+    if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
+
+void TMemIniFile::ParseLine(StringView raw, Section*& current) {
+  const StringView line = TrimView(raw);
+  if (line.empty() || line[0] == u';') return;
+  if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+    current = &AddSection(TrimView(line.substr(1, line.size() - 2)));
+    return;
+  }
+  if (!current) return;  // before the first header
+  const size_t eq = line.find(u'=');
+  if (eq == StringView::npos) {
+    current->lines.emplace_back(line);
+    return;
+  }
+  const StringView name = TrimView(line.substr(0, eq)), value = TrimView(line.substr(eq + 1));
+  String stored;
+  stored.reserve(name.size() + 1 + value.size());
+  stored.append(name);
+  stored += u'=';
+  stored.append(value);
+  current->lines.push_back(std::move(stored));
+}
+
+void TMemIniFile::GetStrings(StringList& lines) const {
+  lines.clear();
+  if (FFastWrite) {
+    lines = FLines;
+    if (!lines.empty()) lines.emplace_back();
+    return;
+  }
+  for (const auto& sec : FSections) {
+    lines.push_back(u"[" + sec.name + u"]");
+    lines.insert(lines.end(), sec.lines.begin(), sec.lines.end());
+    lines.emplace_back();
+  }
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(StringView section) const {
+  if (FLastSection && section == FLastSectionName) return FLastSection;
+  const auto it = FSectionIndex.find(UpperCase(section));
+  if (it == FSectionIndex.end() || it->second.empty()) return nullptr;
+  FLastSection = &*it->second.back();
+  FLastSectionName = String(section);
+  return FLastSection;
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(StringView name) {
+  FLastSection = nullptr;
+  FSections.emplace_back();
+  FSections.back().name = String(name);
+  FSectionIndex[UpperCase(name)].push_back(std::prev(FSections.end()));
+  return FSections.back();
+}
+
+void TMemIniFile::RebuildSectionIndex() {
+  FLastSection = nullptr;
+  FSectionIndex.clear();
+  for (auto it = FSections.begin(); it != FSections.end(); ++it)
+    FSectionIndex[UpperCase(it->name)].push_back(it);
+}
+
+String TMemIniFile::ReadString(StringView section, StringView ident, StringView def) const {
+  const Section* sec = FFastWrite ? nullptr : FindSection(section);
+  if (!sec) return String(def);
+  const auto i = sec->FindKey(ident);
+  if (!i) return String(def);
+  return sec->lines[*i].substr(ident.size() + 1);
+}
+
+void TMemIniFile::WriteString(StringView section, StringView ident, StringView value) {
+  const String sectionName = OneLine(section);
+  String line;
+  line.reserve(ident.size() + value.size() + 1);
+  AppendOneLine(line, ident);
+  const size_t identLength = line.size();
+  line += u'=';
+  AppendOneLine(line, value);
+  if (FFastWrite) {
+    if (sectionName != FFastSection) {
+      if (!FLines.empty()) FLines.emplace_back();
+      FLines.push_back(u"[" + sectionName + u"]");
+      FFastSection = sectionName;
+    }
+    FLines.push_back(std::move(line));
+    return;
+  }
+  Section* sec = FindSection(sectionName);
+  if (!sec) sec = &AddSection(sectionName);
+  if (const auto i = sec->FindKey(StringView(line).substr(0, identLength)))
+    sec->lines[*i] = std::move(line);  // same name, so the index stays valid
+  else
+    sec->Append(std::move(line));
+}
+
+void TMemIniFile::WriteMultiLineString(StringView section, StringView ident, StringView value) {
+  // Lone CR and LF are line breaks as well: made CR LF they are encoded below
+  // instead of splitting the line in the file.
+  String v;
+  if (value.find_first_of(u"\r\n") != StringView::npos) {
+    v.reserve(value.size() + 8);
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char16_t c = value[i];
+      if (c == u'\r' || c == u'\n') {
+        if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+        v += u"\r\n";
+      } else {
+        v += c;
+      }
+    }
+  } else {
+    v = String(value);
+  }
+  if (v.find(u"\r\n") != String::npos) {
+    if (v.find(u"{BR}") != String::npos) v = ReplaceAll(v, u"{BR}", u"{\\BR}");
+    v = ReplaceAll(v, u"\r\n", u"{BR}");
+  }
+  WriteString(section, ident, v);
+}
+
+String DecodeMultiLineValue(StringView text) {
+  if (text.find(u"{BR}") == StringView::npos) return String(text);
+  return ReplaceAll(ReplaceAll(text, u"{BR}", u"\r\n"), u"{\\BR}", u"{BR}");
+}
+
+void TMemIniFile::ReadSection(StringView section, StringList& strings) const {
+  strings.clear();
+  const Section* sec = FFastWrite ? nullptr : FindSection(section);
+  if (!sec) return;
+  strings.reserve(sec->lines.size());
+  for (const auto& line : sec->lines) strings.emplace_back(NameOf(line).value_or(StringView()));
+}
+
+void TMemIniFile::ReadSections(StringList& strings) const {
+  strings.clear();
+  if (FFastWrite) return;
+  strings.reserve(FSections.size());
+  for (const auto& sec : FSections) strings.push_back(sec.name);
+}
+
+void TMemIniFile::ReadSectionValues(StringView section, StringList& strings) const {
+  strings.clear();
+  const Section* sec = FFastWrite ? nullptr : FindSection(section);
+  if (sec) strings = sec->lines;
+}
+
+void TMemIniFile::EraseSection(StringView section) {
+  if (FFastWrite) return;
+  const auto it = FSectionIndex.find(UpperCase(section));
+  if (it == FSectionIndex.end() || it->second.empty()) return;
+  FFastSection.clear();
+  FLastSection = nullptr;
+  // The last section of the name goes; the one before it is found next.
+  const SectionIter victim = it->second.back();
+  it->second.pop_back();
+  if (it->second.empty()) FSectionIndex.erase(it);
+  FSections.erase(victim);
+}
+
+void TMemIniFile::DeleteKey(StringView section, StringView ident) {
+  Section* sec = FFastWrite ? nullptr : FindSection(section);
+  if (!sec) return;
+  if (const auto i = sec->FindKey(ident)) {
+    sec->lines.erase(sec->lines.begin() + static_cast<std::ptrdiff_t>(*i));
+    sec->keyIndexValid = false;
+  }
+}
+
+void TMemIniFile::MyFlattenSections() {
+  if (FFastWrite) {
+    for (auto& line : FLines)
+      if (StartsWith(line, u"[W")) line = u"[W]";
+    return;
+  }
+  bool renamed = false;
+  for (auto& sec : FSections)
+    if (StartsWith(sec.name, u"W") && sec.name != u"W") {
+      sec.name = u"W";
+      renamed = true;
+    }
+  if (renamed) RebuildSectionIndex();
+}
+
+bool TMemIniFile::UpdateFile() {
+  // The text is built in one piece: a settings file can hold many thousand lines.
+  String text;
+  size_t size = 0;
+  if (FFastWrite) {
+    for (const auto& line : FLines) size += line.size() + 2;
+    text.reserve(size + 2);
+    for (const auto& line : FLines) {
+      text += line;
+      text += u"\r\n";
+    }
+    if (!FLines.empty()) text += u"\r\n";
+  } else {
+    for (const auto& sec : FSections) {
+      size += sec.name.size() + 6;
+      for (const auto& line : sec.lines) size += line.size() + 2;
+    }
+    text.reserve(size);
+    for (const auto& sec : FSections) {
+      text += u'[';
+      text += sec.name;
+      text += u"]\r\n";
+      for (const auto& line : sec.lines) {
+        text += line;
+        text += u"\r\n";
+      }
+      text += u"\r\n";
+    }
+  }
+  return WriteFileAtomic(FFileName, EncodeText(text, TextEncoding::Utf8Bom));
+}
+
+}  // namespace qx

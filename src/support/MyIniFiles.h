@@ -1,0 +1,159 @@
+// The one reader and writer of every INI-like file (settings, clipboard history,
+// skins, keyword exchange files, the report): sections of lines held in memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "support/Text.h"
+
+namespace qx {
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+// Date and time text of the typed INI values. The Windows layer installs the
+// user's formats; the built-in ones are year-first with a 24-hour clock.
+// Format tokens: d dd m mm yy yyyy h hh n nn s ss AMPM, "/" and ":" stand for
+// the separators, text in quotes is literal.
+struct TFormatSettings {
+  char16_t DateSeparator = u'/';
+  char16_t TimeSeparator = u':';
+  String ShortDateFormat = u"yyyy/mm/dd";
+  String LongTimeFormat = u"hh:nn:ss";
+  String TimeAMString = u"AM";
+  String TimePMString = u"PM";
+};
+TFormatSettings FormatSettings();
+void SetFormatSettings(const TFormatSettings& fs);
+
+String DateToStr(TDateTime v, const TFormatSettings& fs = FormatSettings());
+String TimeToStr(TDateTime v, const TFormatSettings& fs = FormatSettings());
+// Date, a blank and the time; the time is left out when it is exactly midnight.
+String DateTimeToStr(TDateTime v, const TFormatSettings& fs = FormatSettings());
+std::optional<TDateTime> TryStrToDate(StringView s, const TFormatSettings& fs = FormatSettings());
+std::optional<TDateTime> TryStrToTime(StringView s, const TFormatSettings& fs = FormatSettings());
+std::optional<TDateTime> TryStrToDateTime(StringView s, const TFormatSettings& fs = FormatSettings());
+
+// A byte buffer with a position, the target and source of the binary values.
+struct TBytesStream {
+  std::string Data;
+  size_t Position = 0;
+};
+
+class TCustomIniFile {
+ public:
+  explicit TCustomIniFile(String fileName) : FFileName(std::move(fileName)) {}
+  virtual ~TCustomIniFile() = default;
+  TCustomIniFile(const TCustomIniFile&) = delete;
+  TCustomIniFile& operator=(const TCustomIniFile&) = delete;
+
+  const String& FileName() const { return FFileName; }
+
+  virtual String ReadString(StringView section, StringView ident, StringView def) const = 0;
+  virtual void WriteString(StringView section, StringView ident, StringView value) = 0;
+  virtual int32_t ReadInteger(StringView section, StringView ident, int32_t def) const;
+  virtual void WriteInteger(StringView section, StringView ident, int32_t value);
+  virtual bool ReadBool(StringView section, StringView ident, bool def) const;
+  virtual void WriteBool(StringView section, StringView ident, bool value);
+  // Decodes the hex value into the stream at its position, which is kept;
+  // returns the number of bytes decoded.
+  virtual size_t ReadBinaryStream(StringView section, StringView ident, TBytesStream& value) const;
+  virtual TDateTime ReadDate(StringView section, StringView ident, TDateTime def) const;
+  virtual TDateTime ReadDateTime(StringView section, StringView ident, TDateTime def) const;
+  virtual double ReadFloat(StringView section, StringView ident, double def) const;
+  virtual TDateTime ReadTime(StringView section, StringView ident, TDateTime def) const;
+  // Writes the bytes from the stream's position to its end.
+  virtual void WriteBinaryStream(StringView section, StringView ident, const TBytesStream& value);
+  virtual void WriteDate(StringView section, StringView ident, TDateTime value);
+  virtual void WriteDateTime(StringView section, StringView ident, TDateTime value);
+  virtual void WriteFloat(StringView section, StringView ident, double value);
+  virtual void WriteTime(StringView section, StringView ident, TDateTime value);
+  virtual void ReadSection(StringView section, StringList& strings) const = 0;
+  virtual void ReadSections(StringList& strings) const = 0;
+  virtual void ReadSectionValues(StringView section, StringList& strings) const = 0;
+  virtual void EraseSection(StringView section) = 0;
+  virtual void DeleteKey(StringView section, StringView ident) = 0;
+  // Saves the whole file; false when it could not be written (the old file,
+  // if any, is then left as it was).
+  [[nodiscard]] virtual bool UpdateFile() = 0;
+
+  bool SectionExists(StringView section) const;
+  bool ValueExists(StringView section, StringView ident) const;
+
+ protected:
+  String FFileName;
+};
+
+// Normal mode: loads a file and supports lookups. Every lookup by name, of a
+// section or of a key, ignores case and finds the LAST one of that name.
+// Fast-write mode: an append-only writer that produces a whole file in one pass.
+class TMemIniFile : public TCustomIniFile {
+ public:
+  explicit TMemIniFile(String fileName);
+  static std::unique_ptr<TMemIniFile> Create(String fileName);
+  static std::unique_ptr<TMemIniFile> CreateFast(String fileName);
+  ~TMemIniFile() override;
+
+  bool FastWrite() const { return FFastWrite; }
+  // False when the named file exists but could not be read.
+  bool LoadOk() const { return FLoadOk; }
+
+  String ReadString(StringView section, StringView ident, StringView def) const override;
+  void WriteString(StringView section, StringView ident, StringView value) override;
+  void ReadSection(StringView section, StringList& strings) const override;
+  void ReadSections(StringList& strings) const override;
+  void ReadSectionValues(StringView section, StringList& strings) const override;
+  void EraseSection(StringView section) override;
+  void DeleteKey(StringView section, StringView ident) override;
+  [[nodiscard]] bool UpdateFile() override;
+
+  // Loads the named file again (an empty store when there is none); false when
+  // the file exists but could not be read.
+  bool ReloadFromFile();
+  void Rename(String fileName, bool reload);
+  void Clear();
+  void SetStrings(const StringList& lines);
+  // The file text as lines, exactly as UpdateFile saves them.
+  void GetStrings(StringList& lines) const;
+  // Keyword sections "W0", "W1", ... are all saved as "[W]".
+  void MyFlattenSections();
+  // History and pinned texts: CR LF becomes "{BR}" (an existing "{BR}" then
+  // becomes "{\BR}"). A lone CR or LF counts as a line break too.
+  void WriteMultiLineString(StringView section, StringView ident, StringView value);
+
+ private:
+  struct Section;
+  using SectionIter = std::list<Section>::iterator;
+
+  TMemIniFile(String fileName, bool fast);
+  Section* FindSection(StringView section) const;
+  Section& AddSection(StringView name);
+  void ParseText(StringView text);
+  void ParseLine(StringView raw, Section*& current);
+  void RebuildSectionIndex();
+
+  bool FFastWrite = false;
+  bool FLoadOk = true;
+  String FFastSection;
+  // Normal mode: the sections in file order, and for each upper-cased name the
+  // positions of its sections in order, so the last one is found at once.
+  std::list<Section> FSections;
+  std::unordered_map<String, std::vector<SectionIter>> FSectionIndex;
+  // The section found last and the name it was asked by: readers ask for the
+  // same section many times in a row. Cleared by every change of the list.
+  mutable Section* FLastSection = nullptr;
+  mutable String FLastSectionName;
+  // Fast-write mode: the output lines.
+  StringList FLines;
+};
+
+String DecodeMultiLineValue(StringView text);
+
+}  // namespace qx

@@ -1,0 +1,175 @@
+// Free routines that classify typed texts (paths, web addresses, domains),
+// cut texts into words, comma items and token arguments, format colours,
+// hotkeys and times, and keep the packaged-app shortcut folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "support/SystemPorts.h"
+#include "support/Text.h"
+
+namespace qx {
+
+// --- Text ------------------------------------------------------------------
+bool HasDigit(StringView text);
+String FirstWord(StringView text);       // before the first blank, or all
+String AfterFirstWord(StringView text);  // after the first blank, or empty
+// Non-overlapping, case-sensitive; 0 for an empty part.
+int CountOccurrences(StringView text, StringView part);
+int CountChar(StringView text, char16_t ch);
+// Ignoring case; an empty part is never contained.
+bool ContainsTextOf(StringView text, StringView part);
+bool ContainsAnyText(StringView text, std::initializer_list<StringView> parts);
+bool ContainsAnyText(StringView text, const StringList& parts);
+String RemoveText(StringView text, StringView part);  // every occurrence, ignoring case
+String AddQuotes(StringView text);
+String RemoveQuotes(StringView text);
+
+// --- Comma lists -----------------------------------------------------------
+String FindInCommaList(StringView list, StringView word);
+bool MatchPart(StringView text, StringView element, bool contains);
+String MatchInCommaList(StringView list, StringView text, bool contains);
+// Items of comma text: double quotes group (a doubled quote is one quote),
+// commas and blanks separate.
+StringList SplitCommaText(StringView text);
+String GetCommaItem(StringView text, int index);
+String GetSplitItem(StringView text, int index);
+
+// --- Tokens and markers ----------------------------------------------------
+// A token such as "$TEXTREGEX" takes the text up to the next "$" as its
+// argument. Without the token: empty argument, text unchanged.
+String GetTokenParam(StringView text, StringView token);
+String RemoveTokenParam(StringView text, StringView token);
+// The same with any stop marker. Without both markers: empty, text unchanged.
+String GetBetween(StringView text, StringView start, StringView stop);
+String RemoveBetween(StringView text, StringView start, StringView stop);
+
+// --- Command lines -----------------------------------------------------------
+// The next program argument from pos on; pos moves past it. Characters up to
+// U+0020 separate arguments; double-quoted stretches may hold blanks and lose
+// their quotes; a pair of quotes at the start of an argument is skipped.
+String GetNextParam(StringView commandLine, size_t& pos);
+String ParamStrOf(int index, StringView commandLine);  // 0 is the first; empty past the end
+// The raw rest of a command line after `sw` + " ", once the program path has
+// been taken out. Empty when the switch is absent. The Windows layer has the
+// one-argument form for the process's own command line.
+String GetParamsAfterSwitch(StringView commandLine, StringView programPath, StringView sw);
+
+// --- Paths -------------------------------------------------------------------
+bool IsLocalPathLike(StringView text);  // text only, never the file system
+bool IsFileSystemPath(StringView text);
+bool IsDirectoryPath(const String& text);
+bool IsUncPath(StringView text);
+String AddHomeDrive(const String& text);
+String ExpandEnvVars(const String& text);  // unchanged when expansion fails
+String ExpandEnvVarsIfAny(const String& text);
+bool SafeFileExists(const String& path);
+bool SafeDirectoryExists(const String& path);
+bool PathExists(const String& path);
+int64_t FileSize64(const String& path);
+String ResolveShortcut(const String& path);  // non-".lnk" paths unchanged
+String GetSpecialFolderPath(int folderId);
+String EnsureExeExt(StringView name);
+bool HasExecutableExt(StringView name);
+String GetAppPath(const String& programName);
+String ExtractClsidPart(StringView text);
+
+// --- URLs and links ----------------------------------------------------------
+bool IsWebAddress(StringView text);
+bool IsMailto(StringView text);
+bool IsWindowsSettingsUri(StringView text);
+String WindowsUriCaption(StringView text);
+bool LooksLikeDomain(StringView text);
+bool NotIPv4(StringView text);  // false exactly for a dotted-quad address
+String ExtractDomain(StringView url, bool dropWww);
+
+// --- Colours -------------------------------------------------------------------
+// Colour values hold red in the low byte; a value with the top byte 0xFF is a
+// system colour whose low byte is the system colour index.
+constexpr bool IsSystemColor(uint32_t color) { return (color >> 24) == 0xFF; }
+uint32_t ResolveColor(uint32_t color);
+String ColorToHtml(uint32_t color);
+// "#RRGGBB" (the "#" optional). HtmlToColor throws std::invalid_argument on
+// bad text; TryHtmlToColor reports it by its result.
+std::optional<uint32_t> TryHtmlToColor(StringView text);
+uint32_t HtmlToColor(StringView text);
+uint32_t AdjustBrightness(uint32_t color, bool lighter, double amount);
+uint32_t BlendColors(uint32_t color1, uint32_t color2, double factor);
+bool IsLightColor(uint32_t color);
+uint32_t ContrastShade(uint32_t color, double amount);
+
+// --- Keys --------------------------------------------------------------------
+constexpr unsigned kShiftStateShift = 1;
+constexpr unsigned kShiftStateCtrl = 2;
+constexpr unsigned kShiftStateAlt = 4;
+// Hotkey modifier bits.
+constexpr unsigned kHotKeyAlt = 1;
+constexpr unsigned kHotKeyCtrl = 2;
+constexpr unsigned kHotKeyShift = 4;
+constexpr unsigned kHotKeyWin = 8;
+// Menu shortcut text: "Shift+", "Ctrl+", "Alt+" and the key name; empty for a
+// key without a name.
+String KeyToText(int virtualKey, unsigned shiftState);
+// "WIN+ALT+CTRL+SHIFT+" and the key name; "None" for key -1.
+String HotKeyToText(unsigned modifiers, int virtualKey);
+
+// --- Time and system figures -------------------------------------------------
+struct TTimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  bool valid = false;  // false when the text was bad and 00:00 stands in for it
+};
+TTimeOfDay ParseTimeText(StringView text);
+
+// Milliseconds since the last input, from two readings of the 32-bit tick count.
+uint32_t IdleTimeFrom(uint32_t tickCount, uint32_t lastInputTick);
+
+enum class TPlatformFamily { Win9x, NT, Other };
+int WindowsVersionCodeOf(TPlatformFamily family, unsigned major, unsigned minor);
+int WindowsVersionCode();
+
+// --- Item-ID-list text ---------------------------------------------------------
+String Encode64(std::string_view bytes);
+std::string Decode64(StringView text);  // stops at the first foreign character
+
+// --- Programs ------------------------------------------------------------------
+// Output of a program run hidden; "Error" (and *started false) when it could
+// not be started.
+String RunAndCapture(const String& program, const String& parameters, const String& folder,
+                     bool* started = nullptr);
+
+// --- Passwords -----------------------------------------------------------------
+constexpr unsigned kPasswordSmall = 1;
+constexpr unsigned kPasswordCapitals = 2;
+constexpr unsigned kPasswordDigits = 4;
+constexpr unsigned kPasswordSigns = 8;
+inline constexpr char16_t kPasswordTooShortMessage[] = u"Characters must be higher than 3";
+// nullopt for a length of 3 or less, no class, or a failed random source.
+std::optional<String> GeneratePassword(int length, unsigned classes);
+
+// --- Volume and pasting --------------------------------------------------------
+void SetMasterVolume(double level);  // levels outside 0..1 are ignored
+double GetMasterVolume();
+
+// Takes the "{apause n}", "{bpause n}", "{pause n}" and "{aapause n}" tags out
+// of the text and returns the delays they set.
+TPasteDelays TakePasteDelays(String& text);
+void PasteText(const String& text, bool pressEnter);
+
+// --- File helpers and the packaged-app folder ------------------------------------
+void DeleteFilesIn(const String& folder);
+// Deletes each ".lnk" whose name is not a name of the index ("name=value" lines).
+void DeleteStaleLinks(const String& folder, const StringList& index);
+void DeleteFolderSilent(const String& folder);
+
+// Reduces a text to one valid file-name component; empty when nothing usable remains.
+String SafeFileNameComponent(StringView name);
+// Rebuilds folder\"index.dat" and one shortcut per packaged app from the
+// system's start-apps list; returns the number of indexed apps.
+String RefreshUwpApps(const String& folder, bool clearFirst, bool removeAll);
+
+}  // namespace qx

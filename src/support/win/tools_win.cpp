@@ -1,0 +1,649 @@
+#include "support/win/tools_win.h"
+
+#include <bcrypt.h>
+#include <endpointvolume.h>
+#include <mmdeviceapi.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "support/tools.h"
+#include "ui/Handle.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+// A COM reference owned for one scope.
+template <typename T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() {
+    if (p_) p_->Release();
+  }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  T** put() { return &p_; }
+  void** putVoid() { return reinterpret_cast<void**>(&p_); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// COM for the calling thread, for callers that run on worker threads too.
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+// No "insert a disk" or "cannot open file" boxes while a path is probed.
+class QuietErrors {
+ public:
+  QuietErrors() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_); }
+  ~QuietErrors() { SetThreadErrorMode(old_, nullptr); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  DWORD old_ = 0;
+};
+
+String DecodeCodePage(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int n = MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), w.data(), n);
+  String text = FromW(w);
+  // A program may write zeros (UTF-16 output, padding); they end no text here.
+  text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
+  return text;
+}
+
+// Starts a program hidden with its output and error on a pipe, and collects
+// every byte until the program ends. Only the child's end of the pipe is
+// inheritable, and where the system allows it the child inherits nothing else.
+std::optional<std::string> CaptureProcess(const String& application, String commandLine,
+                                          const String& folder) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE rd = nullptr, wr = nullptr;
+  if (!CreatePipe(&rd, &wr, &sa, 0)) return std::nullopt;
+  UniqueKernelHandle readEnd(rd), writeEnd(wr);
+  SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE inherit[2] = {wr, nullptr};
+  DWORD count = 1, info = 0;
+  if (input && input != INVALID_HANDLE_VALUE && GetHandleInformation(input, &info) &&
+      (info & HANDLE_FLAG_INHERIT))
+    inherit[count++] = input;
+
+  auto start = [&](bool withList, PROCESS_INFORMATION& pi) {
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof(STARTUPINFOW);
+    si.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+    si.StartupInfo.hStdInput = input;
+    si.StartupInfo.hStdOutput = wr;
+    si.StartupInfo.hStdError = wr;
+    std::vector<char> attrBuf;
+    SIZE_T size = 0;
+    DWORD flags = 0;
+    if (withList) {
+      InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+      attrBuf.resize(size);
+      auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attrBuf.data());
+      if (size == 0 || !InitializeProcThreadAttributeList(attrs, 1, 0, &size)) return false;
+      if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
+                                     count * sizeof(HANDLE), nullptr, nullptr)) {
+        DeleteProcThreadAttributeList(attrs);
+        return false;
+      }
+      si.StartupInfo.cb = sizeof si;
+      si.lpAttributeList = attrs;
+      flags = EXTENDED_STARTUPINFO_PRESENT;
+    }
+    String cmd = commandLine;  // CreateProcessW may write into it
+    const BOOL ok = CreateProcessW(application.empty() ? nullptr : W(application),
+                                   reinterpret_cast<wchar_t*>(cmd.data()), nullptr, nullptr, TRUE,
+                                   flags, nullptr, folder.empty() ? nullptr : W(folder),
+                                   &si.StartupInfo, &pi);
+    if (si.lpAttributeList) DeleteProcThreadAttributeList(si.lpAttributeList);
+    return ok != FALSE;
+  };
+
+  // Where the system refuses the handle list (or a handle in it), the plain
+  // start still inherits only handles marked inheritable.
+  PROCESS_INFORMATION pi{};
+  const bool started = start(true, pi) || start(false, pi);
+  writeEnd.reset();  // the read below ends when the child's copy closes
+  if (!started) return std::nullopt;
+  UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd.get(), block, sizeof block, &got, nullptr) && got > 0)
+    bytes.append(block, got);
+  WaitForSingleObject(process.get(), INFINITE);
+  return bytes;
+}
+
+String SystemDirectory() {
+  wchar_t buf[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? FromW(buf, n) : String();
+}
+
+// A text as a PowerShell single-quoted literal: nothing inside is interpreted
+// except the quote characters, which are doubled (PowerShell takes the
+// typographic single quotes for quotes as well).
+String PowerShellLiteral(StringView text) {
+  String r = u"'";
+  for (char16_t c : text) {
+    if (c == u'\'' || c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B) r += c;
+    r += c;
+  }
+  return r + u"'";
+}
+
+// Standard base64 of the UTF-16LE bytes, the form PowerShell's
+// -EncodedCommand takes.
+String EncodedCommand(StringView script) {
+  static constexpr char16_t kB64[] =
+      u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  for (char16_t c : script) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  String out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+                       uint8_t(bytes[i + 2]);
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += kB64[(v >> 6) & 63];
+    out += kB64[v & 63];
+  }
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | (two ? uint32_t(uint8_t(bytes[i + 1])) << 8 : 0);
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += two ? kB64[(v >> 6) & 63] : u'=';
+    out += u'=';
+  }
+  return out;
+}
+
+void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [vk, up] : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Formats whose data is a plain memory block the clipboard hands out and
+// takes back as such.
+bool IsMemoryFormat(UINT f) {
+  switch (f) {
+    case CF_TEXT: case CF_OEMTEXT: case CF_UNICODETEXT: case CF_DIB: case CF_DIBV5:
+    case CF_HDROP: case CF_LOCALE: case CF_SYLK: case CF_DIF: case CF_TIFF: case CF_RIFF:
+    case CF_WAVE: case CF_PENDATA:
+      return true;
+    default:
+      return f >= 0xC000 && f <= 0xFFFF;  // registered formats
+  }
+}
+
+// Everything the clipboard held, to be put back after a paste.
+class ClipboardSnapshot {
+ public:
+  ClipboardSnapshot() = default;
+  ClipboardSnapshot(const ClipboardSnapshot&) = delete;
+  ClipboardSnapshot& operator=(const ClipboardSnapshot&) = delete;
+  ~ClipboardSnapshot() {
+    if (emf_) DeleteEnhMetaFile(emf_);
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+
+  // Reads the open clipboard.
+  void Take() {
+    const bool hasDib = IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_DIBV5);
+    for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+      HANDLE h = GetClipboardData(f);
+      if (!h) continue;
+      if (IsMemoryFormat(f)) {
+        const SIZE_T size = GlobalSize(h);
+        const void* p = GlobalLock(h);
+        if (!p) continue;
+        blocks_.push_back({f, std::string(static_cast<const char*>(p), size)});
+        GlobalUnlock(h);
+      } else if (f == CF_ENHMETAFILE && !emf_) {
+        emf_ = CopyEnhMetaFile(static_cast<HENHMETAFILE>(h), nullptr);
+      } else if (f == CF_BITMAP && !hasDib && !bitmap_) {
+        bitmap_ = static_cast<HBITMAP>(CopyImage(h, IMAGE_BITMAP, 0, 0, 0));
+      }
+    }
+  }
+
+  // Writes back into the open, emptied clipboard; the clipboard owns what it takes.
+  void Restore() {
+    for (const auto& b : blocks_) {
+      HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, b.data.size() ? b.data.size() : 1);
+      if (!g) continue;
+      if (void* p = GlobalLock(g)) {
+        memcpy(p, b.data.data(), b.data.size());
+        GlobalUnlock(g);
+      }
+      if (!SetClipboardData(b.format, g)) GlobalFree(g);
+    }
+    if (emf_ && SetClipboardData(CF_ENHMETAFILE, emf_)) emf_ = nullptr;
+    if (bitmap_ && SetClipboardData(CF_BITMAP, bitmap_)) bitmap_ = nullptr;
+  }
+
+ private:
+  struct Block {
+    UINT format;
+    std::string data;
+  };
+  std::vector<Block> blocks_;
+  HENHMETAFILE emf_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+};
+
+bool PutClipboardText(const String& text) {
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!g) return false;
+  void* p = GlobalLock(g);
+  if (!p) {
+    GlobalFree(g);
+    return false;
+  }
+  memcpy(p, text.c_str(), bytes);
+  GlobalUnlock(g);
+  if (SetClipboardData(CF_UNICODETEXT, g)) return true;
+  GlobalFree(g);
+  return false;
+}
+
+}  // namespace
+
+// --- The system implementation ------------------------------------------------
+
+std::optional<String> TWinToolsSystem::ExpandEnvironment(const String& text) {
+  const DWORD n = ExpandEnvironmentStringsW(W(text), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring buf(n, L'\0');
+  const DWORD m = ExpandEnvironmentStringsW(W(text), buf.data(), n);
+  if (m == 0 || m > n) return std::nullopt;
+  return FromW(buf.c_str());
+}
+
+bool TWinToolsSystem::FileExistsQuiet(const String& path) {
+  if (path.empty()) return false;
+  QuietErrors quiet;
+  const DWORD attr = GetFileAttributesW(W(path));
+  if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!(attr & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  // A link counts only when its target is there.
+  UniqueKernelHandle h(CreateFileW(W(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  return h && GetFileInformationByHandle(h.get(), &info) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TWinToolsSystem::DirectoryExistsQuiet(const String& path) {
+  if (path.empty()) return false;
+  QuietErrors quiet;
+  const DWORD attr = GetFileAttributesW(W(path));
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int64_t TWinToolsSystem::FileSize(const String& path) {
+  if (path.empty()) return -1;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(W(path), &fd);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  FindClose(h);
+  return int64_t(uint64_t(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow);
+}
+
+String TWinToolsSystem::ResolveShortcutTarget(const String& linkFile) {
+  ComScope com;
+  ComRef<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              link.putVoid())))
+    return {};
+  ComRef<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.putVoid())) ||
+      FAILED(file->Load(W(linkFile), STGM_READ)))
+    return {};
+  link->Resolve(nullptr, SLR_NO_UI | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOUPDATE);
+  wchar_t buf[MAX_PATH * 4] = {};
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  if (SUCCEEDED(link->GetIDList(&pidl)) && pidl) {
+    const bool ok = SHGetPathFromIDListW(pidl, buf);
+    CoTaskMemFree(pidl);
+    if (ok && buf[0]) return FromW(buf);
+  }
+  buf[0] = 0;
+  if (SUCCEEDED(link->GetWorkingDirectory(buf, MAX_PATH))) return FromW(buf);
+  return {};
+}
+
+bool TWinToolsSystem::CreateShortcut(const String& target, const String& linkFile,
+                                     const String& description, const String& arguments) {
+  ComScope com;
+  ComRef<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              link.putVoid())))
+    return false;
+  link->SetArguments(W(arguments));
+  link->SetDescription(W(description));
+  if (FAILED(link->SetPath(W(target)))) return false;
+  ComRef<IPersistFile> file;
+  return SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.putVoid())) &&
+         SUCCEEDED(file->Save(W(linkFile), TRUE));
+}
+
+String TWinToolsSystem::SpecialFolderPath(int folderId) {
+  wchar_t buf[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, folderId, nullptr, 0, buf))) return {};
+  return FromW(buf);
+}
+
+String TWinToolsSystem::AppPath(const String& programName) {
+  return GetAppPathUnder(HKEY_LOCAL_MACHINE, programName);
+}
+
+std::optional<String> TWinToolsSystem::RunAndCapture(const String& program,
+                                                     const String& parameters,
+                                                     const String& folder) {
+  if (program.empty()) return std::nullopt;  // no search: the program is named by its path
+  const auto bytes = CaptureProcess(program, u" " + parameters, folder);
+  if (!bytes) return std::nullopt;
+  // Decoded once, so that a character split across two reads stays whole.
+  return DecodeCodePage(CP_ACP, *bytes);
+}
+
+bool TWinToolsSystem::ExportStartApps(const String& folder, const String& fileName) {
+  bool started = false;
+  qx::ExportStartApps(folder, fileName, &started);
+  return started;
+}
+
+uint32_t TWinToolsSystem::SystemColor(int index) { return GetSysColor(index); }
+
+String TWinToolsSystem::KeyName(int virtualKey) {
+  const UINT scan = MapVirtualKeyW(UINT(virtualKey), MAPVK_VK_TO_VSC);
+  if (scan == 0) return {};
+  wchar_t buf[64] = {};
+  const int n = GetKeyNameTextW(LONG(scan << 16), buf, 64);
+  return n > 0 ? FromW(buf, size_t(n)) : String();
+}
+
+int TWinToolsSystem::WindowsVersionCode() {
+  OSVERSIONINFOW vi{};
+  vi.dwOSVersionInfoSize = sizeof vi;
+  if (!GetVersionExW(&vi)) return 1;
+  const TPlatformFamily family = vi.dwPlatformId == VER_PLATFORM_WIN32_NT ? TPlatformFamily::NT
+                                 : vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS
+                                     ? TPlatformFamily::Win9x
+                                     : TPlatformFamily::Other;
+  return WindowsVersionCodeOf(family, vi.dwMajorVersion, vi.dwMinorVersion);
+}
+
+bool TWinToolsSystem::RandomBytes(uint8_t* out, size_t count) {
+  // Loaded by name so that the programs need no import library for it.
+  using GenRandom = LONG(WINAPI*)(void*, PUCHAR, ULONG, ULONG);
+  static const GenRandom gen = [] {
+    HMODULE m = LoadLibraryW(L"bcrypt.dll");
+    return m ? reinterpret_cast<GenRandom>(reinterpret_cast<void*>(GetProcAddress(m, "BCryptGenRandom")))
+             : GenRandom(nullptr);
+  }();
+  if (!gen) return false;
+  while (count > 0) {
+    const ULONG chunk = ULONG(std::min<size_t>(count, 1u << 20));
+    if (gen(nullptr, out, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) return false;
+    out += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+namespace {
+
+bool WithEndpointVolume(const std::function<void(IAudioEndpointVolume*)>& use) {
+  ComScope com;
+  ComRef<IMMDeviceEnumerator> devices;
+  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                              __uuidof(IMMDeviceEnumerator), devices.putVoid())))
+    return false;
+  ComRef<IMMDevice> device;
+  if (FAILED(devices->GetDefaultAudioEndpoint(eRender, eConsole, device.put()))) return false;
+  ComRef<IAudioEndpointVolume> volume;
+  if (FAILED(device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
+                              volume.putVoid())))
+    return false;
+  use(volume.get());
+  return true;
+}
+
+}  // namespace
+
+void TWinToolsSystem::SetMasterVolume(double level) {
+  if (!(level >= 0.0 && level <= 1.0)) return;
+  WithEndpointVolume([&](IAudioEndpointVolume* v) { v->SetMasterVolumeLevelScalar(float(level), nullptr); });
+}
+
+double TWinToolsSystem::GetMasterVolume() {
+  float level = 0;
+  bool ok = false;
+  WithEndpointVolume([&](IAudioEndpointVolume* v) { ok = SUCCEEDED(v->GetMasterVolumeLevelScalar(&level)); });
+  return ok ? double(level) : 0.0;
+}
+
+namespace {
+
+// The clipboard wants an owner window for SetClipboardData to be reliable. It
+// lives only while the clipboard is open, so that no one waits on a window
+// whose thread sleeps through the paste delays.
+class ClipboardSession {
+ public:
+  ClipboardSession()
+      : owner_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                               nullptr)) {
+    // Other programs (clipboard managers) may hold the clipboard for a moment;
+    // a paste that could not put back what was there would lose it.
+    for (int round = 0; round < 20 && !open_; ++round) open_ = OpenClipboardRetry(owner_);
+  }
+  ~ClipboardSession() {
+    if (open_) CloseClipboard();
+    if (owner_) DestroyWindow(owner_);
+  }
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  HWND owner_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+void TWinToolsSystem::PasteText(const String& text, const TPasteDelays& delays, bool pressEnter) {
+  ClipboardSnapshot saved;
+  bool placed = false;
+  {
+    ClipboardSession clip;
+    if (!clip.open()) return;  // without the clipboard there is nothing safe to paste
+    saved.Take();
+    EmptyClipboard();
+    placed = PutClipboardText(text);
+  }
+  if (placed) {
+    Sleep(DWORD(std::max(delays.before, 0)));
+    SendCtrlV();
+    Sleep(DWORD(std::max(delays.after, 0)));
+    if (pressEnter) SendEnter();
+    Sleep(DWORD(std::max(delays.final, 0)));
+  }
+  ClipboardSession clip;
+  if (clip.open()) {
+    EmptyClipboard();
+    saved.Restore();
+  }
+}
+
+void InstallWinTools() {
+  static TWinToolsSystem system;
+  SetToolsSystem(&system);
+}
+
+// --- Windows-only routines ------------------------------------------------------
+
+String GetParamsAfterSwitch(StringView sw) {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()));
+    if (n == 0) {
+      exe.clear();
+      break;
+    }
+    if (n < exe.size()) {
+      exe.resize(n);
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  return GetParamsAfterSwitch(FromW(GetCommandLineW()), FromW(exe), sw);
+}
+
+String GetAppPathUnder(HKEY root, const String& programName) {
+  if (programName.empty()) return {};
+  const String key = u"software\\microsoft\\windows\\currentversion\\app paths\\" + programName;
+  HKEY raw = nullptr;
+  if (RegOpenKeyExW(root, W(key), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) return {};
+  UniqueRegKey k(raw);
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(k.get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return {};
+  std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+  size = DWORD(buf.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(k.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+                       &size) != ERROR_SUCCESS)
+    return {};
+  return FromW(buf.c_str());
+}
+
+bool CreateShortcut(const String& target, const String& linkFile, const String& description,
+                    const String& arguments) {
+  return TWinToolsSystem().CreateShortcut(target, linkFile, description, arguments);
+}
+
+String ExportStartApps(const String& folder, const String& fileName, bool* started) {
+  if (started) *started = false;
+  const String system = SystemDirectory();
+  if (system.empty()) return {};
+  // The path travels as a PowerShell literal inside an encoded command, with
+  // no command shell in between: no quote, "%" or wildcard in it can change
+  // what runs.
+  String path = folder;
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  path += fileName;
+  const String script = u"Get-StartApps | Export-Csv -LiteralPath " + PowerShellLiteral(path) +
+                        u" -Delimiter ';' -NoTypeInformation -Encoding UTF8";
+  const String exe = system + u"\\WindowsPowerShell\\v1.0\\powershell.exe";
+  const String cmd = u"\"" + exe + u"\" -NoProfile -NonInteractive -EncodedCommand " +
+                     EncodedCommand(script);
+  const auto bytes = CaptureProcess(exe, cmd, system);
+  if (!bytes) return {};
+  if (started) *started = true;
+  return DecodeCodePage(CP_OEMCP, *bytes);
+}
+
+std::string OemToAnsiText(std::string_view oem) {
+  std::string out(oem);
+  if (!out.empty()) OemToCharBuffA(out.data(), out.data(), DWORD(out.size()));
+  return out;
+}
+
+bool PickIconDialog(HWND owner, String& iconPath, int& iconIndex) {
+  wchar_t buf[260] = {};
+  const size_t n = std::min<size_t>(iconPath.size(), 259);
+  memcpy(buf, iconPath.data(), n * sizeof(wchar_t));
+  int index = iconIndex;
+  if (!PickIconDlg(owner, buf, 260, &index)) return false;
+  iconPath = FromW(buf);
+  iconIndex = index;
+  return true;
+}
+
+uint32_t GetIdleTime() {
+  LASTINPUTINFO lii{sizeof lii, 0};
+  if (!GetLastInputInfo(&lii)) return 0;
+  return IdleTimeFrom(GetTickCount(), lii.dwTime);
+}
+
+bool GetCursorPosOk(POINT& point) { return GetCursorPos(&point) != FALSE; }
+
+bool ForceForegroundWindow(HWND window) {
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  const DWORD foreThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  const DWORD thisThread = GetCurrentThreadId();
+  const bool attach = foreThread != 0 && foreThread != thisThread;
+  if (attach) AttachThreadInput(thisThread, foreThread, TRUE);
+  const bool ok = SetForegroundWindow(window) != FALSE;
+  if (attach) AttachThreadInput(thisThread, foreThread, FALSE);
+  return ok;
+}
+
+void DigitKeyFilter(char16_t& key) {
+  if ((key >= u'0' && key <= u'9') || key == 8) return;
+  MessageBoxW(GetActiveWindow(), L"Invalid key", L"Quorelix", MB_OK | MB_ICONWARNING);
+  key = 0;
+}
+
+void SendCtrlV() { SendKeys({{VK_CONTROL, false}, {'V', false}, {'V', true}, {VK_CONTROL, true}}); }
+
+void SendEnter() { SendKeys({{VK_RETURN, false}, {VK_RETURN, true}}); }
+
+bool OpenClipboardRetry(HWND owner) {
+  for (int i = 0; i < 5; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace qx

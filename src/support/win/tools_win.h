@@ -1,0 +1,66 @@
+// Win32 side of the tools routines: the system implementation behind the tools
+// seam, and the routines that work on windows, keys and the clipboard.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/SystemPorts.h"
+
+namespace qx {
+
+class TWinToolsSystem : public TToolsSystem {
+ public:
+  std::optional<String> ExpandEnvironment(const String& text) override;
+  bool FileExistsQuiet(const String& path) override;
+  bool DirectoryExistsQuiet(const String& path) override;
+  int64_t FileSize(const String& path) override;
+  String ResolveShortcutTarget(const String& linkFile) override;
+  bool CreateShortcut(const String& target, const String& linkFile, const String& description,
+                      const String& arguments) override;
+  String SpecialFolderPath(int folderId) override;
+  String AppPath(const String& programName) override;
+  std::optional<String> RunAndCapture(const String& program, const String& parameters,
+                                      const String& folder) override;
+  bool ExportStartApps(const String& folder, const String& fileName) override;
+  uint32_t SystemColor(int index) override;
+  String KeyName(int virtualKey) override;
+  int WindowsVersionCode() override;
+  bool RandomBytes(uint8_t* out, size_t count) override;
+  void SetMasterVolume(double level) override;
+  double GetMasterVolume() override;
+  void PasteText(const String& text, const TPasteDelays& delays, bool pressEnter) override;
+};
+
+// Makes the tools routines use the system; called once at start-up.
+void InstallWinTools();
+
+// The raw rest of this process's command line after `sw` + " ".
+String GetParamsAfterSwitch(StringView sw);
+// Default value of "software\microsoft\windows\currentversion\app paths\<name>"
+// under the given hive; GetAppPath reads the local machine's.
+String GetAppPathUnder(HKEY root, const String& programName);
+
+bool CreateShortcut(const String& target, const String& linkFile, const String& description,
+                    const String& arguments);
+// Runs the start-apps export into folder\fileName; returns what the exporter
+// printed. *started tells whether it could be run at all.
+String ExportStartApps(const String& folder, const String& fileName, bool* started = nullptr);
+// The system's OEM-to-ANSI conversion of an 8-bit text, same length.
+std::string OemToAnsiText(std::string_view oem);
+
+bool PickIconDialog(HWND owner, String& iconPath, int& iconIndex);
+uint32_t GetIdleTime();
+bool GetCursorPosOk(POINT& point);
+bool ForceForegroundWindow(HWND window);
+// Lets 0-9 and backspace through; anything else shows "Invalid key" and
+// becomes the null character.
+void DigitKeyFilter(char16_t& key);
+
+void SendCtrlV();
+void SendEnter();
+bool OpenClipboardRetry(HWND owner);
+
+}  // namespace qx

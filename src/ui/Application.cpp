@@ -1,0 +1,94 @@
+#include "ui/Application.h"
+
+#include <memory>
+
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+constexpr wchar_t kAppClass[] = L"TApplication";
+}
+
+TApplication& TApplication::Instance() {
+  static TApplication app;
+  return app;
+}
+
+bool TApplication::Initialize(HINSTANCE instance) {
+  if (handle_) return true;
+  instance_ = instance ? instance : ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = &TApplication::WndProc;
+  wc.hInstance = instance_;
+  wc.hIcon = ::LoadIconW(instance_, MAKEINTRESOURCEW(1));
+  wc.lpszClassName = kAppClass;
+  ::RegisterClassExW(&wc);
+  // A zero-sized popup that is never drawn: it only owns the other windows
+  // and carries the taskbar button.
+  handle_ = ::CreateWindowExW(0, kAppClass, W(title_), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS |
+                              WS_SYSMENU | WS_MINIMIZEBOX,
+                              0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+  return handle_ != nullptr;
+}
+
+void TApplication::SetTitle(const String& title) {
+  title_ = title;
+  if (handle_) ::SetWindowTextW(handle_, W(title_));
+}
+
+int TApplication::Run() {
+  MSG msg;
+  while (!terminated_) {
+    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0 || r == -1) break;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  terminated_ = true;
+  return exitCode_;
+}
+
+void TApplication::Terminate(int exitCode) {
+  exitCode_ = exitCode;
+  terminated_ = true;
+  ::PostQuitMessage(exitCode);
+}
+
+void TApplication::ProcessMessages() {
+  if (pumping_) return;
+  pumping_ = true;
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      exitCode_ = static_cast<int>(msg.wParam);
+      // Leave the quit for the outer loop too.
+      ::PostQuitMessage(exitCode_);
+      break;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  pumping_ = false;
+}
+
+void TApplication::Post(std::function<void()> fn) {
+  auto* call = new std::function<void()>(std::move(fn));
+  if (!handle_ || !::PostMessageW(handle_, WM_QX_POSTED_CALL, 0, reinterpret_cast<LPARAM>(call))) delete call;
+}
+
+LRESULT CALLBACK TApplication::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_QX_POSTED_CALL) {
+    std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lp));
+    try {
+      if (call && *call) (*call)();
+    } catch (...) {
+      // Nothing may unwind through the system's dispatcher.
+    }
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace qx

@@ -1,0 +1,122 @@
+// The real program under Wine: its window, closing, and what a second start
+// hands to the running instance.
+#include <gtest/gtest.h>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+
+namespace {
+
+std::filesystem::path HandOffFile() { return std::filesystem::temp_directory_path() / L"import.tmp"; }
+
+// A window that stands in for the running instance, so that the test sees
+// exactly which message a second start posts.
+class FakeRunningInstance {
+ public:
+  FakeRunningInstance() {
+    mutex_ = ::CreateMutexW(nullptr, FALSE, L"QuorelixKV");
+    ::WaitForSingleObject(mutex_, 0);
+    WNDCLASSEXW wc{sizeof wc};
+    wc.lpfnWndProc = &Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TMainform";
+    ::RegisterClassExW(&wc);
+    owner_ = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    hwnd_ = ::CreateWindowExW(0, L"TMainform", L"Quorelix", WS_POPUP, 0, 0, 10, 10, owner_, nullptr,
+                              wc.hInstance, nullptr);
+    received.clear();
+  }
+  ~FakeRunningInstance() {
+    ::DestroyWindow(hwnd_);
+    ::DestroyWindow(owner_);
+    ::UnregisterClassW(L"TMainform", ::GetModuleHandleW(nullptr));
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  static inline std::vector<UINT> received;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CLOSE || (msg >= 0x0470 && msg <= 0x0476)) {
+      received.push_back(msg);
+      return 0;
+    }
+    return ::DefWindowProcW(h, msg, wp, lp);
+  }
+  HANDLE mutex_ = nullptr;
+  HWND owner_ = nullptr;
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Instance, StartsShowsMainWindowAndEndsOnClose) {
+  LauncherProcess p;
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr) << "no main window";
+  EXPECT_NE(p.WaitForWindow(L"TCmdForm", nullptr), nullptr);
+  // The main window is owned by the application's window, which carries the taskbar button.
+  HWND owner = ::GetWindow(main, GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  wchar_t title[64];
+  ::GetWindowTextW(owner, title, 64);
+  EXPECT_STREQ(title, L"Quorelix");
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(p.WaitForExit(10000));
+}
+
+TEST(Instance, SecondStartWithExitClosesTheRunningOne) {
+  LauncherProcess p;
+  ASSERT_TRUE(p.Start());
+  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  EXPECT_EQ(p.RunSecond(L"-exit"), 0);
+  EXPECT_TRUE(p.WaitForExit(10000));
+}
+
+TEST(Instance, ExitWithNoRunningInstanceEndsWithoutWindow) {
+  LauncherProcess p;
+  ASSERT_TRUE(p.Start(L"-exit"));
+  EXPECT_TRUE(p.WaitForExit(10000));
+  EXPECT_EQ(FindProcessWindow(p.ProcessId(), L"TMainform", nullptr), nullptr);
+}
+
+TEST(Instance, SecondStartHandsOverRequests) {
+  std::error_code ec;
+  std::filesystem::remove(HandOffFile(), ec);
+  FakeRunningInstance running;
+  LauncherProcess p;
+
+  struct Case {
+    const wchar_t* args;
+    UINT message;          // 0: nothing posted
+    const char* handOff;   // expected file line when posted
+  };
+  const Case cases[] = {
+      {L"-r calc 2+2", 0x0472, "calc 2+2"},
+      {L"-i \"quoted text\"", 0x0475, "\"quoted text\""},
+      {L"-I sel", 0x0476, "sel"},
+      {L"-R", 0x0470, "-R"},
+      {L"-safemode", 0x0470, "-safemode"},
+      {L"", 0, nullptr},
+      {L"-s", 0, nullptr},
+      {L"-r", 0, nullptr},
+      {L"-exit", WM_CLOSE, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "args: " << std::string(c.args, c.args + wcslen(c.args)));
+    FakeRunningInstance::received.clear();
+    std::filesystem::remove(HandOffFile(), ec);
+    ASSERT_EQ(p.RunSecond(c.args), 0);
+    if (c.message == 0) {
+      EXPECT_TRUE(FakeRunningInstance::received.empty());
+      EXPECT_FALSE(std::filesystem::exists(HandOffFile()));
+      continue;
+    }
+    ASSERT_EQ(FakeRunningInstance::received.size(), 1u);
+    EXPECT_EQ(FakeRunningInstance::received[0], c.message);
+    if (c.handOff) EXPECT_EQ(ReadAll(HandOffFile()), std::string("\xEF\xBB\xBF") + c.handOff + "\r\n");
+  }
+  std::filesystem::remove(HandOffFile(), ec);
+}

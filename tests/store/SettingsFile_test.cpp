@@ -1,0 +1,407 @@
+#include "store/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/TempDir.h"
+#include "support/TextFile.h"
+
+using namespace qx;
+
+namespace {
+
+// A data folder and a program folder with their own lists and settings.
+struct Fixture {
+  qxtest::TempDir data, exe;
+  TKeywordList keywords;
+  TShellItemList history, pinned;
+  TSettings setup;
+  TSettingsTarget target{data.str(), exe.str(), keywords, history, pinned, setup};
+  int asked = 0;
+  String askedCaption, askedText, opened;
+
+  TSettingsReadUi Ui(TRecoveryChoice choice) {
+    return {[this, choice](const String& caption, const String& text) {
+              ++asked;
+              askedCaption = caption;
+              askedText = text;
+              return choice;
+            },
+            [this](const String& folder) { opened = folder; }};
+  }
+  TReadSettingsResult Read(bool onlysetup = false, TRecoveryChoice choice = TRecoveryChoice::Ignore) {
+    return ReadSettingsFrom(target, onlysetup, Ui(choice));
+  }
+  String File(StringView name) const { return data.str() + String(name); }
+  void Put(StringView name, StringView text) { ASSERT_TRUE(WriteTextFile(File(name), text)); }
+  StringList Names() const {
+    StringList out;
+    for (const auto& w : keywords) out.push_back(w->keywords);
+    return out;
+  }
+};
+
+std::string Bytes(const String& path) { return ReadFileBytes(path).value_or("<missing>"); }
+
+StringList SectionsOf(const String& path) {
+  TMemIniFile ini(path);
+  StringList names;
+  ini.ReadSections(names);
+  return names;
+}
+
+void Age(const String& path, std::chrono::hours by) {
+  namespace fs = std::filesystem;
+  String p = path;
+  for (auto& c : p)
+    if (c == u'\\') c = u'/';
+  const fs::path fp(ToUtf8(p));
+  fs::last_write_time(fp, fs::last_write_time(fp) - by);
+}
+
+}  // namespace
+
+TEST(SettingsFile, RoundTripIsByteExact) {
+  Fixture f;
+  ASSERT_TRUE(CopyFileTo(qxtest::TestData(u"settings/roundtrip.ini"), f.File(kSettingsFileName)));
+  const auto r = f.Read();
+  EXPECT_FALSE(r.firstStart);
+  EXPECT_EQ(f.asked, 0);
+
+  ASSERT_EQ(f.keywords.Count(), 3);
+  const TExeWord& full = *f.keywords[1];
+  EXPECT_EQ(f.Names(), (StringList{u"calc,calculator", u"Full", u"google"}));
+  EXPECT_EQ(full.path, u"C:\\Windows");
+  EXPECT_EQ(full.comment, u"editor \u00e4\u00f6\u00fc \u20ac");
+  EXPECT_EQ(full.parameters, u"-x");
+  EXPECT_EQ(std::tuple(full.open, full.runas, full.addtohistory, full.key, full.keymod, full.iconidx, full.onlyone,
+                       full.disabled, full.permissionlevel),
+            std::tuple(2, true, false, 65, 6, 3, true, true, 2));
+  EXPECT_EQ(full.group, u"work-tools edit");
+  EXPECT_EQ(full.iconpath, u"C:\\icons\\n.ico");
+
+  ASSERT_EQ(f.history.Count(), 4);
+  EXPECT_EQ(f.history.Strings(0), u"first line\r\nsecond line");
+  EXPECT_EQ(f.history.Objects(0), nullptr);
+  EXPECT_EQ(f.history.Strings(1), u"Notepad");
+  ASSERT_NE(f.history.Objects(1), nullptr);
+  EXPECT_EQ(f.history.Objects(1)->path, u"C:\\Windows\\notepad.exe");
+  EXPECT_EQ(f.history.Objects(1)->root, u"C:\\Windows");
+  EXPECT_EQ(f.history.Objects(1)->ps, "A0123");
+  EXPECT_EQ(f.history.Strings(2), u"x{BR}y\r\nz");
+  ASSERT_EQ(f.pinned.Count(), 2);
+  EXPECT_EQ(f.pinned.Strings(0), u"Docs");
+  EXPECT_EQ(f.pinned.Strings(1), u"pinned text");
+  EXPECT_EQ(f.setup.separator, u";;");
+  EXPECT_EQ(f.setup.hotkey, 65);
+  EXPECT_EQ(SettingsVersion, 20404);
+
+  ASSERT_TRUE(DeleteFileAt(f.File(kSettingsFileName)));
+  ASSERT_TRUE(WriteSettingsTo(f.target, false).ok());
+  EXPECT_EQ(Bytes(f.File(kSettingsFileName)), Bytes(qxtest::TestData(u"settings/roundtrip.ini")));
+}
+
+TEST(SettingsFile, KeywordSectionsReadBackInFileOrder) {
+  Fixture f;
+  f.Put(kSettingsFileName,
+        u"[W2]\nkeywords=a\n[W1]\nkeywords=b\n[w]\nkeywords=c\nplevel=3\n[Window]\nkeywords=d\n"
+        u"[Setup]\nx=1\n[W]\nkeywords=e\n[Other]\nkeywords=z\n");
+  f.keywords.Add(std::make_unique<TExeWord>())->keywords = u"existing";
+  f.Read();
+  // Numbered names are appended as met; the flattened ones go in front, in file order.
+  EXPECT_EQ(f.Names(), (StringList{u"c", u"e", u"existing", u"a", u"b", u"d"}));
+  EXPECT_EQ(f.keywords[0]->permissionlevel, 3);
+
+  // The reader erases what it took; imported keywords keep no permission level.
+  TMemIniFile ini(f.File(kSettingsFileName));
+  TKeywordList imported;
+  ReadWords(ini, imported, true);
+  EXPECT_EQ(imported[0]->keywords, u"c");
+  EXPECT_EQ(imported[0]->permissionlevel, -1);
+  StringList left;
+  ini.ReadSections(left);
+  EXPECT_EQ(left, (StringList{u"Setup", u"Other"}));
+}
+
+TEST(SettingsFile, LegacyGroupAndTags) {
+  struct Case { const char16_t *lines, *group; };
+  const Case cases[] = {
+      {u"group= a b ", u"a-b"},
+      {u"group=single", u"single"},
+      {u"group=a b\ntags= x y ", u"x y"},
+      {u"tags=", u""},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini(u"");
+    ini.SetStrings(SplitLines(u"[W]\nkeywords=k\n" + String(c.lines)));
+    TKeywordList list;
+    ReadWords(ini, list, false);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->group, c.group) << ToUtf8(c.lines);
+  }
+}
+
+TEST(SettingsFile, WriteWordsWritesOnlyWhatDiffers) {
+  TKeywordList list;
+  list.Add(std::make_unique<TExeWord>())->keywords = u"plain";
+  TExeWord* w = list.Add(std::make_unique<TExeWord>());
+  w->keywords = u"k";
+  w->key = 65;
+  w->keymod = 2;
+  w->group = u"t";
+  w->iconpath = u"i.ico";
+  w->permissionlevel = 0;
+  struct Case {
+    bool isExport, tags, hotkeys, icons;
+    StringList second;
+  };
+  const Case cases[] = {
+      {false, true, true, true,
+       {u"keywords=k", u"command=", u"key=65", u"keymod=2", u"tags=t", u"iconpath=i.ico", u"iconidx=0", u"plevel=0"}},
+      {true, false, false, false, {u"keywords=k", u"command="}},
+      {true, true, false, true, {u"keywords=k", u"command=", u"tags=t", u"iconpath=i.ico", u"iconidx=0"}},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini(u"");
+    WriteWords(ini, list, c.isExport, c.tags, c.hotkeys, c.icons);
+    StringList lines;
+    ini.ReadSectionValues(u"W0", lines);
+    EXPECT_EQ(lines, (StringList{u"keywords=plain", u"command="}));
+    ini.ReadSectionValues(u"W1", lines);
+    EXPECT_EQ(lines, c.second) << c.isExport << c.tags << c.hotkeys << c.icons;
+  }
+}
+
+TEST(SettingsFile, HistoryAndPinnedSections) {
+  Fixture f;
+  for (int i = 0; i < 8; ++i) f.history.Add(u"h" + IntToStr(i));
+  f.history.SetString(1, u"two\r\nlines");
+  f.pinned.Add(u"p");
+  f.setup.maxhistory = 5;
+  ASSERT_TRUE(WriteSettingsTo(f.target, false).ok());
+  TMemIniFile ini(f.File(kSettingsFileName));
+  StringList keys;
+  ini.ReadSection(u"History", keys);
+  EXPECT_EQ(keys, (StringList{u"H0", u"H1", u"H2", u"H3", u"H4"}));
+  EXPECT_EQ(ini.ReadString(u"History", u"H1", u""), u"two{BR}lines");
+  EXPECT_EQ(SectionsOf(f.File(kSettingsFileName)), (StringList{u"History", u"Pinned", u"Setup"}));
+
+  f.setup.savehistory = false;
+  ASSERT_TRUE(WriteSettingsTo(f.target, false).ok());
+  EXPECT_EQ(SectionsOf(f.File(kSettingsFileName)), (StringList{u"Pinned", u"Setup"}));
+
+  // Reading takes every line regardless of its key; empty values are skipped,
+  // a line without "=" is kept whole, an item line not marked "1" has no item.
+  Fixture g;
+  g.Put(kSettingsFileName,
+        u"[History]\nH0=new\nX=\nfree text\nH7=old{BR}er\nH8=<exet>0</exet><exe1>n</exe1>\n"
+        u"[Pinned]\nP0=<exet>1</exet><exe1>n</exe1><exe3>C:\\n</exe3>\n");
+  g.Read();
+  ASSERT_EQ(g.history.Count(), 4);
+  EXPECT_EQ(g.history.Strings(0), u"new");
+  EXPECT_EQ(g.history.Strings(1), u"free text");
+  EXPECT_EQ(g.history.Strings(2), u"old\r\ner");
+  EXPECT_EQ(g.history.Strings(3), u"n");
+  EXPECT_EQ(g.history.Objects(3), nullptr);
+  ASSERT_NE(g.pinned.Objects(0), nullptr);
+  EXPECT_EQ(g.pinned.Objects(0)->path, u"C:\\n");
+}
+
+TEST(SettingsFile, FirstStartReadsTheDefaultKeywords) {
+  Fixture f;
+  ASSERT_TRUE(WriteTextFile(f.exe.file(kDefaultKeywordsName),
+                            u"[main]\ndescription=x\n[W]\nkeywords=one\nplevel=1\n[W]\nkeywords=two\n"));
+  const auto r = f.Read();
+  EXPECT_TRUE(r.firstStart);
+  EXPECT_EQ(f.asked, 0);
+  EXPECT_EQ(f.Names(), (StringList{u"one", u"two"}));
+  EXPECT_EQ(f.keywords[0]->permissionlevel, 1);
+  EXPECT_FALSE(FileExists(f.File(u"quorelix.ini.migrate.backup.20404")));
+  EXPECT_EQ(f.setup.skinname, f.exe.str() + u"skins\\scale_dark.skn");
+}
+
+TEST(SettingsFile, RecoveryFromTheBackup) {
+  for (auto choice : {TRecoveryChoice::Restore, TRecoveryChoice::Ignore, TRecoveryChoice::OpenFolder}) {
+    Fixture f;
+    ASSERT_TRUE(WriteTextFile(f.exe.file(kDefaultKeywordsName), u"[W]\nkeywords=default\n"));
+    f.Put(kSettingsBackupName, u"[W]\nkeywords=saved\n[Setup]\nversion=20404\nhotkey=70\n");
+    const auto r = f.Read(false, choice);
+    EXPECT_EQ(f.asked, 1);
+    EXPECT_EQ(f.askedCaption, u"Quorelix settings file problem");
+    EXPECT_NE(f.askedText.find(f.data.str() + u"quorelix.ini.bak\r\n\r\nClick \"Restore\""), String::npos);
+    switch (choice) {
+      case TRecoveryChoice::Restore:
+        EXPECT_FALSE(r.firstStart);
+        EXPECT_EQ(f.Names(), StringList{u"saved"});
+        EXPECT_EQ(f.setup.hotkey, 70);
+        EXPECT_EQ(Bytes(f.File(kSettingsFileName)), Bytes(f.File(kSettingsBackupName)));
+        break;
+      case TRecoveryChoice::Ignore:
+        EXPECT_TRUE(r.firstStart);
+        EXPECT_EQ(f.Names(), StringList{u"default"});
+        EXPECT_EQ(f.setup.hotkey, 90);
+        break;
+      case TRecoveryChoice::OpenFolder:
+        EXPECT_TRUE(r.exitRequested);
+        EXPECT_EQ(f.opened, f.data.str());
+        EXPECT_TRUE(f.keywords.IsEmpty());
+        EXPECT_FALSE(FileExists(f.File(kSettingsFileName)));
+        break;
+    }
+  }
+}
+
+TEST(SettingsFile, MigrationCopyOnceForOldFiles) {
+  Fixture f;
+  f.Put(kSettingsFileName, u"[W]\nkeywords=old\n[Setup]\nhotkey=70\n");
+  const String copy = f.File(u"quorelix.ini.migrate.backup.20404");
+  f.Read();
+  EXPECT_EQ(SettingsVersion, 0);
+  ASSERT_TRUE(FileExists(copy));
+  EXPECT_EQ(Bytes(copy), Bytes(f.File(kSettingsFileName)));
+
+  ASSERT_TRUE(WriteSettingsTo(f.target, false).ok());
+  ASSERT_TRUE(DeleteFileAt(copy));
+  Fixture g;  // a second start on the rewritten file
+  ASSERT_TRUE(CopyFileTo(f.File(kSettingsFileName), g.File(kSettingsFileName)));
+  g.Read();
+  EXPECT_EQ(SettingsVersion, 20404);
+  EXPECT_EQ(g.setup.hotkey, 70);
+  EXPECT_FALSE(FileExists(g.File(u"quorelix.ini.migrate.backup.20404")));
+}
+
+TEST(SettingsFile, ResetKeepsKeywordsAndDropsSettings) {
+  Fixture f;
+  f.keywords.Add(std::make_unique<TExeWord>())->keywords = u"k";
+  f.history.Add(u"h");
+  f.setup.hotkey = 70;
+  ASSERT_TRUE(WriteSettingsTo(f.target, true).ok());
+  EXPECT_EQ(SectionsOf(f.File(kSettingsFileName)), (StringList{u"W", u"History"}));
+  f.Read(true);
+  EXPECT_EQ(f.setup.hotkey, 90);
+  EXPECT_EQ(f.keywords.Count(), 1);  // the settings-only read leaves the lists alone
+  EXPECT_EQ(f.history.Count(), 1);
+}
+
+TEST(SettingsFile, FailedSaveIsReportedOnceAndKeepsTheOldFile) {
+  Fixture f;
+  const TSettingsTarget missing{f.data.str() + u"gone\\", f.exe.str(), f.keywords, f.history, f.pinned, f.setup};
+  auto r = WriteSettingsTo(missing, false);
+  EXPECT_EQ(r.status, TSaveStatus::Failed);
+  EXPECT_TRUE(r.firstFailure);
+  EXPECT_NE(r.message.find(u"could not save"), String::npos);
+  r = WriteSettingsTo(missing, false);
+  EXPECT_EQ(r.status, TSaveStatus::Failed);
+  EXPECT_FALSE(r.firstFailure);
+  EXPECT_TRUE(WriteSettingsTo(f.target, false).ok());
+  EXPECT_TRUE(WriteSettingsTo(missing, false).firstFailure);
+
+  // A read-only settings file is kept as it is.
+  namespace fs = std::filesystem;
+  f.Put(kSettingsFileName, u"[W]\nkeywords=kept\n");
+  const std::string before = Bytes(f.File(kSettingsFileName));
+  const fs::path file = f.data.path() / "quorelix.ini";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  f.keywords.Add(std::make_unique<TExeWord>())->keywords = u"new";
+  EXPECT_EQ(WriteSettingsTo(f.target, false).status, TSaveStatus::Failed);
+  EXPECT_EQ(Bytes(f.File(kSettingsFileName)), before);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(f.data.path())) ++entries;
+  EXPECT_EQ(entries, 1u);  // no temporary file left behind
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(WriteSettingsTo(f.target, false).ok());
+  TMemIniFile back(f.File(kSettingsFileName));
+  EXPECT_EQ(back.ReadString(u"W", u"keywords", u""), u"new");
+}
+
+TEST(SettingsFile, DataFolderRule) {
+  qxtest::TempDir exe, appData;
+  // No application-data folder: the program's folder.
+  EXPECT_EQ(ChooseDataFolder(exe.str(), u""), exe.str());
+  // Otherwise a "Quorelix" folder there, created when missing.
+  const String chosen = ChooseDataFolder(exe.str(), appData.str());
+  EXPECT_EQ(chosen, appData.str() + u"Quorelix\\");
+  EXPECT_TRUE(DirectoryExists(chosen));
+  // A settings file beside the program: portable use.
+  ASSERT_TRUE(WriteTextFile(exe.file(kSettingsFileName), u"[Setup]\n"));
+  EXPECT_EQ(ChooseDataFolder(exe.str(), appData.str()), exe.str());
+
+  // The program's folder comes from ExeFolder, the application-data folder
+  // from the installed lookup; the answer is kept for the run.
+  static qxtest::TempDir* s_appData;
+  qxtest::TempDir bare, other;
+  s_appData = &other;
+  const String savedExe = ExeFolder;
+  ExeFolder = bare.str();
+  SetAppDataLookup([] { return s_appData->str(); });
+  ResetAppDataFolder();
+  EXPECT_EQ(GetAppDataFolder(), other.str() + u"Quorelix\\");
+  EXPECT_EQ(GetIncognitoFolder(), other.str() + u"Quorelix\\incognito");
+  ASSERT_TRUE(WriteTextFile(bare.file(kSettingsFileName), u""));
+  EXPECT_EQ(GetAppDataFolder(), other.str() + u"Quorelix\\");
+  SetAppDataLookup(nullptr);
+  ResetAppDataFolder();
+  ExeFolder = savedExe;
+}
+
+TEST(SettingsFile, BackupAgeRule) {
+  using std::chrono::hours;
+  struct Case {
+    const char* name;
+    bool force, backupSetting, backupExists;
+    hours backupOlderBy;
+    int shutdowns;
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"missing backup", false, true, false, hours(0), 0, true},
+      {"3 days older, 6 exits", false, true, true, hours(72), 6, true},
+      {"3 days older, 5 exits", false, true, true, hours(72), 5, false},
+      {"1 day older, 6 exits", false, true, true, hours(24), 6, false},
+      {"forced", true, false, true, hours(0), 0, true},
+      {"setting off", false, false, false, hours(0), 9, false},
+  };
+  for (const auto& c : cases) {
+    qxtest::TempDir data;
+    const String file = data.file(kSettingsFileName), bak = data.file(kSettingsBackupName);
+    const String notes = data.file(u"notes.txt"), notesBak = data.file(kNotesBackupName);
+    ASSERT_TRUE(WriteTextFile(file, u"new"));
+    ASSERT_TRUE(WriteTextFile(notes, u"new notes"));
+    if (c.backupExists) {
+      ASSERT_TRUE(WriteTextFile(bak, u"old"));
+      ASSERT_TRUE(WriteTextFile(notesBak, u"old"));
+      Age(bak, c.backupOlderBy);
+      Age(notesBak, c.backupOlderBy);
+    }
+    BackupDataFiles(data.str(), c.force, {.backup = c.backupSetting, .shutdowns = c.shutdowns, .notesFile = notes, .notesMemoLines = std::nullopt});
+    EXPECT_EQ(Bytes(bak) == Bytes(file), c.renewed) << c.name;
+    EXPECT_EQ(Bytes(notesBak) == Bytes(notes), c.renewed) << c.name;
+  }
+}
+
+TEST(SettingsFile, NotesBackupNeedsMoreThanThreeMemoLines) {
+  for (int lines : {3, 4}) {
+    qxtest::TempDir data;
+    const String notes = data.file(u"notes.txt");
+    ASSERT_TRUE(WriteTextFile(notes, u"n"));
+    BackupDataFiles(data.str(), false, {.notesFile = notes, .notesMemoLines = lines});
+    EXPECT_EQ(FileExists(data.file(kNotesBackupName)), lines > 3);
+    BackupDataFiles(data.str(), true, {.notesFile = notes, .notesMemoLines = 0});
+    EXPECT_TRUE(FileExists(data.file(kNotesBackupName)));
+  }
+}
+
+TEST(SettingsFile, EncodeLineBreaks) {
+  struct Case { const char16_t *text, *encoded, *decoded; };
+  const Case cases[] = {
+      {u"a\r\nb\nc\rd", u"a{BR}b{BR}c{BR}d", u"a\r\nb\r\nc\r\nd"},
+      {u"\n\r", u"{BR}{BR}", u"\r\n\r\n"},
+      {u"{br}", u"{br}", u"{br}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeLineBreaks(c.text, true), c.encoded);
+    EXPECT_EQ(EncodeLineBreaks(c.encoded, false), c.decoded);
+  }
+}
