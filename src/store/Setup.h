@@ -18,7 +18,7 @@ class TCustomIniFile;
 // other settings (noted beside them) are applied by ReadSetup. Colours are
 // COLORREF numbers (red in the low byte); date-times are days since 1899-12-30.
 struct TSettings {
-  int32_t skintype = 4;
+  int32_t skintype = 4;  // display type: 0 mini, 1 small, 2 medium, 3 alpha, 4 scale
   bool close = false;
   bool hide = true;
   bool stayontop = false;
@@ -27,15 +27,15 @@ struct TSettings {
   bool trayicon = true;
   bool alwaystrayicon = false;
   bool popatcursor = false;
-  int32_t hotkey = 90;
-  int32_t hotkeyadd = 12;
+  int32_t hotkey = 90;  // virtual-key code of the main hotkey
+  int32_t hotkeyadd = 12;  // its modifiers: 1 Alt, 2 Control, 4 Shift, 8 Windows
   bool hotkeyhide = false;
   bool urlmaxed = false;
   bool autowords = true;
   bool autohistory = true;
   bool autofilesystem = true;
   bool autoprograms = false;
-  int32_t maxhistory = 100;
+  int32_t maxhistory = 100;  // history entries kept in the file
   int32_t maxvisible = 12;
   int32_t maxdropdown = 75;
   bool savehistory = true;
@@ -55,9 +55,9 @@ struct TSettings {
   bool pinnedheader = true;
   bool pinnedshow = true;
   bool externaltext = false;
-  int32_t gamingmode = 0;
-  String comboorder = u"History,Keywords,\"File system\",\"Indexed items\"";
-  String autoorder = u"Keywords,\"Indexed items\",History,\"File system\"";
+  int32_t gamingmode = 0;  // 0 off, 1 to 3 on
+  String comboorder = u"History,Keywords,\"File system\",\"Indexed items\"";  // list sections, a comma list
+  String autoorder = u"Keywords,\"Indexed items\",History,\"File system\"";  // completion sources, a comma list
   bool drophistory = true;
   bool dropwords = true;
   bool dropfilesystem = true;
@@ -70,7 +70,7 @@ struct TSettings {
   bool switchtab = true;
   bool autoshowhint = true;
   bool sendtomenu = false;
-  int32_t hookwin = 0;
+  int32_t hookwin = 0;  // Windows-key hook mode 0 to 10
   int32_t presstwicetime = 350;
   bool smartparam = true;
   bool notrailingspace = false;
@@ -78,11 +78,11 @@ struct TSettings {
   String successsound;
   String failsound;
   String alarmsound;
-  double alarm = 0;
+  double alarm = 0;  // date-time, 0 none
   String alarmmsg;
-  double timer = 0;
+  double timer = 0;  // date-time of the end, 0 none
   String timermsg;
-  int32_t priority = 2;
+  int32_t priority = 2;  // 0 highest, 1 high, 2 normal, 3 low
   bool dropbuttonauto = true;
   bool listbehaveslikedropdown = false;
   bool listisolatetags = false;
@@ -112,7 +112,7 @@ struct TSettings {
   String explore;
   String customtime;
   bool noindexrefresh = false;
-  int32_t autoindex = -1;
+  int32_t autoindex = -1;  // index refresh mode; -1 is replaced when read
   int32_t indexidle = 15;
   int32_t indexrefresh = 2;
   String indexextraitems = u"rfControlPanel,rfPersonal,rfCommonAdminTools,rfDesktop";
@@ -132,7 +132,7 @@ struct TSettings {
   bool hidekeywordpanel = true;
   String defaultfilter;
   String startup;
-  int32_t center = 0;
+  int32_t center = 0;  // 0 none, 1 primary, 2 current, 3 under the mouse, 4 active window, -N display N
   bool autoexpand = false;
   bool expandf4 = true;  // default: autodropdown on or skintype above 2
   bool dimonexpand = false;
@@ -142,12 +142,12 @@ struct TSettings {
   bool lockwindow = false;
   bool specialsolo = true;
   String fastsearch = u"google";
-  String scandirs;
+  String scandirs;  // folders to index: "path","extensions","level"| per folder
   bool clipboardsniffer = true;
-  int32_t clipboardhours = 0;
+  int32_t clipboardhours = 0;  // hours clipboard entries stay on disk, 0 none
   bool clipautopaste = false;
   bool noalttab = false;
-  int32_t unknownlaunchtype = -1;
+  int32_t unknownlaunchtype = -1;  // Enter on unmatched text; -1 is replaced when read
   String launchignorelist = u"?,%";
   int32_t autofuzz = 0;
   int32_t autoshort = 2;
@@ -158,7 +158,7 @@ struct TSettings {
   bool importurlfast = false;
   String calcchar = u"#";
   bool backup = true;
-  int32_t shutdowns = 0;
+  int32_t shutdowns = 0;  // program exits so far
   int32_t forwardlogic = 1;
   int32_t inputfocusedworkflow = 0;
   bool shownumbersinlist = false;
@@ -235,7 +235,7 @@ struct TSettings {
   int32_t assistfontsize = 10;
   int32_t dimamount = 82;
   int32_t failcolor = 255;
-  int32_t customwidth = -1;
+  int32_t customwidth = -1;  // -1 none
   int32_t drawmode = 3;
   int32_t darkmode = 0;
   int32_t altenter = 0;

@@ -30,10 +30,6 @@ bool TMainForm::Create() {
   return true;
 }
 
-void TMainForm::MyInit() {
-  if (IsScaledBuild()) HighDpiBuild = true;
-}
-
 void TMainForm::FormCreate() {}
 
 void TMainForm::OnInstanceRequest(unsigned message) {
