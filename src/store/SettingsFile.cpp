@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "store/ItemLines.h"
 #include "support/TextFile.h"
 
 namespace qx {
@@ -61,49 +62,6 @@ std::optional<fs::file_time_type> LastWriteTime(const String& path) {
   return t;
 }
 
-// --- Item lines: a shell item as tagged values on one line -----------------
-
-void AppendTagged(String& line, StringView tag, StringView value) {
-  line += u"<";
-  line += tag;
-  line += u">";
-  line += value;
-  line += u"</";
-  line += tag;
-  line += u">";
-}
-
-String TaggedValue(StringView tag, StringView line) {
-  const String open = u"<" + String(tag) + u">";
-  const String close = u"</" + String(tag) + u">";
-  const size_t start = line.find(open);
-  if (start == StringView::npos) return {};
-  const size_t from = start + open.size();
-  const size_t end = line.find(close, from);
-  if (end == StringView::npos) return {};
-  return String(line.substr(from, end - from));
-}
-
-String ItemLineOf(const TMyShellItem& item) {
-  String line;
-  AppendTagged(line, u"exet", u"1");
-  AppendTagged(line, u"exe1", item.name);
-  AppendTagged(line, u"exe2", item.root);
-  AppendTagged(line, u"exe3", item.path);
-  AppendTagged(line, u"exe4", AnsiToString(item.ps));
-  return line;
-}
-
-std::unique_ptr<TMyShellItem> ItemFromLine(StringView line) {
-  if (TaggedValue(u"exet", line) != u"1") return nullptr;
-  auto item = std::make_unique<TMyShellItem>();
-  item->name = TaggedValue(u"exe1", line);
-  item->root = TaggedValue(u"exe2", line);
-  item->path = TaggedValue(u"exe3", line);
-  item->ps = StringToAnsi(TaggedValue(u"exe4", line));
-  return item;
-}
-
 // --- History and pinned sections -------------------------------------------
 
 void ReadEntries(const TMemIniFile& ini, StringView section, TShellItemList& list) {
@@ -114,7 +72,7 @@ void ReadEntries(const TMemIniFile& ini, StringView section, TShellItemList& lis
     const StringView rest = eq == String::npos ? StringView(line) : StringView(line).substr(eq + 1);
     if (rest.empty()) continue;
     if (StartsWith(rest, u"<exet>"))
-      list.Add(TaggedValue(u"exe1", rest), ItemFromLine(rest));
+      list.Add(GetTagValue(u"exe1", rest), ShellItemFromTags(rest));
     else
       list.Add(DecodeMultiLineValue(rest));
   }
@@ -124,7 +82,7 @@ void WriteEntries(TMemIniFile& ini, StringView section, StringView prefix, const
   for (int i = 0; i < list.Count() && i < limit; ++i) {
     const String key = String(prefix) + IntToStr(i);
     if (const TMyShellItem* item = list.Objects(i))
-      ini.WriteString(section, key, ItemLineOf(*item));
+      ini.WriteString(section, key, ShellItemToTags(item));
     else
       ini.WriteMultiLineString(section, key, list.Strings(i));
   }

@@ -122,10 +122,13 @@ std::string EncodeText(StringView text, TextEncoding enc) {
 
 std::optional<std::string> ReadFileBytes(const String& path) {
   if (path.empty()) return std::nullopt;
-  std::ifstream in(ToPath(path), std::ios::binary);
+  std::ifstream in(ToPath(path), std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string data(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (size > 0 && !in.read(data.data(), size)) return std::nullopt;
   return data;
 }
 
@@ -186,9 +189,10 @@ bool RenameFile(const String& from, const String& to) {
 }
 
 bool CopyFileTo(const String& from, const String& to) {
-  std::error_code ec;
-  fs::copy_file(ToPath(from), ToPath(to), fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  // The library's copy cannot replace an existing file on every platform;
+  // copying through an atomic write replaces it and never leaves half a file.
+  const auto bytes = ReadFileBytes(from);
+  return bytes && WriteFileAtomic(to, *bytes);
 }
 
 bool ForceDirectories(const String& path) {

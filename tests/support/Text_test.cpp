@@ -101,6 +101,13 @@ TEST(TextFile, AtomicWriteReplacesWholeFile) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
   EXPECT_EQ(files, 1);
+  // Copying replaces an existing target.
+  const String copy = dir.file(u"copy.ini");
+  ASSERT_TRUE(WriteFileAtomic(copy, "older and longer"));
+  EXPECT_TRUE(CopyFileTo(path, copy));
+  EXPECT_EQ(*ReadFileBytes(copy), "new");
+  EXPECT_FALSE(CopyFileTo(dir.file(u"missing"), copy));
+  std::filesystem::remove(dir.path() / "copy.ini");
   // A target in a missing folder fails and reports it.
   EXPECT_FALSE(WriteFileAtomic(dir.file(u"no/such/file"), "x"));
 }
