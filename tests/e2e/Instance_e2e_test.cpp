@@ -120,3 +120,34 @@ TEST(Instance, SecondStartHandsOverRequests) {
   }
   std::filesystem::remove(HandOffFile(), ec);
 }
+
+TEST(Instance, ReadsItsSettingsAndWritesThemBackAtClose) {
+  LauncherProcess p(
+      "[W]\r\nkeywords=notes,n\r\ncommand=notepad.exe\r\n\r\n"
+      "[History]\r\nH0=first line\r\n\r\n"
+      "[Setup]\r\nmaxhistory=77\r\nskintype=1\r\n\r\n");
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p.WaitForExit(10000));
+  const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
+  EXPECT_EQ(ini.rfind("\xEF\xBB\xBF[W]\r\n", 0), 0u) << ini.substr(0, 200);
+  EXPECT_NE(ini.find("keywords=notes,n\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("[History]\r\nH0=first line\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("maxhistory=77\r\n"), std::string::npos);
+  // The scaled program always uses the default display.
+  EXPECT_NE(ini.find("skintype=4\r\n"), std::string::npos);
+}
+
+TEST(Instance, SafeModeClearsTheSkinInTheSavedSettings) {
+  LauncherProcess p("[Setup]\r\nskinname=fancy\r\nignorenetwork=0\r\n\r\n");
+  ASSERT_TRUE(p.Start(L"-safemode"));
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p.WaitForExit(10000));
+  const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
+  EXPECT_NE(ini.find("skinname=\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("ignorenetwork=1\r\n"), std::string::npos);
+}

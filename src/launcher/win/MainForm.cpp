@@ -53,6 +53,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (closing_) return 0;
       closing_ = true;
       StopAllTimers();
+      SaveSettings();
       DestroyHandle();
       Application().Terminate(0);
       return 0;

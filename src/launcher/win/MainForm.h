@@ -21,6 +21,10 @@ class TMainForm : public TForm {
   // program-wide lists, the settings and the safe-mode overrides.
   void MyInit();
   void FormCreate();
+  // Writes "quorelix.ini"; tells the user once when it cannot be saved.
+  void SaveSettings();
+  // The user chose to end the program while the settings were read.
+  bool ExitRequested() const { return exitRequested_; }
 
   const OwnArguments& Own() const { return own_; }
 
@@ -38,6 +42,8 @@ class TMainForm : public TForm {
   void OnInstanceRequest(unsigned message);
 
   OwnArguments own_;
+  bool exitRequested_ = false;
+  bool firstStart_ = false;
   bool closing_ = false;
   std::vector<ReceivedRequest> received_;
 };

@@ -1,12 +1,95 @@
-// The main window's early initialisation: it runs before the window's create
-// handler, so everything the handler needs (lists, settings) is ready.
+// The main window's early initialisation, which runs before its create
+// handler so that the lists and settings are ready, and the saving of the
+// settings file at shutdown.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include "launcher/win/MainForm.h"
+#include "launcher/win/SystemFolders.h"
+#include "store/GlobalLists.h"
+#include "store/SettingsFile.h"
+#include "store/Setup.h"
+#include "store/win/DataFolder_win.h"
+#include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/WinText.h"
 
 namespace qx {
 
+UINT WM_TaskbarCreated = 0;
+
+namespace {
+
+String CurrentFolder() {
+  wchar_t buf[MAX_PATH * 2];
+  const DWORD n = ::GetCurrentDirectoryW(MAX_PATH * 2, buf);
+  if (n == 0 || n >= MAX_PATH * 2) return {};
+  String p = FromW(buf, n);
+  if (!p.empty() && p.back() != u'\\') p += u'\\';
+  return p;
+}
+
+// The settings file exists but cannot be used: ask whether to restore the
+// backup, go on without it, or open the folder.
+TRecoveryChoice AskRecovery(const String& caption, const String& text) {
+  const TASKDIALOG_BUTTON buttons[] = {
+      {100, L"Restore"},
+      {101, L"Ignore"},
+      {102, L"Open folder"},
+  };
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = Application().Handle();
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.pszWindowTitle = W(caption);
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszContent = W(text);
+  config.pButtons = buttons;
+  config.cButtons = 3;
+  config.nDefaultButton = 100;
+  // Task dialogs exist only in version 6 of the common controls, which the
+  // manifest selects; look the function up so that nothing fails to load
+  // without it.
+  using TaskDialogFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  auto taskDialog = reinterpret_cast<TaskDialogFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"comctl32.dll"), "TaskDialogIndirect")));
+  int pressed = 101;
+  if (!taskDialog || FAILED(taskDialog(&config, &pressed, nullptr, nullptr))) return TRecoveryChoice::Ignore;
+  if (pressed == 100) return TRecoveryChoice::Restore;
+  if (pressed == 102) return TRecoveryChoice::OpenFolder;
+  return TRecoveryChoice::Ignore;
+}
+
+void OpenFolder(const String& folder) {
+  ::ShellExecuteW(nullptr, L"open", W(folder), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
 void TMainForm::MyInit() {
-  if (IsScaledBuild()) HighDpiBuild = true;
+  WM_TaskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+  InitGlobalLists(CurrentFolder(), ProgramFolder());
+  InstallWindowsDataFolderLookup();
+
+  const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder});
+  exitRequested_ = read.exitRequested;
+  firstStart_ = read.firstStart;
+
+  if (own_.safeMode) ApplySafeModeOverrides(Settings);
+  if (IsScaledBuild()) {
+    ApplyScaledBuildOverrides(Settings);
+    HighDpiBuild = true;
+  }
+}
+
+void TMainForm::SaveSettings() {
+  const TSaveResult result = WriteSettings(false);
+  // A failed save keeps the old file; say so once, not at every change.
+  if (!result.ok() && result.status == TSaveStatus::Failed && result.firstFailure)
+    ::MessageBoxW(Handle() ? Handle() : Application().Handle(), W(result.message), L"Quorelix",
+                  MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace qx

@@ -10,6 +10,7 @@
 #include "launcher/win/MainForm.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
+#include "support/win/PlatformText.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/Handle.h"
@@ -64,6 +65,7 @@ int RunSecondInstance(const StringList& args) {
 }  // namespace
 
 int QuorelixMain(HINSTANCE instance) {
+  InstallPlatformText();
   UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, W(String(kInstanceMutexName))));
   const DWORD wait = mutex ? ::WaitForSingleObject(mutex.get(), 0) : WAIT_FAILED;
   const StringList args = ProgramArguments();
@@ -76,11 +78,12 @@ int QuorelixMain(HINSTANCE instance) {
   const OwnArguments own = ParseOwnArguments(args);
   int exitCode = 0;
   if (!own.exitNow) {
+    InstallWinTools();
     TApplication& app = Application();
     app.SetTitle(kApplicationTitle);
     app.Initialize(instance);
     auto main = std::make_unique<TMainForm>(own);
-    if (main->Create()) {
+    if (main->Create() && !main->ExitRequested()) {
       main->Show(SW_SHOWNORMAL);
       auto cmd = std::make_unique<TCmdForm>();
       CmdForm = cmd.get();

@@ -1,0 +1,51 @@
+#include "support/win/PlatformText.h"
+
+#include <windows.h>
+
+#include "support/Text.h"
+#include "support/TextFile.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+void MapCase(char16_t* text, size_t length, DWORD flag) {
+  if (length == 0) return;
+  // In place: the simple case mapping never changes the number of units.
+  ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flag | LCMAP_LINGUISTIC_CASING,
+                  reinterpret_cast<LPCWSTR>(text), static_cast<int>(length),
+                  reinterpret_cast<LPWSTR>(text), static_cast<int>(length), nullptr, nullptr, 0);
+}
+void Upper(char16_t* text, size_t length) { MapCase(text, length, LCMAP_UPPERCASE); }
+void Lower(char16_t* text, size_t length) { MapCase(text, length, LCMAP_LOWERCASE); }
+
+String AnsiDecode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  String out(static_cast<size_t>(n), u'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                        reinterpret_cast<LPWSTR>(out.data()), n);
+  return out;
+}
+
+std::string AnsiEncode(StringView text) {
+  if (text.empty()) return {};
+  const auto* w = reinterpret_cast<LPCWSTR>(text.data());
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+void InstallPlatformText() {
+  SetPlatformCaseMapping(&Upper, &Lower);
+  SetPlatformAnsiCodePage(&AnsiDecode, &AnsiEncode);
+  wchar_t sep[8] = {};
+  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8) > 1 && sep[1] == L'\0')
+    SetDecimalSeparator(static_cast<char16_t>(sep[0]));
+}
+
+}  // namespace qx
