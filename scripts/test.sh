@@ -30,9 +30,9 @@ build() {
 run_ctest() {
   local preset=$1 out
   qx_say "tests: $preset"
-  out=$(ctest --test-dir "build/$preset" --output-on-failure -j 2 2>&1)
-  local rc=$?
-  printf '%s\n' "$out"
+  ctest --test-dir "build/$preset" --output-on-failure -j 2 2>&1 | tee "build/$preset.ctest.log"
+  local rc=${PIPESTATUS[0]}
+  out=$(cat "build/$preset.ctest.log")
   local line passed failed all
   line=$(printf '%s\n' "$out" | grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n 1)
   if [ -n "$line" ]; then
@@ -55,6 +55,9 @@ build native && run_ctest native || status=1
 if build win64; then
   qx_start_xvfb || status=1
   wineserver -p >/dev/null 2>&1 || true
+  # Start Wine's own services now, with their output going nowhere: started
+  # from inside a test they would keep the test runner's output open.
+  wine cmd /c exit >/dev/null 2>&1 || true
   run_ctest win64 || status=1
 else
   status=1

@@ -10,15 +10,14 @@ namespace qx {
 
 namespace {
 
-void MapCase(char16_t* text, size_t length, DWORD flag) {
-  if (length == 0) return;
-  // In place: the simple case mapping never changes the number of units.
-  ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flag | LCMAP_LINGUISTIC_CASING,
-                  reinterpret_cast<LPCWSTR>(text), static_cast<int>(length),
-                  reinterpret_cast<LPWSTR>(text), static_cast<int>(length), nullptr, nullptr, 0);
+// The system's case mapping for the user's locale works in place and never
+// changes the number of units.
+void Upper(char16_t* text, size_t length) {
+  if (length) ::CharUpperBuffW(reinterpret_cast<LPWSTR>(text), static_cast<DWORD>(length));
 }
-void Upper(char16_t* text, size_t length) { MapCase(text, length, LCMAP_UPPERCASE); }
-void Lower(char16_t* text, size_t length) { MapCase(text, length, LCMAP_LOWERCASE); }
+void Lower(char16_t* text, size_t length) {
+  if (length) ::CharLowerBuffW(reinterpret_cast<LPWSTR>(text), static_cast<DWORD>(length));
+}
 
 String AnsiDecode(std::string_view bytes) {
   if (bytes.empty()) return {};

@@ -1,0 +1,613 @@
+#include "engine/Execute.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Substitute.h"
+#include "store/Lookup.h"
+#include "store/SettingsFile.h"
+#include "support/tools.h"
+
+namespace qx {
+
+namespace {
+
+constexpr size_t npos = String::npos;
+constexpr char16_t kProbeText[] = u"epo555";
+constexpr int kClipPollMs = 10;
+constexpr int kClipPollLimitMs = 500;
+
+// The whole number between a token and the next "$", when it is above 0.
+std::optional<int> NumberAfter(StringView upperCommand, StringView token) {
+  const size_t p = upperCommand.find(token);
+  if (p == npos) return std::nullopt;
+  const size_t start = p + token.size();
+  const size_t close = upperCommand.find(u'$', start);
+  if (close == npos || close == start) return std::nullopt;
+  const StringView digits = upperCommand.substr(start, close - start);
+  for (char16_t c : digits)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  const auto v = TryStrToInt(digits);
+  if (!v || *v <= 0) return std::nullopt;
+  return *v;
+}
+
+bool HasSeparator(StringView text, StringView separator) {
+  return !separator.empty() && text.find(separator) != npos;
+}
+
+}  // namespace
+
+// --- Free routines -----------------------------------------------------------
+
+int ParseAfterSendToken(StringView command, int& type) {
+  const String up = UpperCase(command);
+  int wait = 0;
+  type = 0;
+  if (up.find(u"$PS") == npos && up.find(u"$PP") == npos) return 0;
+  if (up.find(u"$PSE$") != npos) {
+    type = 1;
+    wait = 700;
+  } else if (up.find(u"$PS$") != npos) {
+    wait = 700;
+  }
+  if (const auto n = NumberAfter(up, u"$PSE")) {
+    type = 1;
+    wait = *n;
+  } else if (const auto m = NumberAfter(up, u"$PS")) {
+    wait = *m;
+  }
+  if (up.find(u"$PP$") != npos) {
+    type = 2;
+    wait = 700;
+  }
+  if (up.find(u"$PPE$") != npos) {
+    type = 3;
+    wait = 700;
+  }
+  if (const auto n = NumberAfter(up, u"$PPE")) {
+    type = 3;
+    wait = *n;
+  } else if (const auto m = NumberAfter(up, u"$PP")) {
+    type = 2;
+    wait = *m;
+  }
+  return wait;
+}
+
+int AfterSendWaitFor(int afterwait, int aftertype, size_t textLength) {
+  if (aftertype > 1) return afterwait + 870;
+  const long long typed = static_cast<long long>(afterwait) + 20LL * static_cast<long long>(textLength) + 75;
+  return static_cast<int>(std::min<long long>(std::max<long long>(afterwait + 1111LL, typed), INT32_MAX));
+}
+
+int ShowCmdFromOpen(int open) {
+  switch (open) {
+    case 0: return kShowNormal;
+    case 1: return kShowMinimized;
+    case 2: return kShowMaximized;
+    case 3: return kShowHidden;
+    default: return kShowNormal;
+  }
+}
+
+bool HasParamPlaceholder(const TExeWord& word) {
+  const SubstitutePorts none;
+  for (const String* field : {&word.parameters, &word.command, &word.path})
+    if (SubstituteParameters(*field, kProbeText, false, none) != *field) return true;
+  return false;
+}
+
+// --- The engine ----------------------------------------------------------------
+
+// The values of one execution as it moves through the steps.
+struct TExecuteEngine::Call {
+  DoExecuteArgs a;
+  String line;
+  String typedLine;
+  String para;
+  const TExeWord* keyword = nullptr;
+  std::unique_ptr<TExeWord> keywordCopy;  // a keyword taken from a fuzzy match
+  bool forced = false;
+  bool noaddhistory = false;
+  bool noaftercommand = false;
+  bool result = false;
+};
+
+TExecuteEngine::TExecuteEngine(const ExecuteData& data, const ExecutePorts& ports)
+    : data_(data),
+      ports_(ports),
+      launcher_(*data.settings, *data.index, LaunchPorts{ports.shell, ports.ui, ports.browser}),
+      runner_(MultiCommandPorts{this, this, ports.sound, ports.multiScheduler}) {}
+
+bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
+  ++depth_;
+  Call c;
+  c.a = args;
+  const bool result = Run(c);
+  --depth_;
+  return result;
+}
+
+bool TExecuteEngine::Run(Call& c) {
+  ExecuteUiPort& ui = *ports_.ui;
+  const TSettings& s = *data_.settings;
+  const bool top = !c.a.ischild;
+
+  // 1-3
+  ui.StopListTimer();
+  AfterSendWait = 0;
+  ChildNoHide = false;
+  if (top) MultiCommandSource = nullptr;
+  if (IsNoticeLine(c.a.mycmdline)) return false;
+  if (c.a.ischild && !c.a.forcasync) c.a.asyncpause = 0;
+  if (top && !c.a.forcasync) c.a.forcasync = s.dontwait;
+
+  // 4-5
+  c.line = c.a.mycmdline;
+  if (top && !c.a.forceSilent) {
+    ui.ResetInputColour();
+    ui.SelectAllInput();
+  }
+  c.typedLine = c.line;
+
+  // 6-7
+  if (top && ports_.dash && ports_.dash->CheckMinusCommand(c.line)) return false;
+  if (top && HasSeparator(c.line, s.separator)) {
+    MultiCommandCall call;
+    call.line = c.line;
+    call.callerLine = c.line;
+    call.typedLine = c.typedLine;
+    call.separator = s.separator;
+    call.forcerunas = c.a.forcerunas;
+    call.iskeydown = c.a.iskeydown;
+    call.forcenohist = c.a.forcenohist;
+    call.forcenosound = c.a.forcenosound;
+    runner_.RunMultiCommand(call);
+    return false;
+  }
+
+  // 8-9
+  if (c.a.ischild && ContainsTextOf(c.line, u"$SKIP$")) return true;
+  c.line = ApplyActionTokens(c.line, false);
+
+  // 10: the keyword.
+  c.forced = c.a.forcedexeword != nullptr;
+  const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(data_.currentItem->get());
+  if ((s.autofuzz > 0 || s.autoshort > 0) && fuzzy && !c.forced) {
+    c.line = fuzzy->name;
+    c.typedLine = fuzzy->name;
+    if (const auto* word = dynamic_cast<const TExeWord*>(fuzzy->obj.get())) {
+      // The fuzzy item may be replaced while the keyword runs.
+      c.keywordCopy = std::make_unique<TExeWord>();
+      c.keywordCopy->Clone(*word);
+      c.keyword = c.keywordCopy.get();
+    } else if (const auto* item = dynamic_cast<const TMyShellItem*>(fuzzy->obj.get())) {
+      *data_.currentItem = item->Clone();
+    }
+  } else {
+    c.keyword = c.forced ? c.a.forcedexeword : FindKeywordByName(*data_.keywords, FirstWord(c.line), true);
+  }
+
+  // 11-13: forwarding, a keyword's own multi-command line, the parameter text.
+  const String beforeForward = c.line;
+  if (c.keyword && !HasSeparator(c.keyword->command, s.separator)) {
+    if (Forward(c)) return true;
+  }
+  if (top && c.keyword && HasSeparator(c.keyword->command, s.separator)) {
+    MultiCommandCall call;
+    call.line = c.keyword->command;
+    call.callerLine = c.line;
+    call.typedLine = c.typedLine;
+    call.separator = s.separator;
+    call.source = c.keyword;
+    call.sourceAddsHistory = c.keyword->addtohistory;
+    call.forcerunas = c.a.forcerunas;
+    call.iskeydown = c.a.iskeydown;
+    call.forcenohist = c.a.forcenohist;
+    call.forcenosound = c.a.forcenosound;
+    runner_.RunMultiCommand(call);
+    return false;
+  }
+  c.para = Trim(AfterFirstWord(c.line));
+  if (c.line != beforeForward) c.line = c.typedLine;
+
+  // 14-15
+  if (Dispatch(c)) Tail(c);
+  return c.result;
+}
+
+// Rewrites the line for a keyword whose command names another keyword; true
+// when the call ends here (a "$SKIP$" keyword).
+bool TExecuteEngine::Forward(Call& c) {
+  const TSettings& s = *data_.settings;
+  const TExeWord& k = *c.keyword;
+  String prepared = Trim(ExpandPathVariables(k.command, true));
+  prepared = TrimLeft(ApplyDefaultParameter(prepared, Trim(AfterFirstWord(c.line))));
+  const TExeWord* target = FindKeywordByName(*data_.keywords, FirstWord(prepared), true);
+  if (!target) return false;
+  if (ContainsTextOf(k.command, u"$SKIP$")) {
+    c.result = true;
+    return true;
+  }
+  if (c.line.empty()) c.line = target->DefaultKeyword();
+  c.typedLine = c.line;
+  const String typedRest = AfterFirstWord(c.line);
+
+  bool done = false, commandRestUsed = false, parametersUsed = false;
+  auto withRest = [&c](const String& rest) { c.line = FirstWord(c.line) + u" " + rest; };
+  if (s.forwardlogic > 0 && !ContainsTextOf(k.command, u"$i$") && !ContainsTextOf(c.line, u"$i$")) {
+    const String commandRest = Trim(AfterFirstWord(prepared));
+    if (!commandRest.empty()) {
+      const String r = TrimLeft(SubstituteParameters(ExpandPathVariables(commandRest, false), typedRest, true));
+      commandRestUsed = true;
+      if (!r.empty()) {
+        withRest(r);
+        done = true;
+      }
+    } else if (!IsBlank(k.parameters)) {
+      const String r =
+          TrimLeft(SubstituteParameters(ExpandPathVariables(k.parameters, false), Trim(typedRest), true));
+      parametersUsed = true;
+      if (!r.empty()) {
+        withRest(r);
+        done = true;
+      }
+    }
+  }
+  if (!done) {
+    if (AfterFirstWord(c.line).empty() && !commandRestUsed)
+      c.line = TrimRight(c.line) + u" " +
+               TrimLeft(SubstituteParameters(ExpandPathVariables(k.parameters, false), u"", true));
+    const String rawRest = AfterFirstWord(k.command);
+    if (IsBlank(AfterFirstWord(c.line)) && !rawRest.empty() && !parametersUsed)
+      c.line = TrimRight(c.line) + u" " +
+               TrimLeft(SubstituteParameters(ExpandPathVariables(rawRest, false), u"", true));
+  }
+  c.keyword = target;
+  return false;
+}
+
+// The dispatch cases; true when the tail applies.
+bool TExecuteEngine::Dispatch(Call& c) {
+  ExecuteUiPort& ui = *ports_.ui;
+  const TSettings& s = *data_.settings;
+  const bool top = !c.a.ischild;
+  TListObject* current = data_.currentItem->get();
+
+  // 1: a tag lists its keywords.
+  if (!c.forced && !ui.KeywordEditorHasSelection() && IsTag(*data_.tags, c.line)) {
+    ui.ShowList(c.line);
+    return false;
+  }
+  // 2: a clipboard history entry.
+  if (!c.forced) {
+    if (const auto* clip = dynamic_cast<const TMyClipItem*>(current)) {
+      const TMyClipItem item = *clip;  // the entry may be freed below
+      PickClipItem(item);
+      return false;
+    }
+  }
+  // 3: an open window.
+  if (!c.forced) {
+    if (const auto* window = dynamic_cast<const TMyWindowItem*>(current)) {
+      const WindowHandle hand = window->hand;
+      ui.ForceForeground(hand);
+      ui.ResetCurrentSearch();
+      return false;
+    }
+  }
+  // 4: a file, folder or shell item.
+  if (!c.forced) {
+    if (const auto* shellItem = dynamic_cast<const TMyShellItem*>(current)) {
+      const std::unique_ptr<TMyShellItem> item = shellItem->Clone();
+      const int r = ports_.shell ? ports_.shell->ExecuteShellItem(*item, c.a.forcerunas) : 0;
+      if (r < 33) {
+        ui.PaintFailColour();
+      } else {
+        c.result = true;
+        if (top) {
+          if (!s.noindexhist) AddHistoryEntry(c.typedLine, item->Clone(), c.a.forcenohist);
+          Aftercommand(c.a.forcenosound);
+        }
+      }
+      return true;
+    }
+  }
+  // 5: the calculation prefix.
+  if (!c.forced && !c.line.empty() && !s.calcchar.empty() && c.line[0] == s.calcchar[0]) {
+    ShowCalculation(c.line.substr(1), c.typedLine, c);
+    return true;
+  }
+  auto launch = [&](const String& command, const String& parameters, bool retry) {
+    LaunchRequest r;
+    r.command = command;
+    r.parameters = parameters;
+    r.async = c.a.forcasync;
+    r.sneakyurldetect = retry;
+    r.runAs = c.a.forcerunas;
+    r.forceBrowser = c.a.forcebrowser;
+    r.waitMs = c.a.asyncpause;
+    r.sourceObject = MultiCommandSource;
+    return r;
+  };
+  // 6: a web address.
+  if (!c.forced && IsWebAddress(c.line)) {
+    LaunchRequest r = launch(Trim(c.line), u"", false);
+    r.showCmd = s.urlmaxed ? kShowMaximized : kShowShown;
+    PlainResult(c, launcher_.LaunchCommand(r));
+    return true;
+  }
+  // 7: a path.
+  if (!c.forced) {
+    const String expanded = ExpandPathVariables(c.line, false);
+    if (IsLocalPathLike(expanded)) {
+      PlainResult(c, launcher_.LaunchCommand(launch(Trim(expanded), u"", false)));
+      return true;
+    }
+  }
+  // 8: a keyword.
+  if (c.keyword) return LaunchKeyword(c);
+  // 9: a calculation without prefix.
+  if (top && ports_.calculator && ports_.calculator->IsCalcInput(c.line)) {
+    ShowCalculation(c.line, s.calcchar + c.typedLine, c);
+    return true;
+  }
+  // 10: anything else goes to the shell; a piece may name an indexed program.
+  if (c.a.ischild && ResolveIndexedActive(s.resolveindexed)) {
+    if (const TMyShellItem* found = FindIndexedAppItem(c.line, data_.index->get(), s.resolveindexed)) {
+      const std::unique_ptr<TMyShellItem> item = found->Clone();
+      const int r = ports_.shell ? ports_.shell->ExecuteShellItem(*item, c.a.forcerunas) : 0;
+      c.result = r > 32;
+      return false;
+    }
+  }
+  const String command = Trim(ExpandPathVariables(FirstWord(c.line), false));
+  PlainResult(c, launcher_.LaunchCommand(launch(command, c.para, true)));
+  return true;
+}
+
+bool TExecuteEngine::LaunchKeyword(Call& c) {
+  ExecuteUiPort& ui = *ports_.ui;
+  const TSettings& s = *data_.settings;
+  const bool top = !c.a.ischild;
+  const TExeWord& k = *c.keyword;
+
+  if (ContainsTextOf(k.command, u"$SKIP$")) {
+    c.result = true;
+    return true;
+  }
+  const int showCmd = ShowCmdFromOpen(k.open);
+  String copy = k.command;
+  StripWaitTokens(copy);
+  int aftertype = 0;
+  const int afterwait = ParseAfterSendToken(copy, aftertype);
+
+  // A list keyword shows its list instead of running.
+  if (HasListVariable(copy)) {
+    ui.ShowList(c.line);
+    if (!c.para.empty()) {
+      if (ui.CompleteFromList()) {
+        DoExecuteArgs again;
+        again.mycmdline = ui.InputText();
+        again.iskeydown = true;
+        again.forcerunas = ui.ShiftDown();
+        again.forcebrowser = ui.AltDown();
+        DoExecute(again);
+      }
+    } else if (s.inputfocusedworkflow == 1 && c.line.empty()) {
+      ui.SetInputText(Trim(ui.InputText()) + u" ");
+    }
+    c.result = false;
+    return false;
+  }
+
+  if (c.a.ischild) ChildNoHide = ContainsTextOf(k.command, u"$NOHIDE$") || HasBrowserToken(k.command);
+  const bool browserStart = HasBrowserStartToken(k.command);
+
+  int result = 0;
+  if (ports_.internal && ports_.internal->CheckDoInternalCMD(copy, c.para, c.noaddhistory, c.noaftercommand,
+                                                              c.a.iskeydown, c.keyword, false)) {
+    result = kLaunchHandled;
+  } else {
+    auto subst = [&c](const String& x) { return SubstituteParameters(ExpandPathVariables(x, false), c.para, true); };
+    LaunchRequest r;
+    r.command = subst(copy);
+    r.parameters = subst(k.parameters);
+    r.directory = subst(k.path);
+    r.showCmd = showCmd;
+    r.runAs = k.runas || c.a.forcerunas;
+    r.onlyOne = k.onlyone;
+    r.exeWord = c.keyword;
+    r.waitMs = c.a.asyncpause;
+    r.sourceObject = MultiCommandSource;
+    if (!c.forced) {
+      r.command = Trim(r.command);
+      r.async = c.a.forcasync;
+      r.forceBrowser = c.a.forcebrowser;
+      // Without a placeholder the typed text follows the keyword's parameters as it is.
+      if (!HasParamPlaceholder(k)) r.parameters += c.para;
+    }
+    result = launcher_.LaunchCommand(r);
+  }
+  ui.SetDefaultCursor();
+
+  auto deferred = [&] {
+    if (ports_.internal && ports_.internal->DeferredCommandWaiting() && !ui.AfterTimerRunning())
+      ui.StartAfterTimer();
+  };
+  if (c.forced) {
+    if (result < 33 && c.a.forcenohist) ui.ShowMessage(u"Seems broken..");
+    deferred();
+    c.result = false;
+    return false;
+  }
+  if (result < 33) {
+    ui.PaintFailColour();
+  } else {
+    c.result = true;
+    if (!c.noaddhistory && top && k.addtohistory) {
+      const String first = FirstWord(c.line);
+      const String rest = Trim(AfterFirstWord(c.line));
+      AddHistoryEntry(rest.empty() ? first : first + u" " + rest, nullptr, c.a.forcenohist);
+    }
+    if (!c.noaftercommand && result != kLaunchInBrowser) {
+      if (top) Aftercommand(c.a.forcenosound);
+      const String aftertext = Trim(AfterFirstWord(c.line));
+      if (afterwait > 0 && !aftertext.empty() && !browserStart) {
+        ui.ProcessMessages();
+        AfterSendWait = AfterSendWaitFor(afterwait, aftertype, aftertext.size());
+        int wait = afterwait;
+        if (c.a.ischild && c.a.asyncpause > 0) wait += c.a.asyncpause;
+        StartAfterSend(aftertext, aftertype, wait);
+      }
+    }
+  }
+  deferred();
+  return true;
+}
+
+void TExecuteEngine::PlainResult(Call& c, int result) {
+  ports_.ui->SetDefaultCursor();
+  if (result < 33) {
+    ports_.ui->PaintFailColour();
+    return;
+  }
+  c.result = true;
+  if (!c.a.ischild) {
+    AddHistoryEntry(c.typedLine, nullptr, c.a.forcenohist);
+    if (result != kLaunchInBrowser) Aftercommand(c.a.forcenosound);
+  }
+}
+
+void TExecuteEngine::Tail(Call& c) {
+  ExecuteUiPort& ui = *ports_.ui;
+  if (!c.a.ischild && ui.InputInFailColour()) {
+    ui.DropSelection();
+    if (!c.a.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+  }
+  ui.ClearIncognitoFolder();
+}
+
+void TExecuteEngine::ShowCalculation(const String& expression, const String& historyText, const Call& c) {
+  if (!ports_.calculator) return;
+  const auto r = ports_.calculator->Calculate(expression);
+  if (!r) return;
+  const TSettings& s = *data_.settings;
+  ExecuteUiPort& ui = *ports_.ui;
+  switch (s.calcdisplaystyle) {
+    case 1: ui.SetNewWord(s.calcchar + r->text, false); break;
+    case 2: ui.SetNewWord(ui.InputText() + u" = " + r->text, false); break;
+    default: ui.ShowResultBox(u"Quorelix - Calculation result", u"Result: ", r->text); break;
+  }
+  if (r->valid && s.addcalculationtohistory) AddHistoryEntry(historyText, nullptr, c.a.forcenohist);
+}
+
+void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
+  ExecuteUiPort& ui = *ports_.ui;
+  TClipList& clips = *data_.clipHistory;
+  for (int i = 0; i < clips.Count(); ++i) {
+    const TMyClipItem* entry = clips.Objects(i);
+    if ((entry ? entry->clipb : clips.Strings(i)) == item.clipb) {
+      clips.Delete(i);
+      break;
+    }
+  }
+  const String text = EncodeLineBreaks(item.clipb, false);
+  ui.SetClipboardText(text);
+  data_.currentItem->reset();
+  if (*data_.fuzzyResults) (*data_.fuzzyResults)->Clear();
+  ui.SelectAllInput();
+  const WindowHandle prev = ui.PrevForegroundWindow();
+  if (!prev || !ui.WindowExists(prev)) return;
+  ui.ForceForeground(prev);
+  if (data_.settings->clipautopaste) PollClipboardAndPaste(text, 0);
+}
+
+// Pastes once the clipboard holds the text. When it never arrives nothing is
+// pasted: Ctrl+V would put whatever the clipboard held before into the window.
+void TExecuteEngine::PollClipboardAndPaste(const String& text, int waited) {
+  ExecuteUiPort& ui = *ports_.ui;
+  if (ui.ClipboardHolds(text)) {
+    ui.SendCtrlV();
+    return;
+  }
+  if (waited >= kClipPollLimitMs || !ports_.delays) return;
+  ports_.delays->RunAfter(kClipPollMs, [this, text, waited] { PollClipboardAndPaste(text, waited + kClipPollMs); });
+}
+
+void TExecuteEngine::StartAfterSend(const String& text, int type, int wait) {
+  if (!ports_.delays) return;
+  TextMacroPort* macros = ports_.macros;
+  ports_.delays->RunAfter(wait, [macros, text, type] {
+    if (!macros) return;
+    switch (type) {
+      case 3: macros->SendTextMacro(text, true, true); break;
+      case 2: macros->SendTextMacro(text, true, false); break;
+      case 1: macros->SendTextMacro(text + u"{BR}", false, false); break;
+      default: macros->SendTextMacro(text, false, false); break;
+    }
+  });
+}
+
+void TExecuteEngine::AddHistoryEntry(const String& text, std::unique_ptr<TMyShellItem> ob, bool noadd) {
+  const TSettings& s = *data_.settings;
+  TIncognitoSettings incognito;
+  incognito.incognito = s.incognito;
+  incognito.incognitoconfig = s.incognitoconfig;
+  qx::AddToHistory(*data_.history, text, std::move(ob), noadd, incognito);
+}
+
+void TExecuteEngine::Aftercommand(bool forcenosound) {
+  ExecuteUiPort& ui = *ports_.ui;
+  const TSettings& s = *data_.settings;
+  if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Success);
+  if (s.autodropdown && s.listbehaveslikedropdown) ui.HideCommandWindow();
+  if (s.hide) ui.HideLauncher(230);
+  ui.WriteSettings();
+  if (s.close) {
+    ui.CloseMainWindow();
+    return;
+  }
+  if (s.autodropdown && !s.listbehaveslikedropdown && ui.CommandWindowExists()) ui.RefreshListAfterCommand();
+}
+
+void TExecuteEngine::HideDropDownList() {
+  const TSettings& s = *data_.settings;
+  if (s.autodropdown && s.listbehaveslikedropdown) ports_.ui->HideCommandWindow();
+}
+
+void TExecuteEngine::ClearInput() { ports_.ui->ResetCurrentSearch(); }
+
+void TExecuteEngine::AddToHistory(const String& typedLine, bool noadd) {
+  AddHistoryEntry(typedLine, nullptr, noadd);
+}
+
+void TExecuteEngine::ShowFailure() {
+  ports_.ui->PaintFailColour();
+  ports_.ui->DropSelection();
+}
+
+bool TExecuteEngine::InputInFailColour() { return ports_.ui->InputInFailColour(); }
+
+PieceOutcome TExecuteEngine::ExecutePiece(const PieceRequest& request) {
+  MultiCommandSource = request.source;
+  AfterSendWait = 0;
+  ChildNoHide = false;
+  DoExecuteArgs args;
+  args.ischild = true;
+  args.mycmdline = request.line;
+  args.forcerunas = request.forcerunas;
+  args.iskeydown = request.iskeydown;
+  args.forcenohist = request.forcenohist;
+  args.forcenosound = request.forcenosound;
+  args.forcasync = request.forcasync;
+  args.asyncpause = request.asyncpause;
+  PieceOutcome out;
+  out.succeeded = DoExecute(args);
+  out.afterSendWait = AfterSendWait;
+  out.childNoHide = ChildNoHide;
+  return out;
+}
+
+}  // namespace qx

@@ -1,0 +1,208 @@
+// Executing a line: the one entry through which typed lines, chosen entries,
+// hotkey keywords, second-instance requests and multi-command pieces run. It
+// decides what the line is, hands it to the launch routine or the internal
+// commands, and applies the after-command rules (history, hiding, settings
+// file, after-send typing, fail colour and sounds).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/EnginePorts.h"
+#include "engine/Launch.h"
+#include "engine/MultiCommand.h"
+#include "store/ExeWord.h"
+#include "store/GlobalLists.h"
+#include "store/Setup.h"
+#include "support/Text.h"
+
+namespace qx {
+
+// --- Seams for the parts the engine reaches but does not own ------------------
+// Each default answers "not handled", which is what the program does while the
+// part is absent.
+
+// Lines beginning with a dash that change settings or open dialogs.
+struct DashCommandPort {
+  virtual ~DashCommandPort() = default;
+  virtual bool CheckMinusCommand(const String& line) { return false; }
+};
+
+// The internal command interpreter ("$NAME$" commands) and the deferred power
+// and logoff commands it stores.
+struct InternalCommandPort {
+  virtual ~InternalCommandPort() = default;
+  // True when the command was an internal command and has been run; it may set
+  // noaddhistory and noaftercommand.
+  virtual bool CheckDoInternalCMD(const String& command, const String& para, bool& noaddhistory,
+                                  bool& noaftercommand, bool iskeydown, const TExeWord* keyword,
+                                  bool forcebrowser) {
+    return false;
+  }
+  virtual bool DeferredCommandWaiting() { return false; }
+};
+
+// The calculator front end.
+struct CalculatorPort {
+  virtual ~CalculatorPort() = default;
+  struct Result {
+    String text;
+    bool valid = false;
+  };
+  virtual bool IsCalcInput(const String& line) { return false; }
+  // nullopt: no calculator to ask.
+  virtual std::optional<Result> Calculate(const String& expression) { return std::nullopt; }
+};
+
+// Typing and pasting text (with its text macros) into the window in front.
+struct TextMacroPort {
+  virtual ~TextMacroPort() = default;
+  virtual void SendTextMacro(const String& text, bool paste, bool pressEnter) {}
+};
+
+// The launcher window as the engine drives it.
+struct ExecuteUiPort : LaunchUiPort {
+  virtual void StopListTimer() = 0;
+  virtual void ResetInputColour() = 0;  // the setting "textcolor"
+  virtual void SelectAllInput() = 0;
+  virtual void PaintFailColour() = 0;   // the setting "failcolor"
+  virtual bool InputInFailColour() = 0;
+  virtual void DropSelection() = 0;     // caret, nothing selected
+  virtual void ResetCurrentSearch() = 0;
+  // The text into the input line, which takes the focus, caret at the end.
+  virtual void SetInputText(const String& text) = 0;
+  virtual void ShowList(const String& text) = 0;  // the result list for the text
+  virtual void RefreshListAfterCommand() = 0;
+  // Takes the first list row into the input line; false when there is none.
+  virtual bool CompleteFromList() = 0;
+  virtual bool ShiftDown() = 0;
+  virtual bool AltDown() = 0;
+  virtual bool KeywordEditorHasSelection() = 0;
+  virtual void SetDefaultCursor() = 0;
+  virtual void ProcessMessages() = 0;
+  virtual bool CommandWindowExists() = 0;
+  virtual void HideCommandWindow() = 0;
+  virtual void HideLauncher(int lockMs) = 0;
+  virtual void WriteSettings() = 0;
+  virtual void CloseMainWindow() = 0;
+  virtual void ShowMessage(const String& text) = 0;
+  virtual void ShowResultBox(const String& caption, const String& prompt, const String& value) = 0;
+  virtual void ClearIncognitoFolder() = 0;
+  virtual void SetClipboardText(const String& text) = 0;
+  virtual bool ClipboardHolds(const String& text) = 0;
+  virtual WindowHandle PrevForegroundWindow() = 0;
+  virtual bool WindowExists(WindowHandle window) = 0;
+  virtual void ForceForeground(WindowHandle window) = 0;
+  virtual void SendCtrlV() = 0;
+  virtual bool AfterTimerRunning() = 0;
+  virtual void StartAfterTimer() = 0;
+};
+
+// --- The call --------------------------------------------------------------------
+struct DoExecuteArgs {
+  const TExeWord* forcedexeword = nullptr;  // run this keyword whatever the line says
+  bool ischild = false;                     // one piece of a multi-command line
+  String mycmdline;
+  bool forcerunas = false;   // elevated (Shift on Enter)
+  bool iskeydown = false;
+  bool forcenohist = false;
+  bool forcasync = false;    // launch on a shell-execute worker
+  bool forcenosound = false;
+  bool forcebrowser = false;  // the internal browser (Alt on Enter)
+  int asyncpause = 0;         // milliseconds a worker waits first
+  bool forceSilent = false;   // leave the input line's colour and selection alone
+};
+
+// Where the engine finds the program's data; the defaults are the program-wide
+// objects, tests give their own.
+struct ExecuteData {
+  TSettings* settings = &Settings;
+  TKeywordList* keywords = &KeywordList;
+  TShellItemList* history = &HistoryList;
+  TClipList* clipHistory = &ClipHistory;
+  StringList* tags = &TagList;
+  std::unique_ptr<TListObject>* currentItem = &CurrentItem;
+  std::unique_ptr<TItemList>* fuzzyResults = &FuzzyResults;
+  std::unique_ptr<TShellItemList>* index = &IndexList;
+};
+
+struct ExecutePorts {
+  ExecuteUiPort* ui = nullptr;  // required
+  ShellPort* shell = nullptr;
+  BrowserPort* browser = nullptr;
+  SoundPort* sound = nullptr;
+  DashCommandPort* dash = nullptr;
+  InternalCommandPort* internal = nullptr;
+  CalculatorPort* calculator = nullptr;
+  TextMacroPort* macros = nullptr;
+  SchedulerPort* multiScheduler = nullptr;  // paces multi-command pieces
+  // Later steps on the main thread (after-send typing, clipboard polling);
+  // must keep several steps pending at once.
+  SchedulerPort* delays = nullptr;
+};
+
+// --- Free routines -----------------------------------------------------------
+// The after-send wait in milliseconds of a command's "$PS"/"$PP" tokens and its
+// type: 0 type, 1 type then Enter, 2 paste, 3 paste then Enter.
+int ParseAfterSendToken(StringView command, int& type);
+// How long after-send typing of text of the given length keeps the line busy.
+int AfterSendWaitFor(int afterwait, int aftertype, size_t textLength);
+// A keyword's "open" (0 normal, 1 minimized, 2 maximized, 3 hidden) as a shell show command.
+int ShowCmdFromOpen(int open);
+// Substituting a probe text changes the keyword's parameters, command or folder.
+bool HasParamPlaceholder(const TExeWord& word);
+
+class TExecuteEngine : public LauncherPort, public ExecutePort {
+ public:
+  TExecuteEngine(const ExecuteData& data, const ExecutePorts& ports);
+  TExecuteEngine(const TExecuteEngine&) = delete;
+  TExecuteEngine& operator=(const TExecuteEngine&) = delete;
+
+  // True when something was executed successfully. Multi-command lines, dash
+  // commands, calculations, clipboard and window entries, list keywords and
+  // forced keywords answer false whatever their outcome.
+  bool DoExecute(const DoExecuteArgs& args);
+  // History, sound, hiding and the settings file after a successful run.
+  void Aftercommand(bool forcenosound) override;
+  void HideDropDownList();
+
+  TLauncher& Launcher() { return launcher_; }
+  MultiCommandRunner& Runner() { return runner_; }
+  // An execution is under way (a nested request must wait for its end).
+  bool Executing() const { return depth_ > 0; }
+
+  // Multi-command state shared with the runner.
+  const TExeWord* MultiCommandSource = nullptr;
+  int AfterSendWait = 0;
+  bool ChildNoHide = false;
+
+  // LauncherPort, for the multi-command runner and the substitution tokens.
+  void ClearInput() override;
+  void AddToHistory(const String& typedLine, bool noadd) override;
+  void ShowFailure() override;
+  bool InputInFailColour() override;
+  // ExecutePort: one piece of a multi-command line.
+  PieceOutcome ExecutePiece(const PieceRequest& request) override;
+
+ private:
+  struct Call;
+  bool Run(Call& c);
+  bool Forward(Call& c);
+  bool Dispatch(Call& c);
+  bool LaunchKeyword(Call& c);
+  void PlainResult(Call& c, int result);
+  void Tail(Call& c);
+  void ShowCalculation(const String& expression, const String& historyText, const Call& c);
+  void PickClipItem(const TMyClipItem& item);
+  void PollClipboardAndPaste(const String& text, int waited);
+  void StartAfterSend(const String& text, int type, int wait);
+  void AddHistoryEntry(const String& text, std::unique_ptr<TMyShellItem> ob, bool noadd);
+
+  ExecuteData data_;
+  ExecutePorts ports_;
+  TLauncher launcher_;
+  MultiCommandRunner runner_;
+  int depth_ = 0;
+};
+
+}  // namespace qx

@@ -1,0 +1,409 @@
+#include "engine/Launch.h"
+
+#include <utility>
+
+#include "engine/Substitute.h"
+#include "support/tools.h"
+
+namespace qx {
+
+namespace {
+
+constexpr size_t npos = String::npos;
+
+// Removes the stretch from the token's first occurrence through the end of its
+// second one (case-sensitive); the text is unchanged without two of them.
+bool TakeBlock(String& text, StringView token, String* inner = nullptr) {
+  const size_t first = text.find(token);
+  if (first == npos) return false;
+  const size_t second = text.find(token, first + token.size());
+  if (second == npos) return false;
+  if (inner) *inner = text.substr(first + token.size(), second - first - token.size());
+  text.erase(first, second + token.size() - first);
+  return true;
+}
+
+bool TakeToken(String& text, StringView token) {
+  if (text.find(token) == npos) return false;
+  text = ReplaceAll(text, token, u"");
+  return true;
+}
+
+bool TakeTokenText(String& text, StringView token) {
+  if (PosText(token, text) == npos) return false;
+  text = ReplaceAllText(text, token, u"");
+  return true;
+}
+
+bool IsShortcutCommand(StringView command) {
+  return IsLocalPathLike(command) && LowerAZ(ExtractFileExt(RemoveQuotes(command))) == u".lnk";
+}
+
+}  // namespace
+
+// --- Free routines -----------------------------------------------------------
+
+String ExtractFileDir(StringView path) {
+  const size_t p = path.find_last_of(u"\\:");
+  if (p == npos) return {};
+  size_t len = p + 1;
+  if (p > 0 && path[p] == u'\\' && path[p - 1] != u'\\' && path[p - 1] != u':') len = p;
+  return String(path.substr(0, len));
+}
+
+String ExtractFileExt(StringView path) {
+  const size_t p = path.find_last_of(u".\\:");
+  if (p == npos || path[p] != u'.') return {};
+  return String(path.substr(p));
+}
+
+String QuoteCommandArgument(StringView argument) {
+  String out = u"\"";
+  size_t backslashes = 0;
+  for (char16_t c : argument) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == u'"') {
+      out.append(backslashes * 2 + 1, u'\\');
+    } else {
+      out.append(backslashes, u'\\');
+    }
+    backslashes = 0;
+    out += c;
+  }
+  // Backslashes before the closing quote would escape it.
+  out.append(backslashes * 2, u'\\');
+  out += u'"';
+  return out;
+}
+
+String EnrichLazyUrl(StringView url) {
+  String s = Trim(url);
+  if (s.find(u":/") == npos && !IsLocalPathLike(s)) s = u"https://" + s;
+  return s;
+}
+
+bool ResolveIndexedActive(StringView resolveindexed) {
+  return !resolveindexed.empty() && resolveindexed != u"off" && resolveindexed != u"0";
+}
+
+const TMyShellItem* FindIndexedAppItem(StringView name, const TShellItemList* index,
+                                       StringView resolveindexed) {
+  const String wanted = LowerCase(Trim(name));
+  if (wanted.empty() || !index) return nullptr;
+  const TMyShellItem* last = nullptr;
+  for (const auto& row : *index) {
+    const TMyShellItem* item = row.obj.get();
+    if (!item || LowerCase(item->name) != wanted) continue;
+    if (EndsText(u".lnk", item->path)) return item;
+    last = item;
+  }
+  if (last && resolveindexed == u"shortcut") return nullptr;
+  return last;
+}
+
+int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellCall&)>& shell) {
+  ShellCall call;
+  call.verb = IsShortcutCommand(job.sco) ? String() : String(job.runas ? u"runas" : u"open");
+  call.file = job.sco;
+  call.parameters = job.sar;
+  call.directory = job.sfo;
+  call.showCmd = job.sfl;
+  call.foregroundOwner = job.foregroundOwner;
+  int result = shell(call);
+  if (result < 33 && job.sneakyurldetect && LooksLikeDomain(job.sco)) {
+    if (job.urlmaxed) call.showCmd = kShowMaximized;
+    const String url = u"https://" + job.sco;
+    if (!job.simplebrowser && !job.browserPath.empty()) {
+      call.file = job.browserPath;
+      call.parameters = QuoteCommandArgument(url);
+      call.directory = ExtractFileDir(job.browserPath);
+    } else {
+      call.file = url;
+    }
+    result = shell(call);
+  }
+  return result;
+}
+
+// --- The routine ---------------------------------------------------------------
+
+TLauncher::TLauncher(const TSettings& settings, const std::unique_ptr<TShellItemList>& index,
+                     LaunchPorts ports)
+    : settings_(settings), index_(index), ports_(ports) {}
+
+BrowserPort& TLauncher::Browser() { return ports_.browser ? *ports_.browser : noBrowser_; }
+
+int TLauncher::Shell(const String& verb, const String& file, const String& parameters,
+                     const String& directory, int showCmd) {
+  if (!ports_.shell) return 0;
+  ShellCall call;
+  call.verb = verb;
+  call.file = file;
+  call.parameters = parameters;
+  call.directory = directory;
+  call.showCmd = showCmd;
+  call.foregroundOwner = settings_.openmode == 1;
+  return ports_.shell->ShellExecute(call);
+}
+
+String TLauncher::GetDefaultBrowserPath() {
+  if (!settings_.browser.empty()) return ExpandPathVariables(settings_.browser, true);
+  if (!ports_.shell) return {};
+  const String raw = ReplaceAll(ports_.shell->DefaultBrowserCommand(), u"\"", u"");
+  const size_t p = PosText(u".exe", raw);
+  if (p == npos) return {};
+  return raw.substr(0, p + 4);
+}
+
+int TLauncher::IndexedFallback(const String& command, bool runAs, int failed) {
+  if (!ResolveIndexedActive(settings_.resolveindexed) || !ports_.shell) return failed;
+  const TMyShellItem* item = FindIndexedAppItem(command, index_.get(), settings_.resolveindexed);
+  if (!item) return failed;
+  // The shell call may pump messages; it works on its own copy of the item.
+  const std::unique_ptr<TMyShellItem> copy = item->Clone();
+  return ports_.shell->ExecuteShellItem(*copy, runAs);
+}
+
+int TLauncher::StartShellExeThread(const String& command, const String& parameters, const String& folder,
+                                   int showCmd, bool sneakyurldetect, bool runAs, int wait) {
+  TShellExeJob job;
+  job.sco = command;
+  job.sar = parameters;
+  job.sfo = folder;
+  job.sfl = showCmd;
+  job.sneakyurldetect = sneakyurldetect;
+  job.runas = runAs;
+  job.wait = wait;
+  job.urlmaxed = settings_.urlmaxed;
+  job.simplebrowser = settings_.simplebrowser;
+  job.browserPath = GetDefaultBrowserPath();
+  job.foregroundOwner = settings_.openmode == 1;
+  if (!ports_.shell) return kLaunchOnThread;
+  // The index belongs to the main thread: the fall-back runs there, after the
+  // worker reported, and so does the failure notice a synchronous launch would give.
+  ports_.shell->StartShellExeThread(job, [this, command, runAs](int result) {
+    if (result < 33) result = IndexedFallback(command, runAs, result);
+    if (result < 33 && ports_.ui) ports_.ui->AsyncLaunchFailed(command);
+  });
+  return kLaunchOnThread;
+}
+
+int TLauncher::OpenUrlInBrowser(const String& url) {
+  // Pages ask for this: anything but a web address could start a program.
+  const String u = Trim(url);
+  if (!StartsText(u"http://", u) && !StartsText(u"https://", u)) return 0;
+  const String browser = GetDefaultBrowserPath();
+  const bool viaBrowser = !browser.empty() && !settings_.simplebrowser;
+  const String file = viaBrowser ? browser : u;
+  const String params = viaBrowser ? QuoteCommandArgument(u) : String();
+  const String folder = viaBrowser ? ExtractFileDir(browser) : String();
+  if (settings_.dontwait) return StartShellExeThread(file, params, folder, kShowShown, false, false, 0);
+  return Shell(u"open", file, params, folder, kShowShown);
+}
+
+int TLauncher::LaunchCommand(const LaunchRequest& r) {
+  String command = r.command;
+  String parameters = r.parameters;
+  String directory = r.directory;
+  int showCmd = r.showCmd;
+  const TExeWord* keyword = r.exeWord ? r.exeWord : r.sourceObject;
+
+  // 1-4: the verb and the path forms.
+  String verb = r.runAs ? u"runas" : u"open";
+  TakeBlock(command, u"$WFINDACTIVE$");
+  TakeBlock(command, u"$WFINDCLOSE$");
+  if (IsLocalPathLike(command)) command = AddHomeDrive(command);
+  // Shortcuts always open with their own default action.
+  if (IsShortcutCommand(command)) verb.clear();
+
+  // 5: control-panel items run through the control program.
+  if (EndsText(u".cpl", RemoveQuotes(command)) && !StartsText(u"control", command)) {
+    parameters = command;
+    command = u"control.exe";
+  }
+
+  // 6: folders in the user's own file manager.
+  if (!settings_.explore.empty() && IsLocalPathLike(command) && IsDirectoryPath(command)) {
+    String manager = ExpandPathVariables(Trim(settings_.explore), true);
+    if (!StartsWith(settings_.explore, u"\"")) manager = AddQuotes(manager);
+    command = manager + u" " + AddQuotes(Trim(command));
+  }
+
+  // 7: a quoted program path followed by its options.
+  if (IsLocalPathLike(command) && StartsWith(command, u"\"")) {
+    command.erase(0, 1);
+    const size_t q = command.find(u'"');
+    if (q == npos) {
+      parameters = Trim(command);
+      command.clear();
+    } else {
+      parameters = Trim(StringView(command).substr(q + 1));
+      command = Trim(StringView(command).substr(0, q));
+    }
+  }
+
+  // 8-9: the start-in folder and shell locations with parameters.
+  if (directory.empty() && IsLocalPathLike(command) && !settings_.dontsetdefaultdir)
+    directory = ExtractFileDir(command);
+  if (!parameters.empty() && StartsText(u"shell:", command)) {
+    command = u"\"" + command + u" " + parameters + u"\"";
+    parameters.clear();
+  }
+
+  // 10: activate a running single instance.
+  if (r.onlyOne && IsLocalPathLike(command) && ports_.shell && ports_.shell->ActivateRunningProgram(command))
+    return kLaunchHandled;
+
+  // 11: captured program output.
+  {
+    const bool toInput = command.find(u"$GRABTOINPUT$") != npos;
+    const bool toList = command.find(u"$GRABTOLIST$") != npos;
+    const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
+    if (toInput || toList || toListQuiet) {
+      for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
+      std::optional<String> out;
+      if (ports_.shell) out = ports_.shell->RunAndCapture(command, parameters, directory);
+      // Told apart by whether the program started, so that a program that
+      // prints "Error" still counts as run.
+      const String text = out ? *out : String(u"Error");
+      if (ports_.ui) {
+        if (toInput) ports_.ui->SetNewWord(text, true);
+        else ports_.ui->ShowTextInMemo(text, toList);
+      }
+      return out ? kLaunchHandled : kLaunchCaptureFailed;
+    }
+  }
+
+  // 12: downloaded text.
+  {
+    const bool toInput = command.find(u"$URLTOINPUT$") != npos;
+    const bool toList = command.find(u"$URLTOLIST$") != npos;
+    const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
+    if (toInput || toList || toListQuiet) {
+      for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
+      const std::optional<String> text = ports_.shell ? ports_.shell->DownloadText(command) : std::nullopt;
+      if (text && ports_.ui) {
+        if (toInput) ports_.ui->SetNewWord(*text, true);
+        else ports_.ui->ShowTextInMemo(*text, toList);
+      }
+      return kLaunchHandled;
+    }
+  }
+
+  BrowserPort& browser = Browser();
+  const bool hasCmdWindow = browser.CommandWindowExists();
+  auto restIsEmpty = [&command] { return IsBlank(command); };
+
+  // 13: browser maintenance.
+  if (TakeToken(command, u"$BROWSERFLUSHALL$")) {
+    if (hasCmdWindow) browser.FlushAll();
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+  if (TakeToken(command, u"$BROWSERFLUSHCURRENT$")) {
+    if (hasCmdWindow) browser.FlushDomain();
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+  if (TakeToken(command, u"$BROWSEREND$")) {
+    if (hasCmdWindow) browser.EndBrowser();
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+  if (TakeToken(command, u"$BROWSERCLEAR$")) {
+    if (hasCmdWindow) browser.ClearBrowser();
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+  if (TakeToken(command, u"$BROWSERTOGGLE$")) {
+    const bool active = ports_.ui && ports_.ui->IsAppActive();
+    if (hasCmdWindow) browser.HideTextView();
+    if (active && hasCmdWindow && browser.BrowserVisible()) {
+      browser.DismissBrowser();
+      TakeTokenText(command, u"$BSETFOCUS$");
+    } else {
+      const bool focus = TakeTokenText(command, u"$BSETFOCUS$");
+      if (hasCmdWindow) browser.DisplayBrowser(focus);
+      if (!active && ports_.ui) ports_.ui->ShowLauncher(230);
+    }
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+
+  // 14: opening in the internal browser.
+  const bool startFocus = command.find(u"$BROWSER$") != npos || command.find(u"$B$") != npos;
+  if (r.forceBrowser || startFocus || command.find(u"$BROWSERNOFOCUS$") != npos ||
+      command.find(u"$BN$") != npos) {
+    bool focus = r.forceBrowser ? (settings_.altenter > 0 || startFocus) : startFocus;
+    for (StringView t : {u"$BROWSER$", u"$BROWSERNOFOCUS$", u"$B$", u"$BN$"}) TakeToken(command, t);
+    const bool connect = PosText(u"$BCONNECT$", command) != npos;
+    if (TakeTokenText(command, u"$BSETFOCUS$")) focus = true;
+    const bool noReload = TakeTokenText(command, u"$BNORELOAD$");
+    String click;
+    TakeBlock(command, u"$BCLICK$", &click);
+    if (connect) TakeTokenText(command, u"$BCONNECT$");
+    if (hasCmdWindow) {
+      BrowserPort::OpenRequest open;
+      open.url = command;
+      open.parameters = parameters;
+      open.inputText = ports_.ui ? ports_.ui->InputText() : String();
+      open.focus = focus;
+      open.connect = connect;
+      open.keyword = keyword;
+      open.clickText = click;
+      open.noReload = noReload;
+      browser.OpenUrlBrowser(open);
+      if (!focus && ports_.ui) ports_.ui->FocusInput();
+    }
+    return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
+  }
+
+  // 15-17: stand-alone browser windows, clicks and focus.
+  {
+    const bool newWin = TakeToken(command, u"$BNEWWIN$");
+    const bool newFull = TakeToken(command, u"$BNEWFULL$");
+    if (newWin || newFull) {
+      if (hasCmdWindow) browser.BrowserWin(0, newFull, Trim(command));
+      return kLaunchHandled;
+    }
+  }
+  {
+    String click;
+    if (TakeBlock(command, u"$BCLICK$", &click)) {
+      if (hasCmdWindow) browser.BrowserClick(click, keyword);
+      if (restIsEmpty()) return kLaunchHandled;
+    }
+  }
+  if (TakeToken(command, u"$BSETFOCUS$")) {
+    if (hasCmdWindow) browser.BrowserSetFocus();
+    if (restIsEmpty()) return kLaunchHandled;
+  }
+
+  // 18-19: the shell call, on a worker or here; web addresses go to the
+  // browser program when one is known.
+  const bool viaBrowser = IsWebAddress(command) && !settings_.simplebrowser;
+  const String browserPath = viaBrowser ? GetDefaultBrowserPath() : String();
+  const bool useBrowser = viaBrowser && !browserPath.empty();
+  const String file = useBrowser ? browserPath : command;
+  // The address is one argument: blanks or quotes in it must not become switches.
+  const String params = useBrowser ? QuoteCommandArgument(command) : parameters;
+  const String folder = useBrowser ? ExtractFileDir(browserPath) : directory;
+  if (r.async) return StartShellExeThread(file, params, folder, showCmd, r.sneakyurldetect, r.runAs, r.waitMs);
+
+  int result = Shell(verb, file, params, folder, showCmd);
+
+  // 20: a bare domain the shell could not open.
+  if (result < 33 && r.sneakyurldetect && LooksLikeDomain(command)) {
+    if (settings_.urlmaxed) showCmd = kShowMaximized;
+    const String url = u"https://" + command;
+    const String retryBrowser = settings_.simplebrowser ? String() : GetDefaultBrowserPath();
+    if (!retryBrowser.empty())
+      result = Shell(verb, retryBrowser, QuoteCommandArgument(url), ExtractFileDir(retryBrowser), showCmd);
+    else
+      result = Shell(verb, url, parameters, directory, showCmd);
+  }
+
+  // 21: a program of the same name among the indexed items.
+  if (result < 33) result = IndexedFallback(command, r.runAs, result);
+  return result;
+}
+
+}  // namespace qx

@@ -1,0 +1,196 @@
+// The launch routine: turns one prepared command into a shell execution (open
+// or elevated, on the main thread or a shell-execute worker), captured output,
+// downloaded text or an internal-browser action, with the "https://" retry and
+// the fall-back to an indexed program of the same name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "store/ExeWord.h"
+#include "store/GlobalLists.h"
+#include "store/Setup.h"
+#include "support/Text.h"
+
+namespace qx {
+
+// --- Launch results ----------------------------------------------------------
+// Like the shell's: above 32 is success.
+constexpr int kLaunchCaptureFailed = 32;  // the program whose output was wanted did not start
+constexpr int kLaunchHandled = 33;        // done inside the program
+constexpr int kLaunchOnThread = 35;       // handed to a shell-execute worker
+constexpr int kLaunchInBrowser = 5000;    // opened in the internal browser on request
+inline bool LaunchSucceeded(int result) { return result > 32; }
+
+// Window states the shell understands.
+constexpr int kShowHidden = 0;
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowShown = 5;
+
+// One call of the shell. An empty verb lets the item choose its default action.
+struct ShellCall {
+  String verb;
+  String file;
+  String parameters;
+  String directory;
+  int showCmd = kShowNormal;
+  bool foregroundOwner = true;  // the window in front owns the call (setting "openmode" 1)
+};
+
+// What a shell-execute worker needs, copied when it is created: the worker
+// never reads the settings or the lists the main thread keeps changing.
+struct TShellExeJob {
+  String sco;  // command
+  String sar;  // parameters
+  String sfo;  // folder
+  int sfl = kShowNormal;
+  bool sneakyurldetect = false;
+  bool runas = false;
+  int wait = 0;  // milliseconds before the shell call
+  bool urlmaxed = false;
+  bool simplebrowser = false;
+  String browserPath;  // empty when no browser program is known
+  bool foregroundOwner = true;
+};
+
+// The system's shell and the few system services the launch routine uses.
+struct ShellPort {
+  virtual ~ShellPort() = default;
+  // The shell's result: above 32 success, else its error code (0 to 32).
+  virtual int ShellExecute(const ShellCall& call) = 0;
+  // Runs the job's shell call and retry off the main thread; done is later
+  // called on the main thread with their result.
+  virtual void StartShellExeThread(const TShellExeJob& job, std::function<void(int)> done) = 0;
+  // Output of a program run hidden; nullopt when it could not be started.
+  virtual std::optional<String> RunAndCapture(const String& program, const String& parameters,
+                                              const String& folder) = 0;
+  // The raw default value of the classes root's "HTTP\shell\open\command".
+  virtual String DefaultBrowserCommand() = 0;
+  // Opens an item of the index, the history or the result list.
+  virtual int ExecuteShellItem(const TMyShellItem& item, bool runas) = 0;
+  // Activates the window of a running instance of the program; false when
+  // none runs (or the check is not available).
+  virtual bool ActivateRunningProgram(const String& path) { return false; }
+  // The text of a URL; nullopt when it cannot be downloaded.
+  virtual std::optional<String> DownloadText(const String& url) { return std::nullopt; }
+};
+
+// The internal browser in the command window. The default stands for a
+// program without command window: every browser token is removed and ignored.
+struct BrowserPort {
+  virtual ~BrowserPort() = default;
+  virtual bool CommandWindowExists() { return false; }
+  virtual void FlushAll() {}     // removes the browser and deletes its data folder
+  virtual void FlushDomain() {}  // clears the stored data of the current page's origin
+  virtual void EndBrowser() {}
+  virtual void ClearBrowser() {}
+  virtual void HideTextView() {}
+  virtual bool BrowserVisible() { return false; }
+  virtual void DismissBrowser() {}
+  virtual void DisplayBrowser(bool focus) {}
+  struct OpenRequest {
+    String url;
+    String parameters;
+    String inputText;
+    bool focus = false;
+    bool connect = false;
+    const TExeWord* keyword = nullptr;
+    String clickText;
+    bool noReload = false;
+  };
+  virtual void OpenUrlBrowser(const OpenRequest& request) {}
+  virtual void BrowserWin(int mode, bool fullScreen, const String& command) {}
+  virtual void BrowserClick(const String& text, const TExeWord* keyword) {}
+  virtual void BrowserSetFocus() {}
+};
+
+// The parts of the launcher window the launch routine shows results in.
+struct LaunchUiPort {
+  virtual ~LaunchUiPort() = default;
+  virtual void SetNewWord(const String& text, bool selectAll) = 0;  // into the input line
+  virtual void ShowTextInMemo(const String& text, bool focus) = 0;  // the command window's text view
+  virtual String InputText() = 0;
+  virtual void FocusInput() = 0;
+  virtual bool IsAppActive() = 0;
+  virtual void ShowLauncher(int lockMs) = 0;
+  // A launch handed to a worker failed after its retry and fall-back.
+  virtual void AsyncLaunchFailed(const String& command) = 0;
+};
+
+struct LaunchRequest {
+  String command;
+  String parameters;
+  String directory;  // empty: derived from the command
+  int showCmd = kShowNormal;
+  bool async = false;
+  bool sneakyurldetect = false;  // retry a bare domain as "https://" + domain
+  bool runAs = false;
+  bool onlyOne = false;
+  const TExeWord* exeWord = nullptr;
+  bool forceBrowser = false;
+  int waitMs = 0;
+  const TExeWord* sourceObject = nullptr;  // stands in for exeWord (multi-command source)
+};
+
+// --- Free routines -----------------------------------------------------------
+// The folder part of a path: up to its last "\" or ":", without a trailing
+// backslash except at a drive root.
+String ExtractFileDir(StringView path);
+// The extension from the last "." of the last path piece; empty without one.
+String ExtractFileExt(StringView path);
+// One argument for a Windows command line, read back unchanged by the usual
+// parsing: double quotes around it, embedded quotes and the backslashes before
+// them escaped.
+String QuoteCommandArgument(StringView argument);
+// The URL trimmed; without ":/" and not path-like, "https://" goes in front.
+String EnrichLazyUrl(StringView url);
+// "resolveindexed" asks for the fall-back to indexed items.
+bool ResolveIndexedActive(StringView resolveindexed);
+// The indexed item for a bare program name: the first match whose path is a
+// shortcut, else the last match; nullptr when none (or, with "shortcut", when
+// the match is no shortcut).
+const TMyShellItem* FindIndexedAppItem(StringView name, const TShellItemList* index,
+                                       StringView resolveindexed);
+// The thread body after its pause: the shell call and the "https://" retry.
+int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellCall&)>& shell);
+
+// --- The routine ---------------------------------------------------------------
+struct LaunchPorts {
+  ShellPort* shell = nullptr;
+  LaunchUiPort* ui = nullptr;
+  BrowserPort* browser = nullptr;  // none: no command window
+};
+
+class TLauncher {
+ public:
+  // settings and index stay owned by the caller; index may be null (no index yet).
+  TLauncher(const TSettings& settings, const std::unique_ptr<TShellItemList>& index, LaunchPorts ports);
+
+  int LaunchCommand(const LaunchRequest& request);
+  // Creates a worker for the call and returns 35. Its outcome comes back to the
+  // main thread, where the indexed fall-back runs; a failure is reported.
+  int StartShellExeThread(const String& command, const String& parameters, const String& folder,
+                          int showCmd, bool sneakyurldetect, bool runAs, int wait);
+  // A URL a page asks to open; only web addresses (http, https) are opened.
+  int OpenUrlInBrowser(const String& url);
+  // The browser program; empty when none is known.
+  String GetDefaultBrowserPath();
+  // The indexed fall-back of a failed launch: the item's result, or failed
+  // unchanged when the fall-back does not apply.
+  int IndexedFallback(const String& command, bool runAs, int failed);
+
+ private:
+  int Shell(const String& verb, const String& file, const String& parameters, const String& directory,
+            int showCmd);
+  BrowserPort& Browser();
+
+  const TSettings& settings_;
+  const std::unique_ptr<TShellItemList>& index_;
+  LaunchPorts ports_;
+  BrowserPort noBrowser_;
+};
+
+}  // namespace qx

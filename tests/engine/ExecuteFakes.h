@@ -1,0 +1,167 @@
+// Recording stand-ins for the shell, the internal browser and the launcher
+// window, so that executing and launching can be checked without a desktop.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Execute.h"
+#include "support/Text.h"
+
+namespace qxtest {
+
+using qx::String;
+
+class FakeShell : public qx::ShellPort {
+ public:
+  std::vector<qx::ShellCall> calls;
+  std::map<String, int> results;  // by file; files not listed succeed with 42
+  std::vector<qx::TShellExeJob> jobs;
+  std::vector<std::function<void(int)>> jobDone;  // run by the test as the worker would
+  std::map<String, String> outputs;               // captured output by program; absent: did not start
+  String registryBrowser;
+  std::vector<String> shellItems;  // paths of executed shell items (+ " runas")
+  int shellItemResult = 42;
+  std::vector<String> running;     // programs reported running
+
+  int ShellExecute(const qx::ShellCall& call) override {
+    calls.push_back(call);
+    const auto it = results.find(call.file);
+    return it == results.end() ? 42 : it->second;
+  }
+  void StartShellExeThread(const qx::TShellExeJob& job, std::function<void(int)> done) override {
+    jobs.push_back(job);
+    jobDone.push_back(std::move(done));
+  }
+  std::optional<String> RunAndCapture(const String& program, const String& parameters,
+                                      const String& folder) override {
+    const auto it = outputs.find(program);
+    if (it == outputs.end()) return std::nullopt;
+    return it->second;
+  }
+  String DefaultBrowserCommand() override { return registryBrowser; }
+  int ExecuteShellItem(const qx::TMyShellItem& item, bool runas) override {
+    shellItems.push_back(item.path + (runas ? u" runas" : u""));
+    return shellItemResult;
+  }
+  bool ActivateRunningProgram(const String& path) override {
+    for (const String& p : running)
+      if (p == path) return true;
+    return false;
+  }
+};
+
+class FakeBrowser : public qx::BrowserPort {
+ public:
+  std::vector<std::string> log;
+  std::vector<OpenRequest> opened;
+  bool CommandWindowExists() override { return true; }
+  void FlushAll() override { log.push_back("flushall"); }
+  void FlushDomain() override { log.push_back("flushdomain"); }
+  void EndBrowser() override { log.push_back("end"); }
+  void ClearBrowser() override { log.push_back("clear"); }
+  void OpenUrlBrowser(const OpenRequest& r) override {
+    opened.push_back(r);
+    log.push_back("open:" + qx::ToUtf8(r.url));
+  }
+  void BrowserWin(int mode, bool full, const String& command) override {
+    log.push_back("win:" + std::string(full ? "full:" : "") + qx::ToUtf8(command));
+  }
+  void BrowserClick(const String& text, const qx::TExeWord*) override { log.push_back("click:" + qx::ToUtf8(text)); }
+};
+
+// The launcher window: a text, a colour flag and a log of everything else.
+class FakeUi : public qx::ExecuteUiPort {
+ public:
+  std::vector<std::string> log;
+  String input;
+  bool failColour = false;
+  bool appActive = true;
+  bool shift = false, alt = false;
+  bool completes = false;       // CompleteFromList finds a row
+  String completion;            // the row it takes
+  String clipboard;
+  bool clipboardTakes = true;   // the clipboard accepts what is set
+  qx::WindowHandle prevWindow = 0;
+  bool afterTimer = false;
+
+  void Log(const std::string& s) { log.push_back(s); }
+  bool Logged(const std::string& s) const {
+    for (const auto& l : log)
+      if (l == s) return true;
+    return false;
+  }
+
+  void SetNewWord(const String& text, bool selectAll) override {
+    input = text;
+    Log("newword:" + qx::ToUtf8(text) + (selectAll ? " (all)" : ""));
+  }
+  void ShowTextInMemo(const String& text, bool focus) override {
+    Log("memo:" + qx::ToUtf8(text) + (focus ? " (focus)" : ""));
+  }
+  String InputText() override { return input; }
+  void FocusInput() override { Log("focus-input"); }
+  bool IsAppActive() override { return appActive; }
+  void ShowLauncher(int lockMs) override { Log("show:" + std::to_string(lockMs)); }
+  void AsyncLaunchFailed(const String& command) override { Log("async-failed:" + qx::ToUtf8(command)); }
+
+  void StopListTimer() override {}
+  void ResetInputColour() override {
+    failColour = false;
+    Log("text-colour");
+  }
+  void SelectAllInput() override {}
+  void PaintFailColour() override {
+    failColour = true;
+    Log("fail-colour");
+  }
+  bool InputInFailColour() override { return failColour; }
+  void DropSelection() override { Log("drop-selection"); }
+  void ResetCurrentSearch() override {
+    input.clear();
+    Log("reset-search");
+  }
+  void SetInputText(const String& text) override {
+    input = text;
+    Log("inputtext:" + qx::ToUtf8(text));
+  }
+  void ShowList(const String& text) override { Log("list:" + qx::ToUtf8(text)); }
+  void RefreshListAfterCommand() override { Log("refresh-list"); }
+  bool CompleteFromList() override {
+    if (completes) input = completion;
+    return completes;
+  }
+  bool ShiftDown() override { return shift; }
+  bool AltDown() override { return alt; }
+  bool KeywordEditorHasSelection() override { return false; }
+  void SetDefaultCursor() override {}
+  void ProcessMessages() override {}
+  bool CommandWindowExists() override { return true; }
+  void HideCommandWindow() override { Log("hide-cmdwindow"); }
+  void HideLauncher(int lockMs) override { Log("hide:" + std::to_string(lockMs)); }
+  void WriteSettings() override { Log("write-settings"); }
+  void CloseMainWindow() override { Log("close"); }
+  void ShowMessage(const String& text) override { Log("message:" + qx::ToUtf8(text)); }
+  void ShowResultBox(const String& caption, const String& prompt, const String& value) override {
+    Log("box:" + qx::ToUtf8(caption) + "|" + qx::ToUtf8(prompt) + "|" + qx::ToUtf8(value));
+  }
+  void ClearIncognitoFolder() override {}
+  void SetClipboardText(const String& text) override {
+    if (clipboardTakes) clipboard = text;
+    Log("clipboard:" + qx::ToUtf8(text));
+  }
+  bool ClipboardHolds(const String& text) override { return clipboard == text; }
+  qx::WindowHandle PrevForegroundWindow() override { return prevWindow; }
+  bool WindowExists(qx::WindowHandle w) override { return w != 0; }
+  void ForceForeground(qx::WindowHandle w) override { Log("front:" + std::to_string(w)); }
+  void SendCtrlV() override { Log("ctrl+v"); }
+  bool AfterTimerRunning() override { return afterTimer; }
+  void StartAfterTimer() override {
+    afterTimer = true;
+    Log("after-timer");
+  }
+};
+
+}  // namespace qxtest
