@@ -87,20 +87,20 @@ String ExtensionsToMask(StringView extensions) {
   return mask;
 }
 
-std::vector<std::unique_ptr<TMyScanItem>> ParseScanDirs(StringView setting) {
-  std::vector<std::unique_ptr<TMyScanItem>> items;
+std::vector<TMyScanItem> ParseScanDirs(StringView setting) {
+  std::vector<TMyScanItem> items;
   String rest(setting);
   for (size_t bar = rest.find(u'|'); bar != String::npos; bar = rest.find(u'|')) {
     const String entry = LowerCase(rest.substr(0, bar));
     rest.erase(0, bar + 1);
-    auto item = std::make_unique<TMyScanItem>();
+    TMyScanItem item;
     if (entry.find(u',') == String::npos) {
-      item->path = item->extensions = item->level = entry;
+      item.path = item.extensions = item.level = entry;
     } else {
       const StringList parts = SplitCommaText(entry);
-      item->path = parts.size() > 0 ? parts[0] : String();
-      item->extensions = parts.size() > 1 ? parts[1] : String();
-      item->level = parts.size() > 2 ? parts[2] : String();
+      item.path = parts.size() > 0 ? parts[0] : String();
+      item.extensions = parts.size() > 1 ? parts[1] : String();
+      item.level = parts.size() > 2 ? parts[2] : String();
     }
     items.push_back(std::move(item));
   }
@@ -108,12 +108,11 @@ std::vector<std::unique_ptr<TMyScanItem>> ParseScanDirs(StringView setting) {
   return items;
 }
 
-String FormatScanDirs(const std::vector<std::unique_ptr<TMyScanItem>>& items) {
+String FormatScanDirs(const std::vector<TMyScanItem>& items) {
   String out;
   for (const auto& item : items) {
-    if (!item) continue;
-    out += u"\"" + ReplaceAll(item->path, u"|", u"") + u"\",\"" + ReplaceAll(item->extensions, u"|", u"") +
-           u"\",\"" + ReplaceAll(item->level, u"|", u"") + u"\"|";
+    out += u"\"" + ReplaceAll(item.path, u"|", u"") + u"\",\"" + ReplaceAll(item.extensions, u"|", u"") +
+           u"\",\"" + ReplaceAll(item.level, u"|", u"") + u"\"|";
   }
   return out;
 }

@@ -29,7 +29,7 @@ String RemoveDelimitedValue(StringView token, StringView text);
 String ExtensionsToMask(StringView extensions);
 
 // The "scandirs" setting: "path","extensions","level"| for each folder.
-std::vector<std::unique_ptr<TMyScanItem>> ParseScanDirs(StringView setting);
-String FormatScanDirs(const std::vector<std::unique_ptr<TMyScanItem>>& items);
+std::vector<TMyScanItem> ParseScanDirs(StringView setting);
+String FormatScanDirs(const std::vector<TMyScanItem>& items);
 
 }  // namespace qx

@@ -125,7 +125,7 @@ TEST(Instance, ReadsItsSettingsAndWritesThemBackAtClose) {
   LauncherProcess p(
       "[W]\r\nkeywords=notes,n\r\ncommand=notepad.exe\r\n\r\n"
       "[History]\r\nH0=first line\r\n\r\n"
-      "[Setup]\r\nmaxhistory=77\r\nskintype=1\r\n\r\n");
+      "[Setup]\r\nmaxhistory=77\r\nskintype=1\r\nscandirs=\"C:\\Tools\",\"EXE\",\"1\"|\r\n\r\n");
   ASSERT_TRUE(p.Start());
   HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
   ASSERT_NE(main, nullptr);
@@ -136,6 +136,7 @@ TEST(Instance, ReadsItsSettingsAndWritesThemBackAtClose) {
   EXPECT_NE(ini.find("keywords=notes,n\r\n"), std::string::npos);
   EXPECT_NE(ini.find("[History]\r\nH0=first line\r\n"), std::string::npos);
   EXPECT_NE(ini.find("maxhistory=77\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("scandirs=\"c:\\tools\",\"exe\",\"1\"|\r\n"), std::string::npos);
   // The scaled program always uses the default display.
   EXPECT_NE(ini.find("skintype=4\r\n"), std::string::npos);
 }

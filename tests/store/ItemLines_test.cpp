@@ -65,10 +65,10 @@ TEST(ItemLines, ExtensionMasks) {
 TEST(ItemLines, ScanDirsRoundTrip) {
   auto items = ParseScanDirs(u"\"C:\\Tools\",\"EXE;lnk\",\"2\"|\"d:\\a b\",\"*\",\"0\"|\"dropped\",\"x\",\"1\"");
   ASSERT_EQ(items.size(), 2u);  // the last entry has no closing "|"
-  EXPECT_EQ(items[0]->path, u"c:\\tools");
-  EXPECT_EQ(items[0]->extensions, u"exe;lnk");
-  EXPECT_EQ(items[0]->level, u"2");
-  EXPECT_EQ(items[1]->path, u"d:\\a b");
+  EXPECT_EQ(items[0].path, u"c:\\tools");
+  EXPECT_EQ(items[0].extensions, u"exe;lnk");
+  EXPECT_EQ(items[0].level, u"2");
+  EXPECT_EQ(items[1].path, u"d:\\a b");
   EXPECT_EQ(FormatScanDirs(items), u"\"c:\\tools\",\"exe;lnk\",\"2\"|\"d:\\a b\",\"*\",\"0\"|");
   EXPECT_TRUE(ParseScanDirs(u"").empty());
 }

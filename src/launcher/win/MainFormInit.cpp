@@ -9,6 +9,7 @@
 #include "launcher/win/MainForm.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/GlobalLists.h"
+#include "store/ItemLines.h"
 #include "store/SettingsFile.h"
 #include "store/Setup.h"
 #include "store/win/DataFolder_win.h"
@@ -78,6 +79,23 @@ void TMainForm::MyInit() {
   firstStart_ = read.firstStart;
 
   if (own_.safeMode) ApplySafeModeOverrides(Settings);
+
+  // The folders to index live in their list from now on; the settings writer
+  // asks for them, and for the window's place, when it writes the file.
+  if (!Settings.scandirs.empty()) {
+    ScanItemList = std::make_unique<TScanItemList>(ParseScanDirs(Settings.scandirs));
+    Settings.scandirs.clear();
+  }
+  SetSetupExtrasProvider([this] {
+    TSetupWriteExtras extras;
+    RECT r;
+    if (Handle() && ::GetWindowRect(Handle(), &r)) {
+      extras.posx = r.left;
+      extras.posy = r.top;
+    }
+    extras.scandirs = ScanItemList ? FormatScanDirs(*ScanItemList) : String();
+    return extras;
+  });
   if (IsScaledBuild()) {
     ApplyScaledBuildOverrides(Settings);
     HighDpiBuild = true;

@@ -1,0 +1,459 @@
+#include "engine/Execute.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ExecuteFakes.h"
+#include "engine/FakePorts.h"
+
+using namespace qx;
+using qxtest::FakeShell;
+using qxtest::FakeToolsSystem;
+using qxtest::FakeUi;
+using qxtest::RecordingPorts;
+
+namespace {
+
+struct FakeCalculator : CalculatorPort {
+  bool IsCalcInput(const String& line) override { return line == u"2+3"; }
+  std::optional<Result> Calculate(const String& expression) override {
+    if (expression == u"2+3") return Result{u"5", true};
+    return Result{u"", false};
+  }
+};
+
+struct FakeInternal : InternalCommandPort {
+  std::vector<String> seen;
+  bool noHistory = false;
+  bool deferred = false;
+  bool CheckDoInternalCMD(const String& command, const String& para, bool& noaddhistory, bool& noaftercommand,
+                          bool, const TExeWord*, bool) override {
+    seen.push_back(command + u"|" + para);
+    if (command.find(u"$VOLUP$") == String::npos) return false;
+    noaddhistory = noHistory;
+    return true;
+  }
+  bool DeferredCommandWaiting() override { return deferred; }
+};
+
+struct FakeMacros : TextMacroPort {
+  std::vector<std::string> sent;
+  void SendTextMacro(const String& text, bool paste, bool enter) override {
+    sent.push_back(ToUtf8(text) + (paste ? " paste" : "") + (enter ? " enter" : ""));
+  }
+};
+
+struct ExecuteFixture : testing::Test {
+  FakeToolsSystem tools;
+  FakeShell shell;
+  FakeUi ui;
+  RecordingPorts sched;  // sound and both schedulers
+  FakeCalculator calc;
+  FakeInternal internal;
+  FakeMacros macros;
+  TSettings settings;
+  TKeywordList keywords;
+  TShellItemList history;
+  TClipList clips;
+  StringList tags;
+  std::unique_ptr<TListObject> current;
+  std::unique_ptr<TItemList> fuzzy;
+  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TExecuteEngine> engine;
+
+  ExecuteFixture() {
+    ExecuteData data{&settings, &keywords, &history, &clips, &tags, &current, &fuzzy, &index};
+    ExecutePorts ports;
+    ports.ui = &ui;
+    ports.shell = &shell;
+    ports.sound = &sched;
+    ports.internal = &internal;
+    ports.calculator = &calc;
+    ports.macros = &macros;
+    ports.multiScheduler = &sched;
+    ports.delays = &sched;
+    engine = std::make_unique<TExecuteEngine>(data, ports);
+  }
+
+  TExeWord* Keyword(const char16_t* names, const char16_t* command, const char16_t* parameters = u"") {
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = names;
+    w->command = command;
+    w->parameters = parameters;
+    TExeWord* p = keywords.Add(std::move(w));
+    keywords.Changed();
+    return p;
+  }
+  bool Run(const String& line, DoExecuteArgs a = {}) {
+    a.mycmdline = line;
+    return engine->DoExecute(a);
+  }
+  std::vector<String> History() const {
+    std::vector<String> h;
+    for (const auto& row : history) h.push_back(row.text);
+    return h;
+  }
+  bool Sounded(EventSound kind) const {
+    const std::string s = "event-sound:" + std::to_string(static_cast<int>(kind));
+    for (const auto& l : sched.log)
+      if (l == s) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(AfterSend, ParseAfterSendToken) {
+  struct Case {
+    const char16_t* command;
+    int wait;
+    int type;
+  };
+  const Case cases[] = {
+      {u"prog", 0, 0},         {u"prog $PS$", 700, 0},     {u"prog $pse$", 700, 1},
+      {u"prog $PS1500$", 1500, 0}, {u"prog $PSE250$", 250, 1}, {u"prog $PP$", 700, 2},
+      {u"prog $PPE$", 700, 3}, {u"prog $PP0$", 0, 0},      {u"prog $PPE90$", 90, 3},
+      {u"$PS$ $PP$", 700, 2},  {u"prog $PSx$", 0, 0},
+  };
+  for (const Case& c : cases) {
+    int type = -1;
+    EXPECT_EQ(ParseAfterSendToken(c.command, type), c.wait) << ToUtf8(c.command);
+    EXPECT_EQ(type, c.type) << ToUtf8(c.command);
+  }
+  EXPECT_EQ(AfterSendWaitFor(700, 0, 5), 1811);       // the 1111 floor
+  EXPECT_EQ(AfterSendWaitFor(700, 1, 100), 2775);     // 20 ms per character + 75
+  EXPECT_EQ(AfterSendWaitFor(700, 2, 100), 1570);     // pasting
+}
+
+TEST(AfterSend, ShowMappingAndPlaceholderProbe) {
+  EXPECT_EQ(ShowCmdFromOpen(0), kShowNormal);
+  EXPECT_EQ(ShowCmdFromOpen(1), kShowMinimized);
+  EXPECT_EQ(ShowCmdFromOpen(2), kShowMaximized);
+  EXPECT_EQ(ShowCmdFromOpen(3), kShowHidden);
+  EXPECT_EQ(ShowCmdFromOpen(9), kShowNormal);
+  TExeWord w;
+  w.command = u"prog";
+  w.parameters = u"-x";
+  EXPECT_FALSE(HasParamPlaceholder(w));
+  w.path = u"C:\\$P1$";
+  EXPECT_TRUE(HasParamPlaceholder(w));
+  w.path.clear();
+  w.command = u"prog $u$";
+  EXPECT_TRUE(HasParamPlaceholder(w));
+}
+
+TEST_F(ExecuteFixture, NoticeLinesDoNothing) {
+  EXPECT_FALSE(Run(u"-> 3 results"));
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(ExecuteFixture, KeywordLaunchesAndRecordsTheTypedLine) {
+  TExeWord* kw = Keyword(u"ed,editor", u" C:\\t\\ed.exe ", u"-x");
+  kw->path = u"C:\\work";
+  kw->open = 2;
+  EXPECT_TRUE(Run(u"Editor file"));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  const ShellCall& call = shell.calls[0];
+  EXPECT_EQ(call.file, u"C:\\t\\ed.exe");
+  EXPECT_EQ(call.parameters, u"-xfile");  // no placeholder: the text follows directly
+  EXPECT_EQ(call.directory, u"C:\\work");
+  EXPECT_EQ(call.showCmd, kShowMaximized);
+  EXPECT_EQ(call.verb, u"open");
+  EXPECT_EQ(History(), std::vector<String>{u"Editor file"});
+  EXPECT_TRUE(ui.Logged("hide:230"));
+  EXPECT_TRUE(ui.Logged("write-settings"));
+  EXPECT_TRUE(Sounded(EventSound::Success));
+}
+
+TEST_F(ExecuteFixture, KeywordWithPlaceholderAndShiftRunsElevated) {
+  Keyword(u"s", u"C:\\t\\s.exe", u"--find \"$P$\"");
+  DoExecuteArgs a;
+  a.forcerunas = true;
+  EXPECT_TRUE(Run(u"s two words", a));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].parameters, u"--find \"two words\"");
+  EXPECT_EQ(shell.calls[0].verb, u"runas");
+}
+
+TEST_F(ExecuteFixture, ForwardingRunsTheTargetAndRecordsTheTypedLine) {
+  Keyword(u"g", u"C:\\t\\g.exe", u"$P$");
+  Keyword(u"w2", u"g $P$");
+  EXPECT_TRUE(Run(u"w2 cats"));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].file, u"C:\\t\\g.exe");
+  EXPECT_EQ(shell.calls[0].parameters, u"cats");
+  EXPECT_EQ(History(), std::vector<String>{u"w2 cats"});
+
+  // A forwarding keyword's own parameters fill in when nothing was typed.
+  shell.calls.clear();
+  Keyword(u"w3", u"g", u"dogs");
+  EXPECT_TRUE(Run(u"w3"));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].parameters, u"dogs");
+
+  // "$SKIP$" ends the call successfully without launching.
+  shell.calls.clear();
+  Keyword(u"w4", u"g $SKIP$");
+  EXPECT_TRUE(Run(u"w4 x"));
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(ExecuteFixture, LinesWithoutKeyword) {
+  struct Case {
+    const char* name;
+    const char16_t* line;
+    bool urlmaxed;
+    const char16_t* file;
+    const char16_t* params;
+    int show;
+    size_t calls;  // a failing bare domain is retried
+  };
+  shell.results[u"example.org"] = 2;
+  const Case cases[] = {
+      {"web address", u"www.example.org ", false, u"www.example.org", u"", kShowShown, 1},
+      {"web address maximized", u"https://example.org", true, u"https://example.org", u"", kShowMaximized, 1},
+      {"path", u"%TOOLS%\\a.exe", false, u"C:\\t\\a.exe", u"", kShowNormal, 1},
+      {"other text", u"notepad some file", false, u"notepad", u"some file", kShowNormal, 1},
+      {"bare domain", u"example.org", false, u"https://example.org", u"", kShowNormal, 2},
+  };
+  tools.env[u"TOOLS"] = u"C:\\t";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.calls.clear();
+    history.Clear();
+    settings.urlmaxed = c.urlmaxed;
+    EXPECT_TRUE(Run(c.line));
+    ASSERT_EQ(shell.calls.size(), c.calls);
+    const ShellCall& call = shell.calls.back();
+    EXPECT_EQ(ToUtf8(call.file), ToUtf8(c.file));
+    EXPECT_EQ(ToUtf8(call.parameters), ToUtf8(c.params));
+    EXPECT_EQ(call.showCmd, c.show);
+    EXPECT_EQ(History(), std::vector<String>{Trim(c.line)});
+  }
+}
+
+TEST_F(ExecuteFixture, FailureTakesTheFailPathWithoutHistory) {
+  Keyword(u"bad", u"C:\\missing\\x.exe");
+  shell.results[u"C:\\missing\\x.exe"] = 2;
+  EXPECT_FALSE(Run(u"bad"));
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_TRUE(ui.Logged("drop-selection"));
+  EXPECT_TRUE(Sounded(EventSound::Failure));
+  EXPECT_TRUE(History().empty());
+  EXPECT_FALSE(ui.Logged("write-settings"));
+
+  // Without sound when asked, and the next run starts in the text colour again.
+  sched.log.clear();
+  DoExecuteArgs quiet;
+  quiet.forcenosound = true;
+  EXPECT_FALSE(Run(u"bad", quiet));
+  EXPECT_FALSE(Sounded(EventSound::Failure));
+  Keyword(u"good", u"C:\\t\\good.exe");
+  EXPECT_TRUE(Run(u"good"));
+  EXPECT_FALSE(ui.failColour);
+}
+
+TEST_F(ExecuteFixture, AsyncAndBrowserResults) {
+  Keyword(u"kw", u"C:\\t\\kw.exe");
+  settings.dontwait = true;
+  EXPECT_TRUE(Run(u"kw"));  // 35 counts as success at once
+  EXPECT_EQ(shell.jobs.size(), 1u);
+  EXPECT_EQ(History(), std::vector<String>{u"kw"});
+  EXPECT_TRUE(ui.Logged("write-settings"));
+
+  // Alt: the internal browser; success and history, but no after-command step.
+  settings.dontwait = false;
+  ui.log.clear();
+  history.Clear();
+  DoExecuteArgs alt;
+  alt.forcebrowser = true;
+  EXPECT_TRUE(Run(u"kw", alt));
+  EXPECT_EQ(History(), std::vector<String>{u"kw"});
+  EXPECT_FALSE(ui.Logged("write-settings"));
+}
+
+TEST_F(ExecuteFixture, ForcedKeywordsAnswerFalseAndReportABrokenTestRun) {
+  TExeWord* kw = Keyword(u"hk", u"C:\\missing.exe");
+  shell.results[u"C:\\missing.exe"] = 2;
+  DoExecuteArgs a;
+  a.forcedexeword = kw;
+  a.forcenohist = true;
+  EXPECT_FALSE(Run(u"", a));
+  EXPECT_TRUE(ui.Logged("message:Seems broken.."));
+  EXPECT_FALSE(ui.failColour);
+
+  // A hotkey run fails silently; a good one still answers false, with no history.
+  ui.log.clear();
+  a.forcenohist = false;
+  EXPECT_FALSE(Run(u"", a));
+  EXPECT_TRUE(ui.log.empty() || !ui.Logged("message:Seems broken.."));
+  shell.results.clear();
+  EXPECT_FALSE(Run(u"", a));
+  EXPECT_EQ(shell.calls.back().file, u"C:\\missing.exe");
+  EXPECT_TRUE(History().empty());
+}
+
+TEST_F(ExecuteFixture, InternalCommandsAreHandledBeforeLaunching) {
+  Keyword(u"up", u"$VOLUP$");
+  EXPECT_TRUE(Run(u"up 5"));
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_EQ(internal.seen, std::vector<String>{u"$VOLUP$|5"});
+  EXPECT_EQ(History(), std::vector<String>{u"up 5"});
+
+  history.Clear();
+  internal.noHistory = true;
+  internal.deferred = true;
+  EXPECT_TRUE(Run(u"up"));
+  EXPECT_TRUE(History().empty());
+  EXPECT_TRUE(ui.Logged("after-timer"));
+}
+
+TEST_F(ExecuteFixture, Calculations) {
+  settings.calcdisplaystyle = 1;
+  EXPECT_FALSE(Run(u"#2+3"));
+  EXPECT_EQ(ui.input, u"#5");
+  EXPECT_TRUE(History().empty());
+
+  settings.calcdisplaystyle = 0;
+  settings.addcalculationtohistory = true;
+  EXPECT_FALSE(Run(u"2+3"));
+  EXPECT_TRUE(ui.Logged("box:Quorelix - Calculation result|Result: |5"));
+  EXPECT_EQ(History(), std::vector<String>{u"#2+3"});
+
+  settings.calcdisplaystyle = 2;
+  ui.input = u"#2+3";
+  EXPECT_FALSE(Run(u"#2+3"));
+  EXPECT_EQ(ui.input, u"#2+3 = 5");
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(ExecuteFixture, ChildPiecesMayNameIndexedPrograms) {
+  auto item = std::make_unique<TMyShellItem>();
+  item->name = u"tool";
+  item->path = u"C:\\p\\tool.lnk";
+  index = std::make_unique<TShellItemList>();
+  index->Add(u"tool", std::move(item));
+  DoExecuteArgs child;
+  child.ischild = true;
+  EXPECT_TRUE(Run(u"tool", child));
+  EXPECT_EQ(shell.shellItems, std::vector<String>{u"C:\\p\\tool.lnk"});
+  EXPECT_TRUE(shell.calls.empty());
+
+  settings.resolveindexed = u"off";
+  EXPECT_TRUE(Run(u"tool", child));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].file, u"tool");
+  EXPECT_EQ(shell.shellItems.size(), 1u);
+}
+
+TEST_F(ExecuteFixture, MultiCommandLinesRunPiecesAndRecordTheLineOnce) {
+  Keyword(u"two", u"notepad $P$||C:\\b.exe");
+  EXPECT_FALSE(Run(u"two x"));
+  sched.Pump();
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0].file, u"notepad");
+  EXPECT_EQ(shell.calls[0].parameters, u"x");
+  EXPECT_EQ(shell.calls[1].file, u"C:\\b.exe");
+  EXPECT_EQ(History(), std::vector<String>{u"two x"});
+  EXPECT_EQ(engine->MultiCommandSource, keywords[0]);
+
+  // A typed line with the separator runs without source keyword.
+  history.Clear();
+  EXPECT_FALSE(Run(u"C:\\c.exe||C:\\d.exe"));
+  sched.Pump();
+  EXPECT_EQ(shell.calls.size(), 4u);
+  EXPECT_EQ(History(), std::vector<String>{u"C:\\c.exe||C:\\d.exe"});
+  EXPECT_EQ(engine->MultiCommandSource, nullptr);
+}
+
+TEST_F(ExecuteFixture, CurrentItems) {
+  // A shell item runs through the shell and enters the history with its copy.
+  auto item = std::make_unique<TMyShellItem>();
+  item->path = u"C:\\doc.txt";
+  current = std::move(item);
+  EXPECT_TRUE(Run(u"doc"));
+  EXPECT_EQ(shell.shellItems, std::vector<String>{u"C:\\doc.txt"});
+  ASSERT_EQ(history.Count(), 1);
+  ASSERT_NE(history.Objects(0), nullptr);
+  EXPECT_EQ(history.Objects(0)->path, u"C:\\doc.txt");
+
+  // A window is brought to the front and the search reset.
+  auto window = std::make_unique<TMyWindowItem>();
+  window->hand = 77;
+  current = std::move(window);
+  EXPECT_FALSE(Run(u"Editor"));
+  EXPECT_TRUE(ui.Logged("front:77"));
+  EXPECT_TRUE(ui.Logged("reset-search"));
+
+  // A fuzzy match stands for its keyword.
+  Keyword(u"calc", u"C:\\calc.exe");
+  auto fz = std::make_unique<TMyFuzzyItem>();
+  fz->name = u"calc";
+  auto kw = std::make_unique<TExeWord>();
+  kw->Clone(*keywords[0]);
+  fz->obj = std::move(kw);
+  current = std::move(fz);
+  EXPECT_TRUE(Run(u"clc"));
+  EXPECT_EQ(shell.calls.back().file, u"C:\\calc.exe");
+  EXPECT_EQ(history.Strings(0), u"calc");
+}
+
+TEST_F(ExecuteFixture, ClipboardEntryLeavesTheHistoryAndIsPastedOnlyOnceOnTheClipboard) {
+  auto clip = std::make_unique<TMyClipItem>();
+  clip->clipb = u"a{BR}b";
+  clips.Add(u"a{BR}b", clip->Clone());
+  clips.Add(u"other", nullptr);
+  current = std::move(clip);
+  ui.prevWindow = 9;
+  settings.clipautopaste = true;
+  EXPECT_FALSE(Run(u"a"));
+  EXPECT_EQ(clips.Count(), 1);
+  EXPECT_EQ(ui.clipboard, u"a\r\nb");
+  EXPECT_EQ(current, nullptr);
+  EXPECT_TRUE(ui.Logged("front:9"));
+  EXPECT_TRUE(ui.Logged("ctrl+v"));
+
+  // The clipboard never takes the text: after the polls nothing is pasted.
+  ui.log.clear();
+  ui.clipboard = u"secret";
+  ui.clipboardTakes = false;
+  auto again = std::make_unique<TMyClipItem>();
+  again->clipb = u"x";
+  current = std::move(again);
+  EXPECT_FALSE(Run(u"x"));
+  sched.Pump();
+  EXPECT_FALSE(ui.Logged("ctrl+v"));
+  EXPECT_FALSE(sched.pauses.empty());
+}
+
+TEST_F(ExecuteFixture, AfterSendTypingIsScheduledAfterTheLaunch) {
+  Keyword(u"t", u"C:\\t.exe $PSE$");
+  EXPECT_TRUE(Run(u"t hello"));
+  EXPECT_EQ(engine->AfterSendWait, AfterSendWaitFor(700, 1, 5));
+  ASSERT_EQ(sched.pauses, std::vector<int>{700});
+  EXPECT_TRUE(macros.sent.empty());
+  sched.Pump();
+  EXPECT_EQ(macros.sent, std::vector<std::string>{"hello{BR}"});
+  EXPECT_EQ(shell.calls[0].file, u"C:\\t.exe");  // the token is gone from the command
+}
+
+TEST_F(ExecuteFixture, TagsAndListKeywordsShowLists) {
+  tags = {u"work"};
+  EXPECT_FALSE(Run(u"WORK"));
+  EXPECT_TRUE(ui.Logged("list:WORK"));
+
+  Keyword(u"rec", u"$RECENT$");
+  ui.completes = true;
+  ui.completion = u"C:\\t\\first.exe";
+  EXPECT_FALSE(Run(u"rec fi"));
+  ASSERT_EQ(shell.calls.size(), 1u);  // the completed row ran as a new line
+  EXPECT_EQ(shell.calls[0].file, u"C:\\t\\first.exe");
+
+  settings.inputfocusedworkflow = 1;
+  ui.input = u"rec ";
+  ui.log.clear();
+  DoExecuteArgs hot;
+  hot.forcedexeword = keywords[0];
+  EXPECT_FALSE(Run(u"", hot));
+  EXPECT_TRUE(ui.Logged("inputtext:rec "));
+}
