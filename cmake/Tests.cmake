@@ -35,6 +35,10 @@ endif()
 
 # Shared test helpers (temporary folders, fixtures).
 file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
+if(WIN32)
+  # Test programs link the scaled build unit, as the main program does.
+  list(APPEND _common ${CMAKE_SOURCE_DIR}/src/program/BuildScaled.cpp)
+endif()
 add_library(qxtestcommon STATIC ${_common} ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
 target_link_libraries(qxtestcommon PUBLIC ${QX_TEST_LIBS} ${QX_GTEST})
 target_include_directories(qxtestcommon PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)

@@ -103,7 +103,7 @@ void TMainForm::MyInit() {
 }
 
 void TMainForm::SaveSettings() {
-  const TSaveResult result = WriteSettings(false);
+  const TSaveResult result = qx::WriteSettings(false);
   // A failed save keeps the old file; say so once, not at every change.
   if (!result.ok() && result.status == TSaveStatus::Failed && result.firstFailure)
     ::MessageBoxW(Handle() ? Handle() : Application().Handle(), W(result.message), L"Quorelix",

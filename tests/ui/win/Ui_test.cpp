@@ -1,0 +1,122 @@
+// Our window layer under Wine: class names other programs look for, timers,
+// calls posted from other threads, the guarded message pump, DPI arithmetic.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/Form.h"
+#include "ui/WinText.h"
+
+using namespace qx;
+
+namespace {
+
+class ProbeForm : public TForm {
+ public:
+  int created = 0;
+  int custom = 0;
+  bool Create() {
+    return CreateHandle(L"TQxProbeForm", u"Probe \u00e4", WS_POPUP, 0, Application().Handle(), 0, 0, 50, 50);
+  }
+
+ protected:
+  void OnCreate() override { ++created; }
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_APP + 7) {
+      ++custom;
+      if (wp == 1) throw std::runtime_error("handler failure");
+      return 42;
+    }
+    return TForm::OnMessage(msg, wp, lp);
+  }
+};
+
+// Pumps messages until done() or the time runs out.
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  const DWORD end = ::GetTickCount() + ms;
+  while (!done() && ::GetTickCount() < end) {
+    Application().ProcessMessages();
+    ::Sleep(5);
+  }
+  return done();
+}
+
+class Ui : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Application().SetTitle(u"Quorelix");
+    ASSERT_TRUE(Application().Initialize(::GetModuleHandleW(nullptr)));
+  }
+};
+
+}  // namespace
+
+TEST_F(Ui, ApplicationWindowCarriesTheTitle) {
+  wchar_t title[32] = {};
+  ::GetWindowTextW(Application().Handle(), title, 32);
+  EXPECT_STREQ(title, L"Quorelix");
+}
+
+TEST_F(Ui, FormIsFoundByItsClassAndDispatchesToItsObject) {
+  ProbeForm form;
+  ASSERT_TRUE(form.Create());
+  EXPECT_EQ(form.created, 1);
+  EXPECT_EQ(::FindWindowW(L"TQxProbeForm", L"Probe \u00e4"), form.Handle());
+  EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), Application().Handle());
+  EXPECT_EQ(form.Caption(), u"Probe \u00e4");
+  EXPECT_EQ(::SendMessageW(form.Handle(), WM_APP + 7, 0, 0), 42);
+  // A handler that throws does not take the process down.
+  ::SendMessageW(form.Handle(), WM_APP + 7, 1, 0);
+  EXPECT_EQ(form.custom, 2);
+  form.DestroyHandle();
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_EQ(::FindWindowW(L"TQxProbeForm", nullptr), nullptr);
+}
+
+TEST_F(Ui, TimersFireUntilStopped) {
+  ProbeForm form;
+  ASSERT_TRUE(form.Create());
+  int ticks = 0;
+  form.StartTimer(5, 10, [&] {
+    if (++ticks == 3) form.StopTimer(5);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(Ui, CallsPostedFromAnotherThreadRunOnTheMainThread) {
+  const DWORD mainThread = ::GetCurrentThreadId();
+  std::atomic<DWORD> ranOn{0};
+  std::thread worker([&] { Application().Post([&] { ranOn = ::GetCurrentThreadId(); }); });
+  worker.join();
+  EXPECT_TRUE(PumpUntil([&] { return ranOn != 0; }));
+  EXPECT_EQ(ranOn.load(), mainThread);
+}
+
+TEST_F(Ui, NestedPumpReturnsAtOnce) {
+  int depth = 0, maxDepth = 0, runs = 0;
+  for (int i = 0; i < 3; ++i) {
+    Application().Post([&] {
+      ++runs;
+      maxDepth = std::max(maxDepth, ++depth);
+      Application().ProcessMessages();  // must not run the other posted calls inside this one
+      --depth;
+    });
+  }
+  EXPECT_TRUE(PumpUntil([&] { return runs == 3; }));
+  EXPECT_EQ(maxDepth, 1);
+}
+
+TEST_F(Ui, DpiArithmetic) {
+  EXPECT_EQ(MulDivRound(62, 144, 96), 93);
+  EXPECT_EQ(MulDivRound(93, 96, 144), 62);
+  EXPECT_EQ(MulDivRound(3, 1, 2), 2);  // halves round away from zero
+  EXPECT_TRUE(IsScaledBuild());
+  const int ppi = ScreenPixelsPerInch();
+  EXPECT_EQ(ScaleDpi(96), ppi);
+  EXPECT_EQ(UnscaleDpi(ScaleDpi(100)), 100);
+}
