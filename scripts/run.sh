@@ -18,6 +18,5 @@ qx_say "starting build/win64/quorelix64.exe"
 set +e
 wine build/win64/quorelix64.exe "$@"
 rc=$?
-wineserver -w >/dev/null 2>&1
 [ -n "$QX_XVFB_PID" ] && kill "$QX_XVFB_PID" 2>/dev/null
 exit $rc
