@@ -36,16 +36,6 @@ String WithSeparator(StringView folder) {
   return s;
 }
 
-fs::path ToFsPath(const String& p) {
-#ifdef _WIN32
-  return fs::path(std::wstring(p.begin(), p.end()));
-#else
-  String q = p;
-  for (auto& c : q)
-    if (c == u'\\') c = u'/';
-  return fs::path(ToUtf8(q));
-#endif
-}
 
 // A settings file the user made read-only is never replaced (a replace by
 // renaming would otherwise succeed on some file systems).

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "support/TextFile.h"
-#include "support/ToolsFsPath.h"
+#include "support/TextFile.h"
 
 namespace qx {
 

@@ -9,20 +9,27 @@ namespace qx {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path ToPath(const String& p) {
+fs::path ToFsPath(const String& p) {
 #ifdef _WIN32
   return fs::path(std::wstring(p.begin(), p.end()));
 #else
-  // Native builds see Windows-style separators in tests as plain characters;
-  // convert them so that test fixtures can use one spelling.
   String q = p;
   for (auto& c : q)
     if (c == u'\\') c = u'/';
   return fs::path(ToUtf8(q));
 #endif
 }
+
+String FromFsPath(const fs::path& p) {
+#ifdef _WIN32
+  const std::wstring w = p.wstring();
+  return String(w.begin(), w.end());
+#else
+  return FromUtf8(p.string());
+#endif
+}
+
+namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the rest of the code page is Latin-1.
 constexpr char16_t kCp1252High[32] = {
@@ -122,7 +129,7 @@ std::string EncodeText(StringView text, TextEncoding enc) {
 
 std::optional<std::string> ReadFileBytes(const String& path) {
   if (path.empty()) return std::nullopt;
-  std::ifstream in(ToPath(path), std::ios::binary | std::ios::ate);
+  std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
   if (size < 0) return std::nullopt;
@@ -134,7 +141,7 @@ std::optional<std::string> ReadFileBytes(const String& path) {
 
 bool WriteFileBytes(const String& path, std::string_view bytes) {
   if (path.empty()) return false;
-  std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(ToFsPath(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
@@ -169,22 +176,22 @@ bool WriteTextFile(const String& path, StringView text, TextEncoding enc) {
 
 bool FileExists(const String& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(ToPath(path), ec);
+  return !path.empty() && fs::is_regular_file(ToFsPath(path), ec);
 }
 
 bool DirectoryExists(const String& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_directory(ToPath(path), ec);
+  return !path.empty() && fs::is_directory(ToFsPath(path), ec);
 }
 
 bool DeleteFileAt(const String& path) {
   std::error_code ec;
-  return !path.empty() && fs::remove(ToPath(path), ec) && !ec;
+  return !path.empty() && fs::remove(ToFsPath(path), ec) && !ec;
 }
 
 bool RenameFile(const String& from, const String& to) {
   std::error_code ec;
-  fs::rename(ToPath(from), ToPath(to), ec);
+  fs::rename(ToFsPath(from), ToFsPath(to), ec);
   return !ec;
 }
 
@@ -198,7 +205,7 @@ bool CopyFileTo(const String& from, const String& to) {
 bool ForceDirectories(const String& path) {
   std::error_code ec;
   if (path.empty()) return false;
-  fs::create_directories(ToPath(path), ec);
+  fs::create_directories(ToFsPath(path), ec);
   return DirectoryExists(path);
 }
 

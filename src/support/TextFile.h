@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "support/Text.h"
@@ -23,6 +24,11 @@ using AnsiEncodeFn = std::string (*)(StringView text);
 void SetPlatformAnsiCodePage(AnsiDecodeFn decode, AnsiEncodeFn encode);
 String AnsiToString(std::string_view bytes);
 std::string StringToAnsi(StringView text);
+
+// Our UTF-16 paths as library paths and back. Natively a backslash counts as
+// a separator too, so that fixtures can spell paths one way.
+std::filesystem::path ToFsPath(const String& path);
+String FromFsPath(const std::filesystem::path& path);
 
 // Whole-file access. Each returns false (or nullopt) on any failure.
 std::optional<std::string> ReadFileBytes(const String& path);

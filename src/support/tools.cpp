@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "support/TextFile.h"
-#include "support/ToolsFsPath.h"
+#include "support/TextFile.h"
 
 namespace qx {
 
