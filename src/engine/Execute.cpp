@@ -564,7 +564,7 @@ void TExecuteEngine::Aftercommand(bool forcenosound) {
   if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Success);
   if (s.autodropdown && s.listbehaveslikedropdown) ui.HideCommandWindow();
   if (s.hide) ui.HideLauncher(230);
-  ui.WriteSettings();
+  ui.SaveSettingsFile();
   if (s.close) {
     ui.CloseMainWindow();
     return;

@@ -83,7 +83,7 @@ struct ExecuteUiPort : LaunchUiPort {
   virtual bool CommandWindowExists() = 0;
   virtual void HideCommandWindow() = 0;
   virtual void HideLauncher(int lockMs) = 0;
-  virtual void WriteSettings() = 0;
+  virtual void SaveSettingsFile() = 0;  // rewrites the settings file
   virtual void CloseMainWindow() = 0;
   virtual void ShowMessage(const String& text) = 0;
   virtual void ShowResultBox(const String& caption, const String& prompt, const String& value) = 0;

@@ -146,7 +146,7 @@ int TLauncher::Shell(const String& verb, const String& file, const String& param
   call.directory = directory;
   call.showCmd = showCmd;
   call.foregroundOwner = settings_.openmode == 1;
-  return ports_.shell->ShellExecute(call);
+  return ports_.shell->ShellExec(call);
 }
 
 String TLauncher::GetDefaultBrowserPath() {

@@ -60,7 +60,7 @@ struct TShellExeJob {
 struct ShellPort {
   virtual ~ShellPort() = default;
   // The shell's result: above 32 success, else its error code (0 to 32).
-  virtual int ShellExecute(const ShellCall& call) = 0;
+  virtual int ShellExec(const ShellCall& call) = 0;
   // Runs the job's shell call and retry off the main thread; done is later
   // called on the main thread with their result.
   virtual void StartShellExeThread(const TShellExeJob& job, std::function<void(int)> done) = 0;

@@ -26,7 +26,7 @@ class FakeShell : public qx::ShellPort {
   int shellItemResult = 42;
   std::vector<String> running;     // programs reported running
 
-  int ShellExecute(const qx::ShellCall& call) override {
+  int ShellExec(const qx::ShellCall& call) override {
     calls.push_back(call);
     const auto it = results.find(call.file);
     return it == results.end() ? 42 : it->second;
@@ -141,7 +141,7 @@ class FakeUi : public qx::ExecuteUiPort {
   bool CommandWindowExists() override { return true; }
   void HideCommandWindow() override { Log("hide-cmdwindow"); }
   void HideLauncher(int lockMs) override { Log("hide:" + std::to_string(lockMs)); }
-  void WriteSettings() override { Log("write-settings"); }
+  void SaveSettingsFile() override { Log("write-settings"); }
   void CloseMainWindow() override { Log("close"); }
   void ShowMessage(const String& text) override { Log("message:" + qx::ToUtf8(text)); }
   void ShowResultBox(const String& caption, const String& prompt, const String& value) override {

@@ -286,7 +286,7 @@ TEST_F(ExecuteFixture, ForcedKeywordsAnswerFalseAndReportABrokenTestRun) {
   ui.log.clear();
   a.forcenohist = false;
   EXPECT_FALSE(Run(u"", a));
-  EXPECT_TRUE(ui.log.empty() || !ui.Logged("message:Seems broken.."));
+  EXPECT_FALSE(ui.Logged("message:Seems broken.."));
   shell.results.clear();
   EXPECT_FALSE(Run(u"", a));
   EXPECT_EQ(shell.calls.back().file, u"C:\\missing.exe");

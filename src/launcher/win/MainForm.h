@@ -1,15 +1,22 @@
 // The launcher's main window: the input window that other programs find by
-// its class "TMainform" and title "Quorelix".
+// its class "TMainform" and title "Quorelix". It runs lines through the
+// command engine and answers the requests of a second start.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/Execute.h"
+#include "engine/InstanceRequests.h"
+#include "engine/win/ShellLaunch.h"
+#include "engine/win/TimerScheduler.h"
 #include "launcher/ProgramEntry.h"
 #include "ui/Form.h"
 
 namespace qx {
 
-class TMainForm : public TForm {
+class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort {
  public:
   explicit TMainForm(const OwnArguments& own);
   ~TMainForm() override;
@@ -28,6 +35,14 @@ class TMainForm : public TForm {
 
   const OwnArguments& Own() const { return own_; }
 
+  // Runs a line at once (see TExecuteEngine::DoExecute).
+  bool DoExecute(const DoExecuteArgs& args);
+  // Runs a top-level request once no execution or multi-command line is under
+  // way, so that none starts in the middle of another.
+  void RunTopLevel(std::function<void()> job);
+  TExecuteEngine& Engine() { return *engine_; }
+  HWND WordEdit() const { return wordEdit_; }
+
   // A request another start of the program handed over, as received.
   struct ReceivedRequest {
     unsigned message = 0;
@@ -35,17 +50,113 @@ class TMainForm : public TForm {
   };
   const std::vector<ReceivedRequest>& Received() const { return received_; }
 
+  // --- The window as the engine drives it ---------------------------------
+  void SetNewWord(const String& text, bool selectAll) override;
+  void ShowTextInMemo(const String& text, bool focus) override;
+  String InputText() override;
+  void FocusInput() override;
+  bool IsAppActive() override;
+  void ShowLauncher(int lockMs) override;
+  void AsyncLaunchFailed(const String& command) override;
+  void StopListTimer() override {}
+  void ResetInputColour() override;
+  void SelectAllInput() override;
+  void PaintFailColour() override;
+  bool InputInFailColour() override { return inputFailed_; }
+  void DropSelection() override;
+  void ResetCurrentSearch() override;
+  void SetInputText(const String& text) override;
+  void ShowList(const String& text) override {}
+  void RefreshListAfterCommand() override {}
+  bool CompleteFromList() override { return false; }
+  bool ShiftDown() override;
+  bool AltDown() override;
+  bool KeywordEditorHasSelection() override { return false; }
+  void SetDefaultCursor() override;
+  void ProcessMessages() override;
+  bool CommandWindowExists() override;
+  void HideCommandWindow() override;
+  void HideLauncher(int lockMs) override;
+  void SaveSettingsFile() override { SaveSettings(); }
+  void CloseMainWindow() override;
+  void ShowMessage(const String& text) override;
+  void ShowResultBox(const String& caption, const String& prompt, const String& value) override;
+  void ClearIncognitoFolder() override {}
+  void SetClipboardText(const String& text) override;
+  bool ClipboardHolds(const String& text) override;
+  WindowHandle PrevForegroundWindow() override;
+  bool WindowExists(WindowHandle window) override;
+  void ForceForeground(WindowHandle window) override;
+  void SendCtrlV() override;
+  bool AfterTimerRunning() override { return afterTimerOn_; }
+  void StartAfterTimer() override { afterTimerOn_ = true; }
+
+  // --- Requests from outside ------------------------------------------------
+  String ReadHandOff(bool* found) override;
+  StringList ProgramArguments() override;
+  String ParamsAfterSwitch(StringView sw) override;
+  void Execute(const DoExecuteArgs& args) override;
+  void StopFocusTimer() override {}
+  void StopTimeTimer() override {}
+  void ClearInfoTextInInput() override {}
+  void ShowIfInactive() override;
+  bool PathExists(const String& path) override;
+  void GetDrag(const String& path) override;
+  bool PopAtCursor() override;
+  void SetPopUpPosition() override;
+  bool MainVisible() override { return Visible(); }
+  bool CheckAutoHideLogic() override;
+  unsigned MsSinceShowHide() override;
+
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void OnInstanceRequest(unsigned message);
+  // Later steps on the main thread, any number pending at once.
+  class TDelaySteps : public SchedulerPort {
+   public:
+    explicit TDelaySteps(TForm& host) : host_(host) {}
+    void RunAfter(int milliseconds, std::function<void()> step) override;
+
+   private:
+    TForm& host_;
+    UINT_PTR next_ = 0;
+  };
+  // The program has no sounds yet: event sounds stay silent.
+  struct TSilentSound : SoundPort {
+    void PlaySoundFile(const String&) override {}
+    void PlayEventSound(EventSound) override {}
+  };
+
+  void CreateInputLine();
+  void InputEnter(bool shift, bool alt);
+  static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
+  void RememberShowHide();
 
   OwnArguments own_;
   bool exitRequested_ = false;
   bool firstStart_ = false;
   bool closing_ = false;
   std::vector<ReceivedRequest> received_;
+
+  HWND wordEdit_ = nullptr;
+  WNDPROC editDefProc_ = nullptr;
+  HBRUSH inputBrush_ = nullptr;
+  bool inputFailed_ = false;
+  bool afterTimerOn_ = false;
+  unsigned lastShowHide_ = 0;
+  HWND prevForeground_ = nullptr;
+
+  TWinShell shell_;
+  TSilentSound sound_;
+  DashCommandPort dash_;
+  InternalCommandPort internal_;
+  CalculatorPort calculator_;
+  TextMacroPort macros_;
+  BrowserPort browser_;
+  TTimerScheduler multiScheduler_;
+  TDelaySteps delays_;
+  std::unique_ptr<TExecuteEngine> engine_;
 };
 
 // The single main window while the program runs.
