@@ -30,7 +30,11 @@ build() {
 run_ctest() {
   local preset=$1 out
   qx_say "tests: $preset"
-  ctest --test-dir "build/$preset" --output-on-failure -j 2 2>&1 | tee "build/$preset.ctest.log"
+  # Windows test programs share one desktop, clipboard and keyboard focus under
+  # the one wineserver, so they run one at a time.
+  local parallel=2
+  [ "$preset" = native ] || parallel=1
+  ctest --test-dir "build/$preset" --output-on-failure -j "$parallel" 2>&1 | tee "build/$preset.ctest.log"
   local rc=${PIPESTATUS[0]}
   out=$(cat "build/$preset.ctest.log")
   local line passed failed all

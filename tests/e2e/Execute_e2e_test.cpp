@@ -49,6 +49,7 @@ class ExecuteE2e : public testing::Test {
     const std::string ini = "[W]\r\nkeywords=kw\r\ncommand=" + rec + "\r\nparam=$P$\r\npath=START\r\n\r\n" +
                             "[W]\r\nkeywords=bad\r\ncommand=C:\\no\\such\\h7-missing.exe\r\n\r\n" +
                             "[W]\r\nkeywords=up\r\ncommand=" + rec + "\r\nparam=elevated\r\nrunas=1\r\n\r\n" +
+                            "[W]\r\nkeywords=both\r\ncommand=\"" + rec + "\" first || \"" + rec + "\" second\r\n\r\n" +
                             "[Setup]\r\nbrowser=" + rec + "\r\nhide=0\r\n";
     p_ = std::make_unique<LauncherProcess>(ini);
     // The keyword starts in a folder of its own inside the launcher's folder.
@@ -145,4 +146,20 @@ TEST_F(ExecuteE2e, BareDomainIsRetriedWithHttps) {
   EXPECT_NE(report.find("argc=1\narg=https://example.org\n"), std::string::npos) << report;
   const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "H0=example.org");
   EXPECT_NE(ini.find("H0=example.org"), std::string::npos) << ini;
+}
+
+TEST_F(ExecuteE2e, KeywordWithSeveralCommandsRunsThemInOrderAndRecordsOnce) {
+  TypeAndEnter(L"both");
+  const std::string report = WaitFor(out_, "arg=second\n");
+  const size_t first = report.find("arg=first\n");
+  const size_t second = report.find("arg=second\n");
+  ASSERT_NE(first, std::string::npos) << report << ReadAll(trace_);
+  ASSERT_NE(second, std::string::npos) << report;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(Count(report, "begin\n"), 2u) << report;
+  const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "H0=both");
+  const size_t history = ini.find("[History]\r\n");
+  ASSERT_NE(history, std::string::npos) << ini;
+  const std::string section = ini.substr(history, ini.find("\r\n[", history) - history);
+  EXPECT_EQ(Count(section, "=both\r\n"), 1u) << section;
 }
