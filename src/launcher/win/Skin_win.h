@@ -1,0 +1,18 @@
+// Font helpers of the skin and layout code: measured text height and output
+// quality (ClearType when the "cleartype" setting is on).
+#pragma once
+
+#include <windows.h>
+
+#include "ui/Handle.h"
+
+namespace qx {
+
+// The font's text height in pixels on the screen; 0 when it cannot be measured.
+int GetFontPixelHeight(HFONT font);
+// A copy of the font with the given output quality; empty on failure. The
+// caller selects it in place of the old one and lets the old one go.
+UniqueGdiObject SetFontQuality(HFONT font, BYTE quality);
+UniqueGdiObject SetClearTypeFont(HFONT font);
+
+}  // namespace qx

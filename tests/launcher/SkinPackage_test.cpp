@@ -1,0 +1,87 @@
+#include "launcher/SkinPackage.h"
+
+#include <gtest/gtest.h>
+
+#include "common/TempDir.h"
+#include "support/TextFile.h"
+
+namespace qx {
+namespace {
+
+struct FakeDownloader : ISkinDownloader {
+  StringList urls;
+  std::string body = "[skinvalues]\r\n";
+  bool succeed = true;
+  bool Download(const String& url, const String& file) override {
+    urls.push_back(url);
+    return succeed && WriteFileBytes(file, body);
+  }
+};
+
+TEST(SkinPackage, FileNameOfAnAddress) {
+  struct Case { const char16_t* url; const char16_t* name; };
+  const Case cases[] = {
+      {u"https://example.org/skins/blue.zip?v=2#top", u"blue.zip"},
+      {u"http://example.org/dark.skn", u"dark.skn"},
+      {u"https://example.org/skins/", u""},
+      {u"https://example.org/..?x", u""},
+      {u"https://example.org/a:b.skn", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SkinFileNameFromUrl(c.url), c.name) << ToUtf8(c.url);
+}
+
+TEST(SkinPackage, RequestsNameFilesOrDownloads) {
+  qxtest::TempDir dir;
+  const String dl = dir.str() + u"dl/";
+  FakeDownloader web;
+  EXPECT_EQ(ResolveSkinRequest(u"blue", u"D:\\skins\\", dl, web), u"D:\\skins\\blue.skn");
+  EXPECT_EQ(ResolveSkinRequest(u"pack.ZIP", u"D:\\skins\\", dl, web), u"D:\\skins\\pack.ZIP");
+  EXPECT_EQ(ResolveSkinRequest(u"C:\\my\\red.skn", u"D:\\skins\\", dl, web), u"C:\\my\\red.skn");
+  EXPECT_TRUE(web.urls.empty());
+
+  // An older download of the same name is replaced; a failed one leaves nothing.
+  ASSERT_TRUE(ForceDirectories(dl));
+  ASSERT_TRUE(WriteFileBytes(dl + u"green.skn", "old"));
+  const String got = ResolveSkinRequest(u"https://example.org/green.skn?x", u"", dl, web);
+  EXPECT_EQ(got, dl + u"green.skn");
+  EXPECT_EQ(ReadFileBytes(got).value_or(""), web.body);
+  web.succeed = false;
+  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/green.skn", u"", dl, web), u"");
+  EXPECT_FALSE(FileExists(dl + u"green.skn"));
+  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/", u"", dl, web), u"");
+  EXPECT_EQ(web.urls.size(), 2u);
+  EXPECT_EQ(SkinNotFoundMessage(u"x.skn"), u"The .skn skin file not found (x.skn).");
+}
+
+TEST(SkinPackage, ZipUnpacksEverythingSafeAndTakesTheLastSkin) {
+  qxtest::TempDir dir;
+  const String dl = dir.str() + u"skins/";
+  const auto r = ExtractSkinZip(qxtest::TestData(u"skins/pack.zip"), dl);
+  EXPECT_EQ(r.error, u"");
+  EXPECT_EQ(r.skinFile, dl + u"second.skn");
+  EXPECT_EQ(r.extracted, 3);
+  EXPECT_EQ(ReadTextFile(dl + u"second.skn").value_or(u""),
+            u"[skinvalues]\r\nfontname=Second\r\nskintilepicture=pics/back.png\r\n");
+  std::string png;
+  for (int i = 0; i < 200; ++i) png += "PNG";
+  EXPECT_EQ(ReadFileBytes(dl + u"pics/back.png").value_or(""), png);
+  EXPECT_TRUE(FileExists(dl + u"first.skn"));
+  // Entries that would leave the folder are not written anywhere.
+  EXPECT_FALSE(FileExists(dir.str() + u"escaped.skn"));
+  EXPECT_FALSE(FileExists(dl + u"escaped.skn"));
+  EXPECT_FALSE(FileExists(dl + u"rooted.txt"));
+}
+
+TEST(SkinPackage, ArchivesWithoutSkinAreRefused) {
+  qxtest::TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.file(u"broken.zip"), "PK not really"));
+  for (const String& zip : {qxtest::TestData(u"skins/noskin.zip"), dir.file(u"broken.zip")}) {
+    const auto r = ExtractSkinZip(zip, dir.str() + u"skins/");
+    EXPECT_EQ(r.error, u"Could not find a \".skn\" skin file inside the zip file (" + zip + u").");
+    EXPECT_EQ(r.skinFile, u"");
+    EXPECT_FALSE(FileExists(dir.str() + u"skins/readme.txt"));
+  }
+}
+
+}  // namespace
+}  // namespace qx
