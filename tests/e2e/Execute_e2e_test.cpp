@@ -163,3 +163,22 @@ TEST_F(ExecuteE2e, KeywordWithSeveralCommandsRunsThemInOrderAndRecordsOnce) {
   const std::string section = ini.substr(history, ini.find("\r\n[", history) - history);
   EXPECT_EQ(Count(section, "=both\r\n"), 1u) << section;
 }
+
+TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
+  LauncherProcess p("[Setup]\r\ncalcdisplaystyle=2\r\nhide=0\r\n");
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(p.RunSecond(L"-i (2+3)*4"), 0);
+  ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  std::wstring text;
+  for (int i = 0; i < 100 && text.find(L'=') == std::wstring::npos; ++i) {
+    ::Sleep(50);
+    wchar_t buf[128] = {};
+    ::SendMessageW(edit, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(buf));
+    text = buf;
+  }
+  EXPECT_EQ(text, L"(2+3)*4 = 20");
+}

@@ -41,7 +41,10 @@ void TMainForm::TDelaySteps::RunAfter(int milliseconds, std::function<void()> st
 }
 
 TMainForm::TMainForm(const OwnArguments& own)
-    : own_(own), multiScheduler_(*this, kMultiCommandTimer), delays_(*this) {
+    : own_(own),
+      internal_(InterpreterPorts{this}),
+      multiScheduler_(*this, kMultiCommandTimer),
+      delays_(*this) {
   ExecutePorts ports;
   ports.ui = this;
   ports.shell = &shell_;
@@ -261,6 +264,10 @@ void TMainForm::HideCommandWindow() {
 void TMainForm::CloseMainWindow() {
   if (Handle()) ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
+
+void TMainForm::HideDropDownList() { engine_->HideDropDownList(); }
+
+void TMainForm::ShowError(const String& text) { ShowMessage(text); }
 
 void TMainForm::ShowMessage(const String& text) {
   ::MessageBoxW(Handle(), W(text), W(String(kApplicationTitle)), MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/CalcFront.h"
 #include "engine/Execute.h"
 #include "engine/InstanceRequests.h"
+#include "engine/Interpreter.h"
 #include "engine/win/ShellLaunch.h"
 #include "engine/win/TimerScheduler.h"
 #include "launcher/ProgramEntry.h"
@@ -16,7 +18,7 @@
 
 namespace qx {
 
-class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort {
+class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort, public InterpreterUiPort {
  public:
   explicit TMainForm(const OwnArguments& own);
   ~TMainForm() override;
@@ -58,6 +60,10 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   bool IsAppActive() override;
   void ShowLauncher(int lockMs) override;
   void AsyncLaunchFailed(const String& command) override;
+
+  // --- The window as the internal commands drive it -----------------------
+  void HideDropDownList() override;
+  void ShowError(const String& text) override;
   void StopListTimer() override {}
   void ResetInputColour() override;
   void SelectAllInput() override;
@@ -150,8 +156,8 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   TWinShell shell_;
   TSilentSound sound_;
   DashCommandPort dash_;
-  InternalCommandPort internal_;
-  CalculatorPort calculator_;
+  TInternalCommands internal_;
+  TCalculatorFront calculator_;
   TextMacroPort macros_;
   BrowserPort browser_;
   TTimerScheduler multiScheduler_;
