@@ -1,0 +1,126 @@
+// The file index: the order in which it is built, how a fresh index replaces
+// the shown one, its cache file "scancache.dat", the listing of one special
+// folder for the result list, and the rules of the refresh triggers and the
+// two index timers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "store/GlobalLists.h"
+#include "store/Setup.h"
+#include "support/MyShellCtrlsCore.h"
+#include "support/Text.h"
+
+namespace qx {
+
+inline constexpr char16_t kScanCacheFileName[] = u"scancache.dat";
+
+// What building the index needs from the system besides the folder listings.
+struct IndexSystemPort {
+  virtual ~IndexSystemPort() = default;
+  // Turns off the system's critical-error boxes; returns the previous mode.
+  virtual unsigned SuppressCriticalErrors() { return 0; }
+  virtual void RestoreErrorMode(unsigned previous) {}
+  virtual int WindowsVersionCode() = 0;
+  // The user's application-data folder, empty when unknown.
+  virtual String AppDataFolder() = 0;
+  // A folder text with the path variables expanded.
+  virtual String ExpandPathVariables(const String& text) = 0;
+  virtual bool DirectoryExists(const String& path) = 0;
+  // Rebuilds the packaged-app shortcut folder.
+  virtual void RefreshUwpApps(const String& folder) = 0;
+  // Adds the "Places" entry of a special root.
+  virtual void AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings& settings) = 0;
+  virtual void Sleep(int milliseconds) {}
+};
+
+// The settings and lists one build reads, copied on the main thread so that
+// the worker never reads them while they change.
+struct TIndexBuildInput {
+  bool scanwindowsitems = true;
+  String indexextraitems;
+  bool indexuwp = true;
+  TScanSettings scan;
+  std::vector<TMyScanItem> scanItems;  // ScanItemList, empty when absent
+  String dataFolder;                   // ends with a separator
+};
+TIndexBuildInput MakeIndexBuildInput(const TSettings& settings, const TScanItemList* scanItems,
+                                     const String& dataFolder);
+
+struct TIndexPorts {
+  ShellScanPort& scan;
+  IndexSystemPort& system;
+  ScanFolderFilter passesExclude = nullptr;
+};
+
+// Fills target with everything that is indexed, in the build order.
+void BuildIndex(TScanTarget& target, const TIndexBuildInput& input, const TIndexPorts& ports);
+
+// The worker's half of a refresh: a fresh, private index. rebuild (an index is
+// shown already) waits 200 ms first. completed is false when closing or a
+// scan stop cut the build short.
+struct TFreshIndex {
+  std::unique_ptr<TShellItemList> list;
+  bool completed = false;
+};
+TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& ports, bool rebuild);
+// The main thread's half: the fresh index replaces the shown one. A build cut
+// short by closing replaces only an absent index, so a complete one is never
+// traded for a partial one.
+void InstallIndex(std::unique_ptr<TShellItemList>& index, std::unique_ptr<TShellItemList> fresh,
+                  bool buildCompleted);
+
+// The index-folder dialog's test: one folder scanned as the build would scan
+// it; the number of entries visited.
+int TestScanItem(const String& path, const String& level, const String& extensions,
+                 TShellItemList& list, const TScanSettings& settings, const TIndexPorts& ports);
+
+// --- The cache ---------------------------------------------------------------------
+// Fills index (created when absent) from the cache file; nothing in safe mode
+// or without the file. Each entry's text is the item's name.
+void LoadScanCache(const String& file, std::unique_ptr<TShellItemList>& index, bool safeMode);
+// Writes every item as an item line; nothing in safe mode or without an index.
+bool SaveScanCache(const String& file, const TShellItemList* index, bool safeMode);
+
+// --- The listing of one special folder ----------------------------------------------
+struct TFolderCache {
+  std::unique_ptr<TShellItemList> items;
+  String path;
+  int64_t time = 0;  // milliseconds of the listing, by the caller's clock
+  bool listed = false;
+};
+extern TFolderCache FolderCache;
+
+// Lists folder's own entries with mask, unless the same folder was listed less
+// than 90 s ago. nowMs is a monotonic clock in milliseconds.
+void RefreshFolderCache(TFolderCache& cache, const String& folder, const String& mask, int64_t nowMs,
+                        const TScanContext& context);
+
+// --- Triggers and timers ---------------------------------------------------------------
+bool IndexAtStart(const TSettings& s, bool scanItemsPresent);
+bool IndexOnDesignApplied(const TSettings& s, bool indexPresent);
+bool IndexOnActivation(const TSettings& s, bool scanItemsPresent);
+
+struct TIdleTimerStep {
+  bool switchOff = false;
+  bool startRefresh = false;
+};
+// One tick of the idle-indexing timer. Times in milliseconds; lastIdleStart is
+// the time of the last idle refresh, nullopt for none.
+TIdleTimerStep IdleTimerStep(bool closing, int32_t autoindex, int32_t indexidle, uint32_t idleMs,
+                             int64_t nowMs, std::optional<int64_t> lastIdleStart);
+
+inline constexpr char16_t kRefreshStartedText[] = u"Started refreshing index..";
+
+struct TCommandTimerStep {
+  std::optional<String> input;  // set the input (selected) to this text
+  bool switchOff = false;
+};
+// One tick of the index progress timer. indexCount: nullopt without an index.
+TCommandTimerStep CommandTimerStep(bool closing, bool indexWorkerRunning, const String& input,
+                                   std::optional<int> indexCount);
+
+}  // namespace qx

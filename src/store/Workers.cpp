@@ -1,0 +1,216 @@
+#include "store/Workers.h"
+
+#include "store/HandOff.h"
+#include "store/Lookup.h"
+#include "store/SettingsFile.h"
+#include "support/MyIniFiles.h"
+#include "support/TextFile.h"
+#include "support/tools.h"
+
+namespace qx {
+
+const TWorkerSpec& WorkerSpec(TWorkerKind kind) {
+  static const TWorkerSpec specs[] = {
+      {TWorkerKind::IconCacher, u"TIconCacherThread", true, true},
+      {TWorkerKind::IndexCacher, u"TIndexCacherThread", true, true},
+      {TWorkerKind::InternetImport, u"TInternetImportThread", false, false},
+      {TWorkerKind::ClipSaver, u"TClipSaverThread", true, false},
+  };
+  return specs[static_cast<size_t>(kind)];
+}
+
+// --- Icon cache warming ---------------------------------------------------------------
+
+std::vector<TIconWarmRequest> IconWarmList(const TShellItemList& history, const TKeywordList& keywords,
+                                           const TSettings& settings) {
+  std::vector<TIconWarmRequest> list;
+  for (const auto& row : history) {
+    if (row.obj) continue;
+    list.push_back({row.text, true, settings.listnetworkicons, settings.skintype});
+  }
+  for (const auto& word : keywords) {
+    if (word->disabled) continue;
+    list.push_back({word->DefaultKeyword(), false, settings.listnetworkicons, settings.skintype});
+  }
+  return list;
+}
+
+void WarmIconCache(const std::vector<TIconWarmRequest>& requests, IconWarmPort& port) {
+  for (const auto& request : requests) {
+    if (AppClosing.load()) return;
+    port.WarmIcon(request);
+  }
+}
+
+bool IconCacheWanted(const TSettings& settings) {
+  return !settings.nolisticoncache && (settings.listicons || settings.listtitles);
+}
+
+// --- Keyword import --------------------------------------------------------------------
+
+bool IsAllowedImportUrl(StringView url) { return StartsText(u"https://", Trim(url)); }
+
+void ReadImportSource(const String& importurl, const String& dataFolder, ImportSourcePort* net,
+                      TImportBatch& batch) {
+  batch.words.Clear();
+  batch.read = false;
+  const String file = dataFolder + kImportFileName;
+  if (FileExists(file)) DeleteFileAt(file);
+
+  if (IsLocalPathLike(importurl)) {
+    if (FileExists(importurl)) CopyFileTo(importurl, file);
+  } else if (!importurl.empty() && net && net->IsInternetConnected()) {
+    const String url = net->EnrichLazyUrl(importurl);
+    // A failed download leaves no file; the result then tells of the failure.
+    if (IsAllowedImportUrl(url)) net->DownloadToFile(url, file);
+  }
+
+  if (importurl.empty() || !FileExists(file)) return;
+  if (!AppClosing.load()) {
+    TMemIniFile ini(file);
+    if (ini.LoadOk()) {
+      ReadWords(ini, batch.words, true);
+      batch.read = true;
+    }
+  }
+  DeleteFileAt(file);
+}
+
+String MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys) {
+  if (!batch.read) return kImportFailedText;
+  const int count = batch.words.Count();
+  for (int i = 0; i < count; ++i) {
+    if (AppClosing.load()) break;
+    const TExeWord& imported = *batch.words[i];
+    if (TExeWord* existing = MultiKeywordeExistCheck(keywords, imported.keywords)) {
+      if (hotkeys) hotkeys->RemoveHotkey(*existing);
+      keywords.Assign(*existing, imported);
+      if (hotkeys) hotkeys->AddHotkey(*existing);
+    } else {
+      TExeWord* added = keywords.Add(std::make_unique<TExeWord>(imported));
+      if (hotkeys) hotkeys->AddHotkey(*added);
+    }
+  }
+  batch.words.Clear();
+  RebuildTagList(keywords, tags);
+  return u"Imported " + IntToStr(count) + u" keywords.";
+}
+
+// --- Hand-off file ---------------------------------------------------------------------
+
+String ImportTempFile(bool read, const String& text, const String& tempFolder) {
+  const String path = HandOffPath(tempFolder);
+  if (read) return ReadHandOffFile(path);
+  // The new file replaces an older one whole; the program's own second start
+  // waits for the reader first (see the program entry).
+  WriteHandOffFile(path, text, nullptr);
+  return {};
+}
+
+// --- The workers -----------------------------------------------------------------------
+
+TWorkers::TWorkers(WorkerHostPort& host, TWorkerEnv env) : host_(host), env_(std::move(env)) {}
+
+bool TWorkers::Launch(TWorkerKind kind, std::function<void()> body, std::function<void(bool)> finish) {
+  running_[Slot(kind)] = true;
+  auto task = [this, kind, body = std::move(body), finish = std::move(finish)]() mutable {
+    bool ok = true;
+    try {
+      body();
+    } catch (...) {
+      ok = false;  // the worker ends; its end handler still runs
+    }
+    host_.PostToMainThread([this, kind, ok, finish = std::move(finish)] {
+      if (finish) finish(ok);
+      running_[Slot(kind)] = false;
+    });
+  };
+  if (!host_.StartThread(WorkerSpec(kind), std::move(task))) {
+    running_[Slot(kind)] = false;
+    return false;
+  }
+  return true;
+}
+
+bool TWorkers::StartIconCacher() {
+  if (SafeMode || Running(TWorkerKind::IconCacher) || !env_.icons) return false;
+  const double now = host_.Now();
+  if (LastIconCacherStart != 0 && (now - LastIconCacherStart) * 86400.0 < 3600.0) return false;
+  LastIconCacherStart = now;
+  auto requests = std::make_shared<std::vector<TIconWarmRequest>>(
+      IconWarmList(*env_.history, *env_.keywords, *env_.settings));
+  IconWarmPort* icons = env_.icons;
+  return Launch(TWorkerKind::IconCacher, [requests, icons] { WarmIconCache(*requests, *icons); }, nullptr);
+}
+
+bool TWorkers::StartIndexRefresh(bool force) {
+  if (SafeMode || Running(TWorkerKind::IndexCacher) || !env_.scan || !env_.indexSystem) return false;
+  const int minutes = env_.settings->indexrefresh < 2 ? 1 : env_.settings->indexrefresh;
+  const double now = host_.Now();
+  if (!force && (now - LastIndexRefreshStart) * 1440.0 <= minutes) return false;
+  LastIndexRefreshStart = now;
+
+  auto input = std::make_shared<TIndexBuildInput>(
+      MakeIndexBuildInput(*env_.settings, env_.scanItems->get(), env_.dataFolder));
+  const bool rebuild = *env_.index != nullptr;
+  auto result = std::make_shared<TFreshIndex>();
+  const TIndexPorts ports{*env_.scan, *env_.indexSystem, env_.passesExclude};
+  auto* index = env_.index;
+  return Launch(
+      TWorkerKind::IndexCacher, [input, result, ports, rebuild] { *result = BuildFreshIndex(*input, ports, rebuild); },
+      [index, result](bool ok) {
+        if (ok) InstallIndex(*index, std::move(result->list), result->completed);
+      });
+}
+
+bool TWorkers::StartInternetImport() {
+  if (SafeMode || Running(TWorkerKind::InternetImport)) return false;
+  const String url = env_.settings->importurl;
+  const String folder = env_.dataFolder;
+  ImportSourcePort* net = env_.importSource;
+  auto batch = std::make_shared<TImportBatch>();
+  TWorkerEnv* env = &env_;
+  return Launch(
+      TWorkerKind::InternetImport, [batch, url, folder, net] { ReadImportSource(url, folder, net, *batch); },
+      [batch, env](bool ok) {
+        // The result text is for the interactive callers only.
+        if (ok) MergeImport(*batch, *env->keywords, *env->tags, env->hotkeys);
+      });
+}
+
+bool TWorkers::StartClipSaver() {
+  const TSettings& s = *env_.settings;
+  if (SafeMode || !s.clipboardsniffer || s.clipboardhours <= 0 || Running(TWorkerKind::ClipSaver) ||
+      !ClipHistoryLoaded || !env_.clipSaver)
+    return false;
+  auto entries = std::make_shared<std::vector<TMyClipItem>>();
+  entries->reserve(static_cast<size_t>(env_.clipHistory->Count()));
+  for (const auto& row : *env_.clipHistory)
+    if (row.obj) entries->push_back(*row.obj);
+  ClipSaverPort* saver = env_.clipSaver;
+  return Launch(
+      TWorkerKind::ClipSaver, [entries, saver] { saver->WriteClipHistory(*entries, AppClosing.load()); }, nullptr);
+}
+
+String TWorkers::ImportKeywordsFromSource() {
+  TImportBatch batch;
+  ReadImportSource(env_.settings->importurl, env_.dataFolder, env_.importSource, batch);
+  return MergeImport(batch, *env_.keywords, *env_.tags, env_.hotkeys);
+}
+
+bool TWorkers::WaitForWorkers(const std::function<void()>& pumpMessages, const std::function<void(int)>& sleepMs,
+                              const std::function<int64_t()>& nowMs, int64_t limitMs) {
+  auto busy = [this] {
+    return Running(TWorkerKind::IndexCacher) || Running(TWorkerKind::IconCacher) ||
+           Running(TWorkerKind::InternetImport);
+  };
+  const int64_t start = nowMs();
+  while (busy() && nowMs() - start < limitMs) {
+    pumpMessages();
+    if (!busy()) break;
+    sleepMs(50);
+  }
+  return !busy();
+}
+
+}  // namespace qx

@@ -1,0 +1,69 @@
+#include "store/win/Workers_win.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <thread>
+
+#include "engine/Substitute.h"
+#include "support/tools.h"
+#include "support/win/MyShellCtrls.h"
+#include "ui/Application.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+bool TWinWorkerHost::StartThread(const TWorkerSpec& spec, std::function<void()> body) {
+  try {
+    std::thread([spec, body = std::move(body)] {
+      HRESULT com = E_FAIL;
+      if (spec.joinCom) com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      if (spec.belowNormal) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+      body();
+      // S_FALSE (joined already) must be balanced as well.
+      if (SUCCEEDED(com)) ::CoUninitialize();
+    }).detach();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TWinWorkerHost::PostToMainThread(std::function<void()> fn) { Application().Post(std::move(fn)); }
+
+double TWinWorkerHost::Now() { return LocalNow(); }
+
+double LocalNow() {
+  FILETIME utc{}, local{};
+  ::GetSystemTimeAsFileTime(&utc);
+  ::FileTimeToLocalFileTime(&utc, &local);
+  const ULONGLONG ticks = (ULONGLONG(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  // 100 ns ticks from 1601-01-01; 1899-12-30 lies 109205 days later.
+  return double(ticks) / 864000000000.0 - 109205.0;
+}
+
+unsigned TWinIndexSystem::SuppressCriticalErrors() { return ::SetErrorMode(SEM_FAILCRITICALERRORS); }
+void TWinIndexSystem::RestoreErrorMode(unsigned previous) { ::SetErrorMode(previous); }
+int TWinIndexSystem::WindowsVersionCode() { return qx::WindowsVersionCode(); }
+
+String TWinIndexSystem::AppDataFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return FromW(path);
+}
+
+String TWinIndexSystem::ExpandPathVariables(const String& text) { return qx::ExpandPathVariables(text, false); }
+bool TWinIndexSystem::DirectoryExists(const String& path) { return SafeDirectoryExists(path); }
+void TWinIndexSystem::RefreshUwpApps(const String& folder) { qx::RefreshUwpApps(folder, false, false); }
+
+void TWinIndexSystem::AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings& settings) {
+  TShellOptions options;
+  options.includeHidden = settings.includehidden;
+  options.noIconLookup = settings.nolistprogramsiconcache;
+  options.indexmode = settings.indexmode;
+  qx::AddPlacesItem(root, target, options);
+}
+
+void TWinIndexSystem::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+}  // namespace qx

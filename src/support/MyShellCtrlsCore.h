@@ -1,0 +1,200 @@
+// The portable half of the shell-namespace unit: the special root names, the
+// shell identity text of an item, and the index scanners' walk over folder
+// listings that the Windows layer (or a test) supplies through a port.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "store/ExeWord.h"
+#include "store/GlobalLists.h"
+#include "support/Text.h"
+
+namespace qx {
+
+// --- Flags shared with the scanners on the index worker ------------------------
+// Set by the main window when it begins to close; every walk stops early.
+extern std::atomic<bool> AppClosing;
+// Set by the index-folder dialog to stop its test scan.
+extern std::atomic<bool> ScanStopRequested;
+// Entries visited by the running scan, for the progress display.
+extern std::atomic<int> ScannedItemCount;
+
+// --- Special roots ---------------------------------------------------------------
+enum class TMyRootFolder {
+  rfDesktop, rfMyComputer, rfNetwork, rfRecycleBin, rfAppData, rfCommonDesktopDirectory,
+  rfCommonPrograms, rfCommonStartMenu, rfCommonStartup, rfControlPanel, rfDesktopDirectory,
+  rfFavorites, rfFonts, rfInternet, rfPersonal, rfPrinters, rfPrintHood, rfPrograms, rfRecent,
+  rfSendTo, rfStartMenu, rfStartup, rfTemplates, rfAdminTools, rfCommonAdminTools, rfProfile,
+};
+
+// The root named by text (its enumeration name, ignoring case); nullopt for
+// anything else, which callers take as a path.
+std::optional<TMyRootFolder> RootFolderFromName(StringView text);
+// The shell's special folder id of the root.
+int RootFolderId(TMyRootFolder root);
+String RootFolderName(TMyRootFolder root);
+
+// Object-type bits of a folder enumeration.
+constexpr unsigned otFolders = 0x20;
+constexpr unsigned otNonFolders = 0x40;
+constexpr unsigned otHidden = 0x80;
+constexpr unsigned ShellObjectTypes(bool includeHidden) {
+  return otFolders | otNonFolders | (includeHidden ? otHidden : 0u);
+}
+
+// --- Names and identities ----------------------------------------------------------
+// A name as the shell returned it: cut at its first null character; a name of
+// more than one character that begins with "?" and a digit loses every "?".
+String CleanShellName(StringView raw);
+
+// The length of the item-ID list at the start of bytes, its two terminating
+// zero bytes included; 0 when the bytes do not hold a complete, well-formed
+// list (every item at least 2 bytes long and inside the buffer).
+size_t ValidIdListLength(std::string_view bytes);
+
+// "A" (an absolute list, for places) or "R" (relative to the item's root)
+// followed by the list's bytes in the 6-bit text; empty without a list.
+std::string ShellIdentityText(char kind, std::string_view idList);
+// The ID list of a shell identity, checked: nullopt when ps is not an "A" or
+// "R" text or its bytes are not a well-formed list.
+std::optional<std::string> ShellIdentityToPIDL(std::string_view ps);
+
+// --- Finding an item among its root's children ---------------------------------------
+struct TShellChildName {
+  String displayName;
+  String pathName;
+};
+// Which child of the item's root stands for the item: -1 none. The caller runs
+// the root itself when RootIsItem says so, before asking. An exact match of
+// name and path wins; otherwise, for an existing file path, the first child
+// with that path; a child with the same name only is taken only when the
+// item's path is not a file-system path (virtual items), because with hidden
+// extensions a name alone can stand for a different file.
+bool RootIsItem(const TShellChildName& root, const TMyShellItem& item);
+int ChooseShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+                     bool pathIsExistingFile);
+// How GetShellItemPath and the context menu match a child: Exact compares name
+// and path exactly; ByPath the path alone ignoring case; NameAndPath the exact
+// display name and the path ignoring case.
+enum class TChildMatch { Exact, ByPath, NameAndPath };
+// The first child that matches; -1 none.
+int FindShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+                   TChildMatch match);
+
+// --- Context menu entries ---------------------------------------------------------------
+constexpr unsigned kMenuIdUnpin = 32768;
+constexpr unsigned kMenuIdPinUp = 32769;
+constexpr unsigned kMenuIdPinDown = 32770;
+constexpr unsigned kMenuIdPin = 32771;
+constexpr unsigned kMenuLastShellId = 0x7FFF;
+
+struct TMenuEntry {
+  unsigned id;
+  String caption;
+};
+// The program's entries inserted before the shell menu's last item, in order.
+std::vector<TMenuEntry> PinMenuEntries(int pinIndex, int pinnedCount);
+
+// --- Index scanners ------------------------------------------------------------------------
+enum class TScanKind {
+  Files,        // the folder's directory listing
+  ShellLevel,   // the shell folder's children, bound level by level
+  ShellView,    // the shell folder populated as a view, 10 ms pause each
+};
+
+// One child as a listing reports it.
+struct TScanEntry {
+  String name;          // in-folder display name (file scan: the file name when the shell gives none)
+  String path;          // full path, or the for-parsing name
+  bool isFolder = false;
+  std::string idList;   // the child's ID list relative to the listed folder, with terminator; may be empty
+  int32_t largeIcon = -2;
+  int32_t smallIcon = -2;
+};
+
+// One listed folder: its own path (the for-parsing name; empty or a display
+// name for a virtual folder) and its children in the shell's order.
+struct TFolderListing {
+  String folderPath;
+  std::vector<TScanEntry> entries;
+};
+
+// The Windows layer lists folders through the shell; tests give fixed trees.
+struct ShellScanPort {
+  virtual ~ShellScanPort() = default;
+  // The children of folder (a root name or a path; the file scan passes it
+  // with a trailing backslash). withIcons asks for the system icon indexes.
+  // False when the folder cannot be opened or listed.
+  virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+                          TFolderListing& out) = 0;
+  virtual void Pause(int milliseconds) {}
+};
+
+// A scanners' output list with a set of the keys it holds, so that checking
+// for an entry that is already there costs one look-up. Keys are compared
+// ignoring case, as the list's own search does.
+class TScanTarget {
+ public:
+  explicit TScanTarget(TShellItemList& list);
+  bool Contains(StringView key) const;
+  // Appends unless the key is present; false when it was.
+  bool Add(String key, std::unique_ptr<TMyShellItem> item);
+  TShellItemList& List() { return list_; }
+
+ private:
+  TShellItemList& list_;
+  std::unordered_set<String> keys_;
+};
+
+struct TScanSettings {
+  int32_t indexmode = 0;               // below 1 file scan, 1000 view scan, else level scan
+  bool includehidden = true;
+  bool nolistprogramsiconcache = false;
+};
+
+struct TScanRequest {
+  String folder;             // root text or path
+  bool subdirs = false;
+  String extensions;         // lower-case mask such as ".scf.lnk"; empty for all
+  bool countProgress = false;
+  int baseCount = 0;
+  String titlePrefix;
+  bool includeFolders = false;
+  int depth = 0;
+  int maxDepth = -1;         // -1 unlimited
+  bool foldersOnly = false;
+};
+
+// Exclude test of a folder the scan enters; true lets it be scanned.
+using ScanFolderFilter = bool (*)(StringView folder);
+
+struct TScanContext {
+  ShellScanPort& port;
+  TScanSettings settings;
+  ScanFolderFilter passesExclude = nullptr;  // none: every folder passes
+};
+
+// The key of an entry in the output list: its name followed by the name of
+// the folder that holds it.
+String ScanItemKey(StringView name, StringView path);
+// The name of the folder that holds path (its folder part's last component).
+String HoldingFolderName(StringView path);
+// Whether an entry may be added (the key test aside).
+bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,
+                       bool foldersOnly);
+// The title of a scanned item.
+String ScanItemTitle(StringView path, StringView rootText, StringView titlePrefix, bool fileScan);
+
+// The scanners. Each returns the number of entries it visited, its sub-scans
+// included, and does nothing while the program closes or a stop is requested.
+int ScanFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
+int ScanFileItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
+int ScanShellFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
+int ScanShellViewItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
+
+}  // namespace qx

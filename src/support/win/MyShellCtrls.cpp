@@ -1,0 +1,433 @@
+#include "support/win/MyShellCtrls.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include "store/Setup.h"
+#include "support/TextFile.h"
+#include "support/tools.h"
+#include "ui/Application.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+ShellInvokeFn g_invoke = nullptr;
+
+String StrRetText(STRRET& str, LPCITEMIDLIST pidl) {
+  wchar_t buf[MAX_PATH * 2] = {};
+  if (FAILED(::StrRetToBufW(&str, pidl, buf, ARRAYSIZE(buf)))) return {};
+  return CleanShellName(FromW(buf));
+}
+
+String NameOf(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags) {
+  if (!folder) return u"parentfolder = nil";
+  STRRET str{};
+  if (FAILED(folder->GetDisplayNameOf(pidl, flags, &str))) return {};
+  return StrRetText(str, pidl);
+}
+
+// The for-parsing name of an absolute list; the normal name for virtual items.
+String PathNameOf(LPCITEMIDLIST absolute) {
+  const String parsing = NameOf(DesktopFolder(), absolute, SHGDN_FORPARSING);
+  if (StartsWith(parsing, u"::{")) return NameOf(DesktopFolder(), absolute, SHGDN_NORMAL);
+  return parsing;
+}
+
+int IconIndexOf(LPCITEMIDLIST absolute, bool large) {
+  SHFILEINFOW info{};
+  const UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON);
+  if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute), 0, &info, sizeof info, flags)) return -1;
+  return info.iIcon;
+}
+
+UniquePidl Combine(LPCITEMIDLIST first, LPCITEMIDLIST second) {
+  return UniquePidl(::ILCombine(first, second));
+}
+
+// Without a message box when a drive holds no medium.
+struct QuietErrors {
+  UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  ~QuietErrors() { ::SetErrorMode(previous); }
+};
+
+// The extension of the shell menu being shown, for owner-drawn submenus.
+ComPtr<IContextMenu2> g_menu2;
+ComPtr<IContextMenu3> g_menu3;
+
+}  // namespace
+
+UniquePidl ClonePidl(LPCITEMIDLIST pidl) { return UniquePidl(pidl ? ::ILClone(pidl) : nullptr); }
+
+std::string PidlBytes(LPCITEMIDLIST pidl) {
+  if (!pidl) return {};
+  return std::string(reinterpret_cast<const char*>(pidl), ::ILGetSize(pidl));
+}
+
+IShellFolder* DesktopFolder() {
+  thread_local ComPtr<IShellFolder> desktop;
+  if (!desktop) ::SHGetDesktopFolder(desktop.put());
+  return desktop.get();
+}
+
+TShellOptions ShellOptionsFromSettings() {
+  TShellOptions o;
+  o.includeHidden = Settings.includehidden;
+  o.noIconLookup = Settings.nolistprogramsiconcache;
+  o.openmode = Settings.openmode;
+  o.appWindow = Application().Handle();
+  o.indexmode = Settings.indexmode;
+  return o;
+}
+
+void SetShellInvoke(ShellInvokeFn fn) { g_invoke = fn; }
+
+// --- TMyShellFolder -------------------------------------------------------------------------
+
+TMyShellFolder::TMyShellFolder(const TMyShellFolder* parent, UniquePidl relative, ComPtr<IShellFolder> sf,
+                               bool ignoreParent)
+    : parent_(ignoreParent ? nullptr : parent), relative_(std::move(relative)), sf_(std::move(sf)) {
+  if (parent_) {
+    absolute_ = Combine(parent_->AbsoluteID(), relative_.get());
+    level_ = parent_->Level() + 1;
+  } else {
+    // The desktop's own list is empty: the absolute list is the relative one.
+    absolute_ = ClonePidl(relative_.get());
+  }
+}
+
+IShellFolder* TMyShellFolder::ParentShellFolder() const {
+  return parent_ && parent_->ShellFolder() ? parent_->ShellFolder() : DesktopFolder();
+}
+
+String TMyShellFolder::DisplayName() const { return NameOf(ParentShellFolder(), RelativeID(), SHGDN_INFOLDER); }
+String TMyShellFolder::PathName() const { return PathNameOf(AbsoluteID()); }
+String TMyShellFolder::ForParsingName() const { return NameOf(DesktopFolder(), AbsoluteID(), SHGDN_FORPARSING); }
+
+bool TMyShellFolder::IsFolder() const {
+  SFGAOF attributes = SFGAO_FOLDER;
+  LPCITEMIDLIST item = RelativeID();
+  return SUCCEEDED(ParentShellFolder()->GetAttributesOf(1, &item, &attributes)) && (attributes & SFGAO_FOLDER);
+}
+
+int TMyShellFolder::ImageIndex(bool large) const { return IconIndexOf(AbsoluteID(), large); }
+
+int TMyShellFolder::ExecuteDefault(bool runas, const TShellOptions& options) const {
+  const String path = PathName();
+  String folder;
+  const size_t sep = path.find_last_of(u'\\');
+  if (sep != String::npos) folder = path.substr(0, sep);
+  const bool useFolder = !folder.empty() && DirectoryExists(folder) && !EndsText(u".lnk", path);
+
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.hwnd = options.openmode == 1 ? ::GetForegroundWindow() : options.appWindow;
+  info.lpVerb = runas ? L"runas" : nullptr;
+  info.lpIDList = const_cast<ITEMIDLIST*>(AbsoluteID());
+  info.lpDirectory = useFolder ? W(folder) : nullptr;
+  info.nShow = SW_SHOWNORMAL;
+  return (g_invoke ? g_invoke : ::ShellExecuteExW)(&info) ? 1 : 0;
+}
+
+// --- Roots and views ---------------------------------------------------------------------------
+
+std::unique_ptr<TMyShellFolder> OpenRootFolder(const String& root, bool ignoreParent, String* error) {
+  IShellFolder* desktop = DesktopFolder();
+  ITEMIDLIST* raw = nullptr;
+  HRESULT hr = E_FAIL;
+  if (desktop && !root.empty()) {
+    if (auto named = RootFolderFromName(root)) {
+      hr = ::SHGetSpecialFolderLocation(nullptr, RootFolderId(*named), &raw);
+    } else {
+      String path = root;
+      if (path.back() == u':') path += u'\\';
+      hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(path)), nullptr, &raw, nullptr);
+    }
+  }
+  UniquePidl pidl(raw);
+  if (FAILED(hr) || !pidl) {
+    if (error) *error = u"Error setting path: \"" + root + u"\"";
+    return nullptr;
+  }
+  ComPtr<IShellFolder> sf;
+  if (ILIsEmpty(pidl.get())) {
+    desktop->AddRef();
+    *sf.put() = desktop;
+  } else {
+    desktop->BindToObject(pidl.get(), nullptr, IID_IShellFolder, sf.put_void());
+  }
+  return std::make_unique<TMyShellFolder>(nullptr, std::move(pidl), std::move(sf), ignoreParent);
+}
+
+bool TMyShellView::Populate(String* error) {
+  folders_.clear();
+  String why;
+  auto root = OpenRootFolder(Root, false, &why);
+  if (!root) {
+    Root = oldRoot_;
+    if (error) *error = why;
+    return false;
+  }
+  root_ = std::move(root);
+  oldRoot_ = Root;
+  IShellFolder* folder = root_->ShellFolder();
+  if (!folder) return true;
+
+  ComPtr<IEnumIDList> list;
+  const SHCONTF flags = ShellObjectTypes(options_.includeHidden);
+  ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  if (folder->EnumObjects(nullptr, flags, list.put()) != S_OK || !list) return true;
+  ITEMIDLIST* raw = nullptr;
+  while (list->Next(1, &raw, nullptr) == S_OK) {
+    UniquePidl child(raw);
+    LPCITEMIDLIST item = child.get();
+    ComPtr<IShellFolder> sf;
+    if (FAILED(folder->BindToObject(item, nullptr, IID_IShellFolder, sf.put_void())) &&
+        FAILED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IShellFolder, nullptr, sf.put_void())) &&
+        FAILED(folder->CreateViewObject(nullptr, IID_IShellFolder, sf.put_void()))) {
+      UniquePidl absolute = Combine(root_->AbsoluteID(), item);
+      DesktopFolder()->BindToObject(absolute.get(), nullptr, IID_IShellFolder, sf.put_void());
+    }
+    folders_.push_back(std::make_unique<TMyShellFolder>(root_.get(), std::move(child), std::move(sf)));
+    ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  }
+  return true;
+}
+
+// --- Routines on shell items ----------------------------------------------------------------------
+
+void AddPlacesItem(const String& root, TScanTarget& target, const TShellOptions& options) {
+  try {
+    auto folder = OpenRootFolder(root, false);
+    if (!folder) return;
+    auto item = std::make_unique<TMyShellItem>();
+    item->name = folder->DisplayName();
+    item->path = folder->PathName();
+    item->root = root;
+    item->liconid = options.noIconLookup ? -2 : folder->ImageIndex(true);
+    item->siconid = options.noIconLookup ? -2 : folder->ImageIndex(false);
+    item->ps = ShellIdentityText('A', PidlBytes(folder->AbsoluteID()));
+    item->title = u"Places";
+    String key = item->name + item->title;
+    target.Add(std::move(key), std::move(item));
+  } catch (...) {
+  }
+}
+
+void LoadShellItemIcons(TMyShellItem& item, bool large) {
+  if (item.ps.empty()) return;
+  try {
+    int32_t& index = large ? item.liconid : item.siconid;
+    auto root = OpenRootFolder(item.root, true);
+    if (item.ps[0] == 'A') {
+      index = root ? root->ImageIndex(large) : -1;
+      item.title = u"Places";
+      return;
+    }
+    if (item.ps[0] != 'R' || !root) return;
+    const auto bytes = ShellIdentityToPIDL(item.ps);
+    IShellFolder* folder = root->ShellFolder();
+    STRRET str{};
+    if (!bytes || !folder ||
+        FAILED(folder->GetDisplayNameOf(reinterpret_cast<LPCITEMIDLIST>(bytes->data()), SHGDN_INFOLDER, &str))) {
+      index = -1;
+    } else {
+      if (str.uType == STRRET_WSTR) ::CoTaskMemFree(str.pOleStr);
+      TMyShellFolder child(root.get(), ClonePidl(reinterpret_cast<LPCITEMIDLIST>(bytes->data())), {});
+      index = child.ImageIndex(large);
+    }
+    item.title = SameText(item.root, u"rfControlPanel") ? String(u"Control panel") : HoldingFolderName(item.path);
+  } catch (...) {
+  }
+}
+
+namespace {
+
+std::vector<TShellChildName> ChildNames(const TMyShellView& view) {
+  std::vector<TShellChildName> names;
+  names.reserve(static_cast<size_t>(view.Count()));
+  for (int i = 0; i < view.Count(); ++i)
+    names.push_back({view.GetFolder(i)->DisplayName(), view.GetFolder(i)->PathName()});
+  return names;
+}
+
+}  // namespace
+
+int ExecuteShellItem(const TMyShellItem& item, bool runas, const TShellOptions& options) {
+  TMyShellView view(options);
+  view.Root = item.root;
+  if (!view.Populate() || !view.RootFolder()) return 0;
+  const TMyShellFolder* target = nullptr;
+  const TMyShellFolder& root = *view.RootFolder();
+  if (RootIsItem({root.DisplayName(), root.PathName()}, item)) {
+    target = &root;
+  } else {
+    const String path = Trim(item.path);
+    const int i = ChooseShellChild(ChildNames(view), item, !path.empty() && FileExists(path));
+    if (i >= 0) target = view.GetFolder(i);
+  }
+  if (!target) return 0;
+  return target->ExecuteDefault(runas, options) ? 33 : 0;
+}
+
+String GetShellItemPath(const TMyShellItem& item, const TShellOptions& options) {
+  TMyShellView view(options);
+  view.Root = item.root;
+  if (!view.Populate() || !view.RootFolder()) return {};
+  const TMyShellFolder& root = *view.RootFolder();
+  if (root.DisplayName() == item.name && root.PathName() == item.path) return root.ForParsingName();
+  const int i = FindShellChild(ChildNames(view), item, TChildMatch::Exact);
+  return i >= 0 ? view.GetFolder(i)->ForParsingName() : String();
+}
+
+void AddPinEntries(HMENU menu, int pinIndex, int pinnedCount) {
+  const int count = ::GetMenuItemCount(menu);
+  int pos = count > 0 ? count - 1 : 0;
+  for (const TMenuEntry& entry : PinMenuEntries(pinIndex, pinnedCount))
+    ::InsertMenuW(menu, static_cast<UINT>(pos++), MF_BYPOSITION | MF_STRING, entry.id, W(entry.caption));
+  if (pos < ::GetMenuItemCount(menu)) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    if (::GetMenuItemInfoW(menu, static_cast<UINT>(pos), TRUE, &info) && !(info.fType & MFT_SEPARATOR))
+      ::InsertMenuW(menu, static_cast<UINT>(pos), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  }
+}
+
+void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, int pinIndex,
+                          int pinnedCount, PinMenuActions* pins) {
+  LPCITEMIDLIST child = item.RelativeID();
+  ComPtr<IContextMenu> menu;
+  if (FAILED(item.ParentShellFolder()->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr,
+                                                     menu.put_void())) || !menu)
+    return;
+  POINT pt{x, y};
+  ::ClientToScreen(owner, &pt);
+  HMENU popup = ::CreatePopupMenu();
+  if (!popup) return;
+  menu->QueryContextMenu(popup, 0, 1, kMenuLastShellId, CMF_EXPLORE);
+  menu->QueryInterface(IID_IContextMenu2, g_menu2.put_void());
+  menu->QueryInterface(IID_IContextMenu3, g_menu3.put_void());
+  AddPinEntries(popup, pinIndex, pinnedCount);
+  const UINT id = static_cast<UINT>(
+      ::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr));
+  g_menu2.reset();
+  g_menu3.reset();
+  if (id > kMenuLastShellId) {
+    if (pins && (id == kMenuIdUnpin || id == kMenuIdPin)) pins->TogglePinCurrent();
+    if (pins && id == kMenuIdPinUp) pins->MoveSelectedPinned(true);
+    if (pins && id == kMenuIdPinDown) pins->MoveSelectedPinned(false);
+  } else if (id >= 1) {
+    CMINVOKECOMMANDINFO info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner;
+    info.lpVerb = MAKEINTRESOURCEA(id - 1);
+    info.nShow = SW_SHOWNORMAL;
+    menu->InvokeCommand(&info);
+  }
+  ::DestroyMenu(popup);
+}
+
+bool ShowShellItemContextMenu(const TMyShellItem& item, int x, int y, int pinIndex, int pinnedCount,
+                              bool byPath, HWND owner, PinMenuActions* pins, const TShellOptions& options) {
+  TMyShellView view(options);
+  view.Root = item.root;
+  if (!view.Populate() || !view.RootFolder()) return false;
+  const TMyShellFolder* target = nullptr;
+  const TMyShellFolder& root = *view.RootFolder();
+  if (root.DisplayName() == item.name && root.PathName() == item.path) {
+    target = &root;
+  } else {
+    const int i = FindShellChild(ChildNames(view), item, byPath ? TChildMatch::ByPath : TChildMatch::NameAndPath);
+    if (i >= 0) target = view.GetFolder(i);
+  }
+  if (!target) return false;
+  ShowShellContextMenu(owner, *target, x, y, pinIndex, pinnedCount, pins);
+  return true;
+}
+
+bool HandleShellMenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT ignored = 0;
+  LRESULT* out = result ? result : &ignored;
+  if (g_menu3) return SUCCEEDED(g_menu3->HandleMenuMsg2(msg, wParam, lParam, out));
+  if (g_menu2) {
+    *out = 0;
+    return SUCCEEDED(g_menu2->HandleMenuMsg(msg, wParam, lParam));
+  }
+  return false;
+}
+
+// --- Folder listings for the index scanners -------------------------------------------------
+
+namespace {
+
+bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
+  String base = folder;
+  if (!base.empty() && base.back() != u'\\') base += u'\\';
+  out.folderPath = base.substr(0, base.size() - 1);
+  WIN32_FIND_DATAW data{};
+  HANDLE find = ::FindFirstFileExW(W(base + u"*.*"), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  IShellFolder* desktop = DesktopFolder();
+  do {
+    const String fileName = FromW(data.cFileName);
+    if (fileName == u"." || fileName == u"..") continue;
+    TScanEntry e;
+    e.path = base + fileName;
+    e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.name = fileName;
+    ITEMIDLIST* raw = nullptr;
+    if (desktop && SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr,
+                                                       &raw, nullptr))) {
+      UniquePidl absolute(raw);
+      const String shown = NameOf(desktop, absolute.get(), SHGDN_INFOLDER);
+      if (!shown.empty()) e.name = shown;
+      e.idList = PidlBytes(::ILFindLastID(absolute.get()));
+      if (withIcons) {
+        e.largeIcon = IconIndexOf(absolute.get(), true);
+        e.smallIcon = IconIndexOf(absolute.get(), false);
+      }
+    }
+    out.entries.push_back(std::move(e));
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return true;
+}
+
+bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, TFolderListing& out) {
+  auto root = OpenRootFolder(folder, false);
+  if (!root || !root->ShellFolder()) return false;
+  out.folderPath = root->PathName();
+  ComPtr<IEnumIDList> list;
+  if (root->ShellFolder()->EnumObjects(nullptr, ShellObjectTypes(includeHidden), list.put()) != S_OK || !list)
+    return true;
+  ITEMIDLIST* raw = nullptr;
+  while (list->Next(1, &raw, nullptr) == S_OK) {
+    UniquePidl child(raw);
+    TMyShellFolder item(root.get(), std::move(child), {});
+    TScanEntry e;
+    e.name = item.DisplayName();
+    e.path = item.PathName();
+    e.isFolder = item.IsFolder();
+    e.idList = PidlBytes(item.RelativeID());
+    if (withIcons) {
+      e.largeIcon = item.ImageIndex(true);
+      e.smallIcon = item.ImageIndex(false);
+    }
+    out.entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+                                   TFolderListing& out) {
+  QuietErrors quiet;
+  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, out);
+  return ListShellFolder(folder, includeHidden, withIcons, out);
+}
+
+}  // namespace qx
