@@ -1,0 +1,556 @@
+#include "launcher/FuzzyMatch.h"
+
+#include <algorithm>
+
+#include "engine/Substitute.h"
+#include "store/Lookup.h"
+#include "support/tools.h"
+
+namespace qx {
+
+namespace {
+
+constexpr size_t npos = StringView::npos;
+
+// A text ready for scoring: lower-cased, each pair of blanks made one in a
+// single left-to-right pass (so longer runs keep some blanks), trimmed. The
+// mask has a bit for each character value modulo 64, so that a query whose
+// characters cannot all occur is told apart without a scan.
+struct Prepared {
+  StringView text;
+  uint64_t mask = 0;
+  bool blank = false;
+};
+
+uint64_t CharBit(char16_t c) { return uint64_t{1} << (c & 63); }
+
+// Prepares raw into buf (reused between calls) and returns a view of it.
+Prepared PrepareInto(StringView raw, String& buf) {
+  buf.assign(raw);
+  for (char16_t& c : buf) {
+    if (c >= 0x80) {
+      buf = LowerCase(raw);  // the locale's rules beyond ASCII
+      break;
+    }
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  Prepared p;
+  size_t w = 0;
+  for (size_t i = 0; i < buf.size();) {
+    if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
+      buf[w++] = u' ';
+      i += 2;
+    } else {
+      buf[w++] = buf[i++];
+    }
+  }
+  size_t b = 0;
+  while (b < w && buf[b] <= u' ') ++b;
+  while (w > b && buf[w - 1] <= u' ') --w;
+  for (size_t i = b; i < w; ++i) {
+    p.mask |= CharBit(buf[i]);
+    if (buf[i] == u' ') p.blank = true;
+  }
+  p.text = StringView(buf.data() + b, w - b);
+  return p;
+}
+
+struct Query {
+  String text;  // lower-cased and trimmed
+  uint64_t mask = 0;
+};
+
+Query PrepareQuery(StringView query) {
+  Query q;
+  q.text = Trim(LowerCase(query));
+  for (const char16_t c : q.text) q.mask |= CharBit(c);
+  return q;
+}
+
+// The raw text up to the first comma: the default name before lower-casing.
+StringView DefaultNameOf(const TExeWord& word) {
+  const StringView names = word.keywords;
+  return names.substr(0, names.find(u','));
+}
+
+uint64_t HashText(StringView text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char16_t c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// CommonPrefixLength of the two texts read backwards, without reversing them.
+int CommonSuffixLength(StringView a, StringView b, int limit) {
+  int i = 1;
+  for (;;) {
+    if (i >= static_cast<int>(a.size()) || i >= static_cast<int>(b.size()) ||
+        a[a.size() - static_cast<size_t>(i)] != b[b.size() - static_cast<size_t>(i)] || i == limit)
+      return i;
+    ++i;
+  }
+}
+
+int EndsBonusImpl(StringView query, StringView word, int running, bool mayHold) {
+  if (word.size() < query.size()) return running;
+  if (mayHold) {
+    if (const int c = SubsequenceScore(query, word, true); c != 0) return c;
+  }
+  if (query.empty() || word.empty()) return running;
+  if (query.front() == word.front()) return running + 10 * CommonPrefixLength(query, word, 20);
+  const StringView tail = query.substr(query.size() >= 2 ? query.size() - 2 : 0);
+  if (EndsWith(word, tail)) return running + 10 * CommonSuffixLength(query, word, 20);
+  return running;
+}
+
+template <class Names>
+Prepared At(const Names& names, size_t i) {
+  const auto& e = names.entries[i];
+  return Prepared{StringView(names.text.data() + e.offset, e.length), e.mask, e.blank};
+}
+
+// FuzzyScore of texts already prepared.
+int ScorePrepared(const Query& q, const Prepared& c) {
+  const StringView query = q.text;
+  const StringView candidate = c.text;
+  if (query.empty() || candidate.empty()) return 0;
+  // Without every query character somewhere in the candidate, no subsequence
+  // of it (the whole or a word) can hold the query.
+  const bool mayHold = (q.mask & ~c.mask) == 0;
+  if (!c.blank) return mayHold ? SubsequenceScore(query, candidate, true) : 0;
+  int running = 0;
+  int words = 0;
+  for (size_t start = 0;;) {
+    const size_t end = candidate.find(u' ', start);
+    running = EndsBonusImpl(query, candidate.substr(start, end == npos ? npos : end - start), running, mayHold);
+    ++words;
+    if (end == npos) break;
+    start = end + 1;
+  }
+  int whole = mayHold ? SubsequenceScore(query, candidate, false) : 0;
+  if (whole > 50 && query.find(u' ') != npos) whole += QueryWordsBonus(query, candidate);
+  return std::max(running, whole) - words / 2;
+}
+
+// The classic quicksort with the middle element as pivot and Hoare
+// partitioning; the order it leaves equal scores in is part of the ranking.
+template <class Slot>
+void QuickSortSlots(Slot* slots, int l, int r) {
+  int i = l;
+  int j = r;
+  const int64_t pivot = slots[(l + r) / 2].score;
+  do {
+    while (slots[i].score < pivot) ++i;
+    while (pivot < slots[j].score) --j;
+    if (i <= j) {
+      std::swap(slots[i], slots[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (l < j) QuickSortSlots(slots, l, j);
+  if (i < r) QuickSortSlots(slots, i, r);
+}
+
+// A copy of a shell, window, clipboard or fuzzy item, and with keywords of a
+// keyword too; none for anything else.
+std::unique_ptr<TListObject> CopyItem(const TListObject* obj, bool withKeywords) {
+  if (!obj) return nullptr;
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
+  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
+  if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(obj)) return fuzzy->Clone();
+  if (withKeywords) {
+    if (const auto* word = dynamic_cast<const TExeWord*>(obj)) {
+      auto copy = std::make_unique<TExeWord>();
+      copy->Clone(*word);
+      return copy;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Scorers -------------------------------------------------------------------
+
+int SubsequenceScore(StringView query, StringView candidate, bool withBonus) {
+  if (candidate.size() < query.size()) return 0;
+  size_t pos = 0;
+  for (const char16_t ch : query) {
+    const size_t found = candidate.find(ch, pos);
+    if (found == npos) return 0;
+    pos = found + 1;
+  }
+  int total = 100;
+  if (withBonus) {
+    if (StartsWith(candidate, query)) total += 1;
+    if (!query.empty() && !candidate.empty()) {
+      if (query.front() == candidate.front()) total += 2;
+      if (query.back() == candidate.back()) total += 1;
+    }
+    if (EndsWith(candidate, query)) total += 2;
+  }
+  return 10 * total;
+}
+
+int CommonPrefixLength(StringView a, StringView b, int limit) {
+  int i = 1;
+  for (;;) {
+    if (i >= static_cast<int>(a.size()) || i >= static_cast<int>(b.size()) ||
+        a[static_cast<size_t>(i) - 1] != b[static_cast<size_t>(i) - 1] || i == limit)
+      return i;
+    ++i;
+  }
+}
+
+int EndsBonus(StringView query, StringView word, int running) {
+  return EndsBonusImpl(query, word, running, true);
+}
+
+int QueryWordsBonus(StringView query, StringView candidate) {
+  const StringList words = Split(query, u" ");
+  String rest(candidate);
+  int bonus = 0;
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    const String& w = words[i];
+    if (w.empty()) continue;
+    const size_t p = rest.find(w);
+    if (p == npos) continue;
+    bonus += 3;
+    rest.erase(p, w.size());
+  }
+  if (!words.back().empty() && rest.find(words.back()) != npos) bonus += 3;
+  return bonus;
+}
+
+int FuzzyScore(StringView query, StringView candidate) {
+  String buf;
+  return ScorePrepared(PrepareQuery(query), PrepareInto(candidate, buf));
+}
+
+bool IsBelowAutoThreshold(const TSettings& s, int n) { return n < s.autofuzz || n < s.autoshort; }
+bool IsBelowAutoThreshold(int n) { return IsBelowAutoThreshold(Settings, n); }
+
+void GetItemKeyword(const TListObject* object, String& text) {
+  if (const auto* word = dynamic_cast<const TExeWord*>(object)) {
+    text = word->DefaultKeyword();
+  } else if (const auto* shell = dynamic_cast<const TMyShellItem*>(object)) {
+    text = shell->name;
+  }
+}
+
+// --- The matcher -----------------------------------------------------------------
+
+TFuzzyMatcher::TFuzzyMatcher(const FuzzyData& data, LauncherInputPort& port) : data_(data), port_(port) {}
+
+bool TFuzzyMatcher::PassesExclude(StringView text, bool forList, StringView source) const {
+  if (data_.exclude) return data_.exclude->PassesExcludeList(text, forList, source);
+  return PassesExcludeList(text, forList, source);
+}
+
+void TFuzzyMatcher::ClearCurrentItem(bool alsoFuzzy) {
+  if (alsoFuzzy && *data_.fuzzyResults) (*data_.fuzzyResults)->Clear();
+  data_.currentItem->reset();
+}
+
+bool TFuzzyMatcher::IsSearchText(const String& text, int minLength, bool checkFirstWord) {
+  const TSettings& s = *data_.settings;
+  if (IsWebAddress(text) || LooksLikeDomain(text) || IsLocalPathLike(text)) return false;
+  if (static_cast<int64_t>(text.size()) < minLength) return false;
+  // An empty calculation prefix starts every text.
+  if (StartsWith(text, u"-") || StartsWith(text, s.calcchar) || StartsWith(text, u"\"")) return false;
+  if (IsMailto(text) || port_.InfoTextInInput()) return false;
+  if (!s.separator.empty() && ContainsText(text, s.separator)) return false;
+  const String first = FirstWord(text);
+  if ((checkFirstWord || text.find(u' ') != npos) && KeywordExists(*data_.keywords, first, false, true))
+    return false;
+  const String program = port_.SearchExePath(Trim(first));
+  if (!program.empty() && SafeFileExists(program)) return false;
+  if (IsTag(*data_.tags, text)) return false;
+  const String registered = ExpandPathVariables(GetAppPath(EnsureExeExt(Trim(text))), false);
+  if (!registered.empty() && SafeFileExists(registered)) return false;
+  return true;
+}
+
+void TFuzzyMatcher::Offer(int score, const Candidate& cand) {
+  if (score <= lowest_) return;
+  for (Slot& slot : slots_) {
+    if (slot.score == lowest_) {
+      slot.score = score;
+      slot.used = true;
+      slot.cand = cand;
+      break;
+    }
+  }
+  lowest_ = slots_[0].score;
+  for (const Slot& slot : slots_) lowest_ = std::min(lowest_, slot.score);
+}
+
+void TFuzzyMatcher::PreparedNames::Clear() {
+  text.clear();
+  entries.clear();
+  trigrams.Clear();
+  trigramsStale = true;
+}
+
+void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratch) {
+  const Prepared p = PrepareInto(raw, scratch);
+  Entry e;
+  e.skip = skip;
+  e.offset = static_cast<uint32_t>(text.size());
+  e.length = static_cast<uint32_t>(p.text.size());
+  e.mask = p.mask;
+  e.blank = p.blank;
+  text.insert(text.end(), p.text.begin(), p.text.end());
+  entries.push_back(e);
+  trigramsStale = true;
+}
+
+void TFuzzyMatcher::InvalidatePreparedNames() {
+  indexKeys_.clear();
+  indexNames_.Clear();
+  keywordList_ = nullptr;
+  keywordNames_.Clear();
+}
+
+void TFuzzyMatcher::SyncIndexNames(const TShellItemList& index) {
+  const size_t count = static_cast<size_t>(index.Count());
+  bool same = indexKeys_.size() == count && indexNames_.entries.size() == count;
+  indexKeys_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto& row = index[static_cast<int>(i)];
+    RowKey key;
+    key.item = row.obj.get();
+    key.text = row.text.data();
+    key.length = row.text.size();
+    const auto at = reinterpret_cast<std::uintptr_t>(key.text);
+    const auto rowAt = reinterpret_cast<std::uintptr_t>(&row);
+    if (at >= rowAt && at < rowAt + sizeof(row)) key.inlineHash = HashText(row.text);
+    RowKey& old = indexKeys_[i];
+    if (old.item == key.item && old.text == key.text && old.length == key.length &&
+        old.inlineHash == key.inlineHash)
+      continue;
+    old = key;
+    same = false;
+  }
+  if (same) return;
+  // Index changes come in bulk (a build or a cache load): prepare them all.
+  indexNames_.Clear();
+  static const String kNoName;
+  for (size_t i = 0; i < count; ++i) {
+    const TMyShellItem* item = index.Objects(static_cast<int>(i));
+    indexNames_.Add(item ? StringView(item->name) : StringView(kNoName), !item, scratch_);
+  }
+}
+
+void TFuzzyMatcher::SyncKeywordNames(const TKeywordList& keywords) {
+  if (keywordList_ == &keywords && keywordVersion_ == keywords.Version() &&
+      keywordNames_.entries.size() == static_cast<size_t>(keywords.Count()))
+    return;
+  keywordList_ = &keywords;
+  keywordVersion_ = keywords.Version();
+  keywordNames_.Clear();
+  for (const auto& word : keywords) keywordNames_.Add(DefaultNameOf(*word), word->disabled, scratch_);
+}
+
+bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent, bool fromList) {
+  const TSettings& s = *data_.settings;
+  if (!*data_.fuzzyResults) *data_.fuzzyResults = std::make_unique<TItemList>();
+  TItemList& results = **data_.fuzzyResults;
+  results.Clear();
+
+  if (!fromList && !IsSearchText(text, 3, false)) return false;
+
+  for (Slot& slot : slots_) slot = Slot{};
+  lowest_ = 0;
+  const Query query = PrepareQuery(text);
+
+  if (fromList) {
+    for (const auto& row : *data_.listContent) {
+      const TListObject* obj = row.obj.get();
+      Candidate cand;
+      cand.obj = obj;
+      const String* name = nullptr;
+      if (!obj) {
+        cand.kind = Candidate::kPlainRow;
+        cand.rowText = &row.text;
+        name = &row.text;
+      } else if (const auto* w = dynamic_cast<const TMyWindowItem*>(obj)) {
+        cand.kind = Candidate::kWindow;
+        name = &w->name;
+      } else if (const auto* sh = dynamic_cast<const TMyShellItem*>(obj)) {
+        cand.kind = Candidate::kShell;
+        name = &sh->name;
+      } else if (const auto* c = dynamic_cast<const TMyClipItem*>(obj)) {
+        cand.kind = Candidate::kClip;
+        name = &c->clipb;
+      } else if (const auto* p = dynamic_cast<const TMySimpleItem*>(obj)) {
+        cand.kind = Candidate::kSimple;
+        name = &p->name;
+      }
+      Offer(name ? ScorePrepared(query, PrepareInto(*name, scratch_)) : 0, cand);
+    }
+  } else {
+    // Indexed items are offered before keywords, so they win ties.
+    const TShellItemList* index = data_.index->get();
+    if (IsBelowAutoThreshold(s, 1) && index && !text.empty()) {
+      SyncIndexNames(*index);
+      const bool trigrams = s.autofuzz > 1;
+      if (trigrams) {
+        if (indexNames_.trigramsStale) {
+          indexNames_.trigrams.Clear();
+          for (const auto& row : *index) indexNames_.trigrams.Add(row.obj ? StringView(row.obj->name) : StringView());
+          indexNames_.trigramsStale = false;
+        }
+        indexNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
+      }
+      const size_t count = indexNames_.entries.size();
+      for (size_t i = 0; i < count; ++i) {
+        if (indexNames_.entries[i].skip) continue;
+        int score = s.autoshort >= 2 ? ScorePrepared(query, At(indexNames_, i)) : 0;
+        if (trigrams) score = std::max(score, percents_[i]);
+        if (score > lowest_) Offer(score, Candidate{Candidate::kShell, index->Objects(static_cast<int>(i)), nullptr});
+      }
+    }
+    if (IsBelowAutoThreshold(s, 0)) {
+      const TKeywordList& keywords = *data_.keywords;
+      SyncKeywordNames(keywords);
+      const bool trigrams = s.autofuzz > 0;
+      if (trigrams) {
+        if (keywordNames_.trigramsStale) {
+          keywordNames_.trigrams.Clear();
+          for (const auto& word : keywords) keywordNames_.trigrams.Add(word->DefaultKeyword());
+          keywordNames_.trigramsStale = false;
+        }
+        keywordNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
+      }
+      const size_t count = keywordNames_.entries.size();
+      for (size_t i = 0; i < count; ++i) {
+        if (keywordNames_.entries[i].skip) continue;
+        int score = s.autoshort >= 1 ? ScorePrepared(query, At(keywordNames_, i)) : 0;
+        if (trigrams) score = std::max(score, percents_[i]);
+        if (score > lowest_) Offer(score, Candidate{Candidate::kKeyword, keywords[static_cast<int>(i)], nullptr});
+      }
+    }
+  }
+
+  if (scratch_.capacity() > (1u << 16)) String().swap(scratch_);  // a huge clipboard text passed by
+
+  // Shorter names win among equal scores. A slot stays a result whatever its
+  // final value, so that a very long matched text is not dropped.
+  String rowTexts[kFuzzySlots];
+  for (int i = 0; i < kFuzzySlots; ++i) {
+    Slot& slot = slots_[i];
+    if (!slot.used) continue;
+    const Candidate& c = slot.cand;
+    switch (c.kind) {
+      case Candidate::kKeyword: rowTexts[i] = static_cast<const TExeWord*>(c.obj)->DefaultKeyword(); break;
+      case Candidate::kShell: rowTexts[i] = static_cast<const TMyShellItem*>(c.obj)->name; break;
+      case Candidate::kWindow: rowTexts[i] = static_cast<const TMyWindowItem*>(c.obj)->name; break;
+      case Candidate::kClip: rowTexts[i] = static_cast<const TMyClipItem*>(c.obj)->clipb; break;
+      case Candidate::kSimple: rowTexts[i] = static_cast<const TMySimpleItem*>(c.obj)->name; break;
+      case Candidate::kPlainRow: rowTexts[i] = *c.rowText; break;
+      case Candidate::kNone: break;
+    }
+    slot.score = slot.score * 1000 - static_cast<int64_t>(rowTexts[i].size()) + 500;
+  }
+  // The slots are sorted through their positions, so that each keeps its row text.
+  struct Sorted {
+    int64_t score;
+    bool used;
+    int from;
+  };
+  Sorted order[kFuzzySlots];
+  for (int i = 0; i < kFuzzySlots; ++i) order[i] = {slots_[i].score, slots_[i].used, i};
+  QuickSortSlots(order, 0, kFuzzySlots - 1);
+
+  for (int k = kFuzzySlots - 1; k >= 0; --k) {
+    if (!order[k].used) continue;
+    const Slot& slot = slots_[order[k].from];
+    String& rowText = rowTexts[order[k].from];
+    std::unique_ptr<TListObject> copy;
+    if (slot.cand.kind == Candidate::kPlainRow) {
+      auto plain = std::make_unique<TMySimpleItem>();
+      plain->name = rowText;
+      copy = std::move(plain);
+    } else if (slot.cand.kind == Candidate::kSimple) {
+      copy = static_cast<const TMySimpleItem*>(slot.cand.obj)->Clone();
+    } else {
+      copy = CopyItem(slot.cand.obj, true);
+    }
+    results.Add(std::move(rowText), std::move(copy));
+  }
+
+  if (purpose != kFuzzyForInput || !setCurrent || results.IsEmpty()) return false;
+  int chosen = -1;
+  String display;
+  for (int i = 0; i < results.Count(); ++i) {
+    String t = results.Strings(i);
+    GetItemKeyword(results.Objects(i), t);
+    if (s.excludelist.empty() || PassesExclude(t, false)) {
+      chosen = i;
+      display = std::move(t);
+      break;
+    }
+  }
+  if (!s.autoshortlistonly && chosen >= 0) {
+    auto item = std::make_unique<TMyFuzzyItem>();
+    item->name = display;
+    item->obj = CopyItem(results.Objects(chosen), true);
+    ClearCurrentItem(false);
+    *data_.currentItem = std::move(item);
+  }
+  return true;
+}
+
+bool TFuzzyMatcher::CompleteFromList(bool force) {
+  const TSettings& s = *data_.settings;
+  if (!port_.CommandWindowVisible() && !s.autodropdown) return false;
+  if (!*data_.currentItem) {
+    const String input = port_.InputText();
+    if (IsSearchText(input, 0, true)) {
+      if (!force && port_.IsCalcInput(input)) return false;
+    } else if (!force) {
+      return false;
+    }
+  } else if (!force) {
+    return false;
+  }
+  const TItemList& list = *data_.listContent;
+  int row = -1;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!StartsWith(list.Strings(i), u"===")) {
+      row = i;
+      break;
+    }
+  }
+  if (row < 0) return false;
+  // Copy before the line changes: resetting the line may rebuild the list.
+  std::unique_ptr<TListObject> copy = CopyItem(list.Objects(row), false);
+  const String text = list.Strings(row);
+  port_.SetNewWord(text, true, true);
+  *data_.currentItem = std::move(copy);
+  port_.SetIconForCurrentWord(text, data_.currentItem->get(), false);
+  port_.SetLastSetText(text);
+  port_.ProcessMessages();
+  return true;
+}
+
+bool TFuzzyMatcher::FallbackToOpenText() {
+  const TSettings& s = *data_.settings;
+  const String input = port_.InputText();
+  for (const String& piece : Split(s.launchignorelist, u",")) {
+    const String entry = Trim(piece);
+    if (!entry.empty() && StartsText(entry, input)) return false;
+  }
+  if (*data_.currentItem || !IsSearchText(input, 0, true) || port_.IsCalcInput(input)) return false;
+  const TExeWord* word = KeywordExistsEx(*data_.keywords, s.fastsearch, false, true);
+  if (!word || ContainsText(word->command, u"$ce$")) return false;
+  const String line = word->DefaultKeyword() + u" " + input;
+  port_.SetNewWord(line, true, false);
+  port_.SetLastSetText(line);
+  port_.ProcessMessages();
+  return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,172 @@
+// Fuzzy matching of free text against keywords, indexed items and list rows:
+// the subsequence scorer, the twenty-best ranking into FuzzyResults, the
+// free-text test that gates it, and the two Enter fall-backs for unmatched text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "store/Exclude.h"
+#include "store/ExeWord.h"
+#include "store/GlobalLists.h"
+#include "store/Setup.h"
+#include "support/Text.h"
+#include "support/TrigrammClass.h"
+
+namespace qx {
+
+// --- Scorers -------------------------------------------------------------------
+// All comparisons are exact; FuzzyScore lower-cases (all letters) first.
+
+// 0, or 10 x (100 + bonuses) when every query character occurs in order in the
+// candidate: 1000 to 1060.
+int SubsequenceScore(StringView query, StringView candidate, bool withBonus);
+// Equal leading characters plus one, at most the shorter length and limit; never 0.
+int CommonPrefixLength(StringView a, StringView b, int limit);
+// The running score after one word of a several-word candidate.
+int EndsBonus(StringView query, StringView word, int running);
+// 3 for each blank-separated query word found in the candidate (order free).
+int QueryWordsBonus(StringView query, StringView candidate);
+// The score of a candidate name for a typed query; 0 or less for no match.
+int FuzzyScore(StringView query, StringView candidate);
+
+// Fuzzy matching covers a source of level n (0 keywords, 1 indexed items).
+bool IsBelowAutoThreshold(const TSettings& settings, int n);
+bool IsBelowAutoThreshold(int n);  // under the program's settings
+
+// The display text of a fuzzy row's object: a keyword's default name or a
+// shell item's name; text is left alone for anything else.
+void GetItemKeyword(const TListObject* object, String& text);
+
+// --- The launcher around the matcher ---------------------------------------------
+// What the matcher, the Enter fall-backs and inline completion need from the
+// input line and the system. The main window implements it; tests pass a fake.
+struct LauncherInputPort {
+  virtual ~LauncherInputPort() = default;
+  virtual String InputText() = 0;
+  // The line shows the idle information text, not something typed.
+  virtual bool InfoTextInInput() = 0;
+  virtual bool CommandWindowVisible() = 0;
+  // The line's full reset to a new text (which also drops the current item).
+  virtual void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) = 0;
+  // Puts text into the line and remembers it as the program's own text.
+  virtual void SetInputText(const String& text) = 0;
+  virtual void SelectInput(int start, int length) = 0;
+  virtual void SetIconForCurrentWord(const String& text, const TListObject* item, bool flag) = 0;
+  // The line's text after the last completion step, for the key handlers.
+  virtual void SetLastSetText(const String& text) = 0;
+  // Lets pending window messages run (re-entry guarded by the implementation).
+  virtual void ProcessMessages() = 0;
+  // A program on the system search path (".exe" by default); empty when none.
+  virtual String SearchExePath(const String& name) = 0;
+  virtual bool IsCalcInput(const String& text) = 0;
+};
+
+// Where the matcher finds the program's data; the defaults are the
+// program-wide objects, tests give their own.
+struct FuzzyData {
+  const TSettings* settings = &Settings;
+  const TKeywordList* keywords = &KeywordList;
+  const std::unique_ptr<TShellItemList>* index = &IndexList;
+  const StringList* tags = &TagList;
+  const TItemList* listContent = &ListContent;
+  std::unique_ptr<TItemList>* fuzzyResults = &FuzzyResults;
+  std::unique_ptr<TListObject>* currentItem = &CurrentItem;
+  const TExcludeList* exclude = nullptr;  // nullptr: the program-wide exclude rules
+};
+
+// FuzzyMatch purposes.
+constexpr int kFuzzyForList = 0;   // ranking rows of a list section
+constexpr int kFuzzyForInput = 2;  // inline suggestion for the input line
+
+// The table of best candidates kept by one FuzzyMatch.
+constexpr int kFuzzySlots = 20;
+
+// Keeps the keyword and index names prepared for scoring (lower-cased, end to
+// end in one block) between calls, so that a keystroke reads neither the
+// keyword records nor the index items. Keywords are checked by their list's
+// change count; index rows by their item and text identity, which a rebuilt
+// index always changes. Main thread only.
+class TFuzzyMatcher {
+ public:
+  TFuzzyMatcher(const FuzzyData& data, LauncherInputPort& port);
+  TFuzzyMatcher(const TFuzzyMatcher&) = delete;
+  TFuzzyMatcher& operator=(const TFuzzyMatcher&) = delete;
+
+  const FuzzyData& Data() const { return data_; }
+
+  // The text is free text: no address, path, command, keyword, program,
+  // tag or calculation prefix.
+  bool IsSearchText(const String& text, int minLength, bool checkFirstWord);
+  // Ranks the candidates for text into FuzzyResults (best first, at most 20).
+  // True only for purpose kFuzzyForInput with setCurrent when rows were found.
+  bool FuzzyMatch(const String& text, int purpose, bool setCurrent, bool fromList);
+  // Enter on unmatched text: takes the first list row into the line.
+  bool CompleteFromList(bool force);
+  // Enter on unmatched text: puts the "fastsearch" keyword in front of it.
+  bool FallbackToOpenText();
+
+  // Drops the current item; with alsoFuzzy also the fuzzy results.
+  void ClearCurrentItem(bool alsoFuzzy);
+
+  // For code that renames index items in place: prepares every name again.
+  void InvalidatePreparedNames();
+
+ private:
+  struct Candidate {
+    enum Kind : uint8_t { kNone, kKeyword, kShell, kWindow, kClip, kSimple, kPlainRow };
+    Kind kind = kNone;
+    const TListObject* obj = nullptr;
+    const String* rowText = nullptr;  // kPlainRow: the row's own text
+  };
+  struct Slot {
+    int64_t score = 0;
+    bool used = false;
+    Candidate cand;
+  };
+  // One list's names, prepared and stored end to end.
+  struct PreparedNames {
+    struct Entry {
+      uint32_t offset = 0;
+      uint32_t length = 0;
+      uint64_t mask = 0;  // one bit per character value modulo 64
+      bool blank = false;
+      bool skip = false;  // never offered (an index row without item, a disabled keyword)
+    };
+    std::vector<char16_t> text;
+    std::vector<Entry> entries;
+    TTrigramCandidates trigrams;
+    bool trigramsStale = true;
+    void Clear();
+    void Add(StringView raw, bool skip, String& scratch);
+  };
+  // What identifies an index row without reading its item.
+  struct RowKey {
+    const void* item = nullptr;
+    const void* text = nullptr;
+    size_t length = 0;
+    uint64_t inlineHash = 0;  // the text itself when the string keeps it inside the row
+  };
+
+  void Offer(int score, const Candidate& cand);
+  void SyncIndexNames(const TShellItemList& index);
+  void SyncKeywordNames(const TKeywordList& keywords);
+  bool PassesExclude(StringView text, bool forList, StringView source = {}) const;
+
+  FuzzyData data_;
+  LauncherInputPort& port_;
+
+  Slot slots_[kFuzzySlots];
+  int64_t lowest_ = 0;
+
+  String scratch_;  // a name being prepared
+  std::vector<RowKey> indexKeys_;
+  PreparedNames indexNames_;
+  const TKeywordList* keywordList_ = nullptr;
+  uint64_t keywordVersion_ = 0;
+  PreparedNames keywordNames_;
+  std::vector<int> percents_;
+};
+
+}  // namespace qx

@@ -1,0 +1,540 @@
+#include "launcher/ListContent.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "store/Lookup.h"
+#include "support/tools.h"
+
+namespace qx {
+
+String ListPrefix;
+int ListPrefixLength = 0;
+String ListSearchText;
+bool PinnedShown = false;
+
+String HeaderRowText(StringView sectionName) {
+  return u"===== " + String(sectionName) + u" =====";
+}
+
+bool IsHeaderRow(StringView row) { return StartsWith(row, u"==="); }
+
+bool MatchListEntry(StringView searchText, StringView entry, bool containsMode) {
+  if (StartsWith(entry, u"==")) return false;
+  if (searchText.empty()) return true;
+  return containsMode ? ContainsText(entry, searchText) : StartsText(searchText, entry);
+}
+
+bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode) {
+  if (MatchListEntry(searchText, name, containsMode)) return true;
+  if (containsMode || searchText.empty() || StartsWith(name, u"==")) return false;
+  return ContainsText(name, u" " + String(searchText));
+}
+
+bool IsDuplicateListEntry(const TItemList& rows, StringView text, const TListObject* obj,
+                          bool noduplicates) {
+  if (!noduplicates) return false;
+  const int i = rows.IndexOf(text);
+  if (i < 0) return false;
+  const TListObject* other = rows.Objects(i);
+  if (!other && !obj) return true;
+  const auto* a = dynamic_cast<const TMyShellItem*>(other);
+  const auto* b = dynamic_cast<const TMyShellItem*>(obj);
+  return a && b && a->path == b->path;
+}
+
+bool IsProgramHelperName(StringView name) {
+  static constexpr StringView kHelperParts[] = {
+      u"manual", u"read ",  u"readm",  u"repair", u"setup",   u"website", u"homepage", u"regist",
+      u"update", u"config", u"check ", u"guide",  u"help",    u"user ",   u"forum",    u" web",
+      u"order ", u"remove", u"support", u"buy ",  u"safe m",  u"documenta"};
+  const String lower = LowerCase(name);
+  for (StringView part : kHelperParts)
+    if (lower.find(part) != String::npos) return true;
+  return false;
+}
+
+namespace {
+
+// The folder part of a path with its trailing backslash (or drive colon).
+String FolderPartOf(StringView path) {
+  const size_t p = path.find_last_of(u"\\:");
+  return p == StringView::npos ? String() : String(path.substr(0, p + 1));
+}
+
+// Copies the kinds of object a ranked row keeps in the list.
+std::unique_ptr<TListObject> CopyRankedObject(const TListObject* obj) {
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
+  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
+  return nullptr;
+}
+
+std::unique_ptr<TListObject> CopyShellItem(const TListObject* obj) {
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  return nullptr;
+}
+
+class TListBuilder {
+ public:
+  TListBuilder(TItemList& rows, TListState& state, const TListInput& input,
+               const TListRequest& request, const TListData& data, IListContentPort& port)
+      : rows_(rows), state_(state), input_(input), request_(request), data_(data),
+        set_(data.settings), port_(port) {}
+
+  void Run();
+
+ private:
+  void SplitPrefix();
+  bool Incognito(StringView code) const { return IsIncognitoFor(data_.incognito, code); }
+  bool Headers() const { return set_.comboheaders; }
+  bool CapReached() const { return rows_.Count() > set_.maxdropdown; }
+  bool Passes(StringView text, StringView source = {}) const {
+    return data_.exclude.PassesExcludeList(text, true, source);
+  }
+  bool Duplicate(StringView text, const TListObject* obj) const {
+    return IsDuplicateListEntry(rows_, text, obj, set_.noduplicates);
+  }
+  bool FuzzyCoversKeywords() const { return set_.autofuzz > 0 || set_.autoshort > 0; }
+  bool FuzzyCoversIndex() const { return set_.autofuzz > 1 || set_.autoshort > 1; }
+
+  // Runs fill and then puts the header in front of what it added.
+  template <class Fill>
+  void Section(StringView header, bool withHeader, Fill&& fill) {
+    const int first = rows_.Count();
+    fill();
+    if (withHeader && rows_.Count() > first) rows_.Insert(first, HeaderRowText(header));
+  }
+
+  // List commands and the forced folder.
+  bool RunListCommand();
+  void RankSpecialRows();
+  void RecentSection();
+  void ForcedFolderSection();
+  void TagsSection();
+  void AppsSection();
+  void ClipboardSection();
+  void KeywordHistorySection();
+  void HistoryCommandSection();
+
+  // Normal sections.
+  void PinnedSection();
+  void CommandsSection();
+  void HistorySection();
+  String KeywordRowText(const TExeWord& word) const;
+  void KeywordsSection();
+  void TagKeywordsSection();
+  void FileSystemSection();
+  void SuggestionsSection();
+  void IndexedItemsSection();
+
+  TItemList& rows_;
+  TListState& state_;
+  const TListInput& input_;
+  const TListRequest& request_;
+  const TListData& data_;
+  const TSettings& set_;
+  IListContentPort& port_;
+
+  String search_;
+  String rankText_;  // the input after its first word: ranks list-command rows
+  bool containsMode_ = false;
+  bool special_ = false;
+};
+
+void TListBuilder::SplitPrefix() {
+  const String& text = input_.text;
+  const size_t caret = static_cast<size_t>(std::max(input_.selStart, 0));
+  const String& sep = set_.separator;
+  state_.prefix.clear();
+  search_ = text;
+  if (!sep.empty() && text.find(sep) != String::npos && text.find(sep, caret) == String::npos) {
+    size_t cut = text.rfind(sep) + sep.size();
+    // Blanks after the separator belong to the prefix, so that 'a || b' is
+    // matched by 'b' just as 'a ||b' is.
+    while (cut < text.size() && text[cut] == u' ') ++cut;
+    state_.prefix = text.substr(0, cut);
+    search_ = text.substr(cut);
+  }
+  const size_t blank = search_.find(u' ');
+  if (blank != String::npos && IsLocalPathLike(AfterFirstWord(search_))) {
+    state_.prefix += search_.substr(0, blank + 1);
+    search_.erase(0, blank + 1);
+  }
+  state_.prefixLength = static_cast<int>(state_.prefix.size());
+}
+
+void TListBuilder::Run() {
+  state_.pinnedShown = false;
+  rows_.Clear();
+  SplitPrefix();
+
+  if (!request_.forceinput.empty()) {
+    search_ = request_.forceinput;
+  } else if (request_.matchall) {
+    search_.clear();
+  } else {
+    const int keep = input_.selStart - state_.prefixLength;
+    search_ = keep > 0 ? search_.substr(0, static_cast<size_t>(keep)) : String();
+  }
+
+  if (search_.empty() && Incognito(incognito::kListForEmptyInput)) return;
+  if (search_.empty() && Incognito(incognito::kOnlyPinnedForEmptyInput)) {
+    PinnedSection();
+    return;
+  }
+
+  const String trimmedInput = Trim(input_.text);
+  if (IsTag(data_.tags, trimmedInput)) {
+    search_ = trimmedInput;
+    if (set_.listisolatetags) {
+      TagKeywordsSection();
+      return;
+    }
+  }
+
+  state_.searchText = search_;
+  rankText_ = Trim(AfterFirstWord(trimmedInput));
+  if (request_.forceinput.empty()) RunListCommand();
+  if (!request_.forceinput.empty()) ForcedFolderSection();
+  if (special_ && set_.specialsolo && !request_.reverse) return;
+
+  containsMode_ = request_.reverse || set_.searchtype == 1;
+  if (search_.empty()) PinnedSection();
+  if (!set_.commandslast) CommandsSection();
+  const TSourcePositions& order = data_.order;
+  for (int position = 0; position < 4; ++position) {
+    if (order.history == position) HistorySection();
+    if (order.keywords == position) KeywordsSection();
+    if (order.fileSystem == position) FileSystemSection();
+    if (order.indexedItems == position) {
+      SuggestionsSection();
+      IndexedItemsSection();
+    }
+  }
+  if (set_.commandslast) CommandsSection();
+}
+
+// --- List commands ------------------------------------------------------------------
+
+bool TListBuilder::RunListCommand() {
+  const TExeWord* word =
+      FindKeywordByName(data_.keywords, FirstWord(Trim(input_.text)), true);
+  if (!word) return false;
+  const int length = static_cast<int>(input_.text.size());
+  const bool caretCounts = input_.selStart >= 3 || input_.selStart == length ||
+                           (input_.selStart == 0 && input_.selLength == length);
+  if (!caretCounts) return false;
+
+  using Handler = void (TListBuilder::*)();
+  static constexpr std::pair<StringView, Handler> kCommands[] = {
+      {u"$RECENT$", &TListBuilder::RecentSection},
+      {u"$TAGS$", &TListBuilder::TagsSection},
+      {u"$GROUPS$", &TListBuilder::TagsSection},
+      {u"$APPS$", &TListBuilder::AppsSection},
+      {u"$CLIPBOARD$", &TListBuilder::ClipboardSection},
+      {u"$KWHISTORY$", &TListBuilder::KeywordHistorySection},
+      {u"$HISTORY$", &TListBuilder::HistoryCommandSection},
+  };
+  for (const auto& [token, handler] : kCommands) {
+    if (ContainsText(word->command, token)) {
+      special_ = true;
+      (this->*handler)();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Replaces the section's rows by their fuzzy ranking against the text typed
+// after the keyword. The section is the only content of the list so far.
+void TListBuilder::RankSpecialRows() {
+  if (rankText_.empty()) return;
+  const TItemList* ranked = port_.RankRows(rankText_, rows_);
+  if (!ranked) return;
+  rows_.Clear();
+  for (int i = 0; i < ranked->Count() && i < kMaxRankedRows; ++i)
+    rows_.Add(ranked->Strings(i), CopyRankedObject(ranked->Objects(i)));
+}
+
+void TListBuilder::RecentSection() {
+  Section(u"Recent docs", Headers(), [&] {
+    if (const TShellItemList* items = port_.RefreshFolderCache(u"rfRecent", u".lnk")) {
+      for (const auto& item : *items) {
+        const TMyShellItem* obj = item.obj.get();
+        const String& name = obj ? obj->name : item.text;
+        if (IsHeaderRow(name) || !Passes(name) || Duplicate(name, obj)) continue;
+        rows_.Add(name, obj ? obj->Clone() : nullptr);
+      }
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::ForcedFolderSection() {
+  special_ = true;
+  // The header names the folder the input line's text stands for.
+  String folder = ExpandEnvVarsIfAny(input_.text);
+  if (IsLocalPathLike(folder)) {
+    const String trimmed = Trim(folder);
+    if (StartsWith(trimmed, u"\"")) folder = RemoveQuotes(trimmed);
+    if (!IsDirectoryPath(folder)) folder = FolderPartOf(folder);
+  }
+  Section(folder, Headers(), [&] {
+    if (const TShellItemList* items = port_.RefreshFolderCache(request_.forceinput, u"")) {
+      for (const auto& item : *items) {
+        const TMyShellItem* obj = item.obj.get();
+        const String& name = obj ? obj->name : item.text;
+        if (!Passes(name) || Duplicate(name, obj)) continue;
+        rows_.Add(name, obj ? obj->Clone() : nullptr);
+      }
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::TagsSection() {
+  if (Incognito(incognito::kTags)) return;
+  Section(u"Tags", Headers(), [&] {
+    for (const String& tag : data_.tags) {
+      if (CapReached()) break;
+      rows_.Add(tag);
+    }
+    if (rankText_.empty()) return;
+    // Plain items make the rows rankable by their text; the ranked rows come
+    // back without objects.
+    for (int i = 0; i < rows_.Count(); ++i) {
+      auto item = std::make_unique<TMySimpleItem>();
+      item->name = rows_.Strings(i);
+      rows_.SetObject(i, std::move(item));
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::AppsSection() {
+  Section(u"Applications", Headers(), [&] {
+    TWindowList windows;
+    port_.EnumOpenWindows(windows);
+    for (int i = 0; i < windows.Count(); ++i) {
+      if (IsBlank(windows.Strings(i))) continue;
+      if (CapReached()) break;
+      rows_.Add(windows.Strings(i), windows.ExtractObject(i));
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::ClipboardSection() {
+  Section(u"Clipboard", Headers(), [&] {
+    for (int i = data_.clips.Count() - 1; i >= 0; --i) {
+      auto item = std::make_unique<TMyClipItem>();
+      item->clipb = data_.clips.Strings(i);
+      if (const TMyClipItem* stored = data_.clips.Objects(i)) item->ts = stored->ts;
+      rows_.Add(data_.clips.Strings(i), std::move(item));
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::KeywordHistorySection() {
+  search_.clear();
+  if (!set_.drophistory) return;
+  Section(u"History", Headers(), [&] {
+    for (const auto& entry : data_.history) {
+      if (!KeywordExists(data_.keywords, FirstWord(entry.text), true, true)) continue;
+      if (Duplicate(entry.text, nullptr)) continue;
+      rows_.Add(entry.text);
+    }
+    RankSpecialRows();
+  });
+}
+
+void TListBuilder::HistoryCommandSection() {
+  search_.clear();
+  if (!set_.drophistory || Incognito(incognito::kHistoryShown) ||
+      Incognito(incognito::kStoredSections))
+    return;
+  Section(u"History", Headers(), [&] {
+    for (const auto& entry : data_.history) {
+      if (rankText_.empty() && CapReached()) break;
+      if (!Passes(entry.text) || Duplicate(entry.text, entry.obj.get())) continue;
+      rows_.Add(entry.text, CopyShellItem(entry.obj.get()));
+    }
+    RankSpecialRows();
+  });
+}
+
+// --- Normal sections ------------------------------------------------------------------
+
+void TListBuilder::PinnedSection() {
+  if (!search_.empty() || !set_.pinnedshow || Incognito(incognito::kPinnedSection) ||
+      Incognito(incognito::kStoredSections))
+    return;
+  state_.pinnedShown = true;
+  Section(u"Pinned", Headers() && set_.pinnedheader, [&] {
+    for (const auto& entry : data_.pinned) {
+      if (CapReached()) break;
+      if (!MatchListEntry(search_, entry.text, containsMode_)) continue;
+      if (!Passes(entry.text) || Duplicate(entry.text, entry.obj.get())) continue;
+      rows_.Add(entry.text, CopyShellItem(entry.obj.get()));
+    }
+  });
+}
+
+void TListBuilder::CommandsSection() {
+  if (!StartsWith(search_, u"-")) return;
+  Section(u"Commands", Headers(), [&] {
+    for (StringView command : kCommandRows) rows_.Add(String(command));
+  });
+}
+
+void TListBuilder::HistorySection() {
+  if (!set_.drophistory || Incognito(incognito::kHistoryShown) ||
+      Incognito(incognito::kStoredSections))
+    return;
+  Section(u"History", Headers(), [&] {
+    for (const auto& entry : data_.history) {
+      if (CapReached()) break;
+      if (!MatchListEntry(search_, entry.text, containsMode_)) continue;
+      if (!Passes(entry.text) || Duplicate(entry.text, entry.obj.get())) continue;
+      rows_.Add(entry.text, CopyShellItem(entry.obj.get()));
+    }
+  });
+}
+
+String TListBuilder::KeywordRowText(const TExeWord& word) const {
+  String name = MatchInCommaList(word.keywords, search_, containsMode_);
+  if (!name.empty() || data_.tags.empty() || word.group.empty()) return name;
+  for (const String& tag : SplitTags(word.group))
+    if (SameText(tag, search_)) return word.DefaultKeyword();
+  return {};
+}
+
+void TListBuilder::KeywordsSection() {
+  if (!set_.dropwords || Incognito(incognito::kStoredSections)) return;
+  Section(u"Keywords", Headers(), [&] {
+    for (const auto& word : data_.keywords) {
+      if (word->disabled) continue;
+      if (CapReached()) break;
+      const String text = KeywordRowText(*word);
+      if (text.empty() || Duplicate(text, nullptr)) continue;
+      rows_.Add(text);
+    }
+  });
+}
+
+void TListBuilder::TagKeywordsSection() {
+  if (!set_.dropwords || Incognito(incognito::kStoredSections)) return;
+  Section(u"Tag keywords", Headers(), [&] {
+    for (const auto& word : data_.keywords) {
+      if (word->disabled) continue;
+      if (CapReached()) break;
+      bool tagged = false;
+      for (const String& tag : SplitTags(word->group)) tagged = tagged || SameText(tag, search_);
+      if (!tagged) continue;
+      const String text = word->DefaultKeyword();
+      if (Duplicate(text, nullptr)) continue;
+      rows_.Add(text);
+    }
+  });
+}
+
+void TListBuilder::FileSystemSection() {
+  if (!set_.dropfilesystem || Incognito(incognito::kFileSystemSection) ||
+      !IsLocalPathLike(search_))
+    return;
+  Section(u"File system", Headers(), [&] {
+    const TItemList& listing = port_.ListFolderForCompletion(Trim(search_));
+    for (const auto& entry : listing)
+      if (Passes(entry.text, kExcludeSourceFileSystem)) rows_.Add(entry.text);
+  });
+}
+
+void TListBuilder::SuggestionsSection() {
+  if (!FuzzyCoversKeywords() || Incognito(incognito::kStoredSections)) return;
+  const TItemList* results = port_.FuzzyResults();
+  if (!results || results->IsEmpty()) return;
+  Section(u"Suggestions", Headers(), [&] {
+    for (const auto& result : *results) {
+      if (CapReached()) break;
+      if (!Passes(result.text) || Duplicate(result.text, nullptr)) continue;
+      rows_.Add(result.text, CopyShellItem(result.obj.get()));
+    }
+  });
+}
+
+void TListBuilder::IndexedItemsSection() {
+  const bool foldersConfigured = data_.scanItems != nullptr;
+  if (!(set_.dropprograms || foldersConfigured) || !data_.index || search_.empty() ||
+      (foldersConfigured && FuzzyCoversIndex() && set_.autoshortalways) ||
+      Incognito(incognito::kStoredSections))
+    return;
+  Section(u"Indexed items", Headers(), [&] {
+    // Auxiliary programs and installers go after the programs themselves.
+    std::vector<const TMyShellItem*> helpers, installers;
+    for (const auto& entry : *data_.index) {
+      const TMyShellItem* item = entry.obj.get();
+      if (!item) continue;
+      if (CapReached()) break;
+      if (!MatchListEntryWords(search_, item->name, containsMode_) || !Passes(item->name))
+        continue;
+      if (ContainsText(item->name, u"inst")) {
+        installers.push_back(item);
+      } else if (IsProgramHelperName(item->name)) {
+        helpers.push_back(item);
+      } else if (!Duplicate(item->name, item)) {
+        rows_.Add(item->name, item->Clone());
+      }
+    }
+    // The deferred groups obey the row limit too: a short search text would
+    // otherwise pour every uninstaller of the index into the list.
+    for (const auto* group : {&helpers, &installers}) {
+      for (const TMyShellItem* item : *group) {
+        if (CapReached()) return;
+        if (!Duplicate(item->name, item)) rows_.Add(item->name, item->Clone());
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void BuildListContent(TItemList& rows, TListState& state, const TListInput& input,
+                      const TListRequest& request, const TListData& data,
+                      IListContentPort& port) {
+  TListBuilder(rows, state, input, request, data, port).Run();
+}
+
+void BuildListContent(const TListInput& input, bool matchall, bool reverse,
+                      bool /*translateinputtopath*/, const String& forceinput,
+                      IListContentPort& port) {
+  const TIncognitoSettings incognito{Settings.incognito, Settings.incognitoconfig};
+  const std::shared_ptr<const TExcludeList> exclude = GetExcludeItems();
+  const TListData data{Settings,   SourceOrders.list, incognito, *exclude,
+                       KeywordList, HistoryList,      PinnedList, TagList,
+                       ClipHistory, IndexList.get(),  ScanItemList.get()};
+  TListRequest request;
+  request.matchall = matchall;
+  request.reverse = reverse;
+  request.forceinput = forceinput;
+  TListState state;
+  state.searchText = ListSearchText;  // kept when the build ends early
+  BuildListContent(ListContent, state, input, request, data, port);
+  ListPrefix = std::move(state.prefix);
+  ListPrefixLength = state.prefixLength;
+  ListSearchText = std::move(state.searchText);
+  PinnedShown = state.pinnedShown;
+}
+
+const TItemList* TMatcherListPort::RankRows(const String& text, const TItemList& rows) {
+  if (&rows != matcher_.Data().listContent) return nullptr;
+  matcher_.FuzzyMatch(text, kFuzzyForList, false, true);
+  return matcher_.Data().fuzzyResults->get();
+}
+
+const TItemList* TMatcherListPort::FuzzyResults() { return matcher_.Data().fuzzyResults->get(); }
+
+}  // namespace qx

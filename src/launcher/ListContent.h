@@ -1,0 +1,143 @@
+// Decides which rows the result list shows for the current input: the pinned,
+// command, history, keyword, folder, suggestion and indexed-item sections, or
+// the one section that a keyword's list command asks for.
+#pragma once
+
+#include <array>
+
+#include "launcher/Completion.h"
+#include "launcher/FuzzyMatch.h"
+#include "store/Exclude.h"
+#include "store/GlobalLists.h"
+#include "store/Incognito.h"
+#include "store/Setup.h"
+#include "support/Text.h"
+
+namespace qx {
+
+// --- Rows ----------------------------------------------------------------------
+// Header rows read "===== " + section name + " =====" and carry no object.
+String HeaderRowText(StringView sectionName);
+bool IsHeaderRow(StringView row);  // starts with "==="
+
+// The dash commands offered when the search text starts with "-".
+inline constexpr std::array<StringView, 19> kCommandRows = {
+    u"-s", u"-k", u"-a",      u"-x",    u"-?",     u"-n",         u"-i",
+    u"-if", u"-is", u"-export", u"-v",  u"-m",     u"-ab",        u"-edit",
+    u"-folder", u"-exefolder", u"-report", u"-skin", u"-c"};
+
+// The most rows a fuzzy ranking puts back into a list-command section.
+inline constexpr int kMaxRankedRows = 20;
+
+// --- Section filters -------------------------------------------------------------
+// containsMode: the entry contains the search text, else starts with it; both
+// ignore case. Entries starting with "==" never match; an empty search text
+// matches every other entry.
+bool MatchListEntry(StringView searchText, StringView entry, bool containsMode);
+// As MatchListEntry; outside contains mode a word start inside the name
+// (a blank followed by the search text) matches too.
+bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode);
+// With noduplicates on: the first row of rows with the same text (ignoring
+// case) makes the entry a duplicate when neither carries an object, or when
+// both carry shell items with the same path.
+bool IsDuplicateListEntry(const TItemList& rows, StringView text, const TListObject* obj,
+                          bool noduplicates);
+// Auxiliary programs among indexed items: manuals, set-up tools, web links...
+bool IsProgramHelperName(StringView name);
+
+// --- Program-wide list state -----------------------------------------------------
+// The part of the input in front of the matched text (up to the last separator
+// and a first word that precedes a path); the command window puts it in front
+// of a row the user takes into the input.
+extern String ListPrefix;
+extern int ListPrefixLength;
+// The final search text of the last build that got as far as the list command.
+extern String ListSearchText;
+// The last build ran the pinned section (even when it added no row).
+extern bool PinnedShown;
+
+struct TListState {
+  String prefix;
+  int prefixLength = 0;
+  String searchText;
+  bool pinnedShown = false;
+};
+
+// --- Building ----------------------------------------------------------------------
+// The input line as the builder sees it.
+struct TListInput {
+  String text;
+  int selStart = 0;   // characters before the caret
+  int selLength = 0;
+};
+
+struct TListRequest {
+  bool matchall = false;  // list without a filter
+  // Contains mode, and a list-command section no longer hides the others.
+  bool reverse = false;
+  // A folder whose items are listed ("Expand Folder of Item"); empty for none.
+  String forceinput;
+};
+
+// What the builder needs from other parts of the program.
+struct IListContentPort {
+  virtual ~IListContentPort() = default;
+  // Lists the folder of a typed path the way inline completion does (full
+  // texts, folders first) and returns that listing.
+  virtual const TItemList& ListFolderForCompletion(const String& path) = 0;
+  // The children of a shell folder, at most one listing per 90 s for the same
+  // folder; "rfRecent" names the user's recent documents; mask is an extension
+  // such as ".lnk" or empty for all. Null when nothing could be listed.
+  virtual const TShellItemList* RefreshFolderCache(const String& folder, const String& mask) = 0;
+  // The top-level windows worth switching to, in enumeration order, each
+  // under its title.
+  virtual void EnumOpenWindows(TWindowList& windows) = 0;
+  // Fuzzy-ranks the rows by text (purpose 0, no current item, candidates
+  // taken from the rows) and returns the ranked results, best first; null
+  // when the rows cannot be ranked (they are then kept as they are).
+  virtual const TItemList* RankRows(const String& text, const TItemList& rows) = 0;
+  // The results of the last fuzzy match; null before the first one.
+  virtual const TItemList* FuzzyResults() = 0;
+};
+
+// The settings and lists a build reads.
+struct TListData {
+  const TSettings& settings;
+  const TSourcePositions& order;  // "comboorder"
+  const TIncognitoSettings& incognito;
+  const TExcludeList& exclude;
+  const TKeywordList& keywords;
+  const TShellItemList& history;
+  const TShellItemList& pinned;
+  const StringList& tags;
+  const TClipList& clips;
+  const TShellItemList* index = nullptr;      // absent before the first index build
+  const TScanItemList* scanItems = nullptr;   // absent while no folder is configured
+};
+
+// Empties rows (freeing their objects) and fills them for the input.
+void BuildListContent(TItemList& rows, TListState& state, const TListInput& input,
+                      const TListRequest& request, const TListData& data,
+                      IListContentPort& port);
+
+// The same on ListContent with the program's lists and settings, updating
+// ListPrefix, ListPrefixLength, ListSearchText and PinnedShown.
+// translateinputtopath is accepted for the callers' sake and has no effect.
+void BuildListContent(const TListInput& input, bool matchall, bool reverse,
+                      bool translateinputtopath, const String& forceinput,
+                      IListContentPort& port);
+
+// Ranks through the program's fuzzy matcher, whose list content must be the
+// rows being built (ListContent in the program); the folder and window
+// services are left to the Windows layer.
+class TMatcherListPort : public IListContentPort {
+ public:
+  explicit TMatcherListPort(TFuzzyMatcher& matcher) : matcher_(matcher) {}
+  const TItemList* RankRows(const String& text, const TItemList& rows) override;
+  const TItemList* FuzzyResults() override;
+
+ private:
+  TFuzzyMatcher& matcher_;
+};
+
+}  // namespace qx

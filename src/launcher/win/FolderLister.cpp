@@ -1,0 +1,49 @@
+#include "launcher/win/FolderLister.h"
+
+#include <windows.h>
+
+#include "ui/Handle.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool Valid(Type h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+  static void Close(Type h) { ::FindClose(h); }
+};
+
+// Keeps a drive without media (or an unreachable share) from showing an
+// error box while the user types, for this thread only.
+class QuietErrors {
+ public:
+  QuietErrors() { ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_); }
+  ~QuietErrors() { ::SetThreadErrorMode(previous_, nullptr); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  DWORD previous_ = 0;
+};
+
+}  // namespace
+
+std::vector<FolderListPort::Entry> TWinFolderLister::FindEntries(const String& pattern) {
+  std::vector<Entry> entries;
+  QuietErrors quiet;
+  WIN32_FIND_DATAW data{};
+  UniqueHandle<FindHandleTraits> find(
+      ::FindFirstFileExW(W(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) return entries;
+  do {
+    String name = FromW(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    entries.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (::FindNextFileW(find.get(), &data));
+  return entries;
+}
+
+}  // namespace qx

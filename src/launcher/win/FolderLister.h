@@ -1,0 +1,14 @@
+// The folder entries that inline completion lists, read from the file system
+// with the system's error boxes for absent media suppressed.
+#pragma once
+
+#include "launcher/Completion.h"
+
+namespace qx {
+
+class TWinFolderLister : public FolderListPort {
+ public:
+  std::vector<Entry> FindEntries(const String& pattern) override;
+};
+
+}  // namespace qx

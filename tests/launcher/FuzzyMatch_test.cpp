@@ -1,0 +1,412 @@
+#include "launcher/FuzzyMatch.h"
+
+#include <gtest/gtest.h>
+
+#include "FuzzyFakes.h"
+
+using namespace qx;
+using qxtest::LauncherFixture;
+
+namespace {
+
+std::string U(const String& s) { return ToUtf8(s); }
+std::vector<std::string> U(const StringList& list) {
+  std::vector<std::string> out;
+  for (const String& s : list) out.push_back(ToUtf8(s));
+  return out;
+}
+
+}  // namespace
+
+TEST(FuzzyScore, ScoresNamesAsTheLauncherRanksThem) {
+  struct Case {
+    const char16_t* query;
+    const char16_t* candidate;
+    int score;
+  };
+  const Case cases[] = {
+      {u"np", u"notepad", 1020},            // first characters equal
+      {u"note", u"notepad", 1030},          // starts with the query
+      {u"pad", u"notepad", 1030},           // ends with the query
+      {u"calc", u"calculator", 1030},
+      {u"calc", u"calc", 1060},             // every bonus
+      {u"NP", u"NotePad", 1020},            // case is ignored
+      {u"  np ", u"notepad", 1020},         // the query is trimmed
+      {u"notepads", u"notepad", 0},         // longer than the candidate
+      {u"pn", u"notepad", 0},               // letters out of order
+      {u"fire", u"mozilla firefox", 1029},  // best word, minus one for two words
+      {u"word doc", u"word document", 1005},  // whole text plus both query words
+      {u"fx", u"fox fire", 1049},           // 'fire' adds 10 per common leading position
+      {u"bar", u"bar babar", 1049},         // a later word replaces a better running score
+      {u"zed", u"fired up", 29},            // a word ending like the query adds its common tail
+      {u"ab", u"ab      cd", 1058},         // six blanks become three: four words
+      {u"zz", u"aa bb cc", -1},             // no match at all still pays for the words
+      {u"", u"notepad", 0},
+      {u"np", u"   ", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FuzzyScore(c.query, c.candidate), c.score) << U(c.query) << " / " << U(c.candidate);
+}
+
+TEST(FuzzyScore, HelperRoutines) {
+  EXPECT_EQ(SubsequenceScore(u"np", u"notepad", false), 1000);
+  EXPECT_EQ(SubsequenceScore(u"Np", u"notepad", true), 0);  // exact characters
+  EXPECT_EQ(SubsequenceScore(u"", u"abc", false), 1000);     // an empty query is found
+
+  struct Prefix {
+    const char16_t* a;
+    const char16_t* b;
+    int limit;
+    int expected;
+  };
+  const Prefix prefixes[] = {
+      {u"abc", u"abd", 20, 3}, {u"abc", u"xbc", 20, 1}, {u"", u"x", 20, 1},
+      {u"ab", u"abc", 20, 2},  {u"abcdef", u"abcdef", 3, 3},
+  };
+  for (const Prefix& p : prefixes)
+    EXPECT_EQ(CommonPrefixLength(p.a, p.b, p.limit), p.expected) << U(p.a) << " / " << U(p.b);
+
+  EXPECT_EQ(EndsBonus(u"abc", u"ab", 77), 77);         // word too short: unchanged
+  EXPECT_EQ(EndsBonus(u"fx", u"fox", 500), 1030);      // a hit replaces the running score
+  EXPECT_EQ(EndsBonus(u"fx", u"fire", 500), 520);      // same first letter
+  EXPECT_EQ(EndsBonus(u"zed", u"fired", 5), 35);       // same last two letters
+  EXPECT_EQ(EndsBonus(u"zed", u"table", 5), 5);
+
+  EXPECT_EQ(QueryWordsBonus(u"word doc", u"word document"), 6);
+  EXPECT_EQ(QueryWordsBonus(u"doc word", u"word document"), 6);  // order is free
+  EXPECT_EQ(QueryWordsBonus(u"a a", u"a"), 3);                   // a found word is used up
+  EXPECT_EQ(QueryWordsBonus(u"x  y", u"x y"), 6);                // empty words never count
+}
+
+TEST(FuzzyMatch, RanksBestFirstAndShorterNamesWinTies) {
+  LauncherFixture f;
+  f.AddKeyword(u"notepadxd");  // scores as 'notepad' but is longer
+  f.AddKeyword(u"calculator");
+  f.AddKeyword(u"Notepad,np");
+  f.AddKeyword(u"calc");
+  f.AddKeyword(u"notepad2", u"", true);  // disabled
+  f.AddKeyword(u"zzz,notepad");          // only the default name counts
+  ASSERT_FALSE(f.matcher.FuzzyMatch(u"notpad", kFuzzyForList, false, false));
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad", "notepadxd"}));
+
+  f.matcher.FuzzyMatch(u"calc", kFuzzyForList, false, false);
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"calc", "calculator"}));
+  // Rows carry their own copy of the keyword.
+  const auto* copy = dynamic_cast<const TExeWord*>(f.fuzzyResults->Objects(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, f.keywords[3]);
+  EXPECT_EQ(U(copy->keywords), "calc");
+}
+
+TEST(FuzzyMatch, KeepsTheFirstTwentyOfEqualScores) {
+  LauncherFixture f;
+  // 'n', a letter, 'xp': all score 1030 with the same length.
+  for (char16_t a = u'a'; a <= u'u'; ++a) f.AddKeyword(String(u"n") + a + u"xp");
+  f.matcher.FuzzyMatch(u"nxp", kFuzzyForList, false, false);
+  StringList texts = f.ResultTexts();
+  ASSERT_EQ(texts.size(), 20u);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(U(texts.front()), "naxp");
+  EXPECT_EQ(U(texts.back()), "ntxp");  // the 21st, 'nuxp', was refused
+}
+
+TEST(FuzzyMatch, SettingsChooseTheScorersPerSource) {
+  struct Case {
+    const char16_t* query;
+    int autoshort;
+    int autofuzz;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {u"notep", 0, 0, {}},
+      {u"notep", 1, 0, {"notepad"}},                 // keywords only
+      {u"notep", 2, 0, {"notepad", "notepad.exe"}},  // indexed items from 2
+      {u"notepda", 2, 0, {}},                        // no subsequence
+      {u"notepda", 0, 1, {"notepad"}},               // trigrams for keywords
+      {u"notepda", 0, 2, {"notepad", "notepad.exe"}},
+      {u"notepda", 1, 1, {"notepad"}},
+      // A subsequence hit outranks a text that only shares trigrams.
+      {u"ntpd", 1, 1, {"notepad", "ntdp"}},
+  };
+  for (const Case& c : cases) {
+    LauncherFixture f;
+    f.settings.autoshort = c.autoshort;
+    f.settings.autofuzz = c.autofuzz;
+    f.AddKeyword(u"notepad");
+    if (std::u16string_view(c.query) == u"ntpd") f.AddKeyword(u"ntdp");
+    f.AddIndexed(u"notepad", false);  // a row without item is never scored
+    f.AddIndexed(u"notepad.exe");
+    f.matcher.FuzzyMatch(c.query, kFuzzyForList, false, false);
+    EXPECT_EQ(U(f.ResultTexts()), c.expected)
+        << U(c.query) << " autoshort=" << c.autoshort << " autofuzz=" << c.autofuzz;
+  }
+}
+
+TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
+  LauncherFixture f;
+  TExeWord* word = f.AddKeyword(u"notepad");
+  f.AddIndexed(u"paint.exe");
+  f.settings.autofuzz = 2;
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+
+  // An edited keyword (announced to its list) and a replaced index entry.
+  word->keywords = u"wordpad";
+  f.keywords.Changed();
+  auto replacement = std::make_unique<TMyShellItem>();
+  replacement->name = u"notepad.exe";
+  f.index->SetObject(0, std::move(replacement));
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad.exe"}));
+
+  // An index item renamed in place needs the explicit call.
+  f.index->Objects(0)->name = u"zzz.exe";
+  f.matcher.InvalidatePreparedNames();
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_TRUE(f.ResultTexts().empty());
+
+  word->keywords = u"notepad";
+  word->disabled = true;
+  f.keywords.Changed();
+  f.index->Delete(0);
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_TRUE(f.ResultTexts().empty());
+  word->disabled = false;
+  f.keywords.Changed();
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+}
+
+TEST(FuzzyMatch, OnlyFreeTextIsMatched) {
+  LauncherFixture f;
+  f.AddKeyword(u"notepad");
+  f.fuzzyResults = std::make_unique<TItemList>();
+  f.fuzzyResults->Add(u"stale");
+  EXPECT_FALSE(f.matcher.FuzzyMatch(u"no||tep", kFuzzyForInput, true, false));
+  EXPECT_TRUE(f.ResultTexts().empty());
+  EXPECT_FALSE(f.matcher.FuzzyMatch(u"np", kFuzzyForInput, true, false));  // under three characters
+  EXPECT_EQ(f.currentItem, nullptr);
+}
+
+TEST(FuzzyMatch, InputPurposeMakesTheBestRowTheCurrentItem) {
+  LauncherFixture f;
+  f.AddKeyword(u"notepad");
+  f.AddIndexed(u"notes.txt");
+
+  EXPECT_FALSE(f.matcher.FuzzyMatch(u"note", kFuzzyForList, true, false));
+  EXPECT_FALSE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, false, false));
+  EXPECT_EQ(f.currentItem, nullptr);
+
+  ASSERT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
+  const auto* item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(U(item->name), "notepad");
+  const auto* word = dynamic_cast<const TExeWord*>(item->obj.get());
+  ASSERT_NE(word, nullptr);
+  EXPECT_NE(word, f.fuzzyResults->Objects(0));  // its own copy
+
+  // The exclude list passes over the best row to the next one that passes.
+  f.ApplyExclude(u"pad", kExcludeCompleteOnly);
+  ASSERT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
+  item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(U(item->name), "notes.txt");
+  EXPECT_NE(dynamic_cast<const TMyShellItem*>(item->obj.get()), nullptr);
+
+  // None passes: still true, and the current item stays as it was.
+  f.ApplyExclude(u"note", kExcludeCompleteOnly);
+  EXPECT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
+  item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(U(item->name), "notes.txt");
+
+  // Suggestions only in the list.
+  f.ApplyExclude(u"", kExcludeInList);
+  f.currentItem.reset();
+  f.settings.autoshortlistonly = true;
+  EXPECT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
+  EXPECT_EQ(f.currentItem, nullptr);
+  EXPECT_EQ(f.ResultTexts().size(), 2u);
+}
+
+TEST(FuzzyMatch, RanksListRowsByTheirTexts) {
+  LauncherFixture f;
+  f.listContent.Add(u"notepad");  // no object: becomes a plain item
+  auto shell = std::make_unique<TMyShellItem>();
+  shell->name = u"Notes.txt";
+  f.listContent.Add(u"shown text", std::move(shell));
+  auto window = std::make_unique<TMyWindowItem>();
+  window->name = u"Notepad - file";
+  window->hand = 42;
+  f.listContent.Add(u"Notepad - file", std::move(window));
+  auto clip = std::make_unique<TMyClipItem>();
+  clip->clipb = u"note to self";
+  f.listContent.Add(u"note to self", std::move(clip));
+  auto word = std::make_unique<TExeWord>();
+  word->keywords = u"note";
+  f.listContent.Add(u"note", std::move(word));  // other objects never score
+  // A matching text longer than a million characters keeps its place too.
+  auto huge = std::make_unique<TMyClipItem>();
+  huge->clipb = u"note" + String(1100000, u'x');
+  f.listContent.Add(u"huge", std::move(huge));
+
+  // Free text is not required here.
+  f.matcher.FuzzyMatch(u"note", kFuzzyForList, false, true);
+  const StringList texts = f.ResultTexts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(U(StringList(texts.begin(), texts.begin() + 4)),
+            (std::vector<std::string>{"note to self", "notepad", "Notes.txt", "Notepad - file"}));
+  EXPECT_EQ(texts[4].size(), 1100004u);
+  const TItemList& r = *f.fuzzyResults;
+  EXPECT_NE(dynamic_cast<const TMyClipItem*>(r.Objects(0)), nullptr);
+  const auto* plain = dynamic_cast<const TMySimpleItem*>(r.Objects(1));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(U(plain->name), "notepad");
+  EXPECT_NE(dynamic_cast<const TMyShellItem*>(r.Objects(2)), nullptr);
+  const auto* win = dynamic_cast<const TMyWindowItem*>(r.Objects(3));
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->hand, 42u);
+}
+
+TEST(IsSearchText, RulesInOrder) {
+  struct Case {
+    const char16_t* text;
+    int minLength;
+    bool checkFirstWord;
+    bool expected;
+  };
+  const Case cases[] = {
+      {u"hello world", 3, false, true},
+      {u"https://example.org", 0, false, false},
+      {u"www.example.org", 0, false, false},
+      {u"example.com", 0, false, false},
+      {u"c:\\windows", 0, false, false},
+      {u"\\\\server\\share", 0, false, false},
+      {u"ab", 3, false, false},
+      {u"ab", 2, false, true},
+      {u"-exit", 0, false, false},
+      {u"#1+2", 0, false, false},
+      {u"\"quoted", 0, false, false},
+      {u"mailto:a@b.c", 0, false, false},
+      {u"a||b", 0, false, false},
+      {u"notepad", 0, false, true},  // a keyword alone passes without checkFirstWord
+      {u"notepad", 0, true, false},
+      {u"notepad readme", 0, false, false},
+      {u"paint it", 0, false, false},    // a program on the search path
+      {u"ghost town", 0, false, true},   // found on the path, but the file is gone
+      {u"media", 0, false, false},       // a tag
+      {u"winword", 0, false, false},     // registered program
+      {u"winword2", 0, false, true},
+  };
+  LauncherFixture f;
+  f.AddKeyword(u"Notepad");
+  f.tags = {u"Media"};
+  f.line.programs[u"paint"] = u"c:\\bin\\paint.exe";
+  f.line.programs[u"ghost"] = u"c:\\bin\\ghost.exe";
+  f.system.files.insert(u"c:\\bin\\paint.exe");
+  f.system.appPaths[u"winword.exe"] = u"%homedrive%\\office\\winword.exe";
+  f.system.files.insert(u"c:\\office\\winword.exe");
+  for (const Case& c : cases)
+    EXPECT_EQ(f.matcher.IsSearchText(c.text, c.minLength, c.checkFirstWord), c.expected) << U(c.text);
+
+  f.line.infoText = true;
+  EXPECT_FALSE(f.matcher.IsSearchText(u"hello world", 0, false));
+  f.line.infoText = false;
+  f.settings.calcchar.clear();  // an empty prefix starts every text
+  EXPECT_FALSE(f.matcher.IsSearchText(u"hello world", 0, false));
+  f.settings.calcchar = u"=";
+  EXPECT_TRUE(f.matcher.IsSearchText(u"#hashtag", 0, false));
+  f.settings.separator = u"&&";
+  EXPECT_TRUE(f.matcher.IsSearchText(u"a||b", 0, false));
+}
+
+TEST(CompleteFromList, TakesTheFirstRowWhenAllowed) {
+  struct Case {
+    const char16_t* input;
+    bool hasCurrent;
+    bool force;
+    bool windowVisible;
+    bool autodropdown;
+    bool expected;
+  };
+  const Case cases[] = {
+      {u"hello", false, false, true, true, true},
+      {u"hello", false, false, false, true, true},    // the list opens on its own
+      {u"hello", false, true, false, false, false},   // no list to take from
+      {u"2+3", false, false, true, true, false},      // a calculation
+      {u"2+3", false, true, true, true, true},
+      {u"c:\\x", false, false, true, true, false},    // not free text
+      {u"c:\\x", false, true, true, true, true},
+      {u"hello", true, false, true, true, false},     // the line stands for an item already
+      {u"hello", true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    LauncherFixture f;
+    f.line.text = c.input;
+    f.line.commandWindowVisible = c.windowVisible;
+    f.line.calculations.insert(u"2+3");
+    f.settings.autodropdown = c.autodropdown;
+    if (c.hasCurrent) f.currentItem = std::make_unique<TMySimpleItem>();
+    f.listContent.Add(u"===== History =====");
+    auto shell = std::make_unique<TMyShellItem>();
+    shell->path = u"c:\\docs\\hello world.txt";
+    f.listContent.Add(u"hello world", std::move(shell));
+    EXPECT_EQ(f.matcher.CompleteFromList(c.force), c.expected) << U(c.input) << " force=" << c.force;
+    if (!c.expected) continue;
+    EXPECT_EQ(U(f.line.text), "hello world");
+    EXPECT_EQ(U(f.line.lastSetText), "hello world");
+    EXPECT_EQ(f.line.log, (std::vector<std::string>{"SetNewWord hello world selected nodrop",
+                                                     "Icon hello world item", "ProcessMessages"}));
+    const auto* item = dynamic_cast<const TMyShellItem*>(f.currentItem.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item, f.listContent.Objects(1));
+    EXPECT_EQ(U(item->path), "c:\\docs\\hello world.txt");
+  }
+}
+
+TEST(CompleteFromList, KeywordRowsAndHeaderOnlyLists) {
+  LauncherFixture f;
+  f.line.text = u"hello";
+  f.listContent.Add(u"===== Keywords =====");
+  EXPECT_FALSE(f.matcher.CompleteFromList(true));
+
+  auto word = std::make_unique<TExeWord>();
+  word->keywords = u"hello";
+  f.listContent.Add(u"hello", std::move(word));
+  ASSERT_TRUE(f.matcher.CompleteFromList(false));
+  EXPECT_EQ(f.currentItem, nullptr);  // keyword rows give no item
+  EXPECT_EQ(f.line.log[1], "Icon hello none");
+}
+
+TEST(FallbackToOpenText, PutsTheSearchKeywordInFront) {
+  struct Case {
+    const char16_t* input;
+    const char16_t* command;  // of the "google" keyword; nullptr: none
+    bool hasCurrent;
+    const char* expected;     // the new line, or nullptr for no fall-back
+  };
+  const Case cases[] = {
+      {u"cheap flights", u"https://www.google.com/search?q=$W$", false, "google cheap flights"},
+      {u"?what", u"https://g/?q=$W$", false, nullptr},   // "launchignorelist"
+      {u"%temp", u"https://g/?q=$W$", false, nullptr},
+      {u"cheap flights", u"https://g/?q=$W$", true, nullptr},
+      {u"cheap flights", nullptr, false, nullptr},
+      {u"cheap flights", u"https://g/?q=$CE$", false, nullptr},  // grabs text instead
+      {u"2+3", u"https://g/?q=$W$", false, nullptr},
+      {u"c:\\temp", u"https://g/?q=$W$", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    LauncherFixture f;
+    f.line.text = c.input;
+    f.line.calculations.insert(u"2+3");
+    if (c.command) f.AddKeyword(u"Google,g", c.command);
+    if (c.hasCurrent) f.currentItem = std::make_unique<TMySimpleItem>();
+    const bool done = f.matcher.FallbackToOpenText();
+    EXPECT_EQ(done, c.expected != nullptr) << U(c.input);
+    if (!done || !c.expected) continue;
+    EXPECT_EQ(U(f.line.text), c.expected);
+    EXPECT_EQ(U(f.line.lastSetText), c.expected);
+    EXPECT_EQ(f.line.log.front(), std::string("SetNewWord ") + c.expected + " selected");
+    EXPECT_EQ(f.line.log.back(), "ProcessMessages");
+  }
+}
