@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "support/tools.h"
+
 namespace qx {
 
 StringList SplitExcludeList(StringView s) {
@@ -12,19 +14,7 @@ StringList SplitExcludeList(StringView s) {
   while (i < n) {
     String piece;
     if (s[i] == u'"') {
-      ++i;
-      while (i < n) {
-        if (s[i] == u'"') {
-          if (i + 1 < n && s[i + 1] == u'"') {
-            piece += u'"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        piece += s[i++];
-      }
+      piece = ReadQuotedItem(s, i);
     } else {
       const size_t start = i;
       while (i < n && s[i] != u';') ++i;

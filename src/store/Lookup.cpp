@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "support/tools.h"
+
 namespace qx {
 
 TExeWord* FindKeywordByName(const TKeywordList& list, StringView name, bool enabledOnly) {
@@ -48,19 +50,7 @@ StringList SplitTags(StringView s) {
     if (i >= n) break;
     String piece;
     if (s[i] == u'"') {
-      ++i;
-      while (i < n) {
-        if (s[i] == u'"') {
-          if (i + 1 < n && s[i + 1] == u'"') {
-            piece += u'"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        piece += s[i++];
-      }
+      piece = ReadQuotedItem(s, i);
     } else {
       const size_t start = i;
       while (i < n && s[i] > u' ') ++i;

@@ -136,6 +136,25 @@ String MatchInCommaList(StringView list, StringView text, bool contains) {
   return {};
 }
 
+String ReadQuotedItem(StringView s, size_t& i) {
+  String item;
+  const size_t n = s.size();
+  ++i;
+  while (i < n) {
+    if (s[i] == u'"') {
+      if (i + 1 < n && s[i + 1] == u'"') {
+        item += u'"';
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    item += s[i++];
+  }
+  return item;
+}
+
 StringList SplitCommaText(StringView s) {
   StringList items;
   const size_t n = s.size();
@@ -145,19 +164,7 @@ StringList SplitCommaText(StringView s) {
   while (i < n) {
     String item;
     if (s[i] == u'"') {
-      ++i;
-      while (i < n) {
-        if (s[i] == u'"') {
-          if (i + 1 < n && s[i + 1] == u'"') {
-            item += u'"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        item += s[i++];
-      }
+      item = ReadQuotedItem(s, i);
     } else {
       while (i < n && s[i] > u' ' && s[i] != u',') item += s[i++];
     }

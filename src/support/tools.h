@@ -33,6 +33,10 @@ String RemoveQuotes(StringView text);
 String FindInCommaList(StringView list, StringView word);
 bool MatchPart(StringView text, StringView element, bool contains);
 String MatchInCommaList(StringView list, StringView text, bool contains);
+// Reads a double-quoted item starting at s[i] == '"': a doubled quote is one
+// quote, the item ends at the next single quote (or the end of the text).
+// Leaves i just after the closing quote.
+String ReadQuotedItem(StringView s, size_t& i);
 // Items of comma text: double quotes group (a doubled quote is one quote),
 // commas and blanks separate.
 StringList SplitCommaText(StringView text);
