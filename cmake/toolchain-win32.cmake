@@ -1,12 +1,4 @@
-# Cross-compiling for 32-bit Windows with the POSIX-threads flavour of mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+# 32-bit Windows: built and linked here, not run (no 32-bit execution).
 set(QX_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QX_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QX_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QX_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${QX_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

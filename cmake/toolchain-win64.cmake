@@ -1,12 +1,4 @@
-# Cross-compiling for 64-bit Windows with the POSIX-threads flavour of mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+# 64-bit Windows.
 set(QX_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${QX_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QX_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QX_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${QX_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

@@ -128,7 +128,8 @@ int TMyShellFolder::ExecuteDefault(bool runas, const TShellOptions& options) con
   info.lpIDList = const_cast<ITEMIDLIST*>(AbsoluteID());
   info.lpDirectory = useFolder ? W(folder) : nullptr;
   info.nShow = SW_SHOWNORMAL;
-  return (g_invoke ? g_invoke : ::ShellExecuteExW)(&info) ? 1 : 0;
+  const BOOL ok = g_invoke ? g_invoke(&info) : ::ShellExecuteExW(&info);
+  return ok ? 1 : 0;
 }
 
 // --- Roots and views ---------------------------------------------------------------------------

@@ -1,0 +1,11 @@
+# Cross-compiling for Windows with the POSIX-threads flavour of mingw-w64.
+# The per-target files set QX_TRIPLE and CMAKE_SYSTEM_PROCESSOR first.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${QX_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QX_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${QX_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QX_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
