@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "support/TextFile.h"
+#include "support/win/InternetStream.h"
+#include "support/win/MyShellCtrls.h"
+#include "support/win/checkproc.h"
 #include "support/tools.h"
 #include "ui/Application.h"
 #include "ui/Handle.h"
@@ -127,6 +130,7 @@ String TWinShell::DefaultBrowserCommand() {
 }
 
 int TWinShell::ExecuteShellItem(const TMyShellItem& item, bool runas) {
+  if (!item.ps.empty()) return qx::ExecuteShellItem(item, runas, ShellOptionsFromSettings());
   if (item.path.empty()) return 0;
   ShellCall call;
   call.verb = EndsText(u".lnk", item.path) ? String() : String(runas ? u"runas" : u"open");
@@ -135,5 +139,9 @@ int TWinShell::ExecuteShellItem(const TMyShellItem& item, bool runas) {
   call.showCmd = kShowNormal;
   return ShellExecuteWin(call);
 }
+
+bool TWinShell::ActivateRunningProgram(const String& path) { return CheckProcessRunning(path, true); }
+
+std::optional<String> TWinShell::DownloadText(const String& url) { return TryDownloadText(url); }
 
 }  // namespace qx

@@ -28,9 +28,11 @@ class TWinShell : public ShellPort {
   std::optional<String> RunAndCapture(const String& program, const String& parameters,
                                       const String& folder) override;
   String DefaultBrowserCommand() override;
-  // Opens the item's file-system path (items known only by their shell
-  // identity cannot be opened here and fail with 0).
+  // Opens a shell item by its shell identity when it has one, else by its
+  // file-system path.
   int ExecuteShellItem(const TMyShellItem& item, bool runas) override;
+  bool ActivateRunningProgram(const String& path) override;
+  std::optional<String> DownloadText(const String& url) override;
 };
 
 }  // namespace qx
