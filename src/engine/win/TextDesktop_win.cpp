@@ -1,0 +1,296 @@
+#include "engine/win/TextDesktop_win.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <wincodec.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/TextFile.h"
+#include "support/tools.h"
+#include "support/win/SendKeysWin.h"
+#include "support/win/tools_win.h"
+#include "ui/Application.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+// Open for the lifetime of the object; closed on every path out.
+class ClipboardOpen {
+ public:
+  explicit ClipboardOpen(HWND owner) : open_(OpenClipboardRetry(owner)) {}
+  ~ClipboardOpen() {
+    if (open_) CloseClipboard();
+  }
+  ClipboardOpen(const ClipboardOpen&) = delete;
+  ClipboardOpen& operator=(const ClipboardOpen&) = delete;
+  explicit operator bool() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+// Locks a clipboard handle for reading.
+class GlobalView {
+ public:
+  explicit GlobalView(HANDLE h) : h_(h), p_(h ? GlobalLock(h) : nullptr) {}
+  ~GlobalView() {
+    if (p_) GlobalUnlock(h_);
+  }
+  GlobalView(const GlobalView&) = delete;
+  GlobalView& operator=(const GlobalView&) = delete;
+  const void* data() const { return p_; }
+  size_t size() const { return p_ ? GlobalSize(h_) : 0; }
+
+ private:
+  HANDLE h_;
+  void* p_;
+};
+
+template <class T>
+struct ComPtr {
+  T* p = nullptr;
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T** put() { return &p; }
+  T* operator->() const { return p; }
+};
+
+// The clipboard's bitmap as a DIB file: file header and the packed DIB.
+bool WriteBmpFile(const String& path) {
+  ClipboardOpen open(nullptr);
+  if (!open) return false;
+  GlobalView dib(GetClipboardData(CF_DIB));
+  if (!dib.data() || dib.size() < sizeof(BITMAPINFOHEADER)) return false;
+  const auto* info = static_cast<const BITMAPINFOHEADER*>(dib.data());
+  size_t colors = info->biClrUsed;
+  if (colors == 0 && info->biBitCount <= 8) colors = size_t(1) << info->biBitCount;
+  size_t offset = info->biSize + colors * sizeof(RGBQUAD);
+  if (info->biCompression == BI_BITFIELDS && info->biSize == sizeof(BITMAPINFOHEADER)) offset += 3 * sizeof(DWORD);
+  if (offset > dib.size()) return false;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfSize = static_cast<DWORD>(sizeof(file) + dib.size());
+  file.bfOffBits = static_cast<DWORD>(sizeof(file) + offset);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+  bytes.append(static_cast<const char*>(dib.data()), dib.size());
+  return WriteFileBytes(path, bytes);
+}
+
+// PNG and JPEG through the system's imaging codecs.
+bool WriteEncodedFile(const String& path, TImageFormat format) {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const bool uninit = SUCCEEDED(init);
+  bool ok = [&] {
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.put()))))
+      return false;
+    ComPtr<IWICBitmap> bitmap;
+    {
+      ClipboardOpen open(nullptr);
+      if (!open) return false;
+      const HBITMAP hbm = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+      const HPALETTE pal = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+      if (!hbm || FAILED(factory->CreateBitmapFromHBITMAP(hbm, pal, WICBitmapIgnoreAlpha, bitmap.put()))) return false;
+    }
+    ComPtr<IWICStream> stream;
+    if (FAILED(factory->CreateStream(stream.put())) ||
+        FAILED(stream->InitializeFromFilename(W(path), GENERIC_WRITE)))
+      return false;
+    ComPtr<IWICBitmapEncoder> encoder;
+    const GUID container = format == TImageFormat::Png ? GUID_ContainerFormatPng : GUID_ContainerFormatJpeg;
+    if (FAILED(factory->CreateEncoder(container, nullptr, encoder.put())) ||
+        FAILED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)))
+      return false;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    ComPtr<IPropertyBag2> props;
+    if (FAILED(encoder->CreateNewFrame(frame.put(), props.put()))) return false;
+    if (format == TImageFormat::Jpeg && props.p) {
+      PROPBAG2 option{};
+      wchar_t name[] = L"ImageQuality";
+      option.pstrName = name;
+      VARIANT value;
+      VariantInit(&value);
+      value.vt = VT_R4;
+      value.fltVal = 0.9f;
+      props->Write(1, &option, &value);
+    }
+    UINT width = 0, height = 0;
+    WICPixelFormatGUID pixel = GUID_WICPixelFormat24bppBGR;
+    return SUCCEEDED(frame->Initialize(props.p)) && SUCCEEDED(bitmap->GetSize(&width, &height)) &&
+           SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&pixel)) &&
+           SUCCEEDED(frame->WriteSource(bitmap.p, nullptr)) && SUCCEEDED(frame->Commit()) &&
+           SUCCEEDED(encoder->Commit());
+  }();
+  if (uninit) CoUninitialize();
+  if (!ok) DeleteFileAt(path);  // no half-written picture
+  return ok;
+}
+
+// "Name|*.ext|..." with NUL separators and a double NUL at the end.
+std::wstring DialogFilter(const String& filter) {
+  std::wstring out(reinterpret_cast<const wchar_t*>(filter.c_str()), filter.size());
+  for (auto& c : out)
+    if (c == L'|') c = L'\0';
+  out.push_back(L'\0');
+  out.push_back(L'\0');
+  return out;
+}
+
+}  // namespace
+
+// --- Clipboard ---------------------------------------------------------------------
+
+bool TWinClipboardText::HasText() {
+  return IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+}
+
+std::optional<String> TWinClipboardText::ReadText() {
+  if (!HasText()) return std::nullopt;
+  ClipboardOpen open(owner_);
+  if (!open) return std::nullopt;
+  GlobalView view(GetClipboardData(CF_UNICODETEXT));
+  if (!view.data()) return std::nullopt;
+  const auto* p = static_cast<const wchar_t*>(view.data());
+  const size_t max = view.size() / sizeof(wchar_t);
+  size_t n = 0;
+  while (n < max && p[n]) ++n;
+  return FromW(p, n);
+}
+
+bool TWinClipboardText::WriteText(const String& text) {
+  ClipboardOpen open(owner_);
+  if (!open) return false;
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!mem) return false;
+  void* p = GlobalLock(mem);
+  if (!p) {
+    GlobalFree(mem);
+    return false;
+  }
+  std::memcpy(p, text.c_str(), bytes);
+  GlobalUnlock(mem);
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, mem)) {
+    GlobalFree(mem);
+    return false;
+  }
+  return true;
+}
+
+bool ClipboardHoldsFileList() { return IsClipboardFormatAvailable(CF_HDROP); }
+
+String ClipboardFirstFileName() {
+  if (!ClipboardHoldsFileList()) return {};
+  ClipboardOpen open(nullptr);
+  if (!open) return {};
+  const HDROP drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
+  if (!drop || DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) return {};
+  wchar_t name[MAX_PATH + 1] = {};
+  const UINT n = DragQueryFileW(drop, 0, name, MAX_PATH + 1);
+  return FromW(name, std::min<size_t>(n, MAX_PATH));
+}
+
+bool ClipboardHoldsBitmap() {
+  return IsClipboardFormatAvailable(CF_BITMAP) || IsClipboardFormatAvailable(CF_DIB);
+}
+
+bool EmptySystemClipboard(HWND owner) {
+  ClipboardOpen open(owner);
+  return open && EmptyClipboard();
+}
+
+bool SaveClipboardBitmapAs(const String& path, TImageFormat format) {
+  if (!ClipboardHoldsBitmap()) return false;
+  return format == TImageFormat::Bmp ? WriteBmpFile(path) : WriteEncodedFile(path, format);
+}
+
+std::optional<String> ShowSaveDialog(HWND owner, const TSaveDialogRequest& request) {
+  const std::wstring filter = DialogFilter(request.filter);
+  // The dialog reports the extension without "*.".
+  String ext = request.defaultExt;
+  if (StartsWith(ext, u"*.")) ext = ext.substr(2);
+  std::wstring file(reinterpret_cast<const wchar_t*>(request.fileName.c_str()), request.fileName.size());
+  file.resize(std::max<size_t>(file.size() + 1, 32768), L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = W(request.title);
+  ofn.lpstrDefExt = W(ext);
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+  return FromW(file.c_str());
+}
+
+TDateTime LocalNow() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  FILETIME ft;
+  SystemTimeToFileTime(&st, &ft);
+  const uint64_t ticks = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;  // 100 ns since 1601
+  // 1601-01-01 is 109205 days before 1899-12-30.
+  return double(ticks) / 864000000000.0 - 109205.0;
+}
+
+// --- Typing and grabbing -------------------------------------------------------------
+
+void TWinTextMacroSystem::TypeKeyScript(const String& script) { SendKeyString(script, true); }
+
+void TWinTextMacroSystem::PasteText(const String& text, bool pressEnter) { qx::PasteText(text, pressEnter); }
+
+bool TWinGrabSystem::ForeignWindowInFront() {
+  const HWND front = GetForegroundWindow();
+  return front && front != app_ && front != main_;
+}
+
+void TWinGrabSystem::PressCtrlKey(char16_t letter) {
+  const BYTE vk = static_cast<BYTE>(UpperAZ(letter));
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+}
+
+void TWinGrabSystem::ProcessMessages() { Application().ProcessMessages(); }
+
+void TWinGrabSystem::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+// --- Clipboard commands ------------------------------------------------------------------
+
+bool TWinClipboardTokenSystem::BringBackTarget() {
+  if (!ProgramActive()) return false;
+  const HWND target = TargetWindow();
+  if (!target || !IsWindow(target)) return false;
+  ForceForegroundWindow(target);
+  return true;
+}
+
+void TWinClipboardTokenSystem::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+void TWinClipboardTokenSystem::PressCtrlV() { SendCtrlV(); }
+
+void TWinClipboardTokenSystem::KeyEvent(uint8_t virtualKey, TKeyMove move) {
+  keybd_event(virtualKey, 0, move == TKeyMove::Up ? KEYEVENTF_KEYUP : 0, 0);
+}
+
+void TWinClipboardTokenSystem::ProcessMessages() { Application().ProcessMessages(); }
+
+void TWinClipboardTokenSystem::ShowMessage(const String& text) {
+  MessageBoxW(owner_, W(text), L"Quorelix", MB_OK);
+}
+
+}  // namespace qx
