@@ -329,7 +329,7 @@ void TWindowControl::MaximizeWindowAxis(WindowHandle window, bool vertical) {
 }
 
 void TWindowControl::CenterWindowOnMonitor(WindowHandle window, int monitor) {
-  if (!system_.IsWindow(window)) return;
+  if (!system_.IsWindow(window) || system_.IsOwnWindow(window)) return;
   system_.ShowWindowState(window, TShowState::Restore);
   const auto r = system_.WindowRects(window);
   const TDesktop desktop = system_.Desktop();

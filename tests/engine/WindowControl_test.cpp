@@ -150,11 +150,12 @@ TEST_F(WindowControlTest, MaximizeAxisAndCentre) {
   EXPECT_EQ(RectText(desk.Where(3)), "-1200,350 801x200");
 }
 
-TEST_F(WindowControlTest, OwnWindowsAreNeitherAdjustedDockedNorMaximized) {
+TEST_F(WindowControlTest, OwnWindowsAreNeitherAdjustedDockedMaximizedNorCentred) {
   desk.windows[1].own = true;
   control.AdjustWindowGeometry(1, u"10,10", u"");
   EXPECT_EQ(control.DockWindow(1, 0, u"40", u""), std::nullopt);
   control.MaximizeWindowAxis(1, true);
+  control.CenterWindowOnMonitor(1, 0);
   EXPECT_TRUE(desk.log.empty());
 }
 

@@ -236,15 +236,6 @@ std::optional<String> ShowSaveDialog(HWND owner, const TSaveDialogRequest& reque
   return FromW(file.c_str());
 }
 
-TDateTime LocalNow() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  FILETIME ft;
-  SystemTimeToFileTime(&st, &ft);
-  const uint64_t ticks = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;  // 100 ns since 1601
-  // 1601-01-01 is 109205 days before 1899-12-30.
-  return double(ticks) / 864000000000.0 - 109205.0;
-}
 
 // --- Typing and grabbing -------------------------------------------------------------
 

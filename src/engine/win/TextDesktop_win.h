@@ -4,6 +4,8 @@
 // line, notes, edit window, the remembered target window) stay abstract.
 #pragma once
 
+#include "support/win/tools_win.h"
+
 #include <windows.h>
 
 #include "engine/ClipboardTokens.h"
@@ -32,7 +34,6 @@ bool EmptySystemClipboard(HWND owner = nullptr);
 bool SaveClipboardBitmapAs(const String& path, TImageFormat format);
 // The save dialog with an overwrite prompt; nullopt when cancelled.
 std::optional<String> ShowSaveDialog(HWND owner, const TSaveDialogRequest& request);
-TDateTime LocalNow();
 
 // Types and pastes into the window in front.
 class TWinTextMacroSystem : public TextMacroSystemPort {

@@ -1,5 +1,7 @@
 #include "store/win/Workers_win.h"
 
+#include "support/win/tools_win.h"
+
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -33,14 +35,6 @@ void TWinWorkerHost::PostToMainThread(std::function<void()> fn) { Application().
 
 double TWinWorkerHost::Now() { return LocalNow(); }
 
-double LocalNow() {
-  FILETIME utc{}, local{};
-  ::GetSystemTimeAsFileTime(&utc);
-  ::FileTimeToLocalFileTime(&utc, &local);
-  const ULONGLONG ticks = (ULONGLONG(local.dwHighDateTime) << 32) | local.dwLowDateTime;
-  // 100 ns ticks from 1601-01-01; 1899-12-30 lies 109205 days later.
-  return double(ticks) / 864000000000.0 - 109205.0;
-}
 
 unsigned TWinIndexSystem::SuppressCriticalErrors() { return ::SetErrorMode(SEM_FAILCRITICALERRORS); }
 void TWinIndexSystem::RestoreErrorMode(unsigned previous) { ::SetErrorMode(previous); }

@@ -32,7 +32,5 @@ class TWinIndexSystem : public IndexSystemPort {
   void Sleep(int milliseconds) override;
 };
 
-// The current local time as days since 1899-12-30.
-double LocalNow();
 
 }  // namespace qx

@@ -646,4 +646,13 @@ bool OpenClipboardRetry(HWND owner) {
   return false;
 }
 
+double LocalNow() {
+  FILETIME utc{}, local{};
+  ::GetSystemTimeAsFileTime(&utc);
+  ::FileTimeToLocalFileTime(&utc, &local);
+  const ULONGLONG ticks = (ULONGLONG(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  // 100 ns ticks from 1601-01-01, which lies 109205 days before 1899-12-30.
+  return double(ticks) / 864000000000.0 - 109205.0;
+}
+
 }  // namespace qx

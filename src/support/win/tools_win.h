@@ -34,6 +34,9 @@ class TWinToolsSystem : public TToolsSystem {
   void PasteText(const String& text, const TPasteDelays& delays, bool pressEnter) override;
 };
 
+// The local time as days since 1899-12-30 with the time of day as fraction.
+double LocalNow();
+
 // Makes the tools routines use the system; called once at start-up.
 void InstallWinTools();
 
