@@ -1,0 +1,390 @@
+// The command families assembled: each family with its Windows side, and
+// one bridge that turns the families' many small ports into calls on the
+// main window's host interface.
+#include "launcher/win/CommandFamilies.h"
+
+#include <utility>
+
+#include "engine/AnswerTokens.h"
+#include "engine/ClipboardTokens.h"
+#include "engine/Report.h"
+#include "engine/SwitchTokens.h"
+#include "engine/TextMacros.h"
+#include "engine/TokenFamilyPorts.h"
+#include "engine/WindowTokens.h"
+#include "engine/win/Alarms_win.h"
+#include "engine/win/AnswerTokens_win.h"
+#include "engine/win/DeferredPower_win.h"
+#include "engine/win/InfoVariables_win.h"
+#include "engine/win/Report_win.h"
+#include "engine/win/SystemTokens_win.h"
+#include "engine/win/TextDesktop_win.h"
+#include "engine/win/WindowControl_win.h"
+#include "store/SettingsFile.h"
+#include "support/tools.h"
+
+namespace qx {
+
+namespace {
+
+TDateTime LocalClock() { return LocalNow(); }
+
+// One object for all the small launcher ports of the families: each method
+// is a straight call on the host, or on a family that does the work.
+class THostBridge final : public TokenLauncherPort,
+                          public InterpreterUiPort,
+                          public WindowTokensUiPort,
+                          public LauncherWindowPort,
+                          public WindowPort,
+                          public SwitchPort,
+                          public DashUiPort,
+                          public AlarmHostPort,
+                          public MaintenancePort {
+ public:
+  THostBridge(TLauncherWindowHost& host, TSettings& settings, const TCommandFamilyOptions& options)
+      : host_(host), settings_(settings), dataFolder_(options.dataFolder), report_(host.MainWindowHandle()) {}
+
+  void Join(TWindowControl* control, OpenTargetPort* opener) {
+    control_ = control;
+    opener_ = opener;
+  }
+  void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
+
+  // TokenLauncherPort
+  void ShowAnswer(const String& text) override { host_.SetNewWord(text, true); }
+  void ShowToast(const String& text) override { host_.ShowToast(text); }
+  void SetStatePanel() override { host_.SetStatePanel(); }
+  void WriteSettings() override { host_.SaveSettings(); }
+  void ClearInput() override { host_.ResetCurrentSearch(); }
+  void ShowMessage(const String& text) override { host_.ShowMessage(text); }
+  void UpdateBadges() override { host_.UpdateBadges(); }
+
+  // InterpreterUiPort
+  void HideDropDownList() override { host_.HideDropDownList(); }
+  void ShowError(const String& text) override { host_.ShowError(text); }
+
+  // WindowTokensUiPort
+  WindowHandle GetPrevForegroundWindow() override { return FromHwnd(host_.ForegroundBeforeShow()); }
+  WindowHandle StoredPrevForegroundWindow() override { return FromHwnd(host_.StoredForegroundBeforeShow()); }
+  WindowHandle MainWindowHandle() override { return FromHwnd(host_.MainWindowHandle()); }
+  void SetNewWord(const String& text) override { host_.SetNewWord(text, true); }
+  void ShowTextInMemo(const String& text) override { host_.ShowTextInMemo(text); }
+
+  // LauncherWindowPort
+  TRect LauncherBounds() override { return host_.LauncherBounds(); }
+  int LauncherClientWidth() override { return host_.LauncherClientWidth(); }
+  int CommandWindowClientHeight() override { return host_.CommandWindowClientHeight(); }
+  bool CommandWindowVisible() override { return host_.CommandWindowVisible(); }
+  void SetLauncherPosition(int left, int top) override { host_.SetLauncherPosition(left, top); }
+  void ApplyDesign(const String& sender, int listHeight) override { host_.ApplyDesign(sender, listHeight); }
+  void DisplayList() override { host_.DisplayList(); }
+  int ListBorderSize() override { return host_.ListBorderSize(); }
+  int ScaleDpi(int value) override { return host_.ScaleDpi(value); }
+  void SaveSettingsFile() override { host_.SaveSettings(); }
+  void ResetCurrentSearch() override { host_.ResetCurrentSearch(); }
+
+  // WindowPort
+  void MinimizeAllWindows() override { (void)qx::MinimizeAllWindows(); }
+  void UndoMinimizeAll() override { (void)qx::UndoMinimizeAll(); }
+  void RememberForegroundWindow() override { host_.RememberForegroundWindow(); }
+
+  // SwitchPort
+  void ShowIfInactive() override { host_.ShowIfInactive(); }
+  void ApplyDesign() override { host_.ApplyDesign(String(), -1); }
+  void StartConfiguredHooks() override { host_.StartConfiguredHooks(); }
+  void SetIncognitoMode(bool on, bool toast) override { host_.SetIncognitoMode(on, toast); }
+  void ShowPinnedToast() override { control_->ShowPinnedToast(); }
+  bool CommandWindowExists() override { return host_.CommandWindowExists(); }
+  void SetPinImage(bool boundsCheck, const String& previousFile) override {
+    host_.SetPinImage(boundsCheck, previousFile);
+  }
+  std::optional<String> ChoosePinFile() override { return host_.ChoosePinFile(); }
+
+  // DashUiPort
+  void SelectAllInput() override { host_.SelectAllInput(); }
+  void SetNewWord(const String& text, bool selectAll) override { host_.SetNewWord(text, selectAll); }
+  void OpenSettingsTask(TSettingsTask task) override { host_.OpenSettingsTask(task); }
+  void OpenSettingsItem(const TMyOpenSettingsItem& item) override { host_.OpenSettingsItem(item); }
+  void AddNewKeyWord(const String& name, const String& command, const String& parameters) override {
+    host_.AddNewKeyWord(name, command, parameters);
+  }
+  void SetDesign() override { host_.ApplyDesign(String(), -1); }
+  void OpenSettingsFileAfterShutdown() override { host_.OpenSettingsFileAfterShutdown(); }
+  void CloseMainWindow() override { host_.CloseMainWindow(); }
+  void OpenNotes(const String& text) override { host_.OpenNotes(text); }
+  void PopupMainMenuAtInput() override { host_.PopupMainMenuAtInput(); }
+  void WriteReport() override {
+    (void)qx::WriteReport(report_, *opener_, settings_, dataFolder_, ReportCountsFromGlobals());
+  }
+
+  // AlarmHostPort
+  TDateTime Now() override { return LocalClock(); }
+  void Answer(const String& text) override { host_.SetNewWord(text, true); }
+  void SetAlarmTimerEnabled(bool enabled) override { host_.SetAlarmTimerEnabled(enabled); }
+  bool Closing() override { return host_.Closing(); }
+  void ShowLauncher() override { host_.ShowLauncher(); }
+  void Beep() override { DefaultBeep(); }
+  void MessageBoxWithAppIcon(const String& caption, const String& text) override {
+    qx::MessageBoxWithAppIcon(host_.MainWindowHandle(), caption, text);
+  }
+
+  // MaintenancePort
+  void StartIndexRefresh(bool force) override { host_.StartIndexRefresh(force); }
+  void EnableIndexProgressTimer() override { host_.EnableIndexProgressTimer(); }
+  String RefreshUwpApps() override { return qx::RefreshUwpApps(dataFolder_ + u"Apps", true, false); }
+  void BackupDataFiles(bool force) override {
+    TBackupOptions options;
+    options.backup = settings_.backup;
+    options.shutdowns = settings_.shutdowns;
+    qx::BackupDataFiles(dataFolder_, force, options);
+  }
+  String DataFolder() override { return dataFolder_; }
+  void LaunchFolder(const String& folder, int showState) override {
+    if (!launcher_) return;
+    LaunchRequest r;
+    r.command = folder;
+    r.showCmd = showState;
+    (void)launcher_->LaunchCommand(r);
+  }
+
+ private:
+  TLauncherWindowHost& host_;
+  TSettings& settings_;
+  String dataFolder_;
+  TWinReportPort report_;
+  TWindowControl* control_ = nullptr;
+  OpenTargetPort* opener_ = nullptr;
+  TLauncher* launcher_ = nullptr;
+};
+
+// The launch routine as an opener, once the engine that owns it exists.
+class TLateOpener final : public OpenTargetPort {
+ public:
+  void Attach(TLauncher& launcher) { real_ = std::make_unique<TLaunchOpener>(launcher); }
+  void OpenFolder(const String& folder) override {
+    if (real_) real_->OpenFolder(folder);
+  }
+  void OpenPage(const String& url, bool async) override {
+    if (real_) real_->OpenPage(url, async);
+  }
+
+ private:
+  std::unique_ptr<TLaunchOpener> real_;
+};
+
+class TMacroSystem final : public TWinTextMacroSystem {
+ public:
+  TMacroSystem(const TSettings& settings, TInfoVariables& info) : settings_(settings), info_(info) {}
+  String TimeText() override { return TimeAnswerText(settings_.customtime, LocalClock()); }
+  String LocalIPs() override { return info_.GetLocalIPs(false); }
+
+ private:
+  const TSettings& settings_;
+  TInfoVariables& info_;
+};
+
+class TGrabSystem final : public TWinGrabSystem {
+ public:
+  explicit TGrabSystem(TLauncherWindowHost& host)
+      : TWinGrabSystem(host.ApplicationWindowHandle(), host.MainWindowHandle()), host_(host) {}
+  bool ProgramActive() override { return host_.IsAppActive(); }
+  bool MainFormActive() override { return host_.MainWindowActive(); }
+  TDateTime Now() override { return LocalClock(); }
+  String CopyInputSelection() override { return host_.CopyInputSelection(); }
+  void CutInputSelection() override { host_.CutInputSelection(); }
+  void PasteIntoInput() override { host_.PasteIntoInput(); }
+  void ShowWithText(const String& text) override {
+    host_.ShowLauncher();
+    host_.SetNewWord(text, true);
+  }
+  void CaretToInputStart() override { host_.CaretToInputStart(); }
+
+ private:
+  TLauncherWindowHost& host_;
+};
+
+class TClipboardTokenSystem final : public TWinClipboardTokenSystem {
+ public:
+  explicit TClipboardTokenSystem(TLauncherWindowHost& host)
+      : TWinClipboardTokenSystem(host.MainWindowHandle()), host_(host) {}
+  HWND TargetWindow() override { return host_.ForegroundBeforeShow(); }
+  bool ProgramActive() override { return host_.IsAppActive(); }
+  TDateTime Now() override { return LocalClock(); }
+  void OpenNotes(const String& text) override { host_.OpenNotes(text); }
+  void ClearClipboardHistory() override { host_.ClearClipboardHistory(); }
+  void ShowEditWindow(bool keepText) override { host_.ShowEditWindow(keepText); }
+  void ShowIfInactive() override { host_.ShowIfInactive(); }
+
+ private:
+  TLauncherWindowHost& host_;
+};
+
+DashOptions DashOptionsFrom(const TCommandFamilyOptions& o) {
+  DashOptions d;
+  d.dataFolder = o.dataFolder;
+  d.exeFolder = o.exeFolder;
+  d.highDpiBuild = o.highDpiBuild;
+  d.bits32 = o.bits32;
+  return d;
+}
+
+}  // namespace
+
+// Members are declared in construction order: every family comes after the
+// ports it holds references to.
+struct TCommandFamilies::Impl {
+  Impl(TLauncherWindowHost& h, const TCommandFamilyOptions& o)
+      : host(h),
+        settings(*o.settings),
+        bridge(h, settings, o),
+        winSystem([&h](WindowHandle w) { return h.IsProgramWindow(ToHwnd(w)); }),
+        control(winSystem, &bridge, settings),
+        windowTokens(WindowTokenPorts{&control, &winSystem, &bridge, &bridge, &bridge}),
+        ownSystemActions(o.systemActions ? nullptr
+                                         : std::make_unique<TWinSystemActions>(
+                                               h.ApplicationWindowHandle(), h.MainWindowHandle(),
+                                               [&h] { h.ProcessMessages(); })),
+        systemTokens(o.systemActions ? *o.systemActions : *ownSystemActions, bridge, bridge),
+        switchTokens(settings, bridge, bridge),
+        info(infoSystem),
+        answerSystem([this] { return info.GetLocalIPs(false); }),
+        answerTokens(settings, answerSystem, bridge),
+        clip(h.MainWindowHandle()),
+        macroSystem(settings, info),
+        grabSystem(h),
+        macros(macroSystem, o.clipHistory),
+        grabber(grabSystem, clip, TGrabData{&ClipboardTracking, &KeywordList, &settings, &substitute}),
+        clipboardSystem(h),
+        clipboardTokens(clipboardSystem, clip, macros, grabber, macroSystem, o.clipHistory),
+        sounds(settings, player, o.exeFolder, o.startFolder),
+        timing(settings, bridge, sounds),
+        dash(settings, bridge, opener, o.menuDelay, DashOptionsFrom(o)),
+        ownPower(o.power ? nullptr
+                         : std::make_unique<TWinPowerActions>(h.ApplicationWindowHandle(), h.MainWindowHandle())),
+        power(o.power ? *o.power : *ownPower) {
+    bridge.Join(&control, &opener);
+    substitute.clipboard = &grabber;
+    substitute.windows = &bridge;
+    substitute.sound = &sounds;
+    substitute.ceFileFolders = settings.cefilefolders;
+  }
+
+  TLauncherWindowHost& host;
+  TSettings& settings;
+  SubstitutePorts substitute;  // launcher joined once the engine exists
+  THostBridge bridge;
+
+  TWinWindowSystem winSystem;
+  TWindowControl control;
+  TWindowTokens windowTokens;
+
+  std::unique_ptr<TWinSystemActions> ownSystemActions;
+  TSystemTokens systemTokens;
+  TSwitchTokens switchTokens;
+
+  TWinInfoSystem infoSystem;
+  TInfoVariables info;
+  TWinAnswerSystem answerSystem;
+  TAnswerTokens answerTokens;
+
+  TWinClipboardText clip;
+  TMacroSystem macroSystem;
+  TGrabSystem grabSystem;
+  TTextMacros macros;
+  TTextGrabber grabber;
+  TClipboardTokenSystem clipboardSystem;
+  TClipboardTokens clipboardTokens;
+
+  TMciPlayer player;
+  TEventSounds sounds;
+  TTimingCommands timing;
+
+  TLateOpener opener;
+  TDashCommands dash;
+
+  std::unique_ptr<TWinPowerActions> ownPower;
+  PowerPort& power;
+  std::unique_ptr<TDeferredPower> deferred;  // once joined to the interpreter
+
+  TWinVersionSource versionSource;
+  TWinProcessPriority priority;
+  bool installed = false;
+};
+
+TCommandFamilies::TCommandFamilies(TLauncherWindowHost& host, const TCommandFamilyOptions& options)
+    : impl_(std::make_unique<Impl>(host, options)) {}
+
+TCommandFamilies::~TCommandFamilies() {
+  if (impl_->installed) {
+    InstallSubstitutePorts(nullptr);
+    SetVersionSource(nullptr);
+  }
+}
+
+TCommandCore TCommandFamilies::Assemble(TLauncherWindowHost& host, const TCommandFamilyOptions& options,
+                                        const ExecuteData& data, ExecutePorts base) {
+  TCommandCore core;
+  core.families.reset(new TCommandFamilies(host, options));
+  TCommandFamilies& f = *core.families;
+  core.interpreter = std::make_unique<TInternalCommands>(f.Interpreter());
+  base.internal = core.interpreter.get();
+  base.dash = &f.impl_->dash;
+  base.sound = &f.impl_->sounds;
+  base.macros = &f.impl_->macros;
+  core.engine = std::make_unique<TExecuteEngine>(data, base);
+  f.Connect(*core.engine, *core.interpreter);
+  return core;
+}
+
+void TCommandFamilies::Connect(TExecuteEngine& engine, TInternalCommands& interpreter) {
+  Impl& m = *impl_;
+  m.opener.Attach(engine.Launcher());
+  m.bridge.SetLauncher(&engine.Launcher());
+  m.substitute.launcher = &engine;
+  m.deferred = std::make_unique<TDeferredPower>(interpreter, m.power);
+}
+
+InterpreterPorts TCommandFamilies::Interpreter() const {
+  Impl& m = *impl_;
+  InterpreterPorts p;
+  p.ui = &m.bridge;
+  p.window = &m.windowTokens;
+  p.system = &m.systemTokens;
+  p.switches = &m.switchTokens;
+  p.clipboard = &m.clipboardTokens;
+  p.browser = nullptr;  // no internal browser: its commands answer "not handled"
+  p.answers = &m.answerTokens;
+  p.timing = &m.timing;
+  p.substitute = &m.substitute;
+  return p;
+}
+
+const SubstitutePorts& TCommandFamilies::Substitute() const { return impl_->substitute; }
+
+void TCommandFamilies::InstallProgramWide() {
+  Impl& m = *impl_;
+  SetLocaleDateNames(UserDateNames());
+  SetVersionSource(&m.versionSource);
+  InstallSubstitutePorts(&m.substitute);
+  if (m.settings.priority != 2) SetMainPriority(m.settings.priority, m.priority);
+  m.installed = true;
+}
+
+void TCommandFamilies::SettingsChanged() { impl_->substitute.ceFileFolders = impl_->settings.cefilefolders; }
+
+bool TCommandFamilies::AfterCommandTimerFired(bool appClosing) {
+  return impl_->deferred && impl_->deferred->AfterTimerFired(appClosing);
+}
+
+void TCommandFamilies::AlarmTimerFired() { impl_->timing.AlarmTimerTimer(); }
+
+String TCommandFamilies::InfoLineText() {
+  return impl_->info.ExpandInfoVariables(impl_->settings.infosyntax, impl_->settings.infocustomtime);
+}
+
+TDashCommands& TCommandFamilies::Dash() { return impl_->dash; }
+TTimingCommands& TCommandFamilies::Timing() { return impl_->timing; }
+TWindowControl& TCommandFamilies::WindowControl() { return impl_->control; }
+TInfoVariables& TCommandFamilies::Info() { return impl_->info; }
+
+}  // namespace qx

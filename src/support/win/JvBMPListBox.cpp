@@ -1,0 +1,380 @@
+#include "support/win/JvBMPListBox.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/ListControls.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+constexpr UINT_PTR kListSubclassId = 0x51584C42;  // "QXLB"
+
+bool gHideScrollBars = false;
+// The very first erase of a list without picture runs in full, once for the
+// program; afterwards the items cover the list.
+bool gFirstEraseDone = false;
+
+RECT ToRect(const TRect2& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+void FillSolid(HDC dc, const RECT& r, COLORREF c) {
+  UniqueGdiObject brush(::CreateSolidBrush(c));
+  ::FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+}
+
+}  // namespace
+
+void TBmpListBox::SetHideScrollBars(bool on) { gHideScrollBars = on; }
+bool TBmpListBox::HideScrollBars() { return gHideScrollBars; }
+
+TBmpListBox::~TBmpListBox() {
+  if (!handle_) return;
+  HWND h = handle_;
+  Detach();
+  ::DestroyWindow(h);
+}
+
+void TBmpListBox::Detach() {
+  if (handle_ && ::IsWindow(handle_))
+    ::RemoveWindowSubclass(handle_, &TBmpListBox::ListProc, kListSubclassId);
+  if (parent_ && ::IsWindow(parent_))
+    ::RemoveWindowSubclass(parent_, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
+  handle_ = nullptr;
+  parent_ = nullptr;
+}
+
+bool TBmpListBox::Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight) {
+  if (handle_ || !parent) return false;
+  hiddenBars_ = gHideScrollBars;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  if (!hiddenBars_) style |= WS_VSCROLL;
+  HWND h = ::CreateWindowExW(0, L"LISTBOX", L"", style, x, y, width, height, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+  if (!h) return false;
+  // Items are drawn through the parent's WM_DRAWITEM: watch the parent for ours.
+  if (!::SetWindowSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this),
+                           reinterpret_cast<DWORD_PTR>(this)) ||
+      !::SetWindowSubclass(h, &TBmpListBox::ListProc, kListSubclassId,
+                           reinterpret_cast<DWORD_PTR>(this))) {
+    ::RemoveWindowSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
+    ::DestroyWindow(h);
+    return false;
+  }
+  handle_ = h;
+  parent_ = parent;
+  ::SendMessageW(h, LB_SETITEMHEIGHT, 0, MAKELPARAM(itemHeight, 0));
+  return true;
+}
+
+void TBmpListBox::SetBackground(HBITMAP bitmap) {
+  background_.reset();
+  bmpWidth_ = bmpHeight_ = 0;
+  if (bitmap) {
+    HANDLE copy = ::CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0);
+    BITMAP bm{};
+    if (copy && ::GetObjectW(copy, sizeof bm, &bm)) {
+      background_.reset(copy);
+      bmpWidth_ = bm.bmWidth;
+      bmpHeight_ = bm.bmHeight;
+    } else if (copy) {
+      ::DeleteObject(copy);
+    }
+  }
+  if (background_) doubleBuffered_ = false;
+  else doubleBuffered_ = !forcenodoublebuffer;
+  if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TBmpListBox::SetFillmode(TBackgroundFillmode mode) {
+  fillmode_ = mode;
+  if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TBmpListBox::SetColor(COLORREF c) {
+  color_ = c;
+  if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TBmpListBox::SetFontColor(COLORREF c) {
+  fontColor_ = c;
+  if (handle_) ::InvalidateRect(handle_, nullptr, FALSE);
+}
+
+int TBmpListBox::AddItem(const String& text) {
+  if (!handle_) return -1;
+  return static_cast<int>(::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text))));
+}
+void TBmpListBox::Clear() {
+  if (handle_) ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
+}
+int TBmpListBox::Count() const {
+  return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETCOUNT, 0, 0)) : 0;
+}
+String TBmpListBox::Item(int index) const {
+  if (!handle_) return {};
+  const LRESULT len = ::SendMessageW(handle_, LB_GETTEXTLEN, index, 0);
+  if (len == LB_ERR) return {};
+  std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
+  const LRESULT got = ::SendMessageW(handle_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buf.data()));
+  return got == LB_ERR ? String() : FromW(buf.data(), static_cast<size_t>(got));
+}
+int TBmpListBox::TopIndex() const {
+  return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETTOPINDEX, 0, 0)) : 0;
+}
+void TBmpListBox::SetTopIndex(int index) {
+  if (handle_) ::SendMessageW(handle_, LB_SETTOPINDEX, index, 0);
+}
+int TBmpListBox::ItemIndex() const {
+  return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETCURSEL, 0, 0)) : -1;
+}
+void TBmpListBox::SetItemIndex(int index) {
+  if (handle_) ::SendMessageW(handle_, LB_SETCURSEL, index, 0);
+}
+int TBmpListBox::ItemHeight() const {
+  if (!handle_) return 0;
+  const LRESULT h = ::SendMessageW(handle_, LB_GETITEMHEIGHT, 0, 0);
+  return h == LB_ERR ? 0 : static_cast<int>(h);
+}
+
+void TBmpListBox::PaintPicture(HDC dc) {
+  RECT clip{};
+  if (::GetClipBox(dc, &clip) == NULLREGION || ::IsRectEmpty(&clip)) return;
+  HDC src = ::CreateCompatibleDC(dc);
+  if (!src) return;
+  HGDIOBJ old = ::SelectObject(src, background_.get());
+  if (fillmode_ == TBackgroundFillmode::bfm_Stretch) {
+    RECT rc{};
+    ::GetClientRect(handle_, &rc);
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);
+    ::StretchBlt(dc, 0, 0, rc.right, rc.bottom, src, 0, 0, bmpWidth_, bmpHeight_, SRCCOPY);
+  } else {
+    for (const TPoint2& p : TileOrigins(bmpWidth_, bmpHeight_, {clip.left, clip.top, clip.right, clip.bottom}))
+      ::BitBlt(dc, p.x, p.y, bmpWidth_, bmpHeight_, src, 0, 0, SRCCOPY);
+  }
+  ::SelectObject(src, old);
+  ::DeleteDC(src);
+}
+
+LRESULT TBmpListBox::EraseBackground(HDC dc) {
+  if (background_) {
+    doubleBuffered_ = false;
+    PaintPicture(dc);
+    return 1;
+  }
+  doubleBuffered_ = !forcenodoublebuffer;
+  // A buffered paint erases into its buffer; the screen erase before it is skipped.
+  if (skipScreenErase_) return 1;
+  RECT rc{};
+  ::GetClientRect(handle_, &rc);
+  if (!gFirstEraseDone) {
+    gFirstEraseDone = true;
+    FillSolid(dc, rc, color_);
+    return 1;
+  }
+  // Items paint their own rows; only the space below the last one would keep
+  // stale pixels.
+  const TRect2 below = AreaBelowItems(Count(), TopIndex(), ItemHeight(), rc.right, rc.bottom);
+  if (!below.Empty()) FillSolid(dc, ToRect(below), color_);
+  return 1;
+}
+
+void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
+  if (static_cast<int>(dis.itemID) < 0) return;
+  HDC dc = dis.hDC;
+  const UINT state = dis.itemState & ~static_cast<UINT>(ODS_FOCUS);
+  const int saved = ::SaveDC(dc);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::SetTextColor(dc, fontColor_);
+  if (background_) {
+    const int inner = ::SaveDC(dc);
+    ::IntersectClipRect(dc, dis.rcItem.left, dis.rcItem.top, dis.rcItem.right, dis.rcItem.bottom);
+    PaintPicture(dc);
+    ::RestoreDC(dc, inner);
+  }
+  const int index = static_cast<int>(dis.itemID);
+  if (OnDrawItem) {
+    OnDrawItem(*this, dc, index, dis.rcItem, state);
+  } else {
+    // The platform's plain look: highlight for the selection, else the list colour.
+    if (state & ODS_SELECTED) {
+      ::FillRect(dc, &dis.rcItem, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+      ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else if (!background_) {
+      FillSolid(dc, dis.rcItem, color_);
+    }
+    const String text = Item(index);
+    ::TextOutW(dc, dis.rcItem.left + 2, dis.rcItem.top, W(text), static_cast<int>(text.size()));
+  }
+  ::RestoreDC(dc, saved);
+}
+
+void TBmpListBox::DrawArrows(HDC dc) {
+  RECT rc{};
+  ::GetClientRect(handle_, &rc);
+  TScrollArrowInput in;
+  in.count = Count();
+  in.topIndex = TopIndex();
+  in.itemHeight = ItemHeight();
+  in.width = rc.right;
+  in.height = rc.bottom;
+  in.topPadding = arrowtoppadding;
+  in.bottomPadding = arrowbottompadding;
+  in.rightPadding = arrowrightpadding;
+  const TScrollArrows arrows = ComputeScrollArrows(in);
+  if (!arrows.up && !arrows.down) return;
+  UniqueGdiObject brush(::CreateSolidBrush(arrowcolor));
+  UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, arrowshadowcolor));
+  HGDIOBJ oldBrush = ::SelectObject(dc, brush.get());
+  HGDIOBJ oldPen = ::SelectObject(dc, pen.get());
+  for (const auto& tri : {arrows.up, arrows.down}) {
+    if (!tri) continue;
+    POINT pts[3];
+    for (int i = 0; i < 3; ++i) pts[i] = POINT{(*tri)[i].x, (*tri)[i].y};
+    ::Polygon(dc, pts, 3);
+  }
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+}
+
+void TBmpListBox::Paint() {
+  RECT rc{};
+  ::GetClientRect(handle_, &rc);
+  const bool buffered = doubleBuffered_ && !background_ && rc.right > 0 && rc.bottom > 0;
+  PAINTSTRUCT ps;
+  skipScreenErase_ = buffered;
+  HDC dc = ::BeginPaint(handle_, &ps);
+  skipScreenErase_ = false;
+  if (buffered) {
+    HDC mem = ::CreateCompatibleDC(dc);
+    HBITMAP bmp = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    // Start from what is on screen, so skipped erases leave the same picture.
+    ::BitBlt(mem, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+    ::SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    if (hiddenBars_) DrawArrows(mem);
+    ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+  } else {
+    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    if (hiddenBars_) DrawArrows(dc);
+  }
+  ::EndPaint(handle_, &ps);
+}
+
+void TBmpListBox::ReapplyScrollPos() {
+  if (hiddenBars_) return;
+  ::SetScrollPos(handle_, SB_VERT, ::GetScrollPos(handle_, SB_VERT), TRUE);
+}
+
+LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = handle_;
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return EraseBackground(reinterpret_cast<HDC>(wp));
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_PRINTCLIENT: {
+      // Printing shows what a paint shows, arrows included.
+      HDC dc = reinterpret_cast<HDC>(wp);
+      if (lp & PRF_ERASEBKGND) EraseBackground(dc);
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      if (hiddenBars_) DrawArrows(dc);
+      return r;
+    }
+    case WM_VSCROLL: {
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      ::InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case WM_KEYDOWN: {
+      const int top = TopIndex();
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      if (!background_ || TopIndex() != top) ::InvalidateRect(h, nullptr, TRUE);
+      ReapplyScrollPos();
+      return r;
+    }
+    case WM_CHAR: {
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      ::InvalidateRect(h, nullptr, TRUE);
+      ReapplyScrollPos();
+      return r;
+    }
+    case WM_MOUSEWHEEL: {
+      if (!hiddenBars_) {
+        const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+        ReapplyScrollPos();
+        return r;
+      }
+      UINT lines = 0;
+      if (!::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 1;
+      if (lines == WHEEL_PAGESCROLL) {
+        RECT rc{};
+        ::GetClientRect(h, &rc);
+        const int ih = ItemHeight();
+        lines = ih > 0 ? static_cast<UINT>(std::max(1L, rc.bottom / ih)) : 1;
+      }
+      const int delta = GET_WHEEL_DELTA_WPARAM(wp);
+      // The list's own wheel scrolling would move it a second time: done here only.
+      SetTopIndex(WheelTopIndex(TopIndex(), Count(), delta, static_cast<int>(lines)));
+      ::InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      RECT rc{};
+      ::GetClientRect(h, &rc);
+      const int y = static_cast<short>(HIWORD(lp));
+      if (y < 0 || y >= rc.bottom - 1) return 0;
+      break;
+    }
+    case WM_NCDESTROY: {
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      Detach();
+      return r;
+    }
+    default:
+      break;
+  }
+  return ::DefSubclassProc(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK TBmpListBox::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TBmpListBox*>(ref);
+  try {
+    return self->HandleListMessage(msg, wp, lp);
+  } catch (...) {
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+  }
+}
+
+LRESULT CALLBACK TBmpListBox::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TBmpListBox*>(ref);
+  if (msg == WM_DRAWITEM) {
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (dis && dis->hwndItem == self->handle_ && self->handle_) {
+      try {
+        self->DrawItem(*dis);
+      } catch (...) {
+      }
+      return TRUE;
+    }
+  } else if (msg == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hwnd, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(self));
+    self->parent_ = nullptr;
+  }
+  return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace qx

@@ -1,0 +1,95 @@
+// An owner-drawn list box that can paint a picture behind its items, tiled or
+// stretched, and can hide its scroll bars and show small arrows instead.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "support/Text.h"
+#include "ui/Handle.h"
+
+namespace qx {
+
+enum class TBackgroundFillmode { bfm_Tile, bfm_Stretch };
+
+class TBmpListBox {
+ public:
+  // Draws one item; state never holds ODS_FOCUS. Without a handler the item's
+  // text is drawn.
+  using TDrawItemEvent =
+      std::function<void(TBmpListBox& sender, HDC dc, int index, const RECT& rect, UINT state)>;
+
+  TBmpListBox() = default;
+  ~TBmpListBox();
+  TBmpListBox(const TBmpListBox&) = delete;
+  TBmpListBox& operator=(const TBmpListBox&) = delete;
+
+  // Creates the list window as a child of parent with fixed items of
+  // itemHeight pixels. The hidden-scroll-bar mode must be set before.
+  bool Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight);
+  HWND Handle() const { return handle_; }
+
+  // The list keeps its own copy of the picture; nullptr removes it.
+  void SetBackground(HBITMAP bitmap);
+  HBITMAP Background() const { return static_cast<HBITMAP>(background_.get()); }
+
+  TBackgroundFillmode Fillmode() const { return fillmode_; }
+  void SetFillmode(TBackgroundFillmode mode);
+
+  COLORREF Color() const { return color_; }
+  void SetColor(COLORREF c);
+  COLORREF FontColor() const { return fontColor_; }
+  void SetFontColor(COLORREF c);
+  // Whether painting currently goes through an off-screen buffer.
+  bool DoubleBuffered() const { return doubleBuffered_; }
+
+  int AddItem(const String& text);
+  void Clear();
+  int Count() const;
+  String Item(int index) const;
+  int TopIndex() const;
+  void SetTopIndex(int index);
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  int ItemHeight() const;
+
+  // Unit-wide: lists created while on have no scroll bars and draw arrows.
+  static void SetHideScrollBars(bool on);
+  static bool HideScrollBars();
+
+  TDrawItemEvent OnDrawItem;
+
+  COLORREF arrowcolor = RGB(0x80, 0x80, 0x80);
+  COLORREF arrowshadowcolor = RGB(0x40, 0x40, 0x40);
+  int arrowtoppadding = 10;
+  int arrowbottompadding = 10;
+  int arrowrightpadding = 11;
+  bool forcenodoublebuffer = false;
+
+ private:
+  static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  LRESULT HandleListMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void DrawItem(const DRAWITEMSTRUCT& dis);
+  LRESULT EraseBackground(HDC dc);
+  void PaintPicture(HDC dc);
+  void Paint();
+  void DrawArrows(HDC dc);
+  void ReapplyScrollPos();
+  void Detach();
+
+  HWND handle_ = nullptr;
+  HWND parent_ = nullptr;
+  bool hiddenBars_ = false;
+  UniqueGdiObject background_;
+  int bmpWidth_ = 0;
+  int bmpHeight_ = 0;
+  TBackgroundFillmode fillmode_ = TBackgroundFillmode::bfm_Tile;
+  COLORREF color_ = RGB(0xFF, 0xFF, 0xFF);
+  COLORREF fontColor_ = RGB(0, 0, 0);
+  bool doubleBuffered_ = true;
+  bool skipScreenErase_ = false;  // set while a buffered paint begins
+};
+
+}  // namespace qx

@@ -1,0 +1,197 @@
+#include "support/win/JvBMPListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ui/Form.h"
+
+using namespace qx;
+
+namespace {
+
+class Host : public TForm {
+ public:
+  Host() { CreateHandle(L"TBmpListBoxTestHost", u"host", WS_OVERLAPPEDWINDOW, 0, nullptr, 0, 0, 400, 300); }
+};
+
+// A 32-bit top-down DIB to render into and probe.
+struct Canvas {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+  int w, h;
+  Canvas(int width, int height, COLORREF fill) : w(width), h(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    old = SelectObject(dc, bmp);
+    HBRUSH b = CreateSolidBrush(fill);
+    RECT r{0, 0, w, h};
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) const {
+    GdiFlush();
+    const uint32_t v = bits[y * w + x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
+};
+
+// A 20x10 picture whose left half is red and right half blue.
+HBITMAP TwoColumnBitmap() {
+  Canvas c(20, 10, RGB(255, 0, 0));
+  RECT right{10, 0, 20, 10};
+  HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(c.dc, &right, b);
+  DeleteObject(b);
+  SelectObject(c.dc, c.old);
+  HBITMAP copy = static_cast<HBITMAP>(CopyImage(c.bmp, IMAGE_BITMAP, 0, 0, 0));
+  c.old = SelectObject(c.dc, c.bmp);
+  return copy;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0),
+                   kMagenta = RGB(255, 0, 255), kYellow = RGB(255, 255, 0);
+
+struct ScrollModeGuard {
+  explicit ScrollModeGuard(bool on) { TBmpListBox::SetHideScrollBars(on); }
+  ~ScrollModeGuard() { TBmpListBox::SetHideScrollBars(false); }
+};
+
+TEST(BmpListBox, ArrowsOverHiddenScrollBars) {
+  Host host;
+  ScrollModeGuard mode(true);
+  TBmpListBox list;
+  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  RECT rc;
+  GetClientRect(list.Handle(), &rc);
+  ASSERT_EQ(rc.right, 200);
+  EXPECT_EQ(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  list.arrowcolor = kRed;
+  list.arrowshadowcolor = kBlue;
+  list.arrowtoppadding = 20;
+  list.arrowbottompadding = 20;
+  list.arrowrightpadding = 26;  // s = 4: base from x 174 to 188, apex 7 pixels off
+  std::vector<UINT> states;
+  list.OnDrawItem = [&](TBmpListBox&, HDC dc, int, const RECT& r, UINT state) {
+    states.push_back(state);
+    HBRUSH b = CreateSolidBrush(kGreen);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  for (int i = 0; i < 10; ++i) list.AddItem(u"item");
+
+  auto render = [&] {
+    auto c = std::make_unique<Canvas>(200, 100, kMagenta);
+    SendMessageW(list.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(c->dc), PRF_CLIENT | PRF_ERASEBKGND);
+    return c;
+  };
+  struct Case { int top; bool up, down; };
+  for (Case k : {Case{0, false, true}, Case{3, true, true}, Case{5, true, false}}) {
+    list.SetTopIndex(k.top);
+    auto c = render();
+    EXPECT_EQ(c->At(181, 18), k.up ? kRed : kGreen) << "top " << k.top;
+    EXPECT_EQ(c->At(181, 82), k.down ? kRed : kGreen) << "top " << k.top;
+    EXPECT_EQ(c->At(100, 50), kGreen);
+    if (k.up) EXPECT_EQ(c->At(174, 20), kBlue);  // outline at the base's left end
+  }
+
+  // The focus state never reaches the item painter.
+  SetFocus(list.Handle());
+  list.SetItemIndex(6);
+  states.clear();
+  render();
+  ASSERT_FALSE(states.empty());
+  for (UINT s : states) EXPECT_EQ(s & ODS_FOCUS, 0u);
+}
+
+TEST(BmpListBox, PictureTiledOrStretched) {
+  Host host;
+  TBmpListBox list;
+  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  RECT rc;
+  GetClientRect(list.Handle(), &rc);
+  HBITMAP pic = TwoColumnBitmap();
+  list.SetBackground(pic);
+  DeleteObject(pic);  // the list keeps its own copy
+  EXPECT_FALSE(list.DoubleBuffered());
+  list.AddItem(u"");  // an item that paints nothing over the picture
+  list.OnDrawItem = [](TBmpListBox&, HDC, int, const RECT&, UINT) {};
+
+  auto render = [&] {
+    auto c = std::make_unique<Canvas>(rc.right, rc.bottom, kMagenta);
+    SendMessageW(list.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(c->dc), PRF_CLIENT | PRF_ERASEBKGND);
+    return c;
+  };
+  list.SetFillmode(TBackgroundFillmode::bfm_Tile);
+  auto c = render();
+  for (int y : {5, 60})  // inside the item row and below it
+    for (int x : {0, 9, 10, 19, 20, 35, 100, 115})
+      EXPECT_EQ(c->At(x, y), x % 20 < 10 ? kRed : kBlue) << x << "," << y;
+
+  list.SetFillmode(TBackgroundFillmode::bfm_Stretch);
+  c = render();
+  for (int y : {5, 60}) {
+    EXPECT_EQ(c->At(5, y), kRed);
+    EXPECT_EQ(c->At(rc.right / 4, y), kRed);
+    EXPECT_EQ(c->At(rc.right * 3 / 4, y), kBlue);
+    EXPECT_EQ(c->At(rc.right - 5, y), kBlue);
+  }
+
+  list.SetBackground(nullptr);
+  EXPECT_TRUE(list.DoubleBuffered());
+  list.forcenodoublebuffer = true;
+  list.SetBackground(nullptr);
+  EXPECT_FALSE(list.DoubleBuffered());
+}
+
+TEST(BmpListBox, EraseWithoutPictureClearsBelowTheItems) {
+  Host host;
+  TBmpListBox list;
+  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  list.SetColor(kYellow);
+  list.AddItem(u"a");
+  list.AddItem(u"b");
+  {
+    // Let the one full erase of the program happen first, wherever it falls.
+    Canvas warm(200, 100, kMagenta);
+    SendMessageW(list.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(warm.dc), 0);
+  }
+  Canvas c(200, 100, kMagenta);
+  SendMessageW(list.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(c.dc), 0);
+  EXPECT_EQ(c.At(10, 10), kMagenta);  // rows are left to the items
+  EXPECT_EQ(c.At(10, 39), kMagenta);
+  EXPECT_EQ(c.At(10, 40), kYellow);   // nothing paints below the last row
+  EXPECT_EQ(c.At(150, 90), kYellow);
+}
+
+TEST(BmpListBox, WheelWithoutScrollBarsMovesTopItem) {
+  Host host;
+  ScrollModeGuard mode(true);
+  TBmpListBox list;
+  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  for (int i = 0; i < 50; ++i) list.AddItem(u"x");
+  EXPECT_EQ(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  UINT lines = 0;
+  if (!SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 1;
+  ASSERT_TRUE(lines > 0 && lines < 20);
+  list.SetTopIndex(20);
+  SendMessageW(list.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(list.TopIndex(), 20 + static_cast<int>(lines));
+  SendMessageW(list.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(list.TopIndex(), 20);
+  list.SetTopIndex(1);
+  SendMessageW(list.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(list.TopIndex(), 0);
+}
+
+}  // namespace
