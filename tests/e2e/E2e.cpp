@@ -64,6 +64,9 @@ int LauncherProcess::RunSecond(const std::wstring& args, DWORD timeoutMs) {
       while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
     }
   }
+  // A message the other start posted just before it ended is still waiting.
+  MSG m;
+  while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
   if (ended) {
     DWORD c = 0;
     ::GetExitCodeProcess(pi.hProcess, &c);

@@ -1,9 +1,11 @@
 #include "launcher/win/MainForm.h"
 
 #include <cstring>
+#include <optional>
 
 #include "launcher/Messages.h"
 #include "launcher/win/CmdForm.h"
+#include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/ProgramEntry.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
@@ -44,7 +46,9 @@ TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
       internal_(InterpreterPorts{this}),
       multiScheduler_(*this, kMultiCommandTimer),
-      delays_(*this) {
+      delays_(*this),
+      hotkeyMgr_(HotKeyManager, hotkeyReg_),
+      lifecycle_(std::make_unique<TMainFormLifecycle>(*this)) {
   ExecutePorts ports;
   ports.ui = this;
   ports.shell = &shell_;
@@ -57,6 +61,7 @@ TMainForm::TMainForm(const OwnArguments& own)
   ports.multiScheduler = &multiScheduler_;
   ports.delays = &delays_;
   engine_ = std::make_unique<TExecuteEngine>(ExecuteData{}, ports);
+  toast_.SetClosingFlag(&flags_.AppClosing);
 }
 
 TMainForm::~TMainForm() {
@@ -71,16 +76,37 @@ bool TMainForm::Create() {
   const int w = ScaleDpi(460), h = ScaleDpi(64);
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = ::GetSystemMetrics(SM_CYSCREEN) / 4;
-  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kMainWindowClass), kMainWindowTitle,
-                    WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, Application().Handle(), x, y, w, h))
+  // Other programs find the window by its class and title: it gets the title
+  // once it is complete, so that none finds it half built.
+  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kMainWindowClass), u"", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN,
+                    0, Application().Handle(), x, y, w, h))
     return false;
   FormCreate();
+  SetCaption(kMainWindowTitle);
   return true;
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::OnCreate() {
+  // The controls exist as soon as the window does: other programs find the
+  // window and drive its input line.
   CreateInputLine();
-  RememberShowHide();
+}
+
+void TMainForm::FormCreate() {
+  hotkeyReg_.SetWindow(Handle());
+  trayPort_ = std::make_unique<TWinTrayIcon>(Handle());
+  tray_ = std::make_unique<TTrayIcon>(*trayPort_);
+  flags_.FirstStart = firstStart_;
+  const StringList args = qx::ProgramArguments();
+  TStartArguments start;
+  if (!args.empty()) start.first = args[0];
+  RunFormCreate(*lifecycle_, Settings, flags_, start);
+}
+
+void TMainForm::FireStartUpKeys() {
+  qx::FireStartUpKeys(*this, Settings, [this](const DoExecuteArgs& args) {
+    RunTopLevel([this, args] { DoExecute(args); });
+  });
 }
 
 // --- The input line ------------------------------------------------------------
@@ -189,9 +215,10 @@ void TMainForm::AsyncLaunchFailed(const String& command) {
 
 // --- Showing, hiding and the system -------------------------------------------
 
-void TMainForm::RememberShowHide() { lastShowHide_ = ::GetTickCount(); }
-
-unsigned TMainForm::MsSinceShowHide() { return ::GetTickCount() - lastShowHide_; }
+unsigned TMainForm::MsSinceShowHide() {
+  const uint64_t ms = showHide_.MsSince(::GetTickCount64());
+  return ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned>(ms);
+}
 
 bool TMainForm::IsAppActive() {
   DWORD pid = 0;
@@ -201,30 +228,59 @@ bool TMainForm::IsAppActive() {
   return pid == ::GetCurrentProcessId();
 }
 
-void TMainForm::ShowLauncher(int lockMs) {
-  if (Visible() && MsSinceShowHide() < static_cast<unsigned>(lockMs)) return;
+bool TMainForm::IsOwnWindow(HWND window) const {
+  if (!window) return false;
+  return window == Handle() || window == Application().Handle() ||
+         (CmdForm && CmdForm->HandleAllocated() && window == CmdForm->Handle());
+}
+
+void TMainForm::RememberForegroundWindow() {
   HWND front = ::GetForegroundWindow();
-  if (front && !IsAppActive()) prevForeground_ = front;
+  if (front && !IsOwnWindow(front)) prevForeground_ = front;
+}
+
+void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
+  if (flags_.AppClosing || !Handle()) return;
+  const uint64_t now = ::GetTickCount64();
+  if (!show) {
+    showHide_.Hide(now);
+    if (Settings.infoonfocus && !Settings.holdtext) SetNewWord(u"", false);
+    Hide();
+    HideCommandWindow();
+    if (TrayIconOnHide(Settings) && tray_) tray_->AddIcon(kApplicationTitle);
+    return;
+  }
+  if (!showHide_.TryShow(now, lockMs)) return;
+  startHidden_ = false;
+  RememberForegroundWindow();
+  if (tray_) tray_->RemoveIcon(false, Settings);
+  if (Settings.stayontop)
+    ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (Settings.center != 0) CenterLauncher();
+  ProcessMessages();
   Show(SW_SHOW);
+  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
+      !StartsWith(InputText(), Settings.calcchar))
+    ResetCurrentSearch();
+  ::BringWindowToTop(Handle());
   ::SetForegroundWindow(Handle());
   FocusInput();
-  RememberShowHide();
 }
 
-void TMainForm::HideLauncher(int lockMs) {
-  if (!Visible()) return;
-  Hide();
-  RememberShowHide();
-}
+void TMainForm::ShowLauncher(int lockMs) { ManageShowHide(true, false, lockMs); }
+
+void TMainForm::HideLauncher(int lockMs) { ManageShowHide(false, false, lockMs); }
 
 void TMainForm::ShowIfInactive() {
-  if (!IsAppActive()) ShowLauncher(230);
+  if (!IsAppActive()) ManageShowHide(true, true, kShowHideLockMs);
 }
 
 bool TMainForm::CheckAutoHideLogic() {
-  if (!Settings.hotkeyhide || !Visible()) return false;
-  if (!Settings.hide && ::GetForegroundWindow() != Handle()) return false;
-  HideLauncher(230);
+  TAutoHideState state;
+  state.mainVisible = Visible();
+  state.mainIsForeground = ::GetForegroundWindow() == Handle();
+  if (!AutoHideOnHotkey(Settings, state)) return false;
+  HideLauncher(kShowHideLockMs);
   return true;
 }
 
@@ -238,14 +294,124 @@ void TMainForm::SetPopUpPosition() {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const RECT& area = mi.rcWork;
-  const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-  int x = pt.x + 8, y = pt.y + 8;
-  if (x + w > area.right) x = area.right - w;
-  if (y + h > area.bottom) y = area.bottom - h;
-  if (x < area.left) x = area.left;
-  if (y < area.top) y = area.top;
+  const TRectI area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+  const TPointI p = PopUpPosition({pt.x, pt.y}, wr.right - wr.left, wr.bottom - wr.top, area);
+  ::SetWindowPos(Handle(), nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+struct MonitorSearch {
+  HMONITOR wanted = nullptr;
+  int index = -1;
+  int seen = 0;
+  int nth = -1;  // or the monitor at this position
+  HMONITOR found = nullptr;
+};
+
+BOOL CALLBACK NextMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto* s = reinterpret_cast<MonitorSearch*>(data);
+  if (monitor == s->wanted) s->index = s->seen;
+  if (s->seen == s->nth) s->found = monitor;
+  ++s->seen;
+  return TRUE;
+}
+
+std::optional<int> MonitorIndex(HMONITOR monitor) {
+  if (!monitor) return std::nullopt;
+  MonitorSearch s;
+  s.wanted = monitor;
+  ::EnumDisplayMonitors(nullptr, nullptr, &NextMonitor, reinterpret_cast<LPARAM>(&s));
+  if (s.index < 0) return std::nullopt;
+  return s.index;
+}
+
+}  // namespace
+
+void TMainForm::CenterLauncher() {
+  TMonitorFacts facts;
+  facts.monitorCount = ::GetSystemMetrics(SM_CMONITORS);
+  POINT pt;
+  if (::GetCursorPos(&pt)) facts.mouseMonitor = MonitorIndex(::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL));
+  if (prevForeground_ && ::IsWindow(prevForeground_) && !IsOwnWindow(prevForeground_))
+    facts.prevForegroundMonitor = MonitorIndex(::MonitorFromWindow(prevForeground_, MONITOR_DEFAULTTONULL));
+  const int which = GetAutoCenterMonitor(Settings.center, facts);
+
+  RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  HMONITOR monitor = nullptr;
+  if (which == -1) {
+    monitor = ::MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST);
+  } else if (which >= 1) {
+    MonitorSearch s;
+    s.nth = which - 1;
+    ::EnumDisplayMonitors(nullptr, nullptr, &NextMonitor, reinterpret_cast<LPARAM>(&s));
+    monitor = s.found;
+  }
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (monitor && ::GetMonitorInfoW(monitor, &mi)) area = mi.rcWork;
+  RECT wr;
+  ::GetWindowRect(Handle(), &wr);
+  const int x = area.left + ((area.right - area.left) - (wr.right - wr.left)) / 2;
+  const int y = area.top + ((area.bottom - area.top) - (wr.bottom - wr.top)) / 2;
   ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMainForm::ShowToast(const String& msg) {
+  if (!wordEdit_) return;
+  // The title line is the band above the input line until skins lay it out.
+  RECT line;
+  ::GetWindowRect(wordEdit_, &line);
+  ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&line), 2);
+  const TPanelRect title{line.left + ScaleDpi(6), 0, line.right - line.left, line.top > 0 ? line.top : ScaleDpi(8)};
+  HFONT font = reinterpret_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  const TToastLayout layout =
+      LayoutToast(msg, Settings.skintype, title, line.right - line.left,
+                  [&](const String& t) { return MeasureText(Handle(), font, t); }, [](int v) { return ScaleDpi(v); });
+  toast_.Show(Handle(), layout, Colour(ToastFontColour(Settings)), font);
+}
+
+void TMainForm::OnTrayIcon(LPARAM notification) {
+  switch (TrayActionFor(static_cast<unsigned>(notification))) {
+    case TTrayAction::ShowLauncher:
+      ManageShowHide(true, false, kShowHideLockMs);
+      break;
+    case TTrayAction::OpenMenu:
+      // The tray menu opens here once the menus exist.
+      ::SetForegroundWindow(Handle());
+      ProcessMessages();
+      break;
+    case TTrayAction::None:
+      break;
+  }
+}
+
+void TMainForm::AppActivate() {
+  if (flags_.AppClosing || !flags_.StartupDone) return;
+  // The first activation of a start with Windows is the system's, not the user's.
+  if (own_.startedWithWindows && flags_.HiddenStartPending) {
+    flags_.HiddenStartPending = false;
+    return;
+  }
+  // Only a visible window of ours can be activated by the user; the system may
+  // hand the activation to a hidden one when another program ends, and that
+  // must not bring the launcher up.
+  HWND front = ::GetForegroundWindow();
+  if (!front || !::IsWindowVisible(front) || !IsAppActive()) return;
+  ManageShowHide(true, false, kShowHideLockMs);
+}
+
+void TMainForm::AppDeactivate() {
+  if (flags_.AppClosing || !flags_.StartupDone) return;
+  if (!deactivations_.Accept(::GetTickCount64())) return;
+  if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
+  // The list has no elements of its own yet that would keep the command window.
+  if ((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown))
+    HideCommandWindow();
+}
+
+void TMainForm::RunHotkeyKeyword(const DoExecuteArgs& args) {
+  RunTopLevel([this, args] { DoExecute(args); });
 }
 
 bool TMainForm::ShiftDown() { return ::GetKeyState(VK_SHIFT) < 0; }
@@ -330,7 +496,7 @@ bool TMainForm::DoExecute(const DoExecuteArgs& args) {
 }
 
 void TMainForm::RunTopLevel(std::function<void()> job) {
-  if (closing_) return;
+  if (flags_.AppClosing) return;
   // A request handled while a line is running (from its message pump) waits
   // until that line is done.
   if (engine_->Executing()) {
@@ -374,7 +540,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MYHOTOPEN:
     case WM_MYINPUT:
     case WM_MYINPUTSEL:
-      if (!closing_) HandleInstanceMessage(*this, msg);
+      if (!flags_.AppClosing) HandleInstanceMessage(*this, msg);
       return 0;
     case WM_CTLCOLOREDIT:
       if (reinterpret_cast<HWND>(lp) == wordEdit_ && inputBrush_) {
@@ -387,16 +553,34 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) FocusInput();
       return TForm::OnMessage(msg, wp, lp);
+    case WM_ACTIVATEAPP:
+      if (wp) AppActivate();
+      else AppDeactivate();
+      return TForm::OnMessage(msg, wp, lp);
+    case WM_HOTKEY:
+      if (!flags_.AppClosing)
+        HandleHotkeyMessage(static_cast<int>(wp), Settings, *this,
+                            [this](int id) { return hotkeyMgr_.FindKeyByAtom(id); });
+      return 0;
+    case WM_MYICON:
+      if (!flags_.AppClosing) OnTrayIcon(lp);
+      return 0;
+    case WM_QUERYENDSESSION: {
+      const LRESULT result = TForm::OnMessage(msg, wp, lp);
+      if (SaveOnQueryEndSession(flags_, result != 0)) SaveSettings();
+      return result;
+    }
+    case WM_PAINT: {
+      const LRESULT result = TForm::OnMessage(msg, wp, lp);
+      if (flags_.SendToPending)
+        Application().Post([this] { RunFirstPaint(*lifecycle_, flags_); });
+      return result;
+    }
     case WM_CLOSE:
-      if (closing_) return 0;
-      closing_ = true;
-      engine_->Runner().Cancel();
-      StopAllTimers();
-      SaveSettings();
-      DestroyHandle();
-      Application().Terminate(0);
+      RunFormClose(*lifecycle_, Settings, flags_);
       return 0;
     default:
+      if (msg == TaskbarCreatedMessage() && tray_) tray_->TaskbarCreated(kApplicationTitle, Settings);
       return TForm::OnMessage(msg, wp, lp);
   }
 }

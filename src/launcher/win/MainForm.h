@@ -9,16 +9,28 @@
 
 #include "engine/CalcFront.h"
 #include "engine/Execute.h"
+#include "engine/Hotkeys.h"
 #include "engine/InstanceRequests.h"
 #include "engine/Interpreter.h"
+#include "engine/win/Hotkeys_win.h"
 #include "engine/win/ShellLaunch.h"
 #include "engine/win/TimerScheduler.h"
+#include "launcher/MainFormLifecycle.h"
 #include "launcher/ProgramEntry.h"
+#include "launcher/ShowHideRules.h"
+#include "launcher/win/ToastPanel_win.h"
+#include "launcher/win/TrayIcon_win.h"
 #include "ui/Form.h"
 
 namespace qx {
 
-class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort, public InterpreterUiPort {
+class TMainFormLifecycle;
+
+class TMainForm : public TForm,
+                  public ExecuteUiPort,
+                  public InstanceRequestPort,
+                  public InterpreterUiPort,
+                  public HotkeyUiPort {
  public:
   explicit TMainForm(const OwnArguments& own);
   ~TMainForm() override;
@@ -36,6 +48,23 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   bool ExitRequested() const { return exitRequested_; }
 
   const OwnArguments& Own() const { return own_; }
+  const TLauncherFlags& Flags() const { return flags_; }
+  // A "-s" start with auto-hide: the window stays hidden until asked for.
+  bool StartHidden() const { return startHidden_; }
+
+  // Shows or hides the launcher; a show within lockMs of the last show, with
+  // no hide between, is dropped.
+  void ManageShowHide(bool show, bool forceKeepInput, int lockMs) override;
+  // The instance's own "-r", "-i" or "-I" text, then the start-up keywords.
+  void FireStartUpKeys();
+  void RememberForegroundWindow() override;
+  // The main window, the command window and the application window.
+  bool IsOwnWindow(HWND window) const;
+  // A short message over the title line.
+  void ShowToast(const String& msg);
+  const TToast& Toast() const { return toast_; }
+  THotkeyManager& Hotkeys() { return hotkeyMgr_; }
+  const TTrayIcon* Tray() const { return tray_.get(); }
 
   // Runs a line at once (see TExecuteEngine::DoExecute).
   bool DoExecute(const DoExecuteArgs& args);
@@ -114,10 +143,19 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   bool CheckAutoHideLogic() override;
   unsigned MsSinceShowHide() override;
 
+  // --- Hotkeys ------------------------------------------------------------------
+  void SetHotkeyKeyUpPending() override { hotkeyKeyUpPending_ = true; }
+  void WaitKeysReleased(int key, int keymod) override { qx::WaitKeysReleased(key, keymod); }
+  void DismissListElements() override {}
+  void RunHotkeyKeyword(const DoExecuteArgs& args) override;
+
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnCreate() override;
 
  private:
+  friend class TMainFormLifecycle;
+
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
    public:
@@ -137,12 +175,15 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   void CreateInputLine();
   void InputEnter(bool shift, bool alt);
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
-  void RememberShowHide();
+  void CenterLauncher();
+  void OnTrayIcon(LPARAM notification);
+  // The application gained or lost the activation.
+  void AppActivate();
+  void AppDeactivate();
 
   OwnArguments own_;
   bool exitRequested_ = false;
   bool firstStart_ = false;
-  bool closing_ = false;
   std::vector<ReceivedRequest> received_;
 
   HWND wordEdit_ = nullptr;
@@ -150,8 +191,19 @@ class TMainForm : public TForm, public ExecuteUiPort, public InstanceRequestPort
   HBRUSH inputBrush_ = nullptr;
   bool inputFailed_ = false;
   bool afterTimerOn_ = false;
-  unsigned lastShowHide_ = 0;
   HWND prevForeground_ = nullptr;
+
+  TLauncherFlags flags_;
+  bool startHidden_ = false;
+  bool hotkeyKeyUpPending_ = false;
+  TShowHideLock showHide_;
+  TDeactivateDebounce deactivations_;
+  TWinHotkeyRegistrar hotkeyReg_;
+  THotkeyManager hotkeyMgr_;
+  std::unique_ptr<TWinTrayIcon> trayPort_;
+  std::unique_ptr<TTrayIcon> tray_;
+  TToast toast_;
+  std::unique_ptr<TMainFormLifecycle> lifecycle_;
 
   TWinShell shell_;
   TSilentSound sound_;

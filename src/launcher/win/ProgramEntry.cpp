@@ -84,10 +84,13 @@ int QuorelixMain(HINSTANCE instance) {
     app.Initialize(instance);
     auto main = std::make_unique<TMainForm>(own);
     if (main->Create() && !main->ExitRequested()) {
-      main->Show(SW_SHOWNORMAL);
+      // A "-s" start with auto-hide stays hidden until the user asks for it.
+      if (!main->StartHidden()) main->Show(SW_SHOWNORMAL);
       auto cmd = std::make_unique<TCmdForm>();
       CmdForm = cmd.get();
       cmd->Create(main->Handle());
+      // The command window exists now: the start-up commands may use it.
+      main->FireStartUpKeys();
       exitCode = app.Run();
       CmdForm = nullptr;
     } else {

@@ -1,0 +1,135 @@
+// The rules behind showing and hiding the launcher: the lock against repeated
+// show requests, the deactivation debounce, the tray icon's presence, the
+// monitor to centre on, the toast and state panels, and title shortening.
+// Times are milliseconds of a monotonic clock, so a clock change cannot lock
+// the launcher out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "store/Setup.h"
+#include "support/Text.h"
+
+namespace qx {
+
+constexpr int kShowHideLockMs = 230;
+constexpr int kOutsideShowHideLockMs = 70;
+constexpr uint64_t kDeactivateDebounceMs = 150;
+constexpr unsigned kToastMs = 2750;
+constexpr unsigned kHintMs = 2000;
+constexpr unsigned kTimeTimerMs = 1000;
+constexpr unsigned kAfterTimerMs = 210;
+constexpr unsigned kFocusTimerMs = 2000;
+constexpr unsigned kAlarmTimerMs = 1000;
+constexpr unsigned kCommandTimerMs = 1000;
+constexpr unsigned kIdleTimerMs = 10000;
+constexpr int32_t kToastFontColour = 4246783;  // red 255, green 204, blue 64
+constexpr int32_t kToastBackColour = 3814709;  // red 53, green 53, blue 58
+constexpr unsigned kTrayIconId = 56993;
+
+// --- Show and hide --------------------------------------------------------------
+class TShowHideLock {
+ public:
+  enum State { Unknown = -1, Shown = 0, Hidden = 1 };
+
+  // Records a hide at now.
+  void Hide(uint64_t now);
+  // Records a show at now unless it repeats a show within lockMs with no hide
+  // between; false when the request is dropped.
+  bool TryShow(uint64_t now, int lockMs);
+  uint64_t MsSince(uint64_t now) const { return now >= time_ ? now - time_ : 0; }
+  State Current() const { return state_; }
+
+ private:
+  void Expire(uint64_t now, int lockMs);
+  uint64_t time_ = 0;
+  State state_ = Unknown;  // nothing shown or hidden yet: the first show always passes
+};
+
+// A deactivation within 150 ms of the last handled one is ignored.
+class TDeactivateDebounce {
+ public:
+  bool Accept(uint64_t now);
+
+ private:
+  bool any_ = false;
+  uint64_t last_ = 0;
+};
+
+// --- Tray icon --------------------------------------------------------------------
+struct TrayIconPort {
+  virtual ~TrayIconPort() = default;
+  virtual bool AddTrayIcon(const String& tip) = 0;
+  virtual void DeleteTrayIcon() = 0;
+};
+
+// Whether the icon is present, and adding and removing it by the settings.
+class TTrayIcon {
+ public:
+  explicit TTrayIcon(TrayIconPort& port) : port_(port) {}
+  // Adds the icon unless it is present.
+  void AddIcon(const String& caption);
+  // Removes a present icon when useforce or the icon is not always shown.
+  void RemoveIcon(bool useforce, const TSettings& settings);
+  // The taskbar was re-created: every icon is gone; add it back when wanted.
+  void TaskbarCreated(const String& caption, const TSettings& settings);
+  bool Present() const { return present_; }
+
+ private:
+  TrayIconPort& port_;
+  bool present_ = false;
+};
+
+// What a tray-icon notification (the mouse message in the callback's second
+// parameter) asks for.
+enum class TTrayAction { None, ShowLauncher, OpenMenu };
+TTrayAction TrayActionFor(unsigned notification);
+
+// Whether a hide adds the tray icon.
+inline bool TrayIconOnHide(const TSettings& s) { return s.trayicon || s.alwaystrayicon; }
+
+// --- Centring ------------------------------------------------------------------------
+// What GetAutoCenterMonitor needs to know of the screen: monitor numbers are
+// zero-based here; the answer is -2 whole screen, -1 nearest, n >= 1 monitor n.
+struct TMonitorFacts {
+  int monitorCount = 1;
+  std::optional<int> mouseMonitor;          // none: position unknown or off every monitor
+  std::optional<int> prevForegroundMonitor; // none: no window, own window, or on no monitor
+};
+int GetAutoCenterMonitor(int center, const TMonitorFacts& facts);
+
+// A start position beyond the desktop's size moves to 300.
+void ClampStartPosition(int& left, int& top, int desktopWidth, int desktopHeight);
+
+// --- Toast and state panels -------------------------------------------------------------
+struct TPanelRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+struct TToastLayout {
+  bool show = false;
+  String text;
+  bool alignLeft = false;
+  TPanelRect rect;
+};
+// The toast over the title label; textWidth measures the text in the label's font.
+TToastLayout LayoutToast(const String& msg, int skinType, const TPanelRect& titleLabel, int lineWidth,
+                         const std::function<int(const String&)>& textWidth,
+                         const std::function<int(int)>& scale);
+// "toastfontcolor" when it holds a colour, else the toast's own.
+int32_t ToastFontColour(const TSettings& settings);
+
+// The state letters: H hold text, I incognito, g gaming 1 or 2, G gaming 3.
+String StateLetters(const TSettings& settings);
+// Left edge of the state panel: against the elements panel's right edge for
+// skin type 4, else against the line's right edge.
+int StatePanelLeft(int skinType, int elementsRight, int lineRight, int width, const std::function<int(int)>& scale);
+
+// --- Title ---------------------------------------------------------------------------------
+// prefix + title fitted into maxWidth: a path loses characters after the
+// prefix and gets "..." there, other text loses its end and ends in "...".
+String FitTitle(const String& prefix, const String& title, bool isPath, int maxWidth,
+                const std::function<int(const String&)>& textWidth);
+
+}  // namespace qx

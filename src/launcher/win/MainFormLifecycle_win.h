@@ -1,0 +1,87 @@
+// The main window's start-up and shutdown steps as the window and the parts of
+// the program that exist so far carry them out.
+#pragma once
+
+#include "launcher/MainFormLifecycle.h"
+
+namespace qx {
+
+class TMainForm;
+
+class TMainFormLifecycle : public LifecyclePort {
+ public:
+  explicit TMainFormLifecycle(TMainForm& form) : form_(form) {}
+
+  void StopAllHooks() override;
+  void StartHook(int mode, int twiceTimeMs) override;
+
+  void SeedRandom() override;
+  void SetInputText(const String& text) override;
+  void RememberForegroundWindow() override;
+  void SetHintHidePause(int) override {}  // no hints yet
+  void ParseScanDirsAndTags() override;
+  void SetMenuShortcuts(bool, bool) override {}  // no menus yet
+  String OpenAppWizard() override { return {}; }  // no wizard yet
+  void SetDoubleBuffering(int) override {}  // the window paints without flicker already
+  void HookApplicationEvents() override {}  // activation follows the window's own messages
+  void SetMainPriority(int priority) override;
+  void ParseSourceOrders() override;
+  void SetPopUpPosition() override;
+  void SetWindowPosition(int left, int top) override;
+  void AddTrayIcon() override;
+  void PrepareInputLine() override;  // done with the window
+  void SetDesign(const String&) override {}  // no skins applied yet
+  bool RegisterMainHotkey(int modifiers, int key) override;
+  void ShowWarning(const String& text, const String& caption) override;
+  void RegisterAllHotkeys() override;
+  void SetMenuChecks(bool, bool, bool) override {}  // no menus yet
+  void SetArrowCursor() override;
+  void SuppressFirstShow() override;
+  void ManageShowHide(bool show, bool forceKeepInput, int lockMs) override;
+  void LoadDefaultIcon() override {}  // no skin icons yet
+  void CenterLauncher() override;
+  void GetWindowPosition(int& left, int& top) override;
+  void GetDesktopSize(int& width, int& height) override;
+  // The workers are not started by the window yet.
+  void StartIconCacher() override {}
+  bool IndexHasSources() override;
+  void LoadScanCache() override;
+  void StartIndexRefresh(bool) override {}
+  void StartInternetImport() override {}
+  // Clipboard capture is not joined to the window yet.
+  void JoinClipboardChain() override {}
+  void ClearClipHistory() override;
+  void ReadClipBoard() override {}
+  bool AlarmPending() override { return false; }
+  void EnableAlarmTimer() override {}
+  void OfferSendToWord() override;
+
+  bool SettingsDialogExists() override { return false; }
+  void CancelUwpRefresh() override;
+  void StopTimers() override;
+  bool WaitForWorkers() override { return true; }  // none started
+  bool CommandWindowExists() override;
+  void ClearList() override;
+  void CloseCommandWindow() override;
+  void WriteSettings() override;
+  void BackupDataFiles() override;
+  void SaveNotes() override {}  // no notes window yet
+  void FreeStoredLists() override;
+  void SaveScanCache() override;
+  void CleanUpHotkeys() override;
+  void FreeRemainingLists() override;
+  void RemoveTrayIcon() override;
+  void UnregisterMainHotkey() override;
+  void FreeTitleHint() override {}  // no title hint yet
+  bool EditIniRequested() override { return false; }
+  void OpenIniFile() override {}
+  void FreeAlphaWindow() override {}  // no alpha window yet
+  void WriteClipBoard() override {}  // see JoinClipboardChain
+  void FreeClipHistory() override;
+  void Terminate() override;
+
+ private:
+  TMainForm& form_;
+};
+
+}  // namespace qx

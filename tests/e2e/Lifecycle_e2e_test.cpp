@@ -1,0 +1,122 @@
+// The real program's start-up and shutdown: the commands it runs at start, a
+// hidden start, the main hotkey, and what it writes when it ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+template <class Pred>
+bool WaitUntil(Pred pred, int timeoutMs = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    ::Sleep(50);
+  }
+  return pred();
+}
+
+void PressShiftWinZ() {
+  INPUT in[6] = {};
+  const WORD keys[3] = {VK_SHIFT, VK_LWIN, 'Z'};
+  for (int i = 0; i < 3; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[5 - i].type = INPUT_KEYBOARD;
+    in[5 - i].ki.wVk = keys[i];
+    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  ::SendInput(6, in, sizeof(INPUT));
+}
+
+}  // namespace
+
+TEST(LifecycleE2e, OwnCommandThenStartupKeywordsRunAtStart) {
+  const fs::path recorder = BuildFolder() / L"recorder.exe";
+  ASSERT_TRUE(fs::exists(recorder));
+  const std::string rec = Utf8(recorder.wstring());
+  LauncherProcess p("[W]\r\nkeywords=kw\r\ncommand=" + rec + "\r\nparam=$P$\r\n\r\n" +
+                    "[Setup]\r\nhide=0\r\nstartup=\"kw from-startup\",\"kw second\"\r\n");
+  const fs::path out = p.Folder() / L"recorder-out.txt";
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
+  ASSERT_TRUE(p.Start(L"-r kw own"));
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  std::string report;
+  EXPECT_TRUE(WaitUntil([&] {
+    report = ReadAll(out);
+    return report.find("arg=own\n") != std::string::npos && report.find("arg=from-startup\n") != std::string::npos &&
+           report.find("arg=second\n") != std::string::npos;
+  })) << report;
+  // Start-up runs leave no history behind.
+  p.Stop();
+  EXPECT_EQ(ReadAll(p.Folder() / L"quorelix.ini").find("[History]\r\nH0="), std::string::npos);
+}
+
+TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
+  LauncherProcess p("[Setup]\r\nhide=1\r\nhotkeyhide=1\r\nshutdowns=4\r\n");
+  ASSERT_TRUE(p.Start(L"-s"));
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  ::Sleep(500);
+  EXPECT_FALSE(::IsWindowVisible(main));
+
+  // Hotkeys reach their window while a Wine window has the keyboard focus.
+  HWND focus = ::CreateWindowExW(0, L"STATIC", L"focus", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ::SetForegroundWindow(focus);
+  ::SetFocus(focus);
+  PressShiftWinZ();
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+  // Pressed again (after the repeat time) while in front with auto-hide on: it hides.
+  ::Sleep(400);
+  PressShiftWinZ();
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) == FALSE; }, 5000));
+  ::DestroyWindow(focus);
+
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p.WaitForExit(10000));
+  const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
+  EXPECT_NE(ini.find("shutdowns=5\r\n"), std::string::npos) << ini;
+}
+
+TEST(LifecycleE2e, TrayClickShowsTheHiddenLauncher) {
+  LauncherProcess p("[Setup]\r\nhide=1\r\ntrayicon=1\r\n");
+  ASSERT_TRUE(p.Start(L"-s"));
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  // What the shell sends for the icon: id 56993 and the mouse message.
+  ::PostMessageW(main, 0x0401, 56993, WM_MOUSEMOVE);
+  ::Sleep(300);
+  EXPECT_FALSE(::IsWindowVisible(main));
+  ::PostMessageW(main, 0x0401, 56993, WM_LBUTTONUP);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+}
+
+TEST(LifecycleE2e, AutoHideHidesWhenAnotherProgramIsActivated) {
+  LauncherProcess p("[Setup]\r\nhide=1\r\n");
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+  ::Sleep(300);
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) == FALSE; }, 5000));
+  ::DestroyWindow(other);
+}

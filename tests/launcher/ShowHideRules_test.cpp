@@ -1,0 +1,232 @@
+#include "launcher/ShowHideRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qx;
+
+namespace {
+
+TEST(ShowHideLock, RepeatedShowsWithinTheLockAreDropped) {
+  struct Step {
+    char op;  // 's' show, 'h' hide
+    uint64_t at;
+    int lock;
+    bool shows;  // for 's': whether it passes
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"first show passes at time 0", {{'s', 0, 230, true}}},
+      {"two shows 100 ms apart", {{'s', 5000, 230, true}, {'s', 5100, 230, false}}},
+      {"hide between", {{'s', 5000, 230, true}, {'h', 5050, 230, false}, {'s', 5100, 230, true}}},
+      {"lock ran out", {{'s', 5000, 230, true}, {'s', 5231, 230, true}}},
+      {"exactly the lock time is still locked", {{'s', 5000, 230, true}, {'s', 5230, 230, false}}},
+      {"hook lock of 70 ms", {{'s', 5000, 70, true}, {'s', 5100, 70, true}}},
+      {"dropped show does not extend the lock",
+       {{'s', 5000, 230, true}, {'s', 5200, 230, false}, {'s', 5240, 230, true}}},
+  };
+  for (const Case& c : cases) {
+    TShowHideLock lock;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      if (s.op == 'h') {
+        lock.Hide(s.at);
+        EXPECT_EQ(lock.Current(), TShowHideLock::Hidden);
+      } else {
+        EXPECT_EQ(lock.TryShow(s.at, s.lock), s.shows) << c.name << " step " << i;
+      }
+    }
+  }
+}
+
+TEST(ShowHideLock, ClockGoingBackDoesNotLockForever) {
+  TShowHideLock lock;
+  ASSERT_TRUE(lock.TryShow(100000, 230));
+  // An earlier time than the last show (a reset clock) counts as no time passed.
+  EXPECT_FALSE(lock.TryShow(50, 230));
+  EXPECT_TRUE(lock.TryShow(50 + 231 + 100000, 230));
+}
+
+TEST(DeactivateDebounce, SecondWithin150MsIsIgnored) {
+  TDeactivateDebounce d;
+  EXPECT_TRUE(d.Accept(0));
+  EXPECT_FALSE(d.Accept(100));
+  EXPECT_FALSE(d.Accept(149));
+  EXPECT_TRUE(d.Accept(150));
+  EXPECT_FALSE(d.Accept(299));
+}
+
+class FakeTray : public TrayIconPort {
+ public:
+  std::vector<std::string> log;
+  bool accept = true;
+  bool AddTrayIcon(const String& tip) override {
+    log.push_back("add " + ToUtf8(tip));
+    return accept;
+  }
+  void DeleteTrayIcon() override { log.push_back("delete"); }
+};
+
+TEST(TrayIcon, AddedOnceAndRemovedBySettings) {
+  FakeTray port;
+  TTrayIcon tray(port);
+  TSettings s;
+  s.alwaystrayicon = false;
+  tray.RemoveIcon(false, s);  // nothing present yet
+  tray.AddIcon(u"Quorelix");
+  tray.AddIcon(u"Quorelix");
+  EXPECT_TRUE(tray.Present());
+  tray.RemoveIcon(false, s);
+  tray.RemoveIcon(false, s);
+  EXPECT_EQ(port.log, (std::vector<std::string>{"add Quorelix", "delete"}));
+
+  // Always shown: only the forced removal at exit takes it away.
+  s.alwaystrayicon = true;
+  port.log.clear();
+  tray.AddIcon(u"Quorelix");
+  tray.RemoveIcon(false, s);
+  EXPECT_TRUE(tray.Present());
+  tray.RemoveIcon(true, s);
+  EXPECT_FALSE(tray.Present());
+  EXPECT_EQ(port.log, (std::vector<std::string>{"add Quorelix", "delete"}));
+}
+
+TEST(TrayIcon, RefusedAddCountsAsAbsentAndTaskbarRestartReAdds) {
+  FakeTray port;
+  TTrayIcon tray(port);
+  port.accept = false;
+  tray.AddIcon(u"Q");
+  EXPECT_FALSE(tray.Present());
+  port.accept = true;
+  tray.AddIcon(u"Q");
+  ASSERT_TRUE(tray.Present());
+
+  TSettings s;
+  s.trayicon = true;
+  port.log.clear();
+  tray.TaskbarCreated(u"Q", s);  // the old icon died with the taskbar
+  EXPECT_EQ(port.log, (std::vector<std::string>{"add Q"}));
+  s.trayicon = false;
+  s.alwaystrayicon = false;
+  port.log.clear();
+  tray.TaskbarCreated(u"Q", s);
+  EXPECT_TRUE(port.log.empty());
+  EXPECT_FALSE(tray.Present());
+}
+
+TEST(TrayIcon, ClicksRouteByNotification) {
+  EXPECT_EQ(TrayActionFor(0x0202), TTrayAction::ShowLauncher);  // left button up
+  EXPECT_EQ(TrayActionFor(0x0205), TTrayAction::OpenMenu);      // right button up
+  EXPECT_EQ(TrayActionFor(0x0201), TTrayAction::None);          // left button down
+  EXPECT_EQ(TrayActionFor(0x0200), TTrayAction::None);          // mouse move
+}
+
+TEST(AutoCenterMonitor, ByTheCenterSetting) {
+  struct Case {
+    int center;
+    TMonitorFacts facts;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, {}, -2},
+      {1, {}, -2},
+      {5, {}, -2},
+      {2, {}, -1},
+      {3, {2, 1, std::nullopt}, 2},
+      {3, {2, std::nullopt, std::nullopt}, -1},
+      {4, {2, std::nullopt, 0}, 1},
+      {4, {2, 0, std::nullopt}, -1},
+      {-2, {1, std::nullopt, std::nullopt}, -1},  // only one monitor: the nearest
+      {-2, {2, std::nullopt, std::nullopt}, 2},
+      {-1, {1, std::nullopt, std::nullopt}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetAutoCenterMonitor(c.center, c.facts), c.expected) << "center " << c.center;
+}
+
+TEST(StartPosition, BeyondTheDesktopMovesTo300) {
+  int l = 5000, t = 100;
+  ClampStartPosition(l, t, 1920, 1080);
+  EXPECT_EQ(l, 300);
+  EXPECT_EQ(t, 100);
+  l = 1920;
+  t = 2000;
+  ClampStartPosition(l, t, 1920, 1080);
+  EXPECT_EQ(l, 1920);
+  EXPECT_EQ(t, 300);
+}
+
+int Width(const String& s) { return static_cast<int>(s.size()) * 7; }
+int Twice(int v) { return v * 2; }
+
+TEST(Toast, Layout) {
+  const TPanelRect title{40, 4, 200, 16};
+  EXPECT_FALSE(LayoutToast(u"hi", 1, title, 300, Width, Twice).show);
+  EXPECT_FALSE(LayoutToast(u"hi", 0, title, 300, Width, Twice).show);
+  EXPECT_FALSE(LayoutToast(u"", 4, title, 300, Width, Twice).show);
+
+  TToastLayout t = LayoutToast(u"Saved", 4, title, 300, Width, Twice);
+  ASSERT_TRUE(t.show);
+  EXPECT_EQ(t.rect.left, 40 - 12);
+  EXPECT_EQ(t.rect.top, 4);
+  EXPECT_EQ(t.rect.height, 16);
+  EXPECT_EQ(t.rect.width, 35 + 24);
+  EXPECT_EQ(t.text, u"Saved");
+  EXPECT_FALSE(t.alignLeft);
+
+  t = LayoutToast(u"Saved", 2, title, 300, Width, Twice);
+  EXPECT_EQ(t.rect.left, 40);
+
+  // Wider than the line: cut to the line's width, left-aligned after a blank.
+  t = LayoutToast(String(50, u'x'), 4, title, 300, Width, Twice);
+  EXPECT_EQ(t.rect.width, 300);
+  EXPECT_TRUE(t.alignLeft);
+  EXPECT_EQ(t.text, u" " + String(50, u'x'));
+}
+
+TEST(Toast, FontColour) {
+  TSettings s;
+  EXPECT_EQ(ToastFontColour(s), kToastFontColour);
+  s.toastfontcolor = u"#102030";
+  EXPECT_EQ(ToastFontColour(s), 0x302010);
+  s.toastfontcolor = u"nonsense";
+  EXPECT_EQ(ToastFontColour(s), kToastFontColour);
+}
+
+TEST(StatePanel, LettersInOrder) {
+  struct Case {
+    bool holdtext, incognito;
+    int gaming;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {false, false, 0, u""}, {true, false, 0, u"H"},  {false, true, 2, u"Ig"},
+      {true, true, 3, u"HIG"}, {false, false, 1, u"g"}, {false, false, 4, u""},
+  };
+  for (const Case& c : cases) {
+    TSettings s;
+    s.holdtext = c.holdtext;
+    s.incognito = c.incognito;
+    s.gamingmode = c.gaming;
+    EXPECT_EQ(StateLetters(s), c.expected);
+  }
+  EXPECT_EQ(StatePanelLeft(4, 500, 450, 40, Twice), 500 - 40 - 16);
+  EXPECT_EQ(StatePanelLeft(2, 500, 450, 40, Twice), 450 - 40);
+}
+
+TEST(Title, ShortenedAtThePathStartOrAtTheEnd) {
+  // 7 pixels a character: 105 pixels hold 15 characters.
+  EXPECT_EQ(FitTitle(u"> ", u"short", false, 105, Width), u"> short");
+  EXPECT_EQ(FitTitle(u"> ", u"C:\\Users\\me\\Documents\\x.txt", true, 105, Width), u"> ...ents\\x.txt");
+  EXPECT_EQ(FitTitle(u"> ", u"A long window title", false, 105, Width), u"> A long win...");
+  // Not even the prefix fits: the whole title goes, the dots still tell it was cut.
+  EXPECT_EQ(FitTitle(u"prefix", u"abc", false, 7, Width), u"prefix...");
+  EXPECT_EQ(FitTitle(u"", u"ab", true, 7, Width), u"...");
+}
+
+}  // namespace
