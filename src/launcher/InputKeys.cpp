@@ -1,0 +1,602 @@
+// Key handling and input dispatch of the input line.
+#include "launcher/InputKeys.h"
+
+#include <algorithm>
+
+#include "store/Lookup.h"
+#include "support/tools.h"
+
+namespace qx {
+
+namespace {
+
+constexpr StringView kWordDelimiters = u" :/\\&-.|+=?_@#;";
+
+bool IsWordDelimiter(char16_t c) { return kWordDelimiters.find(c) != StringView::npos; }
+
+int Len(StringView s) { return static_cast<int>(s.size()); }
+
+// The modifiers of the event are exactly mods (no mouse button for none at all).
+bool Exact(unsigned shift, unsigned mods) {
+  const unsigned held = shift & (kShiftDown | kAltDown | kCtrlDown);
+  if (held != mods) return false;
+  return mods != 0 || (shift & kMouseButtonDown) == 0;
+}
+
+}  // namespace
+
+// --- Pure line edits ----------------------------------------------------------------
+
+String DeleteLastWord(StringView line) {
+  if (line.empty()) return {};
+  const StringView t = line.substr(0, line.size() - 1);
+  const size_t p = t.find_last_of(u" /\\&");
+  if (p == StringView::npos) return {};
+  return String(t.substr(0, p + 1));
+}
+
+TLineSel WordLeft(StringView line, TLineSel sel, bool shift) {
+  const int caret = std::clamp(sel.start, 0, Len(line));
+  StringView t = line.substr(0, static_cast<size_t>(caret));
+  while (!t.empty() && IsWordDelimiter(t.back())) t.remove_suffix(1);
+  size_t p = t.size();
+  while (p > 0 && !IsWordDelimiter(t[p - 1])) --p;
+  const int pos = static_cast<int>(p);
+  if (!shift) return {pos, 0};
+  const int oldEnd = std::clamp(sel.start + sel.length, 0, Len(line));
+  return {pos, std::max(0, oldEnd - pos)};
+}
+
+TLineSel WordRight(StringView line, TLineSel sel, bool shift) {
+  const int n = Len(line);
+  const int base = std::clamp(shift ? sel.start + sel.length : sel.start, 0, n);
+  int target = n;  // no delimiter: the end of the line
+  bool found = false;
+  for (int i = base + 1; i < n; ++i) {
+    if (!IsWordDelimiter(line[static_cast<size_t>(i)])) continue;
+    int j = i;
+    while (j < n && IsWordDelimiter(line[static_cast<size_t>(j)])) ++j;
+    target = j;
+    found = true;
+    break;
+  }
+  if (!shift) return {target, 0};
+  const int end = found ? target - 1 : n;
+  return {sel.start, std::max(0, end - sel.start)};
+}
+
+TLineSel NextPathSegment(StringView line, int caret) {
+  const int n = Len(line);
+  const size_t from = static_cast<size_t>(std::clamp(caret, 0, n));
+  const size_t slash = line.find_first_of(u"\\/", from);
+  const size_t blank = line.find(u' ', from);
+  size_t sep = slash;
+  if (blank != StringView::npos && blank < slash) {
+    const size_t firstBack = line.find(u'\\');
+    const size_t firstFwd = line.find(u'/');
+    const bool noSeparators = firstBack == StringView::npos && firstFwd == StringView::npos;
+    // A blank inside a path ("Program Files") is part of a segment; a blank
+    // before the path (after a keyword) separates.
+    if (noSeparators || (firstBack != StringView::npos && blank < firstBack) ||
+        (firstFwd != StringView::npos && blank < firstFwd))
+      sep = blank;
+  }
+  if (sep == StringView::npos) return {n, 0};
+  const int start = static_cast<int>(sep) + 1;
+  return {start, n - start};
+}
+
+TLineSel PreviousPathSegment(StringView line, int caret) {
+  const int n = Len(line);
+  const int c = std::clamp(caret, 0, n);
+  // The character just before the caret is skipped, so that repeated presses
+  // walk back over the separator the previous step stopped behind.
+  for (int i = c - 2; i >= 0; --i) {
+    const char16_t ch = line[static_cast<size_t>(i)];
+    if (ch == u'\\' || ch == u'/' || ch == u' ') return {i + 1, n - (i + 1)};
+  }
+  return {0, 0};
+}
+
+bool KeypadLaunchAllowed(const TSettings& settings, StringView line, TLineSel sel) {
+  if (!settings.calcchar.empty() && StartsText(settings.calcchar, line)) return false;
+  if (settings.numlockallow && line.find(u' ') != StringView::npos)
+    return sel.start == 0 && sel.length == Len(line);
+  return true;
+}
+
+// --- The input line ----------------------------------------------------------------
+
+TInputLine::TInputLine(const InputLineData& data, InputLinePort& port)
+    : data_(data), port_(port) {}
+
+bool TInputLine::CurrentIsFuzzy() const {
+  return data_.currentItem && dynamic_cast<TMyFuzzyItem*>(data_.currentItem->get()) != nullptr;
+}
+
+void TInputLine::KeyDown(int& key, unsigned shift) {
+  st_.KeyHandled = false;
+  const bool infoTextWasSet = st_.InfoTextInInput;
+  st_.InfoTextInInput = false;
+  st_.UserTyping = true;
+
+  const String line = port_.Text();
+  const TLineSel sel{port_.SelStart(), port_.SelLength()};
+  const bool none = Exact(shift, 0);
+  bool consumed = true;
+
+  if (S().launchusingalt && Exact(shift, kAltDown) && key > vk::Digit0 && key <= vk::Digit0 + 9) {
+    port_.TakeNumberedRow(key - vk::Digit0);
+  } else if (S().launchfromkeypad && key >= vk::Numpad0 && key <= vk::Numpad0 + 9 &&
+             KeypadLaunchAllowed(S(), line, sel)) {
+    const int digit = key - vk::Numpad0;
+    port_.TakeNumberedRow(digit == 0 ? 1 : digit);
+  } else if (Exact(shift, kCtrlDown) && (key == vk::P || key == vk::E)) {
+    // The menu shortcuts "Pin item" and "Expand Folder of Item" act; the edit must not.
+  } else if (Exact(shift, kCtrlDown) && key == vk::R) {
+    ProcessInput(5);
+  } else if (Exact(shift, kCtrlDown) && key == vk::Return) {
+    port_.OpenEditWindowWithInput();
+  } else if (key == vk::Return && !line.empty()) {
+    EnterRule(infoTextWasSet, shift);
+  } else if (key == vk::F1 && S().startf1) {
+    port_.ToggleStartPage();
+  } else if (Exact(shift, kShiftDown) && key == vk::F2) {
+    port_.Toast(u"End browser");
+    port_.RemoveBrowser();
+  } else if (key == vk::F3) {
+    port_.FocusLine();
+  } else if (Exact(shift, kAltDown) && key == vk::F4) {
+    port_.CloseMainWindow();
+  } else if (Exact(shift, kShiftDown) && key == vk::F8) {
+    port_.CopyFullPathOfInput(true);
+  } else if (Exact(shift, kCtrlDown | kShiftDown) && key == vk::F11) {
+    port_.FitOnScreen(true);
+    port_.CenterLauncher(-1);
+  } else if (Exact(shift, kShiftDown) && key == vk::F11) {
+    port_.CenterLauncher(-2);
+  } else if (Exact(shift, kCtrlDown) && key == vk::A) {
+    port_.SetSel(0, Len(line));
+  } else if (none && key == vk::Down) {
+    ProcessInput(S().autodropdown ? 3 : 0);
+  } else if (none && key == vk::Up) {
+    ProcessInput(1);
+  } else if ((Exact(shift, kShiftDown) && key == vk::Down) || key == vk::F5) {
+    ProcessInput(2);
+  } else if (key == vk::F10 || (key == vk::F4 && S().expandf4)) {
+    port_.OpenEditWindowWithInput();
+  } else if ((Exact(shift, kAltDown) && (key == vk::Down || key == vk::Up)) || key == vk::F4) {
+    ProcessInput(3);
+  } else if (none && key == vk::Escape) {
+    consumed = EscRule();
+  } else if (Exact(shift, kShiftDown) && key == vk::Escape) {
+    port_.HideLauncher();
+  } else if (Exact(shift, kAltDown) && key == vk::Apps) {
+    port_.ShowItemContextMenu();
+    consumed = false;
+  } else if (Exact(shift, kCtrlDown) && key == vk::Space) {
+    port_.StartInputAssist();
+  } else if (Exact(shift, kCtrlDown) && key == vk::Back) {
+    const String shorter = DeleteLastWord(line);
+    if (shorter.empty()) {
+      ResetCurrentSearch(true);
+    } else {
+      SetNewWord(shorter, false, false);
+      port_.SetSel(Len(shorter), 0);
+    }
+  } else if ((Exact(shift, kCtrlDown) || Exact(shift, kCtrlDown | kShiftDown)) &&
+             (key == vk::Left || key == vk::Right)) {
+    const bool withShift = (shift & kShiftDown) != 0;
+    const TLineSel to = key == vk::Left ? WordLeft(line, sel, withShift)
+                                        : WordRight(line, sel, withShift);
+    port_.SetSel(to.start, to.length);
+  } else {
+    consumed = false;
+  }
+
+  if (consumed) {
+    key = 0;
+    st_.KeyHandled = true;
+  }
+}
+
+void TInputLine::EnterRule(bool infoTextWasSet, unsigned shift) {
+  if (infoTextWasSet) {
+    ResetCurrentSearch(true);
+    return;
+  }
+  const String line = port_.Text();
+  if (IsNoticeLine(line)) {
+    port_.SetSel(0, Len(line));
+    return;
+  }
+  if (S().unknownlaunchtype == 1) port_.CompleteFromList(false);
+  else if (S().unknownlaunchtype == 2) port_.FallbackToOpenText();
+  port_.ExecuteLine(port_.Text(), (shift & kShiftDown) != 0, (shift & kAltDown) != 0);
+}
+
+bool TInputLine::EscRule() {
+  port_.DismissListCustomElements(true, true);
+  const String line = port_.Text();
+  const bool wholeSelected = port_.SelStart() == 0 && port_.SelLength() == Len(line);
+  if (!line.empty() && !wholeSelected && !S().fastesc) {
+    ResetCurrentSearch(true);
+    return true;
+  }
+  if (!S().stayontop || S().hide) {
+    ResetCurrentSearch(true);
+    port_.HideLauncher();
+    return true;
+  }
+  port_.ActivatePreviousWindow();
+  return false;
+}
+
+void TInputLine::KeyPress(char16_t& ch) {
+  st_.InfoTextInInput = false;
+  if (ch == 13 || ch == 27 || ch == 9 || ch == 5 || ch == 127) ch = 0;
+  if (S().externaltext && !st_.UserTyping) return;
+
+  st_.UserTyping = true;
+  st_.ListRefreshWanted = false;
+  const String line = port_.Text();
+  int caret = std::clamp(port_.SelStart(), 0, Len(line));
+  const int selLength = port_.SelLength();
+  String prefix = line.substr(0, static_cast<size_t>(caret));
+  if (ch != 0) prefix += ch;
+  bool consumed = false;
+
+  if (StartsText(prefix, st_.CompletionSuggestion) && !line.empty() &&
+      !st_.CompletionSuggestion.empty() && ch != 8 && ch != 13 && ch != 0) {
+    // The typed character is already there: step over it and keep the rest selected.
+    consumed = true;
+    port_.SetSel(caret + 1, std::max(0, Len(line) - (caret + 1)));
+    st_.ListRefreshWanted = true;
+    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(prefix, false);
+  } else if (ch != 8 && ch != 9 && ch != 0 && ch != 27 && line + ch != st_.LastSetText) {
+    port_.RestoreTextColor();
+    bool noCompletion = false;
+    if (ch == u'\\' && IsLocalPathLike(line) && line.find(u'\\') != String::npos &&
+        line.find(u'\\', static_cast<size_t>(caret)) == String::npos) {
+      caret = Len(line);
+      port_.SetSel(caret, 0);
+      noCompletion = true;
+    }
+    String word;
+    const bool hasSelection = selLength > 0 && !noCompletion;
+    if (hasSelection || caret != Len(line)) {
+      word = line.substr(0, static_cast<size_t>(caret)) + ch;
+    } else {
+      word = line;
+      word.insert(static_cast<size_t>(caret), 1, ch);
+    }
+    if (S().lessauto && !line.empty() && !hasSelection && caret != Len(line)) noCompletion = true;
+
+    C().ShortestMatchIndex = 0;
+    bool isshell = false;
+    if (noCompletion) {
+      if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(line, false);
+    } else {
+      port_.SetAutoCompletion(kCompleteTyping, false, word, caret + 1, true, isshell);
+    }
+    const String now = port_.Text();
+    if (now != line) {
+      consumed = true;
+      C().CompletionIndex = C().ShortestMatchIndex;
+      if (!isshell) port_.ClearCurrentItem(true);
+      port_.SetIconForCurrentWord(now, true);
+      C().FolderListStale = true;
+      st_.CompletionSuggestion = Trim(now);
+      st_.LastSetText = now;
+      st_.ListRefreshWanted = true;
+    }
+    if (S().searchtype == 1) st_.ListRefreshWanted = true;
+  }
+  if (consumed) ch = 0;
+}
+
+void TInputLine::KeyUp(int key, unsigned shift) {
+  if (port_.Closing()) return;
+  if (key == vk::Return) {
+    st_.KeyHandled = false;
+    st_.HotkeyKeyUpPending = false;
+  }
+  if (key == vk::Shift || key == vk::Control || key == vk::Menu || key == vk::Return ||
+      key == vk::LWin || key == vk::RWin)
+    return;
+
+  refreshedThisKeyUp_ = false;
+  inKeyUp_ = true;
+  String line = port_.Text();
+
+  if (S().fastbrowserhide && line.empty() && key != vk::F2 && port_.CommandWindowExists() &&
+      !st_.StartPageShown)
+    port_.DismissListCustomElements(true, false);
+
+  if (!st_.KeyHandled && !st_.HotkeyKeyUpPending) {
+    const bool plainTab = key == vk::Tab && (Exact(shift, 0) || Exact(shift, kShiftDown) ||
+                                             Exact(shift, kCtrlDown) ||
+                                             Exact(shift, kCtrlDown | kShiftDown));
+    if (plainTab) {
+      TabKey(shift);
+    } else if (key != vk::Back && key != vk::Up && key != vk::Down && key != vk::Delete &&
+               key != 0 && key != vk::Escape && key != vk::Tab && line != st_.LastSetText) {
+      // The text changed without a completion step.
+      port_.ScrollBackIfNarrow();
+      port_.RestoreTextColor();
+      C().CompletionIndex = 0;
+      if (port_.FuzzyCoversKeywords() && CurrentIsFuzzy() && !port_.IsCalcInput(line)) {
+        port_.SetIconForCurrentWord(line, true);
+      } else {
+        port_.SetIconForCurrentWord(line, false);
+        port_.ClearCurrentItem(true);
+      }
+      C().FolderListStale = true;
+      st_.CompletionSuggestion = Trim(line);
+      st_.LastSetText = line;
+      st_.ListRefreshWanted = true;
+    } else if (line != st_.LastSetText) {
+      port_.RestoreTextColor();
+      st_.CompletionSuggestion.clear();
+      C().FolderListStale = true;
+      st_.LastSetText = line;
+      const bool wasFuzzy = CurrentIsFuzzy();
+      port_.ClearCurrentItem(false);
+      port_.RefreshIconAndTitle();
+      C().CompletionIndex = 0;
+      port_.SetIconForCurrentWord(line, false);
+      if (wasFuzzy && port_.FuzzyCoversKeywords() && port_.FuzzyMatch(line, true))
+        port_.SetIconForCurrentWord(line, true);
+      if (S().autodropdown) {
+        st_.ListRefreshWanted = false;
+        RefreshListSoon();
+      }
+    }
+    line = port_.Text();
+    if ((key == vk::Back || key == vk::Delete) && line.empty()) ResetCurrentSearch(false);
+    if (S().autodropdown && !st_.ListRefreshWanted) {
+      const size_t sepAt = S().separator.empty() ? String::npos : line.rfind(S().separator);
+      const String lastCommand =
+          sepAt == String::npos ? line : line.substr(sepAt + S().separator.size());
+      const String afterWord = AfterFirstWord(Trim(lastCommand));
+      if ((IsLocalPathLike(line) || IsLocalPathLike(afterWord)) && EndsWith(line, u"\\") &&
+          port_.SelStart() == Len(line) && port_.SelLength() == 0)
+        RefreshListSoon();
+    }
+  }
+
+  if (S().autodropdown && st_.ListRefreshWanted && !st_.HotkeyKeyUpPending) {
+    st_.ListRefreshWanted = false;
+    RefreshListSoon();
+  }
+  st_.KeyHandled = false;
+  st_.HotkeyKeyUpPending = false;
+  inKeyUp_ = false;
+}
+
+void TInputLine::TabKey(unsigned shift) {
+  const bool backward = (shift & kShiftDown) != 0;
+  bool segments = (shift & kCtrlDown) != 0;
+  if (S().switchtab) segments = !segments;
+  if (!segments) ProcessInput(backward ? 1 : 0);
+  else if (backward) PathSegmentBackward();
+  else PathSegmentForward();
+}
+
+void TInputLine::PathSegmentForward() {
+  if (data_.currentItem && *data_.currentItem) {
+    ProcessInput(7);
+    return;
+  }
+  const String line = port_.Text();
+  if (KeywordExistsEx(*data_.keywords, Trim(line), false, true) != nullptr) {
+    const String path = port_.GetPathFromItem(true);
+    if (IsLocalPathLike(path) && SafeDirectoryExists(path)) {
+      SetNewWord(path, false, true);
+      st_.ListRefreshWanted = true;
+      return;
+    }
+  }
+  const TLineSel to = NextPathSegment(line, port_.SelStart());
+  port_.SetSel(to.start, to.length);
+}
+
+void TInputLine::PathSegmentBackward() {
+  const TLineSel to = PreviousPathSegment(port_.Text(), port_.SelStart());
+  port_.SetSel(to.start, to.length);
+}
+
+void TInputLine::RefreshListSoon() {
+  if (inKeyUp_) {
+    if (refreshedThisKeyUp_) return;
+    refreshedThisKeyUp_ = true;
+  }
+  if (S().autodelay <= 0) ProcessInput(4);
+  else port_.RestartListTimer(S().autodelay);
+}
+
+void TInputLine::ProcessInput(int typ, StringView sender) {
+  const bool listLike = typ == 2 || typ == 3 || typ == 5 || typ == 6;
+  if (port_.BrowserVisibleWithFocus()) {
+    if ((listLike && !st_.StartPageShown) || (st_.StartPageShown && typ == 3)) {
+      port_.FocusBrowser();
+      return;
+    }
+  }
+  if (st_.StartPageShown && port_.CommandWindowExists())
+    port_.DismissBrowser(sender == kSenderAfterCommand && S().browserautoend);
+  if (port_.EditorPanelHasFocusFree() && listLike) {
+    port_.OpenEditWindowWithInput();
+    return;
+  }
+  const String line = port_.Text();
+  if (IsNoticeLine(line)) {
+    port_.ClearList();
+    return;
+  }
+
+  const int caret = port_.SelStart();
+  bool isshell = false;
+  switch (typ) {
+    case 0:
+      port_.ClearCurrentItem(true);
+      C().CompletionIndex += 1;
+      if (!port_.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell)) {
+        C().CompletionIndex = 0;  // wrap to the first match
+        C().CompletionCount = -1;
+        port_.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell);
+      }
+      port_.SetIconForCurrentWord(port_.Text(), true);
+      break;
+    case 1:
+      port_.ClearCurrentItem(true);
+      C().CompletionIndex -= 1;
+      if (C().CompletionIndex == -1) {  // wrap to the last match
+        port_.SetAutoCompletion(kCompleteStepping, true, line, caret, false, isshell);
+        C().CompletionIndex = C().CompletionCount;
+      }
+      port_.SetAutoCompletion(kCompleteStepping, false, line, caret, false, isshell);
+      port_.SetIconForCurrentWord(port_.Text(), true);
+      break;
+    case 2:
+      port_.BuildListContent(true, false, false, {});
+      port_.DisplayList(true, true);
+      break;
+    case 3:
+      port_.BuildListContent(false, false, false, {});
+      port_.DisplayList(true, true);
+      break;
+    case 4:
+      port_.BuildListContent(false, false, false, {});
+      RefreshAfterBuild(sender);
+      break;
+    case 5:
+      port_.BuildListContent(false, true, false, {});
+      port_.DisplayList(true, true);
+      break;
+    case 6:
+      ListFolderOfItem();
+      break;
+    case 7: {
+      const TListObject* cur = data_.currentItem ? data_.currentItem->get() : nullptr;
+      if (dynamic_cast<const TExeWord*>(cur) != nullptr) break;
+      const String path = port_.GetPathFromItem(true);
+      const bool local = IsLocalPathLike(path);
+      if (auto* shell = dynamic_cast<const TMyShellItem*>(cur); shell && !local)
+        SetInputText(shell->name);
+      if (local) {
+        SetNewWord(path, false, true);
+        st_.ListRefreshWanted = true;
+      } else {
+        ListFolderOfItem();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TInputLine::ListFolderOfItem() {
+  const String folder = port_.GetPathFromItem(false);
+  if (folder.empty()) {
+    port_.Toast(u"Could not detect a folder path from current input");
+    return;
+  }
+  port_.BuildListContent(true, false, true, folder);
+  port_.DisplayList(true, true);
+}
+
+void TInputLine::RefreshAfterBuild(StringView sender) {
+  const bool listAuto = S().listbehaveslikedropdown && (port_.Text().empty() || st_.InfoTextInInput);
+  if (S().autodropdown && listAuto && !port_.ListElementVisible() && port_.CommandWindowExists() &&
+      sender != kSenderRefreshPinned) {
+    port_.HideCommandWindow();
+    return;
+  }
+  if (port_.ListRowCount() > 0) {
+    port_.DisplayList(false, true);
+  } else {
+    const bool elementVisible = port_.ListElementVisible();
+    if ((!S().autodropdown || !S().listfixedsize) && !elementVisible) port_.HideCommandWindow();
+    port_.ClearList();
+    if (S().incognito && S().listfixedsize && S().autodropdown && !elementVisible &&
+        !port_.CommandWindowVisible())
+      port_.DisplayList(false, true);
+  }
+  if (!port_.IsLauncherHidden()) port_.ShowMainAndFocusLine();
+}
+
+void TInputLine::TextChanged() {
+  const String line = port_.Text();
+  const bool idle = port_.IsIdleInfoShown();
+  if (port_.CommandWindowExists() && !idle) {
+    port_.BrowserUpdateInput(line);
+    if (port_.LineHasFocus() && port_.EditorPanelVisible())
+      port_.SetMultiText(line, port_.SelStart());
+  }
+  if (S().externaltext && port_.LineHasFocus() && !idle && !line.empty() &&
+      line != st_.ProgramSetText && !st_.UserTyping) {
+    SetNewWord(line, false, false);
+    st_.ProgramSetText = port_.Text();
+    st_.UserTyping = true;
+  }
+  if (S().autoexpand && port_.LineHasFocus() && port_.CommandWindowExists() &&
+      !port_.EditorPanelVisible() && !idle && !line.empty() && port_.SelStart() == Len(line) &&
+      port_.CaretNearRightEdge())
+    port_.ShowEditWindow();
+}
+
+void TInputLine::NoteForeignPaste() {
+  if (!S().externaltext) return;
+  st_.ProgramSetText = kExternalPasteMarker;
+  st_.UserTyping = false;
+}
+
+void TInputLine::NoteKeyMessage() {
+  if (S().externaltext) st_.UserTyping = true;
+}
+
+void TInputLine::NoteCharMessage(bool fromKeyboard) {
+  if (S().externaltext) st_.UserTyping = fromKeyboard;
+}
+
+void TInputLine::SetInputText(const String& text) {
+  st_.ProgramSetText = text;
+  port_.SetText(text);
+}
+
+void TInputLine::SetNewWord(const String& s, bool selectAll, bool ignoreDrop) {
+  port_.RestoreTextColor();
+  SetInputText(s);
+  st_.CompletionSuggestion.clear();
+  st_.LastSetText.clear();
+  C().CompletionIndex = 0;
+  C().FolderListStale = true;
+  port_.RefreshIconAndTitle();
+  port_.ClearCurrentItem(true);
+  port_.SetIconForCurrentWord(s, false);
+  if (selectAll) port_.SetSel(0, Len(s));
+  else port_.SetSel(Len(s), 0);
+  if (S().autodropdown && !ignoreDrop) {
+    ProcessInput(4);
+    st_.ListRefreshWanted = false;
+  }
+}
+
+void TInputLine::ResetCurrentSearch(bool clearText) {
+  port_.RestoreTextColor();
+  if (clearText) SetInputText({});
+  st_.CompletionSuggestion.clear();
+  st_.LastSetText.clear();
+  C().CompletionIndex = 0;
+  C().FolderListStale = true;
+  port_.RefreshIconAndTitle();
+  port_.ClearCurrentItem(true);
+  if (S().autodropdown) {
+    ProcessInput(4);
+    st_.ListRefreshWanted = false;
+  }
+}
+
+}  // namespace qx
