@@ -1,0 +1,88 @@
+// Arrow, border marks and skin tiles painted with GDI.
+#include "launcher/win/DesignDraw_win.h"
+
+#include "ui/Handle.h"
+
+namespace qx {
+
+namespace {
+
+void FrameBox(HDC dc, const RECT& r, COLORREF color) {
+  UniqueGdiObject brush(CreateSolidBrush(color));
+  FrameRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+}
+
+}  // namespace
+
+void PaintArrow(HDC dc, int width, int height, bool up, const TSettings& settings, HBITMAP skinUnder,
+                POINT skinOffset) {
+  const RECT all{0, 0, width, height};
+  if (skinUnder) {
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, skinUnder);
+    BitBlt(dc, 0, 0, width, height, mem, skinOffset.x, skinOffset.y, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  } else {
+    UniqueGdiObject fill(CreateSolidBrush(static_cast<COLORREF>(settings.fillcolor)));
+    FillRect(dc, &all, static_cast<HBRUSH>(fill.get()));
+  }
+  FrameBox(dc, all, static_cast<COLORREF>(settings.outlinecolor));
+  const auto pts = ArrowTriangle(width, height, up);
+  POINT poly[4];
+  for (size_t i = 0; i < 3; ++i) poly[i] = {pts[i].x, pts[i].y};
+  poly[3] = poly[0];
+  UniqueGdiObject pen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(settings.arrowcolor)));
+  HGDIOBJ oldPen = SelectObject(dc, pen.get());
+  Polyline(dc, poly, 4);
+  SelectObject(dc, oldPen);
+}
+
+void PaintBorderMarks(HDC dc, const std::vector<TBorderMark>& marks) {
+  for (const TBorderMark& m : marks) {
+    const RECT r{m.box.left, m.box.top, m.box.Right(), m.box.Bottom()};
+    if (m.frame) {
+      FrameBox(dc, r, m.color);
+    } else {
+      UniqueGdiObject brush(CreateSolidBrush(m.color));
+      FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+    }
+  }
+}
+
+void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool centred) {
+  BITMAP bm{};
+  if (!picture || !GetObjectW(picture, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, picture);
+  const int x0 = centred ? CenteredTileOrigin(width, bm.bmWidth) : 0;
+  const int y0 = centred ? CenteredTileOrigin(height, bm.bmHeight) : 0;
+  for (int y = y0; y < height; y += bm.bmHeight)
+    for (int x = x0; x < width; x += bm.bmWidth) BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+namespace {
+
+BOOL CALLBACK FindDialog(HWND h, LPARAM found) {
+  wchar_t cls[16] = {};
+  if (GetClassNameW(h, cls, 16) && lstrcmpW(cls, L"#32770") == 0) {
+    *reinterpret_cast<HWND*>(found) = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool FocusOwnDialog(bool stayOnTop) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return false;
+  if (stayOnTop) SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetForegroundWindow(dialog);
+  return true;
+}
+
+}  // namespace qx

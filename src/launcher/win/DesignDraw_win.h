@@ -1,0 +1,29 @@
+// GDI painting of the launcher's design pieces: the drop-down arrow, the
+// panels' border marks and the tiled or centred skin picture.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "launcher/Design.h"
+
+namespace qx {
+
+// DrawArrowButton's picture: the background (the skin under the arrow when
+// `skinUnder` is given, else "fillcolor"), a frame in "outlinecolor" and the
+// triangle outline in "arrowcolor".
+void PaintArrow(HDC dc, int width, int height, bool up, const TSettings& settings, HBITMAP skinUnder = nullptr,
+                POINT skinOffset = {0, 0});
+
+void PaintBorderMarks(HDC dc, const std::vector<TBorderMark>& marks);
+
+// Fills width x height of dc with copies of picture: from the corner
+// (TileSkinPicture) or with one copy centred (CenterSkinPicture).
+void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool centred);
+
+// FocusOwnDialog: the first standard dialog (class "#32770") of this thread
+// becomes the foreground window, topmost with "stayontop"; false when none.
+bool FocusOwnDialog(bool stayOnTop);
+
+}  // namespace qx

@@ -1,0 +1,185 @@
+#include "launcher/win/IconsDraw_win.h"
+
+#include <gtest/gtest.h>
+
+#include "launcher/win/DesignDraw_win.h"
+#include "ui/WinText.h"
+
+namespace qx {
+namespace {
+
+SIZE IconSize(HICON icon) {
+  ICONINFO ii{};
+  if (!GetIconInfo(icon, &ii)) return {0, 0};
+  BITMAP bm{};
+  GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  return {bm.bmWidth, ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+String ThisProgram() {
+  wchar_t buf[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  return FromW(buf);
+}
+
+String WindowsFolder() {
+  wchar_t buf[MAX_PATH] = {};
+  GetWindowsDirectoryW(buf, MAX_PATH);
+  return FromW(buf);
+}
+
+TEST(IconsDraw, PathIconsBySize) {
+  String type;
+  for (const String& path : {ThisProgram(), WindowsFolder()}) {
+    SCOPED_TRACE(ToUtf8(path));
+    UniqueIcon small = GetPathIcon(path, 0, type, kIconSizeSmall);
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(type.empty());
+    EXPECT_EQ(IconSize(small.get()).cx, GetSystemMetrics(SM_CXSMICON));
+    UniqueIcon tiny = GetPathIcon(path, 0, type, kIconSizeTiny);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(IconSize(tiny.get()).cx, 13);
+    UniqueIcon large = GetPathIcon(path, 0, type, kIconSizeLarge);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(IconSize(large.get()).cx, GetSystemMetrics(SM_CXICON));
+  }
+  // A missing file and a file without icon resources give nothing.
+  EXPECT_FALSE(GetPathIcon(u"C:\\no\\such\\file.exe", 0, type, kIconSizeSmall));
+  EXPECT_FALSE(GetPathIcon(ThisProgram(), 5, type, kIconSizeSmall));
+}
+
+TEST(IconsDraw, RequestsForWindowsAndMarkers) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QxIconsDrawTest";
+  wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  RegisterClassW(&wc);
+  HWND w = CreateWindowW(L"QxIconsDrawTest", L"t", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+  ASSERT_NE(w, nullptr);
+  TIconRequest r;
+  r.kind = TIconKind::Window;
+  r.window = reinterpret_cast<WindowHandle>(w);
+  r.size = kIconSizeLarge;
+  // No WM_SETICON: the class icon answers, as a copy the caller owns.
+  UniqueIcon icon = LoadRequestedIcon(r);
+  EXPECT_TRUE(icon);
+  DestroyWindow(w);
+
+  r = {};
+  r.kind = TIconKind::Path;
+  r.path = kWebTypeMarker;
+  String type;
+  UniqueIcon web = GetPathIcon(kWebTypeMarker, 0, type, kIconSizeSmall);
+  EXPECT_TRUE(web);
+  EXPECT_FALSE(LoadRequestedIcon(TIconRequest{}));
+}
+
+TEST(IconsDraw, VisibleWindowsAbove) {
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  // Children count as visible only under a visible parent.
+  HWND parent =
+      CreateWindowW(L"STATIC", L"p", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, inst, nullptr);
+  ASSERT_NE(parent, nullptr);
+  auto child = [&](bool visible) {
+    return CreateWindowW(L"STATIC", L"", WS_CHILD | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50, parent, nullptr,
+                         inst, nullptr);
+  };
+  HWND element = child(true);
+  HWND hidden = child(false);
+  EXPECT_EQ(CountVisibleWindowsAbove(element), 0);
+  EXPECT_TRUE(CustomElementHasFocus(element));
+  // A hidden sibling in front does not count; a visible one does.
+  SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(CountVisibleWindowsAbove(element), 0);
+  HWND front = child(true);
+  SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(CountVisibleWindowsAbove(element), 1);
+  EXPECT_FALSE(CustomElementHasFocus(element));
+  EXPECT_EQ(CountVisibleWindowsAbove(hidden), -1);
+  EXPECT_EQ(CountVisibleWindowsAbove(nullptr), -1);
+  DestroyWindow(parent);
+}
+
+struct Dib {
+  HDC dc;
+  HBITMAP bmp;
+  uint32_t* bits = nullptr;
+  HGDIOBJ old;
+  int w;
+  Dib(int width, int height) : w(width) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    dc = CreateCompatibleDC(nullptr);
+    void* p = nullptr;
+    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    old = SelectObject(dc, bmp);
+  }
+  ~Dib() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) {
+    GdiFlush();
+    const uint32_t v = bits[y * w + x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
+};
+
+TEST(IconsDraw, AlphaBitmapHonoursPerPixelAlpha) {
+  Dib badge(2, 1);
+  badge.bits[0] = 0x80800000;  // red at half alpha, premultiplied (BGRA: B0 G0 R128 A128)
+  badge.bits[1] = 0x00000000;  // fully transparent
+  SelectObject(badge.dc, badge.old);  // AlphaBlend wants the source bitmap unselected elsewhere
+  Dib target(20, 10);
+  for (int i = 0; i < 200; ++i) target.bits[i] = 0x00FFFFFF;
+  ASSERT_TRUE(DrawAlphaBitmap(target.dc, badge.bmp, RECT{0, 0, 20, 10}));
+  const COLORREF half = target.At(2, 5), clear = target.At(17, 5);
+  EXPECT_NEAR(GetRValue(half), 255, 2);
+  EXPECT_NEAR(GetGValue(half), 127, 2);
+  EXPECT_EQ(clear, RGB(255, 255, 255));
+  badge.old = SelectObject(badge.dc, badge.bmp);
+}
+
+TEST(DesignDraw, ArrowFrameFillAndTriangle) {
+  TSettings s;
+  s.fillcolor = RGB(10, 20, 30);
+  s.outlinecolor = RGB(200, 0, 0);
+  s.arrowcolor = RGB(0, 200, 0);
+  Dib d(11, 26);
+  PaintArrow(d.dc, 11, 26, false, s);
+  EXPECT_EQ(d.At(0, 0), RGB(200, 0, 0));
+  EXPECT_EQ(d.At(10, 25), RGB(200, 0, 0));
+  EXPECT_EQ(d.At(5, 15), RGB(10, 20, 30));
+  EXPECT_EQ(d.At(3, 3), RGB(0, 200, 0));  // the triangle's first corner
+}
+
+TEST(DesignDraw, CentredTilesPutOneCopyInTheMiddle) {
+  Dib tile(4, 4);
+  for (int i = 0; i < 16; ++i) tile.bits[i] = 0x000000FF;
+  tile.bits[0] = 0x00FF0000;  // a red top-left marker
+  SelectObject(tile.dc, tile.old);
+  Dib area(10, 10);
+  PaintTiledPicture(area.dc, 10, 10, tile.bmp, true);
+  // Origin (10-4)/2 = 3 reduced to -1: copies start at -1, 3 and 7.
+  EXPECT_EQ(area.At(3, 3), RGB(255, 0, 0));
+  EXPECT_EQ(area.At(7, 7), RGB(255, 0, 0));
+  EXPECT_EQ(area.At(0, 0), RGB(0, 0, 255));
+  PaintTiledPicture(area.dc, 10, 10, tile.bmp, false);
+  EXPECT_EQ(area.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(area.At(4, 8), RGB(255, 0, 0));
+  tile.old = SelectObject(tile.dc, tile.bmp);
+}
+
+}  // namespace
+}  // namespace qx
