@@ -1,0 +1,70 @@
+#include "cmdwindow/win/AlphaForm.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/Application.h"
+
+namespace qx {
+namespace {
+
+struct AlphaWindowTest : ::testing::Test {
+  TForm main;
+  void SetUp() override {
+    ASSERT_TRUE(main.CreateHandle(L"QxAlphaTestMain", u"main", WS_POPUP, 0, nullptr, 100, 100,
+                                  300, 200));
+  }
+  void TearDown() override { DestroyAlphaWindow(); }
+  static TPixels32 Skin(int w, int h) {
+    TPixels32 p{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x80FFFFFFu)};
+    return p;
+  }
+};
+
+TEST_F(AlphaWindowTest, CreatesLayeredWindowOverSeeThroughMain) {
+  TAlpha* a = CreateAlphaWindow(main.Handle(), Skin(40, 20));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a, AlphaForm());
+  wchar_t cls[32] = {};
+  GetClassNameW(a->Handle(), cls, 32);
+  EXPECT_STREQ(cls, L"TAlpha");
+  EXPECT_TRUE(GetWindowLongPtrW(a->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_TRUE(GetWindowLongPtrW(a->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(IsWindowVisible(a->Handle()));
+  EXPECT_EQ(a->SourceForm, main.Handle());
+
+  COLORREF key = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(main.Handle(), &key, nullptr, &flags));
+  EXPECT_EQ(key, RGB(255, 0, 255));
+  EXPECT_TRUE(flags & LWA_COLORKEY);
+
+  RECT m{}, w{};
+  GetWindowRect(main.Handle(), &m);
+  GetWindowRect(a->Handle(), &w);
+  EXPECT_EQ(m.right - m.left, 40);  // the main window takes the skin's size
+  EXPECT_EQ(m.bottom - m.top, 20);
+  EXPECT_EQ(w.left, m.left);
+  EXPECT_EQ(w.top, m.top);
+
+  // The copy held for composition is premultiplied.
+  EXPECT_EQ(AlphaSourcePicture().At(0, 0), 0x80808080u);
+  EXPECT_TRUE(a->ApplyBitmap(ComposeAlphaBitmap(main.Handle(), false, false)));
+  EXPECT_FALSE(a->ApplyBitmap(TPixels32{}));
+}
+
+TEST_F(AlphaWindowTest, MainWindowFollowsMoves) {
+  TAlpha* a = CreateAlphaWindow(main.Handle(), Skin(40, 20));
+  ASSERT_NE(a, nullptr);
+  int moved = 0;
+  a->OnSourceMoved = [&] { ++moved; };
+  SetWindowPos(a->Handle(), nullptr, 250, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Application().ProcessMessages();
+  RECT m{};
+  GetWindowRect(main.Handle(), &m);
+  EXPECT_EQ(m.left, 250);
+  EXPECT_EQ(m.top, 260);
+  EXPECT_GE(moved, 1);
+}
+
+}  // namespace
+}  // namespace qx
