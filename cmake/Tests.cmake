@@ -35,9 +35,13 @@ endif()
 
 # Shared test helpers (temporary folders, fixtures).
 file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
+set(_build_unit)
 if(WIN32)
-  # Test programs link the scaled build unit, as the main program does.
-  list(APPEND _common ${CMAKE_SOURCE_DIR}/src/program/BuildScaled.cpp)
+  # Test programs link the scaled build unit, as the main program does, as an
+  # object so that the Windows library's calls into it always resolve.
+  add_library(qxtestbuild OBJECT ${CMAKE_SOURCE_DIR}/src/program/BuildScaled.cpp)
+  target_include_directories(qxtestbuild PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set(_build_unit $<TARGET_OBJECTS:qxtestbuild>)
 endif()
 add_library(qxtestcommon STATIC ${_common} ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
 target_link_libraries(qxtestcommon PUBLIC ${QX_TEST_LIBS} ${QX_GTEST})
@@ -51,7 +55,7 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
     list(APPEND _tests ${_wtests})
   endif()
   if(_tests)
-    add_executable(${sub}_tests ${_tests})
+    add_executable(${sub}_tests ${_tests} ${_build_unit})
     target_link_libraries(${sub}_tests PRIVATE qxtestcommon)
     add_test(NAME ${sub} COMMAND ${sub}_tests)
     set_tests_properties(${sub} PROPERTIES TIMEOUT 600)
@@ -67,7 +71,7 @@ if(WIN32)
 
   file(GLOB _e2e CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
   if(_e2e AND QX_BITS EQUAL 64)
-    add_executable(e2e_tests ${_e2e})
+    add_executable(e2e_tests ${_e2e} ${_build_unit})
     target_link_libraries(e2e_tests PRIVATE qxtestcommon)
     add_dependencies(e2e_tests quorelix64 recorder)
     add_test(NAME e2e COMMAND e2e_tests)

@@ -5,10 +5,15 @@
 
 #include "launcher/Messages.h"
 #include "launcher/win/CmdForm.h"
+#include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/ProgramEntry.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
+#include "store/Exclude.h"
+#include "store/Incognito.h"
+#include "store/SettingsFile.h"
+#include "support/MyIniFiles.h"
 #include "support/tools.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -23,6 +28,12 @@ namespace {
 
 // Timer ids of the main window reserved for the engine's steps.
 constexpr UINT_PTR kMultiCommandTimer = 0x4F00;
+constexpr UINT_PTR kAfterCommandTimer = 0x4E00;
+constexpr UINT_PTR kAlarmTimer = 0x4E01;
+// The one-shot pause after a command before a stored power or logoff
+// command runs, so that the command's own work can finish first.
+constexpr UINT kAfterCommandMs = 210;
+constexpr UINT kAlarmWatchMs = 1000;
 constexpr UINT_PTR kFirstDelayTimer = 0x5000;
 constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
@@ -44,28 +55,16 @@ void TMainForm::TDelaySteps::RunAfter(int milliseconds, std::function<void()> st
 
 TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
-      internal_(InterpreterPorts{this}),
+      hotkeyMgr_(HotKeyManager, hotkeyReg_),
+      lifecycle_(std::make_unique<TMainFormLifecycle>(*this)),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this),
-      hotkeyMgr_(HotKeyManager, hotkeyReg_),
-      lifecycle_(std::make_unique<TMainFormLifecycle>(*this)) {
-  ExecutePorts ports;
-  ports.ui = this;
-  ports.shell = &shell_;
-  ports.browser = &browser_;
-  ports.sound = &sound_;
-  ports.dash = &dash_;
-  ports.internal = &internal_;
-  ports.calculator = &calculator_;
-  ports.macros = &macros_;
-  ports.multiScheduler = &multiScheduler_;
-  ports.delays = &delays_;
-  engine_ = std::make_unique<TExecuteEngine>(ExecuteData{}, ports);
+      host_(std::make_unique<TMainFormHost>(*this)) {
   toast_.SetClosingFlag(&flags_.AppClosing);
 }
 
 TMainForm::~TMainForm() {
-  engine_->Runner().Cancel();
+  if (core_.engine) core_.engine->Runner().Cancel();
   if (inputBrush_) ::DeleteObject(inputBrush_);
   if (MainForm == this) MainForm = nullptr;
 }
@@ -96,11 +95,102 @@ void TMainForm::FormCreate() {
   hotkeyReg_.SetWindow(Handle());
   trayPort_ = std::make_unique<TWinTrayIcon>(Handle());
   tray_ = std::make_unique<TTrayIcon>(*trayPort_);
+  CreateCore();
+  CreateWorkers();
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
   TStartArguments start;
   if (!args.empty()) start.first = args[0];
   RunFormCreate(*lifecycle_, Settings, flags_, start);
+}
+
+void TMainForm::CreateCore() {
+  TCommandFamilyOptions options;
+  options.dataFolder = GetAppDataFolder();
+  options.exeFolder = ExeFolder;
+  options.startFolder = StartupFolder;
+  if (!options.startFolder.empty() && options.startFolder.back() != u'\\') options.startFolder += u'\\';
+  options.menuDelay = &delays_;
+  options.highDpiBuild = HighDpiBuild;
+  options.bits32 = QX_BITS == 32;
+  ExecutePorts ports;
+  ports.ui = this;
+  ports.shell = &shell_;
+  ports.browser = &browser_;
+  ports.calculator = &calculator_;
+  ports.multiScheduler = &multiScheduler_;
+  ports.delays = &delays_;
+  core_ = TCommandFamilies::Assemble(*host_, options, ExecuteData{}, ports);
+  core_.families->InstallProgramWide();
+}
+
+void TMainForm::CreateWorkers() {
+  TWorkerEnv env;
+  env.dataFolder = GetAppDataFolder();
+  env.scan = &scanPort_;
+  env.indexSystem = &indexSystem_;
+  env.passesExclude = &PassesScanExcludeList;
+  env.hotkeys = &hotkeyUpdates_;
+  env.clipSaver = &clipSaver_;
+  workers_ = std::make_unique<TWorkers>(workerHost_, env);
+  workers_->SafeMode = own_.safeMode;
+  clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
+}
+
+// --- Timers, clipboard and the workers -------------------------------------------
+
+void TMainForm::StartAfterTimer() {
+  afterTimerOn_ = true;
+  StartTimer(kAfterCommandTimer, kAfterCommandMs, [this] {
+    StopTimer(kAfterCommandTimer);
+    afterTimerOn_ = false;
+    core_.families->AfterCommandTimerFired(flags_.AppClosing);
+  });
+}
+
+void TMainForm::SetAlarmTimerEnabled(bool enabled) {
+  if (!enabled || flags_.AppClosing) {
+    StopTimer(kAlarmTimer);
+    return;
+  }
+  StartTimer(kAlarmTimer, kAlarmWatchMs, [this] {
+    if (!flags_.AppClosing) core_.families->AlarmTimerFired();
+  });
+}
+
+void TMainForm::ClipboardChanged() {
+  if (flags_.AppClosing || own_.safeMode) return;
+  TWinClipboardSource clipboard;
+  TClipCaptureOptions options;
+  options.clipboardsniffer = Settings.clipboardsniffer;
+  options.incognitoClip = IsIncognitoFor(incognito::kClipboardRecording);
+  if (!RecordClipboardChange(clipboard, ClipHistory, ClipboardTracking, options, LocalNow())) return;
+  // A saver that is still writing is left alone; the entry reaches the file
+  // with the next change or at exit.
+  if (!workers_ || !clipFile_ || workers_->Running(TWorkerKind::ClipSaver)) return;
+  // The generation goes with the copy the saver takes now: a clear after
+  // this point wins over the saver's write.
+  clipSaver_.generation = clipFile_->Generation();
+  clipSaver_.sniffer = Settings.clipboardsniffer;
+  clipSaver_.hours = Settings.clipboardhours;
+  clipSaver_.clipFormat = ClipTimeFormat(FormatSettings());
+  workers_->StartClipSaver();
+}
+
+void TMainForm::TClipSaver::WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) {
+  TClipSnapshot snapshot;
+  snapshot.reserve(entries.size());
+  for (const TMyClipItem& e : entries) snapshot.push_back({e.clipb, e.ts});
+  form_.clipFile_->Write(snapshot, generation, sniffer, hours, forc, LocalNow(), clipFormat);
+}
+
+void TMainForm::WaitForClipSaver(int limitMs) {
+  if (!workers_) return;
+  const uint64_t end = ::GetTickCount64() + static_cast<uint64_t>(limitMs);
+  while (workers_->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
+    ProcessMessages();
+    if (workers_->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
+  }
 }
 
 void TMainForm::FireStartUpKeys() {
@@ -207,10 +297,9 @@ void TMainForm::SetInputText(const String& text) {
 }
 
 void TMainForm::AsyncLaunchFailed(const String& command) {
-  // What a synchronous failure shows: the fail colour, and the fail sound.
+  // What a synchronous failure shows: the fail colour.
   PaintFailColour();
   DropSelection();
-  sound_.PlayEventSound(EventSound::Failure);
 }
 
 // --- Showing, hiding and the system -------------------------------------------
@@ -431,7 +520,9 @@ void TMainForm::CloseMainWindow() {
   if (Handle()) ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
-void TMainForm::HideDropDownList() { engine_->HideDropDownList(); }
+void TMainForm::HideDropDownList() {
+  if (core_.engine) core_.engine->HideDropDownList();
+}
 
 void TMainForm::ShowError(const String& text) { ShowMessage(text); }
 
@@ -488,7 +579,7 @@ void TMainForm::SendCtrlV() { qx::SendCtrlV(); }
 
 bool TMainForm::DoExecute(const DoExecuteArgs& args) {
   try {
-    return engine_->DoExecute(args);
+    return core_.engine && core_.engine->DoExecute(args);
   } catch (...) {
     // Nothing may unwind through the window procedure.
     return false;
@@ -496,14 +587,14 @@ bool TMainForm::DoExecute(const DoExecuteArgs& args) {
 }
 
 void TMainForm::RunTopLevel(std::function<void()> job) {
-  if (flags_.AppClosing) return;
+  if (flags_.AppClosing || !core_.engine) return;
   // A request handled while a line is running (from its message pump) waits
   // until that line is done.
-  if (engine_->Executing()) {
+  if (core_.engine->Executing()) {
     Application().Post([this, job = std::move(job)]() mutable { RunTopLevel(std::move(job)); });
     return;
   }
-  engine_->Runner().RunWhenIdle(std::move(job));
+  core_.engine->Runner().RunWhenIdle(std::move(job));
 }
 
 // --- Requests from outside ------------------------------------------------------
@@ -532,6 +623,8 @@ void TMainForm::GetDrag(const String& path) {
 }
 
 LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT chainResult = 0;
+  if (clipViewer_.HandleMessage(msg, wp, lp, chainResult)) return chainResult;
   switch (msg) {
     case WM_MYSENDTO:
     case WM_MYOPEN:

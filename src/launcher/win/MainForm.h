@@ -3,6 +3,7 @@
 // command engine and answers the requests of a second start.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,13 +19,20 @@
 #include "launcher/MainFormLifecycle.h"
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
+#include "launcher/win/CommandFamilies.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
+#include "store/ClipHistory.h"
+#include "store/Workers.h"
+#include "store/win/ClipboardViewer_win.h"
+#include "store/win/Workers_win.h"
+#include "support/win/MyShellCtrls.h"
 #include "ui/Form.h"
 
 namespace qx {
 
 class TMainFormLifecycle;
+class TMainFormHost;
 
 class TMainForm : public TForm,
                   public ExecuteUiPort,
@@ -71,7 +79,8 @@ class TMainForm : public TForm,
   // Runs a top-level request once no execution or multi-command line is under
   // way, so that none starts in the middle of another.
   void RunTopLevel(std::function<void()> job);
-  TExecuteEngine& Engine() { return *engine_; }
+  TExecuteEngine& Engine() { return *core_.engine; }
+  TCommandFamilies& Families() { return *core_.families; }
   HWND WordEdit() const { return wordEdit_; }
 
   // A request another start of the program handed over, as received.
@@ -124,7 +133,7 @@ class TMainForm : public TForm,
   void ForceForeground(WindowHandle window) override;
   void SendCtrlV() override;
   bool AfterTimerRunning() override { return afterTimerOn_; }
-  void StartAfterTimer() override { afterTimerOn_ = true; }
+  void StartAfterTimer() override;
 
   // --- Requests from outside ------------------------------------------------
   String ReadHandOff(bool* found) override;
@@ -155,6 +164,7 @@ class TMainForm : public TForm,
 
  private:
   friend class TMainFormLifecycle;
+  friend class TMainFormHost;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -166,10 +176,30 @@ class TMainForm : public TForm,
     TForm& host_;
     UINT_PTR next_ = 0;
   };
-  // The program has no sounds yet: event sounds stay silent.
-  struct TSilentSound : SoundPort {
-    void PlaySoundFile(const String&) override {}
-    void PlayEventSound(EventSound) override {}
+  // Writes the clipboard history file from the saver worker's copy.
+  class TClipSaver : public ClipSaverPort {
+   public:
+    explicit TClipSaver(TMainForm& form) : form_(form) {}
+    void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) override;
+    // Taken on the main thread before the saver starts, with its copy; not
+    // changed while a saver runs.
+    uint64_t generation = 0;
+    bool sniffer = false;
+    int32_t hours = 0;
+    TFormatSettings clipFormat;
+
+   private:
+    TMainForm& form_;
+  };
+  // The keyword hotkeys as a keyword import changes them.
+  class THotkeyUpdates : public HotkeyPort {
+   public:
+    explicit THotkeyUpdates(THotkeyManager& manager) : manager_(manager) {}
+    void RemoveHotkey(TExeWord& word) override { manager_.Remove(&word); }
+    void AddHotkey(TExeWord& word) override { manager_.AddExeword(&word); }
+
+   private:
+    THotkeyManager& manager_;
   };
 
   void CreateInputLine();
@@ -177,6 +207,14 @@ class TMainForm : public TForm,
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
   void CenterLauncher();
   void OnTrayIcon(LPARAM notification);
+  // Builds the command families and the workers once the window exists.
+  void CreateCore();
+  void CreateWorkers();
+  // The clipboard changed: records the text and starts the saver.
+  void ClipboardChanged();
+  void SetAlarmTimerEnabled(bool enabled);
+  // Pumps messages until the clipboard saver has ended, at most limitMs.
+  void WaitForClipSaver(int limitMs);
   // The application gained or lost the activation.
   void AppActivate();
   void AppDeactivate();
@@ -206,15 +244,22 @@ class TMainForm : public TForm,
   std::unique_ptr<TMainFormLifecycle> lifecycle_;
 
   TWinShell shell_;
-  TSilentSound sound_;
-  DashCommandPort dash_;
-  TInternalCommands internal_;
   TCalculatorFront calculator_;
-  TextMacroPort macros_;
   BrowserPort browser_;
   TTimerScheduler multiScheduler_;
   TDelaySteps delays_;
-  std::unique_ptr<TExecuteEngine> engine_;
+  std::unique_ptr<TMainFormHost> host_;
+  TCommandCore core_;
+  bool editIniAfterClose_ = false;
+
+  TWinWorkerHost workerHost_;
+  TWinShellScanPort scanPort_;
+  TWinIndexSystem indexSystem_;
+  THotkeyUpdates hotkeyUpdates_{hotkeyMgr_};
+  TClipSaver clipSaver_{*this};
+  std::unique_ptr<TWorkers> workers_;
+  std::unique_ptr<TClipHistoryFile> clipFile_;
+  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 
 // The single main window while the program runs.

@@ -1,5 +1,9 @@
 #include "launcher/win/MainFormLifecycle_win.h"
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <cstdlib>
 
 #include "launcher/Completion.h"
@@ -10,8 +14,11 @@
 #include "store/Index.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
+#include "support/MyIniFiles.h"
+#include "support/MyShellCtrlsCore.h"
 #include "support/SystemPorts.h"
 #include "support/win/HookManager.h"
+#include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/WinText.h"
 
@@ -94,15 +101,56 @@ void TMainFormLifecycle::LoadScanCache() {
   qx::LoadScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList, form_.Own().safeMode);
 }
 
+void TMainFormLifecycle::StartIconCacher() {
+  if (form_.workers_) form_.workers_->StartIconCacher();
+}
+
+void TMainFormLifecycle::StartIndexRefresh(bool force) {
+  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+}
+
+void TMainFormLifecycle::StartInternetImport() {
+  if (form_.workers_) form_.workers_->StartInternetImport();
+}
+
+void TMainFormLifecycle::JoinClipboardChain() {
+  if (!form_.Own().safeMode) form_.clipViewer_.Join(form_.Handle());
+}
+
 void TMainFormLifecycle::ClearClipHistory() { ClipHistory.Clear(); }
+
+void TMainFormLifecycle::ReadClipBoard() {
+  if (!form_.clipFile_) return;
+  form_.clipFile_->Read(ClipHistory, Settings.clipboardsniffer, Settings.clipboardhours, LocalNow(),
+                        ClipTimeFormat(FormatSettings()));
+  // From now on the saver may write the file: it holds what was read.
+  if (form_.workers_) form_.workers_->ClipHistoryLoaded = true;
+}
+
+bool TMainFormLifecycle::AlarmPending() { return Settings.alarm != 0 || Settings.timer != 0; }
+
+void TMainFormLifecycle::EnableAlarmTimer() { form_.SetAlarmTimerEnabled(true); }
 
 void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(form_, true); }
 
-void TMainFormLifecycle::CancelUwpRefresh() { UwpRefreshCancel = true; }
+void TMainFormLifecycle::CancelUwpRefresh() {
+  // The first step of an accepted close: from here on the workers and the
+  // scanners stop between entries.
+  AppClosing = true;
+  UwpRefreshCancel = true;
+}
 
 void TMainFormLifecycle::StopTimers() {
-  form_.engine_->Runner().Cancel();
+  if (form_.core_.engine) form_.core_.engine->Runner().Cancel();
   form_.StopAllTimers();
+  form_.afterTimerOn_ = false;
+}
+
+bool TMainFormLifecycle::WaitForWorkers() {
+  if (!form_.workers_) return true;
+  return form_.workers_->WaitForWorkers([this] { form_.ProcessMessages(); },
+                                        [](int ms) { ::Sleep(static_cast<DWORD>(ms)); },
+                                        [] { return static_cast<int64_t>(::GetTickCount64()); });
 }
 
 bool TMainFormLifecycle::CommandWindowExists() { return form_.CommandWindowExists(); }
@@ -128,7 +176,12 @@ void TMainFormLifecycle::SaveScanCache() {
 
 void TMainFormLifecycle::CleanUpHotkeys() { form_.hotkeyMgr_.CleanUp(); }
 
-void TMainFormLifecycle::FreeRemainingLists() { qx::FreeRemainingLists(); }
+void TMainFormLifecycle::FreeRemainingLists() {
+  // The clipboard history is among these lists but is written to its file
+  // only later in the close: keep what it held for that.
+  clipAtClose_ = SnapshotClipHistory(ClipHistory);
+  qx::FreeRemainingLists();
+}
 
 void TMainFormLifecycle::RemoveTrayIcon() {
   if (form_.tray_) form_.tray_->RemoveIcon(true, Settings);
@@ -136,7 +189,32 @@ void TMainFormLifecycle::RemoveTrayIcon() {
 
 void TMainFormLifecycle::UnregisterMainHotkey() { form_.hotkeyReg_.UnregisterHotkey(kMainHotkeyId); }
 
-void TMainFormLifecycle::FreeClipHistory() { ClipHistory.Clear(); }
+bool TMainFormLifecycle::EditIniRequested() { return form_.editIniAfterClose_; }
+
+void TMainFormLifecycle::OpenIniFile() {
+  const String file = GetAppDataFolder() + kSettingsFileName;
+  ::ShellExecuteW(nullptr, L"open", W(file), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TMainFormLifecycle::WriteClipBoard() {
+  form_.clipViewer_.Leave();
+  if (!form_.clipFile_) return;
+  // A saver still writing an older copy finishes first, so that it cannot
+  // overwrite the final one.
+  form_.WaitForClipSaver(5000);
+  const TClipSnapshot entries = clipAtClose_ ? std::move(*clipAtClose_) : SnapshotClipHistory(ClipHistory);
+  clipAtClose_.reset();
+  form_.clipFile_->Write(entries, form_.clipFile_->Generation(), Settings.clipboardsniffer,
+                         Settings.clipboardhours, false, LocalNow(), ClipTimeFormat(FormatSettings()));
+}
+
+void TMainFormLifecycle::FreeClipHistory() {
+  // The saver holds a pointer into the window: it must be done before the
+  // window goes, also when start-up never read the history.
+  form_.clipViewer_.Leave();
+  form_.WaitForClipSaver(5000);
+  ClipHistory.Clear();
+}
 
 void TMainFormLifecycle::Terminate() {
   form_.DestroyHandle();

@@ -2,7 +2,10 @@
 // the program that exist so far carry them out.
 #pragma once
 
+#include <optional>
+
 #include "launcher/MainFormLifecycle.h"
+#include "store/ClipHistory.h"
 
 namespace qx {
 
@@ -42,24 +45,24 @@ class TMainFormLifecycle : public LifecyclePort {
   void CenterLauncher() override;
   void GetWindowPosition(int& left, int& top) override;
   void GetDesktopSize(int& width, int& height) override;
-  // The workers are not started by the window yet.
-  void StartIconCacher() override {}
+  // The workers; each refuses in safe mode.
+  void StartIconCacher() override;
   bool IndexHasSources() override;
   void LoadScanCache() override;
-  void StartIndexRefresh(bool) override {}
-  void StartInternetImport() override {}
-  // Clipboard capture is not joined to the window yet.
-  void JoinClipboardChain() override {}
+  void StartIndexRefresh(bool force) override;
+  void StartInternetImport() override;
+  // Clipboard capture and its history file "c.dat".
+  void JoinClipboardChain() override;
   void ClearClipHistory() override;
-  void ReadClipBoard() override {}
-  bool AlarmPending() override { return false; }
-  void EnableAlarmTimer() override {}
+  void ReadClipBoard() override;
+  bool AlarmPending() override;
+  void EnableAlarmTimer() override;
   void OfferSendToWord() override;
 
   bool SettingsDialogExists() override { return false; }
   void CancelUwpRefresh() override;
   void StopTimers() override;
-  bool WaitForWorkers() override { return true; }  // none started
+  bool WaitForWorkers() override;
   bool CommandWindowExists() override;
   void ClearList() override;
   void CloseCommandWindow() override;
@@ -73,15 +76,17 @@ class TMainFormLifecycle : public LifecyclePort {
   void RemoveTrayIcon() override;
   void UnregisterMainHotkey() override;
   void FreeTitleHint() override {}  // no title hint yet
-  bool EditIniRequested() override { return false; }
-  void OpenIniFile() override {}
+  bool EditIniRequested() override;
+  void OpenIniFile() override;
   void FreeAlphaWindow() override {}  // no alpha window yet
-  void WriteClipBoard() override {}  // see JoinClipboardChain
+  void WriteClipBoard() override;
   void FreeClipHistory() override;
   void Terminate() override;
 
  private:
   TMainForm& form_;
+  // The clipboard history as it was when the lists were freed.
+  std::optional<TClipSnapshot> clipAtClose_;
 };
 
 }  // namespace qx

@@ -1,5 +1,6 @@
 #include "launcher/win/ProgramEntry.h"
 
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -78,6 +79,9 @@ int QuorelixMain(HINSTANCE instance) {
   const OwnArguments own = ParseOwnArguments(args);
   int exitCode = 0;
   if (!own.exitNow) {
+    // The shell's drag-and-drop, clipboard and folder calls need OLE on the
+    // main thread before the first of them.
+    const HRESULT ole = ::OleInitialize(nullptr);
     InstallWinTools();
     TApplication& app = Application();
     app.SetTitle(kApplicationTitle);
@@ -96,6 +100,8 @@ int QuorelixMain(HINSTANCE instance) {
     } else {
       exitCode = 1;
     }
+    main.reset();
+    if (SUCCEEDED(ole)) ::OleUninitialize();
   }
   ::ReleaseMutex(mutex.get());
   return exitCode;

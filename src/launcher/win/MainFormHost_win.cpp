@@ -1,0 +1,180 @@
+#include "launcher/win/MainFormHost_win.h"
+
+#include "launcher/ShowHideRules.h"
+#include "launcher/win/CmdForm.h"
+#include "launcher/win/MainForm.h"
+#include "launcher/win/MainFormLifecycle_win.h"
+#include "store/SettingsFile.h"
+#include "store/win/DataFolder_win.h"
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+HWND TMainFormHost::MainWindowHandle() { return form_.Handle(); }
+
+HWND TMainFormHost::ApplicationWindowHandle() {
+  HWND app = Application().Handle();
+  return app ? app : form_.Handle();
+}
+
+bool TMainFormHost::IsProgramWindow(HWND window) { return form_.IsOwnWindow(window); }
+
+HWND TMainFormHost::ForegroundBeforeShow() {
+  HWND prev = form_.prevForeground_;
+  return prev && ::IsWindow(prev) ? prev : nullptr;
+}
+
+HWND TMainFormHost::StoredForegroundBeforeShow() { return form_.prevForeground_; }
+
+void TMainFormHost::RememberForegroundWindow() { form_.RememberForegroundWindow(); }
+
+bool TMainFormHost::IsAppActive() { return form_.IsAppActive(); }
+
+bool TMainFormHost::MainWindowActive() { return form_.IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
+
+bool TMainFormHost::Closing() { return form_.flags_.AppClosing; }
+
+void TMainFormHost::ProcessMessages() {
+  // A command that pumps from a message it is handling must not run the
+  // pump again underneath itself.
+  if (pumping_) return;
+  pumping_ = true;
+  form_.ProcessMessages();
+  pumping_ = false;
+}
+
+void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.SetNewWord(text, selectAll); }
+
+void TMainFormHost::SelectAllInput() { form_.SelectAllInput(); }
+
+void TMainFormHost::ResetCurrentSearch() { form_.ResetCurrentSearch(); }
+
+String TMainFormHost::CopyInputSelection() {
+  HWND edit = form_.WordEdit();
+  if (!edit) return {};
+  DWORD from = 0, to = 0;
+  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const String text = form_.InputText();
+  String selected;
+  if (from < to && from < text.size()) selected = text.substr(from, to - from);
+  ::SendMessageW(edit, WM_COPY, 0, 0);
+  return selected;
+}
+
+void TMainFormHost::CutInputSelection() {
+  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, WM_CUT, 0, 0);
+}
+
+void TMainFormHost::PasteIntoInput() {
+  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, WM_PASTE, 0, 0);
+}
+
+void TMainFormHost::CaretToInputStart() {
+  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, 0, 0);
+}
+
+void TMainFormHost::ShowTextInMemo(const String&) { NotAvailable(u"The text view"); }
+
+void TMainFormHost::ShowToast(const String& text) { form_.ShowToast(text); }
+void TMainFormHost::ShowMessage(const String& text) { form_.ShowMessage(text); }
+void TMainFormHost::ShowError(const String& text) { form_.ShowError(text); }
+
+void TMainFormHost::ShowIfInactive() { form_.ShowIfInactive(); }
+void TMainFormHost::ShowLauncher() { form_.ShowLauncher(kShowHideLockMs); }
+void TMainFormHost::HideDropDownList() { form_.HideDropDownList(); }
+
+TRect TMainFormHost::LauncherBounds() {
+  RECT r{};
+  ::GetWindowRect(form_.Handle(), &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+int TMainFormHost::LauncherClientWidth() {
+  RECT r{};
+  ::GetClientRect(form_.Handle(), &r);
+  return r.right - r.left;
+}
+
+void TMainFormHost::SetLauncherPosition(int left, int top) {
+  ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMainFormHost::ApplyDesign(const String&, int) {
+  // No skins yet: the design is the input line filling the window, which
+  // follows the window's new size.
+  HWND edit = form_.WordEdit();
+  if (!edit) return;
+  RECT r{};
+  ::GetClientRect(form_.Handle(), &r);
+  const int margin = qx::ScaleDpi(8);
+  ::SetWindowPos(edit, nullptr, margin, margin, r.right - 2 * margin, r.bottom - 2 * margin,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TMainFormHost::ScaleDpi(int value) { return qx::ScaleDpi(value); }
+
+bool TMainFormHost::CommandWindowExists() { return form_.CommandWindowExists(); }
+
+bool TMainFormHost::CommandWindowVisible() { return form_.CommandWindowExists() && CmdForm->Visible(); }
+
+int TMainFormHost::CommandWindowClientHeight() {
+  if (!form_.CommandWindowExists()) return -1;
+  RECT r{};
+  ::GetClientRect(CmdForm->Handle(), &r);
+  return r.bottom - r.top;
+}
+
+void TMainFormHost::SaveSettings() { form_.SaveSettings(); }
+
+void TMainFormHost::OpenSettingsFileAfterShutdown() { form_.editIniAfterClose_ = true; }
+
+void TMainFormHost::StartConfiguredHooks() {
+  // A safe-mode start runs without hooks, and switching modes keeps it so.
+  if (form_.Own().safeMode) return;
+  qx::StartConfiguredHooks(false, Settings, *form_.lifecycle_);
+}
+
+void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
+  // The program has no internal browser, so there is no private browser
+  // data to delete when the mode ends.
+  Settings.incognito = on;
+  form_.SaveSettings();
+  if (toast) form_.ShowToast(String(u"Incognito mode: ") + (on ? u"enabled" : u"disabled"));
+}
+
+void TMainFormHost::SetPinImage(bool, const String&) { NotAvailable(u"The pinned picture"); }
+
+std::optional<String> TMainFormHost::ChoosePinFile() {
+  NotAvailable(u"The pinned picture");
+  return std::nullopt;
+}
+
+void TMainFormHost::StartIndexRefresh(bool force) {
+  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+}
+
+void TMainFormHost::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
+
+void TMainFormHost::ClearClipboardHistory() {
+  if (!form_.clipFile_) return;
+  // A saver still writing must not bring the file back after this.
+  const int count = form_.clipFile_->Clear(ClipHistory);
+  form_.ShowMessage(ClearedMessage(count));
+}
+
+void TMainFormHost::OpenSettingsTask(TSettingsTask) { NotAvailable(u"The settings dialog"); }
+void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem&) { NotAvailable(u"The settings dialog"); }
+void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
+  NotAvailable(u"The keyword editor");
+}
+void TMainFormHost::OpenNotes(const String&) { NotAvailable(u"The notes window"); }
+void TMainFormHost::ShowEditWindow(bool) { NotAvailable(u"The edit window"); }
+void TMainFormHost::PopupMainMenuAtInput() { NotAvailable(u"The main menu"); }
+
+void TMainFormHost::CloseMainWindow() { form_.CloseMainWindow(); }
+
+void TMainFormHost::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
+
+}  // namespace qx

@@ -1,0 +1,82 @@
+// The main window as the command families see it. Parts of the window that
+// the program does not have yet (settings dialog, notes, edit window, pinned
+// picture, menus) tell the user so instead of pretending the action happened.
+#pragma once
+
+#include "launcher/win/CommandFamilies.h"
+
+namespace qx {
+
+class TMainForm;
+
+class TMainFormHost final : public TLauncherWindowHost {
+ public:
+  explicit TMainFormHost(TMainForm& form) : form_(form) {}
+
+  HWND MainWindowHandle() override;
+  HWND ApplicationWindowHandle() override;
+  bool IsProgramWindow(HWND window) override;
+  HWND ForegroundBeforeShow() override;
+  HWND StoredForegroundBeforeShow() override;
+  void RememberForegroundWindow() override;
+  bool IsAppActive() override;
+  bool MainWindowActive() override;
+  bool Closing() override;
+  void ProcessMessages() override;
+
+  void SetNewWord(const String& text, bool selectAll) override;
+  void SelectAllInput() override;
+  void ResetCurrentSearch() override;
+  String CopyInputSelection() override;
+  void CutInputSelection() override;
+  void PasteIntoInput() override;
+  void CaretToInputStart() override;
+  void ShowTextInMemo(const String& text) override;
+
+  void ShowToast(const String& text) override;
+  void ShowMessage(const String& text) override;
+  void ShowError(const String& text) override;
+  void SetStatePanel() override {}  // no state letters beside the input line yet
+  void UpdateBadges() override {}   // no reminder badge yet
+
+  void ShowIfInactive() override;
+  void ShowLauncher() override;
+  void HideDropDownList() override;
+  TRect LauncherBounds() override;
+  int LauncherClientWidth() override;
+  void SetLauncherPosition(int left, int top) override;
+  void ApplyDesign(const String& sender, int listHeight) override;
+  void DisplayList() override {}  // no result list yet
+  int ListBorderSize() override { return 0; }
+  int ScaleDpi(int value) override;
+  bool CommandWindowExists() override;
+  bool CommandWindowVisible() override;
+  int CommandWindowClientHeight() override;
+
+  void SaveSettings() override;
+  void OpenSettingsFileAfterShutdown() override;
+  void StartConfiguredHooks() override;
+  void SetIncognitoMode(bool on, bool toast) override;
+  void SetPinImage(bool boundsCheck, const String& previousFile) override;
+  std::optional<String> ChoosePinFile() override;
+  void StartIndexRefresh(bool force) override;
+  void EnableIndexProgressTimer() override {}  // no progress display yet
+  void SetAlarmTimerEnabled(bool enabled) override;
+  void ClearClipboardHistory() override;
+
+  void OpenSettingsTask(TSettingsTask task) override;
+  void OpenSettingsItem(const TMyOpenSettingsItem& item) override;
+  void AddNewKeyWord(const String& name, const String& command, const String& parameters) override;
+  void OpenNotes(const String& text) override;
+  void ShowEditWindow(bool keepText) override;
+  void PopupMainMenuAtInput() override;
+  void CloseMainWindow() override;
+
+ private:
+  void NotAvailable(const String& what);
+
+  TMainForm& form_;
+  bool pumping_ = false;
+};
+
+}  // namespace qx

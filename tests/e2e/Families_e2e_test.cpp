@@ -1,0 +1,140 @@
+// The real program runs its internal commands: answer tokens fill the input
+// line, switch tokens change the settings it writes at close, and the
+// clipboard history reaches its file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "e2e/E2e.h"
+#include "store/ClipHistory.h"
+#include "support/Text.h"
+#include "ui/WinText.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, int timeoutMs = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    ::Sleep(50);
+  }
+  return pred();
+}
+
+// The text of another process's control.
+std::wstring TextOf(HWND window) {
+  wchar_t buf[512] = {};
+  DWORD_PTR got = 0;
+  ::SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got);
+  return std::wstring(buf, got);
+}
+
+bool PutOnClipboard(const std::wstring& text) {
+  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
+  ::EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  bool ok = false;
+  if (mem) {
+    std::memcpy(::GlobalLock(mem), text.c_str(), bytes);
+    ::GlobalUnlock(mem);
+    ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    if (!ok) ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+  return ok;
+}
+
+std::string HexOf(const std::wstring& text) {
+  return qx::ToUtf8(qx::StrToHexText(std::u16string(text.begin(), text.end())));
+}
+
+class FamiliesE2e : public testing::Test {
+ protected:
+  void Launch(const std::string& ini, const std::wstring& args = L"") {
+    p_ = std::make_unique<LauncherProcess>(ini);
+    ASSERT_TRUE(p_->Start(args));
+    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
+    ASSERT_NE(main_, nullptr);
+    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit_, nullptr);
+  }
+  void TearDown() override {
+    if (p_) p_->Stop();
+  }
+  void TypeAndEnter(const std::wstring& line) {
+    ASSERT_EQ(p_->RunSecond(L"-i " + line), 0);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(edit_) == line; }));
+    ::PostMessageW(edit_, WM_KEYDOWN, VK_RETURN, 0);
+  }
+  void Close() {
+    ::PostMessageW(main_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(p_->WaitForExit(15000));
+  }
+  std::string Ini() { return ReadAll(p_->Folder() / L"quorelix.ini"); }
+
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FamiliesE2e, AnswerTokensPutTheirAnswerIntoTheInputLine) {
+  Launch("[W]\r\nkeywords=rnd\r\ncommand=$RANDOM$\r\n\r\n"
+         "[W]\r\nkeywords=coin\r\ncommand=$FLIPCOIN$\r\n\r\n"
+         "[Setup]\r\nhide=0\r\n");
+  // A die with one side always shows 0.
+  TypeAndEnter(L"rnd 1");
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"0"; })) << qx::ToUtf8(qx::FromW(TextOf(edit_)));
+
+  TypeAndEnter(L"coin");
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring t = TextOf(edit_);
+    return t == L" -= Heads =-" || t == L" -= Tails =-";
+  }));
+  // An answer is no launch: nothing enters the history.
+  Close();
+  const std::string ini = Ini();
+  EXPECT_EQ(ini.find("H0=coin"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("H0=rnd"), std::string::npos) << ini;
+}
+
+TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
+  Launch("[W]\r\nkeywords=ontop\r\ncommand=$SETSTAYONTOP$\r\n\r\n"
+         "[Setup]\r\nhide=0\r\nstayontop=0\r\n");
+  TypeAndEnter(L"ontop on");
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"Stay on top is enabled"; }))
+      << qx::ToUtf8(qx::FromW(TextOf(edit_)));
+  Close();
+  const std::string ini = Ini();
+  EXPECT_NE(ini.find("stayontop=1\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
+  const std::string ini = "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n";
+  Launch(ini);
+  const std::wstring text = L"h26 clip\r\nsecond line";
+  ASSERT_TRUE(PutOnClipboard(text));
+  // Line breaks are kept in the file as "{BR}".
+  const std::string hex = HexOf(L"h26 clip{BR}second line");
+  const fs::path cdat = p_->Folder() / L"c.dat";
+  // The saver writes soon after the change, before the program ends.
+  EXPECT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(hex) != std::string::npos; })) << ReadAll(cdat);
+  Close();
+  EXPECT_NE(ReadAll(cdat).find(hex), std::string::npos) << ReadAll(cdat);
+
+  // Safe mode captures nothing and writes no file.
+  p_.reset();
+  Launch(ini, L"-safemode");
+  ASSERT_TRUE(PutOnClipboard(L"h26 safe text"));
+  ::Sleep(500);
+  Close();
+  EXPECT_FALSE(fs::exists(p_->Folder() / L"c.dat"));
+}
