@@ -3,39 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "support/Calendar.h"
+
 namespace qx {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
-// Days from 1970-01-01 back to the TDateTime origin 1899-12-30.
-constexpr int64_t kUnixOffset = 25569;
-
 TDateNames& InstalledNames() {
   static TDateNames names;
   return names;
-}
-
-// Proleptic Gregorian calendar (H. Hinnant's civil algorithms).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
 String Padded(int v, int width) {
@@ -153,7 +129,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
     ms -= kMsPerDay;
   }
   TDateTimeParts p;
-  CivilFromDays(days - kUnixOffset, p.year, p.month, p.day);
+  CivilFromDays(days - kUnixDaysOffset, p.year, p.month, p.day);
   p.hour = static_cast<int>(ms / 3600000);
   p.minute = static_cast<int>(ms / 60000 % 60);
   p.second = static_cast<int>(ms / 1000 % 60);
@@ -163,7 +139,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixOffset;
+  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixDaysOffset;
   return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
