@@ -24,8 +24,11 @@ build() {
   local preset=$1
   qx_say "configure and build: $preset"
   cmake --preset "$preset" >"build/$preset.configure.log" 2>&1 || { cat "build/$preset.configure.log"; return 1; }
-  cmake --build "build/$preset" -j "$jobs" 2>&1 | grep -E 'error|Error|FAILED|warning: unused' | head -n 60
-  cmake --build "build/$preset" -j "$jobs" >/dev/null 2>&1
+  if ! cmake --build "build/$preset" -j "$jobs" >"build/$preset.build.log" 2>&1; then
+    grep -E 'error|Error|FAILED' "build/$preset.build.log" | head -n 60
+    qx_say "build failed: $preset (full log: build/$preset.build.log)"
+    return 1
+  fi
 }
 run_ctest() {
   local preset=$1 out
@@ -54,7 +57,12 @@ run_ctest() {
 mkdir -p build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build native && run_ctest native || status=1
+if build native; then
+  run_ctest native || status=1
+else
+  status=1
+  total_fail=$((total_fail + 1))
+fi
 
 if build win64; then
   qx_start_xvfb || status=1
@@ -68,7 +76,12 @@ else
   total_fail=$((total_fail + 1))
 fi
 
-build win32 && run_ctest win32 || status=1
+if build win32; then
+  run_ctest win32 || status=1
+else
+  status=1
+  total_fail=$((total_fail + 1))
+fi
 
 echo
 echo "all configurations: ${total_pass} passed, ${total_fail} failed"

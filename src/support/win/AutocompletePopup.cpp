@@ -234,16 +234,22 @@ void TAutocompletePopup::Raise(const TNotifyEvent& ev) {
   if (ev) ev(*this);
 }
 
+namespace {
+
+// Runs on a pool thread: waits, then hands the update back to the popup.
+void CALLBACK DelayedPopupUpdate(PTP_CALLBACK_INSTANCE, void* ctx) {
+  std::unique_ptr<HWND> hwnd(static_cast<HWND*>(ctx));
+  ::Sleep(25);
+  ::PostMessageW(*hwnd, WM_QX_POPUP_UPDATE, 0, 0);
+}
+
+}  // namespace
+
 void TAutocompletePopup::ScheduleUpdate() {
   // The wait runs on a pool thread; the event itself comes back to the thread
   // that owns the popup through its message queue.
   auto* target = new HWND(Handle());
-  auto work = [](PTP_CALLBACK_INSTANCE, void* ctx) {
-    std::unique_ptr<HWND> hwnd(static_cast<HWND*>(ctx));
-    ::Sleep(25);
-    ::PostMessageW(*hwnd, WM_QX_POPUP_UPDATE, 0, 0);
-  };
-  if (!::TrySubmitThreadpoolCallback(work, target, nullptr)) {
+  if (!::TrySubmitThreadpoolCallback(&DelayedPopupUpdate, target, nullptr)) {
     delete target;
     ::PostMessageW(Handle(), WM_QX_POPUP_UPDATE, 0, 0);
   }
