@@ -22,7 +22,20 @@ LauncherProcess::LauncherProcess(const std::string& ini) {
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   fs::copy_file(BuildFolder() / L"quorelix64.exe", Exe(), fs::copy_options::overwrite_existing);
-  std::ofstream(folder_ / L"quorelix.ini", std::ios::binary) << "\xEF\xBB\xBF" << ini;
+  std::ofstream(folder_ / L"quorelix.ini", std::ios::binary) << "\xEF\xBB\xBF" << WithoutIndexing(ini);
+}
+
+std::string WithoutIndexing(const std::string& ini) {
+  // Indexing the system's folders at start would make every start and close
+  // of the launcher wait for a scan of the test machine; tests that are about
+  // the index say so with their own "autoindex".
+  if (ini.find("autoindex=") != std::string::npos) return ini;
+  const std::string header = "[Setup]\r\n";
+  std::string out = ini;
+  const size_t at = out.find(header);
+  if (at == std::string::npos) return out + (out.empty() ? "" : "\r\n") + header + "autoindex=0\r\n";
+  out.insert(at + header.size(), "autoindex=0\r\n");
+  return out;
 }
 
 LauncherProcess::~LauncherProcess() {

@@ -47,4 +47,8 @@ HWND FindProcessWindow(DWORD pid, const wchar_t* cls, const wchar_t* title);
 
 std::string ReadAll(const std::filesystem::path& p);
 
+// The settings text with start-up indexing switched off unless it sets
+// "autoindex" itself.
+std::string WithoutIndexing(const std::string& ini);
+
 }  // namespace qxe2e
