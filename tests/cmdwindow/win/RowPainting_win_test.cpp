@@ -2,47 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "common/WinTest.h"
+
 #include <vector>
 
 namespace qx {
 namespace {
 
-// A 32-bit top-down memory bitmap whose pixels the test reads directly.
-struct Canvas {
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int w, h;
-  Canvas(int width, int height) : w(width), h(height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top-down rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    dc = CreateCompatibleDC(nullptr);
-    void* p = nullptr;
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<uint32_t*>(p);
-    old = SelectObject(dc, bmp);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  void FillAll(COLORREF c) {
-    GdiFlush();
-    for (int i = 0; i < w * h; ++i) bits[i] = RGB(GetBValue(c), GetGValue(c), GetRValue(c));
-  }
-  // As a COLORREF (red in the low byte).
-  COLORREF At(int x, int y) {
-    GdiFlush();
-    const uint32_t v = bits[y * w + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
+// A memory bitmap that can also tell whether a rectangle holds another colour.
+struct Canvas : qxtest::MemoryBitmap {
+  using MemoryBitmap::MemoryBitmap;
   bool AnyDifferentIn(int x0, int y0, int x1, int y1, COLORREF c) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/WinTest.h"
+
 #include "launcher/win/DesignDraw_win.h"
 #include "ui/WinText.h"
 
@@ -104,37 +106,7 @@ TEST(IconsDraw, VisibleWindowsAbove) {
   DestroyWindow(parent);
 }
 
-struct Dib {
-  HDC dc;
-  HBITMAP bmp;
-  uint32_t* bits = nullptr;
-  HGDIOBJ old;
-  int w;
-  Dib(int width, int height) : w(width) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top-down rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    dc = CreateCompatibleDC(nullptr);
-    void* p = nullptr;
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<uint32_t*>(p);
-    old = SelectObject(dc, bmp);
-  }
-  ~Dib() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  COLORREF At(int x, int y) {
-    GdiFlush();
-    const uint32_t v = bits[y * w + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-};
+using Dib = qxtest::MemoryBitmap;
 
 TEST(IconsDraw, AlphaBitmapHonoursPerPixelAlpha) {
   Dib badge(2, 1);

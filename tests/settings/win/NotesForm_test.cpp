@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/WinTest.h"
+
 #include "common/TempDir.h"
 #include "support/TextFile.h"
 #include "ui/Dpi.h"
@@ -11,21 +13,7 @@ using namespace qx;
 
 namespace {
 
-template <class Pred>
-bool PumpUntil(Pred pred, DWORD ms = 5000) {
-  const DWORD start = ::GetTickCount();
-  MSG msg;
-  while (!pred()) {
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (pred()) break;
-    if (::GetTickCount() - start > ms) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
+using qxtest::PumpUntil;
 
 void Pump() {
   PumpUntil([] { return false; }, 200);

@@ -1,0 +1,70 @@
+// Helpers for the Windows-only tests: waiting while this thread's messages
+// are handled, and a memory bitmap whose pixels a test reads directly.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace qxtest {
+
+// Handles this thread's messages until pred() holds or ms milliseconds pass.
+template <class Pred>
+bool PumpUntil(Pred pred, DWORD ms = 5000) {
+  const DWORD start = ::GetTickCount();
+  MSG msg;
+  while (!pred()) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    if (pred()) break;
+    if (::GetTickCount() - start > ms) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// A 32-bit top-down bitmap selected into its own memory DC.
+struct MemoryBitmap {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+  int w, h;
+
+  MemoryBitmap(int width, int height) : w(width), h(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    dc = ::CreateCompatibleDC(nullptr);
+    void* p = nullptr;
+    bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    old = ::SelectObject(dc, bmp);
+  }
+  ~MemoryBitmap() {
+    ::SelectObject(dc, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+  }
+  MemoryBitmap(const MemoryBitmap&) = delete;
+  MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+
+  void FillAll(COLORREF c) {
+    ::GdiFlush();
+    for (int i = 0; i < w * h; ++i) bits[i] = RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+  }
+  // The pixel as a COLORREF (red in the low byte).
+  COLORREF At(int x, int y) {
+    ::GdiFlush();
+    const uint32_t v = bits[y * w + x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
+};
+
+}  // namespace qxtest
