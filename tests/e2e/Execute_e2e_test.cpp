@@ -91,12 +91,28 @@ class ExecuteE2e : public testing::Test {
 }  // namespace
 
 TEST_F(ExecuteE2e, SecondStartRunsAKeywordQuietly) {
-  ::ShowWindow(main_, SW_HIDE);
+  // Start again the way a hidden launcher runs: with Windows ("-s") and auto-hide on.
+  p_->Stop();
+  std::string text = ReadAll(p_->Folder() / L"quorelix.ini");
+  text.replace(text.find("hide=0"), 6, "hide=1");
+  std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
+  ASSERT_TRUE(p_->Start(L"-s"));
+  main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main_, nullptr);
+  ASSERT_FALSE(::IsWindowVisible(main_));
+
   ASSERT_EQ(p_->RunSecond(L"-r kw hello world"), 0);
-  const std::string report = WaitFor(out_, "end\n");
+  // Watch the window the whole time the command runs: it is never brought to the front.
+  bool everShown = false;
+  std::string report;
+  for (int i = 0; i < 300 && report.find("end\n") == std::string::npos; ++i) {
+    everShown = everShown || ::IsWindowVisible(main_);
+    report = ReadAll(out_);
+    ::Sleep(50);
+  }
   EXPECT_NE(report.find("argc=2\narg=hello\narg=world\n"), std::string::npos) << report;
   EXPECT_NE(report.find("cwd=" + Utf8(start_.wstring()) + "\n"), std::string::npos) << report;
-  EXPECT_FALSE(::IsWindowVisible(main_));  // not brought to the front
+  EXPECT_FALSE(everShown || ::IsWindowVisible(main_));
   // The after-command step rewrote the file, without a history entry.
   const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "[Setup]");
   EXPECT_EQ(ini.find("kw hello world"), std::string::npos) << ini;
