@@ -16,8 +16,6 @@ bool Only(unsigned mods, unsigned want) { return (mods & kModMask) == want; }
 
 }  // namespace
 
-bool IsHeaderRow(StringView row) { return row.substr(0, 4) == u"===="; }
-
 int RowIndexAfterDown(const std::vector<String>& rows, int index) {
   const int last = static_cast<int>(rows.size()) - 1;
   if (last < 0 || index < 0) return -1;
@@ -113,7 +111,7 @@ CmdKeyDecision DecideListKey(int key, unsigned mods, const ListKeyContext& ctx,
       break;
     case cmdvk::F9:
     case cmdvk::Apps:
-      if (hasSel && rows[ctx.selected].find(u"====") == String::npos) return {A::ContextMenu};
+      if (hasSel && !IsHeaderRow(rows[ctx.selected])) return {A::ContextMenu};
       break;
     case cmdvk::Left:
     case cmdvk::Right:

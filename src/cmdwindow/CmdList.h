@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/ExeWord.h"
+#include "store/GlobalLists.h"
 #include "store/Setup.h"
 #include "support/Text.h"
 
@@ -22,9 +23,6 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Escape = 0x1B, Space = 0x2
               Numpad0 = 0x60, Numpad9 = 0x69, F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73,
               F5 = 0x74, F8 = 0x77, F9 = 0x78, F10 = 0x79, F11 = 0x7A;
 }
-
-// Header rows separate the groups of the list and are never taken.
-bool IsHeaderRow(StringView row);
 
 // Index to select for Down/Up when the neighbouring row is a header, or -1
 // when the list's own movement applies.

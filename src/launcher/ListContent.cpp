@@ -19,8 +19,6 @@ String HeaderRowText(StringView sectionName) {
   return u"===== " + String(sectionName) + u" =====";
 }
 
-bool IsHeaderRow(StringView row) { return StartsWith(row, u"==="); }
-
 bool MatchListEntry(StringView searchText, StringView entry, bool containsMode) {
   if (StartsWith(entry, u"==")) return false;
   if (searchText.empty()) return true;

@@ -18,7 +18,6 @@ namespace qx {
 // --- Rows ----------------------------------------------------------------------
 // Header rows read "===== " + section name + " =====" and carry no object.
 String HeaderRowText(StringView sectionName);
-bool IsHeaderRow(StringView row);  // starts with "==="
 
 // The dash commands offered when the search text starts with "-".
 inline constexpr std::array<StringView, 19> kCommandRows = {

@@ -8,9 +8,6 @@ namespace qx {
 
 namespace {
 
-// A header row of the result list, never pinned.
-bool IsPinHeaderRow(StringView text) { return StartsWith(text, u"===="); }
-
 // Pinned entries carry shell items only; any other kind of object pins the text alone.
 const TListObject* PinnableObject(const TListObject* obj) {
   return dynamic_cast<const TMyShellItem*>(obj);
@@ -75,7 +72,7 @@ void TPinnedRows::TogglePinCurrent(bool fromMenu) {
   const int row = port_.SelectedRow();
   if (row < 0 || row >= port_.ListRowCount()) return;
   const String text = port_.RowText(row);
-  if (IsPinHeaderRow(text)) return;
+  if (IsHeaderRow(text)) return;
   const bool allowRemove = IsPinnedRowSelected();
   switch (AddToPinned(*data_.pinned, text, PinnableObject(port_.RowObject(row)), allowRemove)) {
     case kPinAdded:

@@ -95,6 +95,8 @@ struct TmyHotKeyManager {
 // Lists that exist for the whole run are plain objects; those that may be
 // absent (no index yet, no folders to index, ...) are null until created.
 extern TItemList ListContent;        // result rows in display order; headers hold "==="
+// A header row of the result list: it starts with "===" and is never taken.
+inline bool IsHeaderRow(StringView row) { return row.substr(0, 3) == u"==="; }
 extern TKeywordList KeywordList;     // file order
 extern TShellItemList HistoryList;   // newest first
 extern TShellItemList PinnedList;    // the user's order

@@ -1,10 +1,11 @@
 #include "launcher/win/MainForm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "launcher/Messages.h"
-#include "launcher/win/CmdForm.h"
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/ProgramEntry.h"
@@ -215,43 +216,44 @@ void TMainForm::CreateInputLine() {
   editDefProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
   inputBrush_ = ::CreateSolidBrush(Colour(Settings.textbackcolor));
+  input_ = std::make_unique<TLauncherInput>(*this, wordEdit_);
+}
+
+void TMainForm::ApplyLauncherWidth() {
+  if (!Handle() || !wordEdit_) return;
+  const int w = ScaleDpi(std::max<int32_t>(Settings.width, 30));
+  RECT wr;
+  ::GetWindowRect(Handle(), &wr);
+  ::SetWindowPos(Handle(), nullptr, 0, 0, w, wr.bottom - wr.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r;
+  ::GetClientRect(Handle(), &r);
+  const int margin = ScaleDpi(8);
+  ::MoveWindow(wordEdit_, margin, margin, r.right - 2 * margin, r.bottom - 2 * margin, TRUE);
+}
+
+void TMainForm::CommandWindowCreated() {
+  // The list for the empty line, as the drop-down list shows it at start.
+  if (Settings.autodropdown && input_) input_->Line().ProcessInput(4);
+  if (!own_.safeMode) FireStartUpKeys();
 }
 
 LRESULT CALLBACK TMainForm::WordEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
   try {
-    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && wp == VK_RETURN) {
-      // Alt+Enter arrives as a system key; Shift and Alt are read now, as held on Enter.
-      self->InputEnter(::GetKeyState(VK_SHIFT) < 0, msg == WM_SYSKEYDOWN || ::GetKeyState(VK_MENU) < 0);
-      return 0;
-    }
-    if ((msg == WM_CHAR || msg == WM_SYSCHAR) && (wp == L'\r' || wp == L'\n')) return 0;
+    if (self->input_ && self->input_->EditMessage(msg, wp, lp)) return 0;
   } catch (...) {
     return 0;
   }
   return ::CallWindowProcW(self->editDefProc_, hwnd, msg, wp, lp);
 }
 
-void TMainForm::InputEnter(bool shift, bool alt) {
-  DoExecuteArgs args;
-  args.mycmdline = InputText();
-  args.forcerunas = shift;
-  args.forcebrowser = alt;
-  args.iskeydown = true;
-  RunTopLevel([this, args] { DoExecute(args); });
-}
-
 void TMainForm::SetNewWord(const String& text, bool selectAll) {
-  if (!wordEdit_) return;
-  ::SetWindowTextW(wordEdit_, W(text));
-  if (selectAll) SelectAllInput();
-  else DropSelection();
+  if (input_) input_->SetNewWord(text, selectAll, false);
 }
 
 void TMainForm::ShowTextInMemo(const String& text, bool focus) {
-  // The command window has no text view yet; the text goes to the input line.
-  SetNewWord(text, true);
+  if (CommandWindowExists()) CmdForm->ShowTextInMemo(text, focus);
 }
 
 String TMainForm::InputText() {
@@ -287,13 +289,40 @@ void TMainForm::DropSelection() {
 }
 
 void TMainForm::ResetCurrentSearch() {
-  CurrentItem.reset();
-  SetNewWord(u"", true);
+  if (input_) input_->Line().ResetCurrentSearch(true);
 }
 
 void TMainForm::SetInputText(const String& text) {
-  SetNewWord(text, false);
+  if (!input_) return;
+  input_->Line().SetInputText(text);
+  DropSelection();
   FocusInput();
+}
+
+void TMainForm::StopListTimer() {
+  if (input_) input_->StopListTimer();
+}
+
+void TMainForm::ShowList(const String&) {
+  if (input_) input_->Line().ProcessInput(3);
+}
+
+void TMainForm::RefreshListAfterCommand() {
+  if (input_) input_->Line().ProcessInput(4, kSenderAfterCommand);
+}
+
+bool TMainForm::CompleteFromList() { return input_ && input_->Fuzzy().CompleteFromList(true); }
+
+void TMainForm::ClearInfoTextInInput() {
+  if (input_) input_->Line().State().InfoTextInInput = false;
+}
+
+void TMainForm::SetHotkeyKeyUpPending() {
+  if (input_) input_->Line().State().HotkeyKeyUpPending = true;
+}
+
+void TMainForm::DismissListElements() {
+  if (input_) input_->DismissListCustomElements(true, false);
 }
 
 void TMainForm::AsyncLaunchFailed(const String& command) {
@@ -635,6 +664,12 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MYINPUTSEL:
       if (!flags_.AppClosing) HandleInstanceMessage(*this, msg);
       return 0;
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lp) == wordEdit_ && HIWORD(wp) == EN_CHANGE && input_) {
+        input_->EditChanged();
+        return 0;
+      }
+      return TForm::OnMessage(msg, wp, lp);
     case WM_CTLCOLOREDIT:
       if (reinterpret_cast<HWND>(lp) == wordEdit_ && inputBrush_) {
         HDC dc = reinterpret_cast<HDC>(wp);

@@ -20,6 +20,7 @@
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
+#include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
 #include "store/ClipHistory.h"
@@ -73,6 +74,14 @@ class TMainForm : public TForm,
   const TToast& Toast() const { return toast_; }
   THotkeyManager& Hotkeys() { return hotkeyMgr_; }
   const TTrayIcon* Tray() const { return tray_.get(); }
+  // The input line's logic and the command window's view of the launcher.
+  TLauncherInput& Input() { return *input_; }
+  CmdFormHost& CmdHost() { return *input_; }
+  // The command window exists: the list for the empty line, then the
+  // instance's own start-up commands.
+  void CommandWindowCreated();
+  // Sizes the launcher and its input line to the "width" setting.
+  void ApplyLauncherWidth();
 
   // Runs a line at once (see TExecuteEngine::DoExecute).
   bool DoExecute(const DoExecuteArgs& args);
@@ -102,7 +111,7 @@ class TMainForm : public TForm,
   // --- The window as the internal commands drive it -----------------------
   void HideDropDownList() override;
   void ShowError(const String& text) override;
-  void StopListTimer() override {}
+  void StopListTimer() override;
   void ResetInputColour() override;
   void SelectAllInput() override;
   void PaintFailColour() override;
@@ -110,9 +119,9 @@ class TMainForm : public TForm,
   void DropSelection() override;
   void ResetCurrentSearch() override;
   void SetInputText(const String& text) override;
-  void ShowList(const String& text) override {}
-  void RefreshListAfterCommand() override {}
-  bool CompleteFromList() override { return false; }
+  void ShowList(const String& text) override;
+  void RefreshListAfterCommand() override;
+  bool CompleteFromList() override;
   bool ShiftDown() override;
   bool AltDown() override;
   bool KeywordEditorHasSelection() override { return false; }
@@ -142,7 +151,7 @@ class TMainForm : public TForm,
   void Execute(const DoExecuteArgs& args) override;
   void StopFocusTimer() override {}
   void StopTimeTimer() override {}
-  void ClearInfoTextInInput() override {}
+  void ClearInfoTextInInput() override;
   void ShowIfInactive() override;
   bool PathExists(const String& path) override;
   void GetDrag(const String& path) override;
@@ -153,9 +162,9 @@ class TMainForm : public TForm,
   unsigned MsSinceShowHide() override;
 
   // --- Hotkeys ------------------------------------------------------------------
-  void SetHotkeyKeyUpPending() override { hotkeyKeyUpPending_ = true; }
+  void SetHotkeyKeyUpPending() override;
   void WaitKeysReleased(int key, int keymod) override { qx::WaitKeysReleased(key, keymod); }
-  void DismissListElements() override {}
+  void DismissListElements() override;
   void RunHotkeyKeyword(const DoExecuteArgs& args) override;
 
  protected:
@@ -165,6 +174,7 @@ class TMainForm : public TForm,
  private:
   friend class TMainFormLifecycle;
   friend class TMainFormHost;
+  friend class TLauncherInput;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -203,7 +213,6 @@ class TMainForm : public TForm,
   };
 
   void CreateInputLine();
-  void InputEnter(bool shift, bool alt);
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
   void CenterLauncher();
   void OnTrayIcon(LPARAM notification);
@@ -225,6 +234,7 @@ class TMainForm : public TForm,
   std::vector<ReceivedRequest> received_;
 
   HWND wordEdit_ = nullptr;
+  std::unique_ptr<TLauncherInput> input_;
   WNDPROC editDefProc_ = nullptr;
   HBRUSH inputBrush_ = nullptr;
   bool inputFailed_ = false;
@@ -233,7 +243,6 @@ class TMainForm : public TForm,
 
   TLauncherFlags flags_;
   bool startHidden_ = false;
-  bool hotkeyKeyUpPending_ = false;
   TShowHideLock showHide_;
   TDeactivateDebounce deactivations_;
   TWinHotkeyRegistrar hotkeyReg_;

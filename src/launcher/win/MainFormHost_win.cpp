@@ -1,7 +1,7 @@
 #include "launcher/win/MainFormHost_win.h"
 
 #include "launcher/ShowHideRules.h"
-#include "launcher/win/CmdForm.h"
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "store/SettingsFile.h"
@@ -75,7 +75,11 @@ void TMainFormHost::CaretToInputStart() {
   if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, 0, 0);
 }
 
-void TMainFormHost::ShowTextInMemo(const String&) { NotAvailable(u"The text view"); }
+void TMainFormHost::ShowTextInMemo(const String& text) { form_.ShowTextInMemo(text, true); }
+
+void TMainFormHost::DisplayList() {
+  if (form_.CommandWindowExists()) CmdForm->DisplayList(false, true);
+}
 
 void TMainFormHost::ShowToast(const String& text) { form_.ShowToast(text); }
 void TMainFormHost::ShowMessage(const String& text) { form_.ShowMessage(text); }

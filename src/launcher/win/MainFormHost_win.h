@@ -46,7 +46,7 @@ class TMainFormHost final : public TLauncherWindowHost {
   int LauncherClientWidth() override;
   void SetLauncherPosition(int left, int top) override;
   void ApplyDesign(const String& sender, int listHeight) override;
-  void DisplayList() override {}  // no result list yet
+  void DisplayList() override;
   int ListBorderSize() override { return 0; }
   int ScaleDpi(int value) override;
   bool CommandWindowExists() override;

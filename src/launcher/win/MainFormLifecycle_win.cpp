@@ -8,7 +8,7 @@
 
 #include "launcher/Completion.h"
 #include "launcher/Messages.h"
-#include "launcher/win/CmdForm.h"
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
 #include "store/GlobalLists.h"
 #include "store/Index.h"

@@ -7,7 +7,7 @@
 
 #include "launcher/Messages.h"
 #include "launcher/ProgramEntry.h"
-#include "launcher/win/CmdForm.h"
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
@@ -92,9 +92,9 @@ int QuorelixMain(HINSTANCE instance) {
       if (!main->StartHidden()) main->Show(SW_SHOWNORMAL);
       auto cmd = std::make_unique<TCmdForm>();
       CmdForm = cmd.get();
-      cmd->Create(main->Handle());
-      // The command window exists now: the start-up commands may use it.
-      main->FireStartUpKeys();
+      cmd->Create(main->Handle(), main->CmdHost());
+      // The command window exists now: the list and the start-up commands may use it.
+      main->CommandWindowCreated();
       exitCode = app.Run();
       CmdForm = nullptr;
     } else {

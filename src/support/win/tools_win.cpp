@@ -655,4 +655,13 @@ double LocalNow() {
   return double(ticks) / 864000000000.0 - 109205.0;
 }
 
+String SearchExePath(const String& name) {
+  const String trimmed = Trim(name);
+  if (trimmed.empty()) return {};
+  wchar_t buf[MAX_PATH];
+  const DWORD n = ::SearchPathW(nullptr, W(trimmed), L".exe", MAX_PATH, buf, nullptr);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return FromW(buf, n);
+}
+
 }  // namespace qx

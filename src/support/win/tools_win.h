@@ -55,6 +55,9 @@ String ExportStartApps(const String& folder, const String& fileName, bool* start
 std::string OemToAnsiText(std::string_view oem);
 
 bool PickIconDialog(HWND owner, String& iconPath, int& iconIndex);
+// The full path of a program on the system search path, ".exe" when the
+// name has no extension; empty when none is found.
+String SearchExePath(const String& name);
 uint32_t GetIdleTime();
 bool GetCursorPosOk(POINT& point);
 bool ForceForegroundWindow(HWND window);

@@ -1,0 +1,131 @@
+// The command window under the input line: the result list with its painted
+// rows, the text output and the multi-line editor. It lives from start-up to
+// exit; the launcher drives it through the operations below and answers its
+// requests through CmdFormHost.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "cmdwindow/CmdList.h"
+#include "store/ExeWord.h"
+#include "support/Text.h"
+#include "ui/Form.h"
+
+namespace qx {
+
+class TBmpListBox;
+
+// What the command window needs of the launcher. The main window implements
+// it; the window's own tests pass a recording fake.
+struct CmdFormHost {
+  virtual ~CmdFormHost() = default;
+
+  // --- the input line
+  virtual String InputText() = 0;
+  // Puts text into the line as the program's own text (the line's change
+  // tracking is told) and selects selLength characters from selStart.
+  virtual void SetInputFromList(const String& text, int selStart, int selLength) = 0;
+  virtual void RestoreInputColor() = 0;  // back to "textcolor"
+  virtual void FocusInput() = 0;         // only when the line can take the focus
+  // The icon and title beside the line for its text and CurrentItem.
+  virtual void SetIconForCurrentWord() = 0;
+  // The line shows nothing typed and the list behaves like a drop-down.
+  virtual bool CheckListAuto() = 0;
+  virtual void ResetCurrentSearch() = 0;
+  // The launcher's dispatcher (3 list for the text, 4 refresh, 6 folder of the item).
+  virtual void ProcessInput(int typ) = 0;
+  // Runs the line at top level.
+  virtual void ExecuteLine(const String& line, bool elevated, bool forceBrowser) = 0;
+
+  // --- the launcher window
+  virtual bool Closing() = 0;
+  virtual bool IsLauncherHidden() = 0;
+  virtual RECT LauncherBounds() = 0;        // screen rectangle of the main window
+  virtual int ElementsPanelWidth() = 0;     // width the list follows
+  virtual int InputLineLeft() = 0;          // the line's left offset in the main window
+  virtual int InputLineWidth() = 0;
+  virtual void DrawArrowButton(bool up) = 0;
+  virtual void ApplyDesign(const String& sender) = 0;  // "resize" after an edge drag
+  virtual void RepaintLauncher() = 0;
+  virtual void FitOnScreen(bool forced) = 0;
+  virtual void CenterLauncher(int monitor) = 0;  // -1 nearest monitor, -2 primary screen
+  virtual void Toast(const String& text) = 0;
+
+  // --- row actions that belong to the launcher
+  virtual bool KillHist(const String& rowText) = 0;  // true when a history entry went
+  virtual void CloseWindowRow(HWND window) = 0;
+  virtual void KillWindowRow(HWND window) = 0;
+  virtual void CopyFullPathOfInput(bool shiftDown) = 0;
+  virtual void ShowRowContextMenu(int row, POINT screen) = 0;
+  // Actions whose window is not part of the program yet (settings dialog,
+  // keyword list, "Add Keyword...", pinning, the internal browser, input
+  // assist, the help page): the launcher tells the user plainly.
+  virtual void RequestUnavailable(CmdKeyAction action) = 0;
+  // The text shown for a dash command row's title ("-s" and the like).
+  virtual String MinusCommandHint(const String& text) = 0;
+  // A calculation for a "calcchar" row's title; false when it does not compute.
+  virtual bool Calculate(const String& text, String& result) = 0;
+};
+
+class TCmdForm : public TForm {
+ public:
+  TCmdForm();
+  ~TCmdForm() override;
+
+  // Creates the window, its list, text output and editor (hidden).
+  bool Create(HWND owner, CmdFormHost& host);
+
+  // --- the result list as the launcher fills and shows it
+  // Lays out and shows the list for the rows of ListContent (callerIsList),
+  // or shows the window for another element. newHeight > 0 is a height the
+  // user dragged; sender "resize" only re-lays out and repaints.
+  void DisplayList(bool doFocus, bool callerIsList, int newHeight = 0, const String& sender = {});
+  // Frees the rows' icons and objects and leaves one empty row.
+  void ClearList();
+  // Places the window under (or above) the launcher.
+  void SetListPos();
+  // The design changed: sizes and row metrics are measured again.
+  void MarkLayoutDirty(bool resetRowMetrics);
+
+  // --- taking rows
+  bool GetListWord(bool isarrow, bool forceExpandEdit, int key);
+  void RemoveListFocus();
+  // Selects and takes the row whose number is digit (1..9); nothing when none.
+  void TakeNumberedRow(int digit);
+  int RowCount() const;
+  int SelectedRow() const;
+  String RowText(int row) const;
+  const TListObject* RowObject(int row) const;
+  bool ListHasFocus() const;
+  void FocusListAndSelect(int row);
+
+  // --- the other elements
+  void ShowTextInMemo(const String& text, bool focus);
+  void HideTextMemo();
+  bool TextMemoVisible() const;
+  // The multi-line editor with the input's text, caret at the end.
+  void OpenEditor(const String& text);
+  void CloseEditor();
+  bool EditorPanelVisible() const;
+  bool EditorHasFocus() const;
+  void SetMultiText(const String& s, int cpos);  // cpos -2: the end
+  // Text output or editor shows (the internal browser is not part of the program).
+  bool AnyCustomElementVisible() const;
+
+  TBmpListBox& EntryList();
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnCreate() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+extern TCmdForm* CmdForm;
+
+}  // namespace qx

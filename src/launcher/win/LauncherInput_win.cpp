@@ -1,0 +1,483 @@
+#include "launcher/win/LauncherInput_win.h"
+
+#include <algorithm>
+
+#include "engine/CalcFront.h"
+#include "engine/DashCommands.h"
+#include "launcher/ItemActions.h"
+#include "launcher/win/MainForm.h"
+#include "store/Exclude.h"
+#include "store/Index.h"
+#include "support/tools.h"
+#include "support/win/MyShellCtrls.h"
+#include "support/win/tools_win.h"
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/Handle.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+constexpr UINT_PTR kListTimer = 0x4E10;
+
+// The shell's own path of an item outside the file system.
+struct TShellPaths final : ShellPathPort {
+  String GetShellItemPath(const TMyShellItem& item) override {
+    return qx::GetShellItemPath(item, ShellOptionsFromSettings());
+  }
+};
+
+class TCopyPath final : public CopyPathPort {
+ public:
+  TCopyPath(TLauncherInput& input, TMainForm& form) : input_(input), form_(form) {}
+  void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll, false); }
+  bool SetClipboardText(const String& text) override {
+    form_.SetClipboardText(text);
+    return form_.ClipboardHolds(text);
+  }
+  void Toast(const String& text) override { form_.ShowToast(text); }
+
+ private:
+  TLauncherInput& input_;
+  TMainForm& form_;
+};
+
+bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
+
+// What a row action is called where the user reads that it cannot run yet.
+String UnavailableName(CmdKeyAction action) {
+  switch (action) {
+    case CmdKeyAction::PinToggle:
+    case CmdKeyAction::PinUp:
+    case CmdKeyAction::PinDown:
+    case CmdKeyAction::PinFirst:
+    case CmdKeyAction::PinLast:
+    case CmdKeyAction::UnpinSelected:
+      return u"Pinning";
+    case CmdKeyAction::StartPage:
+    case CmdKeyAction::Help:
+    case CmdKeyAction::RemoveBrowser:
+    case CmdKeyAction::ToggleBrowser:
+      return u"The internal browser";
+    case CmdKeyAction::AddKeyword:
+      return u"The keyword editor";
+    case CmdKeyAction::KeywordList:
+      return u"The keyword list";
+    case CmdKeyAction::Settings:
+      return u"The settings dialog";
+    case CmdKeyAction::InputAssist:
+      return u"Input assist";
+    case CmdKeyAction::ContextMenu:
+    case CmdKeyAction::EditMenu:
+      return u"The item menu";
+    default:
+      return u"This action";
+  }
+}
+
+}  // namespace
+
+TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
+    : form_(form),
+      edit_(edit),
+      fuzzy_(FuzzyData{}, *this),
+      completion_(CompletionData{}, fuzzy_, *this, folders_),
+      line_(InputLineData{}, *this),
+      listServices_(*this, fuzzy_) {}
+
+unsigned TLauncherInput::ShiftState() {
+  unsigned s = 0;
+  if (KeyHeld(VK_SHIFT)) s |= kShiftDown;
+  if (KeyHeld(VK_MENU)) s |= kAltDown;
+  if (KeyHeld(VK_CONTROL)) s |= kCtrlDown;
+  if (KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON)) s |= kMouseButtonDown;
+  return s;
+}
+
+bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      line_.NoteKeyMessage();
+      int key = static_cast<int>(wp);
+      line_.KeyDown(key, ShiftState());
+      if (key == 0) return true;
+      wp = static_cast<WPARAM>(key);
+      return false;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      line_.NoteKeyMessage();
+      line_.KeyUp(static_cast<int>(wp), ShiftState());
+      return false;
+    case WM_CHAR: {
+      // Characters injected without a scan code (and not marked extended)
+      // come from another program, not from the keyboard.
+      line_.NoteCharMessage(((lp >> 16) & 0xFF) != 0 || (lp & (1 << 24)) != 0);
+      char16_t ch = static_cast<char16_t>(wp);
+      line_.KeyPress(ch);
+      if (ch == 0) return true;
+      wp = ch;
+      return false;
+    }
+    case WM_SYSCHAR:
+      // Alt+digit already took its row; the edit would only beep.
+      return line_.State().KeyHandled;
+    case WM_PASTE:
+    case EM_REPLACESEL:
+      if ((::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0)
+        line_.NoteForeignPaste();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
+
+void TLauncherInput::ListTimerFired() {
+  form_.StopTimer(kListTimer);
+  if (!Closing()) line_.ProcessInput(4);
+}
+
+// --- The edit control -------------------------------------------------------------
+
+String TLauncherInput::Text() {
+  const int n = ::GetWindowTextLengthW(edit_);
+  std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
+  const int got = ::GetWindowTextW(edit_, buf.data(), n + 1);
+  return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
+}
+
+int TLauncherInput::SelStart() {
+  DWORD start = 0, end = 0;
+  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(start);
+}
+
+int TLauncherInput::SelLength() {
+  DWORD start = 0, end = 0;
+  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
+}
+
+void TLauncherInput::SetSel(int start, int length) {
+  ::SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+}
+
+void TLauncherInput::SetText(const String& text) { ::SetWindowTextW(edit_, W(text)); }
+
+bool TLauncherInput::LineHasFocus() { return ::GetFocus() == edit_; }
+
+void TLauncherInput::FocusLine() {
+  if (::IsWindowVisible(edit_) && ::IsWindowEnabled(edit_)) ::SetFocus(edit_);
+}
+
+void TLauncherInput::RestoreTextColor() {
+  if (form_.InputInFailColour()) form_.ResetInputColour();
+}
+
+void TLauncherInput::ScrollBackIfNarrow() {
+  RECT client;
+  ::GetClientRect(edit_, &client);
+  const String text = Text();
+  HDC dc = ::GetDC(edit_);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(edit_, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(edit_, dc);
+  if (size.cx >= client.right) return;
+  // Showing the first character scrolls a narrow text back into place.
+  const int start = SelStart(), length = SelLength();
+  ::SendMessageW(edit_, EM_SETSEL, 0, 0);
+  ::SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
+  SetSel(start, length);
+}
+
+bool TLauncherInput::CaretNearRightEdge() {
+  const String text = Text();
+  if (text.empty()) return false;
+  POINT caret{};
+  if (!::GetCaretPos(&caret)) return false;
+  RECT client;
+  ::GetClientRect(edit_, &client);
+  return caret.x >= client.right - ScaleDpi(5);
+}
+
+// --- The launcher window ------------------------------------------------------------
+
+bool TLauncherInput::Closing() { return form_.Flags().AppClosing; }
+
+bool TLauncherInput::IsLauncherHidden() { return !form_.Visible(); }
+
+void TLauncherInput::ShowMainAndFocusLine() {
+  if (!form_.Visible()) form_.Show(SW_SHOWNA);
+  FocusLine();
+}
+
+void TLauncherInput::HideLauncher() { form_.HideLauncher(kShowHideLockMs); }
+
+void TLauncherInput::CloseMainWindow() { form_.CloseMainWindow(); }
+
+void TLauncherInput::FitOnScreen(bool forced) { form_.Families().WindowControl().FitOnScreen(forced); }
+
+void TLauncherInput::CenterLauncher(int monitor) {
+  form_.Families().WindowControl().CenterLauncher(monitor, CommandWindowVisible());
+}
+
+void TLauncherInput::Toast(const String& text) { form_.ShowToast(text); }
+
+void TLauncherInput::ActivatePreviousWindow() {
+  const WindowHandle prev = form_.PrevForegroundWindow();
+  if (form_.WindowExists(prev)) form_.ForceForeground(prev);
+}
+
+void TLauncherInput::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
+
+void TLauncherInput::ShowItemContextMenu() { NotAvailable(u"The item menu"); }
+
+void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
+  TShellPaths shell;
+  const String path = FullPathOfInput(KeywordList, CurrentItem.get(), Text(), shell);
+  TCopyPath port(*this, form_);
+  qx::CopyFullPathOfInput(path, shiftDown, port);
+}
+
+void TLauncherInput::StartInputAssist() { NotAvailable(u"Input assist"); }
+
+void TLauncherInput::OpenEditWindowWithInput() {
+  if (CmdForm && CmdForm->HandleAllocated()) CmdForm->OpenEditor(Text());
+}
+
+void TLauncherInput::ShowEditWindow() { OpenEditWindowWithInput(); }
+
+void TLauncherInput::DismissListCustomElements(bool dismissAll, bool dismissEdit) {
+  if (!CommandWindowExists()) return;
+  if (CmdForm->TextMemoVisible()) {
+    CmdForm->HideTextMemo();
+    if (!dismissAll) return;
+  }
+  if (dismissEdit && CmdForm->EditorPanelVisible()) {
+    CmdForm->CloseEditor();
+    if (!dismissAll) return;
+  }
+  // With nothing left to show and no drop-down list, the window goes too.
+  if (!Settings.autodropdown && !CmdForm->AnyCustomElementVisible()) {
+    CmdForm->Hide();
+    CmdForm->RemoveListFocus();
+  }
+}
+
+bool TLauncherInput::ListElementVisible() {
+  return CommandWindowExists() && CmdForm->AnyCustomElementVisible();
+}
+
+// The icon and title beside the input line come with the window design; until
+// then the line shows the text alone and there is nothing to refresh.
+void TLauncherInput::RefreshIconAndTitle() {}
+void TLauncherInput::SetIconForCurrentWord(const String&, bool) {}
+void TLauncherInput::SetIconForCurrentWord(const String&, const TListObject*, bool) {}
+void TLauncherInput::SetIconForCurrentWord() {}
+
+void TLauncherInput::RestartListTimer(int ms) {
+  form_.StopTimer(kListTimer);
+  form_.StartTimer(kListTimer, static_cast<UINT>(std::max(ms, 1)), [this] { ListTimerFired(); });
+}
+
+bool TLauncherInput::IsIdleInfoShown() { return false; }
+
+void TLauncherInput::ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) {
+  DoExecuteArgs args;
+  args.mycmdline = line;
+  args.forcerunas = forceRunas;
+  args.forcebrowser = forceBrowser;
+  args.iskeydown = true;
+  form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+}
+
+String TLauncherInput::GetPathFromItem(bool inclFileName) {
+  TShellPaths shell;
+  return qx::GetPathFromItem(KeywordList, CurrentItem.get(), Text(), inclFileName, shell);
+}
+
+// --- The command window -------------------------------------------------------------
+
+bool TLauncherInput::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
+
+bool TLauncherInput::CommandWindowVisible() { return CommandWindowExists() && CmdForm->Visible(); }
+
+void TLauncherInput::HideCommandWindow() {
+  if (CommandWindowExists()) CmdForm->Hide();
+}
+
+void TLauncherInput::TakeNumberedRow(int digit) {
+  if (CommandWindowExists()) CmdForm->TakeNumberedRow(digit);
+}
+
+// The internal browser is not part of the program: nothing shows it.
+bool TLauncherInput::BrowserVisibleWithFocus() { return false; }
+void TLauncherInput::FocusBrowser() {}
+void TLauncherInput::DismissBrowser(bool) {}
+void TLauncherInput::RemoveBrowser() {}
+void TLauncherInput::BrowserUpdateInput(const String&) {}
+void TLauncherInput::ToggleStartPage() { NotAvailable(u"The start page"); }
+
+bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
+
+bool TLauncherInput::EditorPanelHasFocusFree() {
+  return EditorPanelVisible() && CmdForm->Visible() && CmdForm->EditorHasFocus();
+}
+
+void TLauncherInput::SetMultiText(const String& text, int caret) {
+  if (CommandWindowExists()) CmdForm->SetMultiText(text, caret);
+}
+
+void TLauncherInput::BuildListContent(bool matchall, bool reverse, bool translateInputToPath,
+                                      const String& forceInput) {
+  TListInput input;
+  input.text = Text();
+  input.selStart = SelStart();
+  input.selLength = SelLength();
+  qx::BuildListContent(input, matchall, reverse, translateInputToPath, forceInput, listServices_);
+}
+
+void TLauncherInput::DisplayList(bool doFocus, bool callerIsList) {
+  if (CommandWindowExists()) CmdForm->DisplayList(doFocus, callerIsList);
+}
+
+void TLauncherInput::ClearList() {
+  if (CommandWindowExists()) CmdForm->ClearList();
+}
+
+int TLauncherInput::ListRowCount() { return ListContent.Count(); }
+
+// --- Matching and completion ---------------------------------------------------------
+
+bool TLauncherInput::SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart,
+                                       bool isforward, bool& isshell) {
+  return completion_.SetAutoCompletion(typ, calccount, word, wordstart, isforward, isshell);
+}
+
+bool TLauncherInput::FuzzyCoversKeywords() { return IsBelowAutoThreshold(0); }
+
+bool TLauncherInput::FuzzyMatch(const String& text, bool setCurrent) {
+  return fuzzy_.FuzzyMatch(text, kFuzzyForInput, setCurrent, false);
+}
+
+void TLauncherInput::ClearCurrentItem(bool alsoFuzzy) { fuzzy_.ClearCurrentItem(alsoFuzzy); }
+
+bool TLauncherInput::CompleteFromList(bool force) { return fuzzy_.CompleteFromList(force); }
+
+bool TLauncherInput::FallbackToOpenText() { return fuzzy_.FallbackToOpenText(); }
+
+bool TLauncherInput::IsCalcInput(const String& text) { return qx::IsCalcInput(text); }
+
+void TLauncherInput::SetNewWord(const String& text, bool selectAll, bool ignoreDrop) {
+  line_.SetNewWord(text, selectAll, ignoreDrop);
+}
+
+void TLauncherInput::ProcessMessages() { Application().ProcessMessages(); }
+
+String TLauncherInput::SearchExePath(const String& name) { return qx::SearchExePath(name); }
+
+// --- The command window's requests ----------------------------------------------------
+
+void TLauncherInput::SetInputFromList(const String& text, int selStart, int selLength) {
+  line_.SetInputText(text);
+  // The taken row is the program's text: later keys compare against it and
+  // completion starts again from the first match.
+  line_.State().LastSetText = text;
+  line_.State().CompletionSuggestion = Trim(text);
+  CompletionState.CompletionIndex = 0;
+  CompletionState.FolderListStale = true;
+  SetSel(selStart, selLength);
+}
+
+bool TLauncherInput::CheckListAuto() {
+  return qx::CheckListAuto(Settings, Text(), line_.State().InfoTextInInput);
+}
+
+RECT TLauncherInput::LauncherBounds() {
+  RECT r{};
+  ::GetWindowRect(form_.Handle(), &r);
+  return r;
+}
+
+int TLauncherInput::ElementsPanelWidth() {
+  RECT r{};
+  ::GetClientRect(form_.Handle(), &r);
+  return r.right - r.left;
+}
+
+int TLauncherInput::InputLineLeft() {
+  RECT r{};
+  ::GetWindowRect(edit_, &r);
+  ::MapWindowPoints(nullptr, form_.Handle(), reinterpret_cast<POINT*>(&r), 2);
+  return r.left;
+}
+
+int TLauncherInput::InputLineWidth() {
+  RECT r{};
+  ::GetClientRect(edit_, &r);
+  return r.right - r.left;
+}
+
+// The drop-down arrow is drawn by the window design, which does not draw one yet.
+void TLauncherInput::DrawArrowButton(bool) {}
+
+void TLauncherInput::ApplyDesign(const String& sender) { form_.ApplyLauncherWidth(); }
+
+void TLauncherInput::RepaintLauncher() { ::InvalidateRect(form_.Handle(), nullptr, TRUE); }
+
+bool TLauncherInput::KillHist(const String& rowText) { return qx::KillHist(HistoryList, rowText); }
+
+void TLauncherInput::CloseWindowRow(HWND window) {
+  if (::IsWindow(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void TLauncherInput::KillWindowRow(HWND window) {
+  DWORD pid = 0;
+  if (!::IsWindow(window) || !::GetWindowThreadProcessId(window, &pid) || pid == ::GetCurrentProcessId()) return;
+  UniqueKernelHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  if (!process || !::TerminateProcess(process.get(), 1)) form_.ShowToast(u"Could not end the program.");
+}
+
+void TLauncherInput::ShowRowContextMenu(int, POINT) { NotAvailable(u"The item menu"); }
+
+void TLauncherInput::RequestUnavailable(CmdKeyAction action) { NotAvailable(UnavailableName(action)); }
+
+String TLauncherInput::MinusCommandHint(const String& text) { return GetMinusCommandHint(text, u""); }
+
+bool TLauncherInput::Calculate(const String& text, String& result) {
+  TCalculatorFront calc;
+  const auto r = calc.Calculate(text);
+  if (!r || !r->valid) return false;
+  result = r->text;
+  return true;
+}
+
+// --- The builder's services -----------------------------------------------------------
+
+const TItemList& TLauncherInput::TListServices::ListFolderForCompletion(const String& path) {
+  owner_.completion_.ListFolderForCompletion(path);
+  return FileSystemList;
+}
+
+const TShellItemList* TLauncherInput::TListServices::RefreshFolderCache(const String& folder,
+                                                                          const String& mask) {
+  TScanContext context{owner_.form_.scanPort_, {}, &PassesScanExcludeList};
+  context.settings.indexmode = Settings.indexmode;
+  context.settings.includehidden = Settings.includehidden;
+  context.settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
+  qx::RefreshFolderCache(FolderCache, folder, mask, static_cast<int64_t>(::GetTickCount64()), context);
+  return FolderCache.listed ? FolderCache.items.get() : nullptr;
+}
+
+void TLauncherInput::TListServices::EnumOpenWindows(TWindowList& windows) {
+  owner_.form_.Families().WindowControl().EnumOpenWindows(windows);
+}
+
+}  // namespace qx

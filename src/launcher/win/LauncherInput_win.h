@@ -1,0 +1,158 @@
+// The input line of the main window as the launcher's typing, matching and
+// list logic sees it: the edit control, completion, fuzzy matching, the list
+// content and the command window behind one set of adapters.
+#pragma once
+
+#include <windows.h>
+
+#include "cmdwindow/win/CmdForm.h"
+#include "launcher/Completion.h"
+#include "launcher/FuzzyMatch.h"
+#include "launcher/InputKeys.h"
+#include "launcher/ListContent.h"
+#include "launcher/win/FolderLister.h"
+
+namespace qx {
+
+class TMainForm;
+
+class TLauncherInput final : public InputLinePort, public LauncherInputPort, public CmdFormHost {
+ public:
+  TLauncherInput(TMainForm& form, HWND edit);
+  TLauncherInput(const TLauncherInput&) = delete;
+  TLauncherInput& operator=(const TLauncherInput&) = delete;
+
+  TInputLine& Line() { return line_; }
+  TFuzzyMatcher& Fuzzy() { return fuzzy_; }
+
+  // The edit's messages, from its window procedure. True when the message
+  // was consumed and must not reach the edit.
+  bool EditMessage(UINT msg, WPARAM& wp, LPARAM lp);
+  // The edit reported a change of its text.
+  void EditChanged() { line_.TextChanged(); }
+  // The list refresh timer fired.
+  void ListTimerFired();
+  void StopListTimer();
+
+  // --- InputLinePort
+  String Text() override;
+  int SelStart() override;
+  int SelLength() override;
+  void SetSel(int start, int length) override;
+  void SetText(const String& text) override;
+  bool LineHasFocus() override;
+  void FocusLine() override;
+  void RestoreTextColor() override;
+  void ScrollBackIfNarrow() override;
+  bool CaretNearRightEdge() override;
+  bool Closing() override;
+  bool IsLauncherHidden() override;
+  void ShowMainAndFocusLine() override;
+  void HideLauncher() override;
+  void CloseMainWindow() override;
+  void FitOnScreen(bool forced) override;
+  void CenterLauncher(int monitor) override;
+  void Toast(const String& text) override;
+  void ActivatePreviousWindow() override;
+  void ShowItemContextMenu() override;
+  void CopyFullPathOfInput(bool shiftDown) override;
+  void StartInputAssist() override;
+  void OpenEditWindowWithInput() override;
+  void ShowEditWindow() override;
+  void DismissListCustomElements(bool a, bool b) override;
+  bool ListElementVisible() override;
+  void RefreshIconAndTitle() override;
+  void SetIconForCurrentWord(const String& text, bool withCurrentItem) override;
+  void RestartListTimer(int ms) override;
+  bool IsIdleInfoShown() override;
+  void ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) override;
+  String GetPathFromItem(bool inclFileName) override;
+  bool CommandWindowExists() override;
+  bool CommandWindowVisible() override;
+  void HideCommandWindow() override;
+  void TakeNumberedRow(int digit) override;
+  bool BrowserVisibleWithFocus() override;
+  void FocusBrowser() override;
+  void DismissBrowser(bool safeRemove) override;
+  void RemoveBrowser() override;
+  void ToggleStartPage() override;
+  bool EditorPanelVisible() override;
+  bool EditorPanelHasFocusFree() override;
+  void BrowserUpdateInput(const String& text) override;
+  void SetMultiText(const String& text, int caret) override;
+  void BuildListContent(bool matchall, bool reverse, bool translateInputToPath,
+                        const String& forceInput) override;
+  void DisplayList(bool doFocus, bool callerIsList) override;
+  void ClearList() override;
+  int ListRowCount() override;
+  bool SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart, bool isforward,
+                         bool& isshell) override;
+  bool FuzzyCoversKeywords() override;
+  bool FuzzyMatch(const String& text, bool setCurrent) override;
+  void ClearCurrentItem(bool alsoFuzzy) override;
+  bool CompleteFromList(bool force) override;
+  bool FallbackToOpenText() override;
+  bool IsCalcInput(const String& text) override;
+
+  // --- LauncherInputPort (what the matcher and completion need besides the above)
+  String InputText() override { return Text(); }
+  bool InfoTextInInput() override { return line_.State().InfoTextInInput; }
+  void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) override;
+  void SetInputText(const String& text) override { line_.SetInputText(text); }
+  void SelectInput(int start, int length) override { SetSel(start, length); }
+  void SetIconForCurrentWord(const String& text, const TListObject* item, bool flag) override;
+  void SetLastSetText(const String& text) override { line_.State().LastSetText = text; }
+  void ProcessMessages() override;
+  String SearchExePath(const String& name) override;
+
+  // --- CmdFormHost (what the command window asks of the launcher)
+  void SetInputFromList(const String& text, int selStart, int selLength) override;
+  void RestoreInputColor() override { RestoreTextColor(); }
+  void FocusInput() override { FocusLine(); }
+  void SetIconForCurrentWord() override;
+  bool CheckListAuto() override;
+  void ResetCurrentSearch() override { line_.ResetCurrentSearch(true); }
+  void ProcessInput(int typ) override { line_.ProcessInput(typ); }
+  RECT LauncherBounds() override;
+  int ElementsPanelWidth() override;
+  int InputLineLeft() override;
+  int InputLineWidth() override;
+  void DrawArrowButton(bool up) override;
+  void ApplyDesign(const String& sender) override;
+  void RepaintLauncher() override;
+  bool KillHist(const String& rowText) override;
+  void CloseWindowRow(HWND window) override;
+  void KillWindowRow(HWND window) override;
+  void ShowRowContextMenu(int row, POINT screen) override;
+  void RequestUnavailable(CmdKeyAction action) override;
+  String MinusCommandHint(const String& text) override;
+  bool Calculate(const String& text, String& result) override;
+
+ private:
+  // The list content builder's services on this system.
+  class TListServices final : public TMatcherListPort {
+   public:
+    TListServices(TLauncherInput& owner, TFuzzyMatcher& matcher)
+        : TMatcherListPort(matcher), owner_(owner) {}
+    const TItemList& ListFolderForCompletion(const String& path) override;
+    const TShellItemList* RefreshFolderCache(const String& folder, const String& mask) override;
+    void EnumOpenWindows(TWindowList& windows) override;
+
+   private:
+    TLauncherInput& owner_;
+  };
+
+  // The text of a window-procedure key event as the logic's modifier flags.
+  static unsigned ShiftState();
+  void NotAvailable(const String& what);
+
+  TMainForm& form_;
+  HWND edit_;
+  TWinFolderLister folders_;
+  TFuzzyMatcher fuzzy_;
+  TInlineCompletion completion_;
+  TInputLine line_;
+  TListServices listServices_;
+};
+
+}  // namespace qx
