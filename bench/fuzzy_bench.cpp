@@ -3,106 +3,18 @@
 // trigram measure added for both sources; and inline completion of a keystroke.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
-#include "launcher/Completion.h"
-#include "launcher/FuzzyMatch.h"
+#include "BenchWorld.h"
 
 using namespace qx;
+using bench::World;
 
 namespace {
 
 constexpr size_t kKeywords = 10000;
 constexpr size_t kIndexed = 100000;
 
-// Names of 6 to 30 characters from a few syllables, separators and
-// extensions, so that repeats, several-word names and near misses occur.
-String MakeName(std::mt19937& rng, size_t minLength, size_t maxLength, bool extension) {
-  const char16_t* syllables[] = {u"note", u"pad", u"set", u"up", u"win", u"dow", u"con", u"fig",
-                                 u"ex", u"plor", u"er", u"calc", u"paint", u"word", u"mail", u"tool"};
-  const char16_t* separators[] = {u"", u" ", u"-", u"_", u"."};
-  const char16_t* extensions[] = {u".exe", u".lnk", u".txt", u".pdf", u".docx"};
-  String s;
-  const size_t target = std::uniform_int_distribution<size_t>(minLength, maxLength)(rng);
-  while (s.size() + (extension ? 4 : 0) < target) {
-    s += syllables[rng() % std::size(syllables)];
-    s += separators[rng() % std::size(separators)];
-  }
-  if (extension) s += extensions[rng() % std::size(extensions)];
-  return s;
-}
-
-struct NoLine : LauncherInputPort {
-  String InputText() override { return {}; }
-  bool InfoTextInInput() override { return false; }
-  bool CommandWindowVisible() override { return false; }
-  void SetNewWord(const String&, bool, bool) override {}
-  void SetInputText(const String&) override {}
-  void SelectInput(int, int) override {}
-  void SetIconForCurrentWord(const String&, const TListObject*, bool) override {}
-  void SetLastSetText(const String&) override {}
-  void ProcessMessages() override {}
-  String SearchExePath(const String&) override { return {}; }
-  bool IsCalcInput(const String&) override { return false; }
-};
-
-struct NoFolders : FolderListPort {
-  std::vector<Entry> FindEntries(const String&) override { return {}; }
-};
-
-struct World {
-  TSettings settings;
-  TKeywordList keywords;
-  std::unique_ptr<TShellItemList> index = std::make_unique<TShellItemList>();
-  StringList tags;
-  TItemList listContent;
-  std::unique_ptr<TItemList> fuzzyResults;
-  std::unique_ptr<TListObject> currentItem;
-  TExcludeList exclude;
-  TShellItemList history;
-  TItemList fileSystemList;
-  TCompletionState state;
-  TSourceOrders orders;
-  NoLine line;
-  NoFolders folders;
-  std::unique_ptr<TFuzzyMatcher> matcher;
-  std::unique_ptr<TInlineCompletion> completion;
-
-  World() {
-    std::mt19937 rng(11);
-    for (size_t i = 0; i < kKeywords; ++i) {
-      auto w = std::make_unique<TExeWord>();
-      w->keywords = MakeName(rng, 3, 14, false);
-      keywords.Add(std::move(w));
-    }
-    for (size_t i = 0; i < kIndexed; ++i) {
-      auto item = std::make_unique<TMyShellItem>();
-      item->name = MakeName(rng, 6, 30, true);
-      String text = item->name;
-      index->Add(std::move(text), std::move(item));
-    }
-    FuzzyData d;
-    d.settings = &settings;
-    d.keywords = &keywords;
-    d.index = &index;
-    d.tags = &tags;
-    d.listContent = &listContent;
-    d.fuzzyResults = &fuzzyResults;
-    d.currentItem = &currentItem;
-    d.exclude = &exclude;
-    matcher = std::make_unique<TFuzzyMatcher>(d, line);
-    CompletionData c;
-    c.history = &history;
-    c.fileSystemList = &fileSystemList;
-    c.state = &state;
-    c.orders = &orders;
-    ParseSourceOrders(settings, orders);
-    completion = std::make_unique<TInlineCompletion>(c, *matcher, line, folders);
-  }
-};
-
 World& TheWorld() {
-  static World world;
+  static World world({kKeywords, kIndexed, 0});
   return world;
 }
 
@@ -133,7 +45,7 @@ BENCHMARK(BM_FuzzyMatchKeystrokeWithTrigrams)->Unit(benchmark::kMillisecond);
 void BM_FuzzyMatchFirstCall(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<World>();
+    auto w = std::make_unique<World>(bench::WorldSize{kKeywords, kIndexed, 0});
     state.ResumeTiming();
     benchmark::DoNotOptimize(w->matcher->FuzzyMatch(kTyped[0], kFuzzyForInput, true, false));
     state.PauseTiming();

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "BenchWorld.h"
 #include "support/TrigrammClass.h"
 
 using namespace qx;
@@ -13,26 +14,13 @@ namespace {
 constexpr size_t kCandidates = 100000;
 const String kQuery = u"notpad";
 
-// File names of 10 to 30 characters from a few syllables, separators and
-// extensions, so that repeats and near misses occur as in real lists.
+// File names of 10 to 30 characters, so that repeats and near misses occur
+// as in real lists.
 std::vector<String> MakeNames() {
-  const char16_t* syllables[] = {u"note", u"pad", u"set", u"up", u"win", u"dow", u"con", u"fig",
-                                 u"ex", u"plor", u"er", u"calc", u"paint", u"word", u"mail", u"tool"};
-  const char16_t* separators[] = {u"", u" ", u"-", u"_", u"."};
-  const char16_t* extensions[] = {u".exe", u".lnk", u".txt", u".pdf", u".docx"};
   std::mt19937 rng(7);
   std::vector<String> names;
   names.reserve(kCandidates);
-  while (names.size() < kCandidates) {
-    String s;
-    const size_t target = std::uniform_int_distribution<size_t>(10, 30)(rng);
-    while (s.size() + 4 < target) {
-      s += syllables[rng() % std::size(syllables)];
-      s += separators[rng() % std::size(separators)];
-    }
-    s += extensions[rng() % std::size(extensions)];
-    names.push_back(s);
-  }
+  while (names.size() < kCandidates) names.push_back(bench::MakeName(rng, 10, 30, true));
   return names;
 }
 

@@ -180,9 +180,15 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
   size_t shortestRest = 0;
   int shortestCounter = 0;
   const TMyShellItem* nth = nullptr;
-  for (const auto& row : *index) {
-    const TMyShellItem* item = row.obj.get();
-    if (!item || !StartsText(c.t, item->name) || !PassesExclude(item->name)) continue;
+  // The prefix test reads the matcher's folded names, one block, rather than
+  // every item; folded alike on both sides it is StartsText.
+  const TFoldedNames& folded = fuzzy_.FoldedIndexNames(*index);
+  String prefix = c.t;
+  for (char16_t& ch : prefix) ch = UpperChar(ch);
+  for (size_t i = 0; i < folded.Count(); ++i) {
+    if (!StartsWith(folded.Name(i), prefix)) continue;
+    const TMyShellItem* item = index->Objects(static_cast<int>(i));
+    if (!item || !PassesExclude(item->name)) continue;
     ++c.counter;
     if (shortestRule) {
       const size_t rest = RemoveText(item->name, c.t).size();

@@ -19,10 +19,19 @@ constexpr size_t npos = StringView::npos;
 struct Prepared {
   StringView text;
   uint64_t mask = 0;
+  uint64_t initials = 0;  // CharBit of the first character of every word
+  uint64_t endings = 0;   // PairBits of the last two characters of every word
+  int words = 1;          // blanks + 1: the pieces the scorer splits the text into
   bool blank = false;
 };
 
 uint64_t CharBit(char16_t c) { return uint64_t{1} << (c & 63); }
+// Two bits for a pair of characters (a filter with two hashes: a pair whose
+// bits are not both set in a text's mask is certainly not in the text).
+uint64_t PairBits(char16_t a, char16_t b) {
+  const uint64_t h = ((uint64_t{a} << 16) | b) * 0x9E3779B97F4A7C15ull;
+  return (uint64_t{1} << (h >> 58)) | (uint64_t{1} << ((h >> 52) & 63));
+}
 
 // Prepares raw into buf (reused between calls) and returns a view of it.
 Prepared PrepareInto(StringView raw, String& buf) {
@@ -49,8 +58,15 @@ Prepared PrepareInto(StringView raw, String& buf) {
   while (w > b && buf[w - 1] <= u' ') --w;
   for (size_t i = b; i < w; ++i) {
     p.mask |= CharBit(buf[i]);
-    if (buf[i] == u' ') p.blank = true;
+    if (buf[i] == u' ') {
+      ++p.words;
+    } else {
+      if (i == b || buf[i - 1] == u' ') p.initials |= CharBit(buf[i]);
+      if (i > b && buf[i - 1] != u' ' && (i + 1 == w || buf[i + 1] == u' '))
+        p.endings |= PairBits(buf[i - 1], buf[i]);
+    }
   }
+  p.blank = p.words > 1;
   p.text = StringView(buf.data() + b, w - b);
   return p;
 }
@@ -58,13 +74,48 @@ Prepared PrepareInto(StringView raw, String& buf) {
 struct Query {
   String text;  // lower-cased and trimmed
   uint64_t mask = 0;
+  // For ruling out candidates that hold no subsequence of the query: the
+  // first character's bit, the last two characters' bits, and the most one
+  // word of a candidate can add then.
+  uint64_t front = 0;
+  uint64_t tail = 0;
+  int perWord = 0;
+  // For an ASCII query of up to 63 characters: per character value, a bit
+  // for each query position holding it, so that the subsequence test runs
+  // without a branch per candidate character.
+  bool bitParallel = false;
+  uint64_t positions[128] = {};
 };
 
 Query PrepareQuery(StringView query) {
   Query q;
   q.text = Trim(LowerCase(query));
   for (const char16_t c : q.text) q.mask |= CharBit(c);
+  if (!q.text.empty()) {
+    q.front = CharBit(q.text.front());
+    if (q.text.size() >= 2) q.tail = PairBits(q.text[q.text.size() - 2], q.text.back());
+    q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
+  }
+  q.bitParallel = q.text.size() < 64 &&
+                  std::all_of(q.text.begin(), q.text.end(), [](char16_t c) { return c < 128; });
+  if (q.bitParallel) {
+    for (size_t k = 0; k < q.text.size(); ++k) q.positions[q.text[k]] |= uint64_t{1} << k;
+  }
   return q;
+}
+
+// The query is a subsequence of candidate: SubsequenceScore is not 0. The
+// state is a single bit at the number of query characters taken so far; a
+// candidate character that is the next one wanted moves it up by one.
+bool HoldsQuery(const Query& q, StringView candidate) {
+  if (candidate.size() < q.text.size()) return false;
+  if (!q.bitParallel) return SubsequenceScore(q.text, candidate, false) != 0;
+  uint64_t state = 1;
+  for (const char16_t ch : candidate) {
+    const uint64_t wanted = ch < 128 ? q.positions[ch] : 0;
+    state += state & wanted;
+  }
+  return (state >> q.text.size()) & 1;
 }
 
 // The raw text up to the first comma: the default name before lower-casing.
@@ -105,7 +156,25 @@ int EndsBonusImpl(StringView query, StringView word, int running, bool mayHold) 
 template <class Names>
 Prepared At(const Names& names, size_t i) {
   const auto& e = names.entries[i];
-  return Prepared{StringView(names.text.data() + e.offset, e.length), e.mask, e.blank};
+  return Prepared{StringView(names.text.data() + e.offset, e.length), e.mask, e.initials, e.endings,
+                  static_cast<int>(e.words), e.blank};
+}
+
+// The several-word part of FuzzyScore: the running score over the words and
+// the score of the whole text (whole, its subsequence score without bonus).
+int ScoreWords(const Query& q, StringView candidate, bool mayHold, int whole) {
+  const StringView query = q.text;
+  int running = 0;
+  int words = 0;
+  for (size_t start = 0;;) {
+    const size_t end = candidate.find(u' ', start);
+    running = EndsBonusImpl(query, candidate.substr(start, end == npos ? npos : end - start), running, mayHold);
+    ++words;
+    if (end == npos) break;
+    start = end + 1;
+  }
+  if (whole > 50 && query.find(u' ') != npos) whole += QueryWordsBonus(query, candidate);
+  return std::max(running, whole) - words / 2;
 }
 
 // FuzzyScore of texts already prepared.
@@ -117,18 +186,38 @@ int ScorePrepared(const Query& q, const Prepared& c) {
   // of it (the whole or a word) can hold the query.
   const bool mayHold = (q.mask & ~c.mask) == 0;
   if (!c.blank) return mayHold ? SubsequenceScore(query, candidate, true) : 0;
-  int running = 0;
-  int words = 0;
-  for (size_t start = 0;;) {
-    const size_t end = candidate.find(u' ', start);
-    running = EndsBonusImpl(query, candidate.substr(start, end == npos ? npos : end - start), running, mayHold);
-    ++words;
-    if (end == npos) break;
-    start = end + 1;
-  }
-  int whole = mayHold ? SubsequenceScore(query, candidate, false) : 0;
-  if (whole > 50 && query.find(u' ') != npos) whole += QueryWordsBonus(query, candidate);
-  return std::max(running, whole) - words / 2;
+  return ScoreWords(q, candidate, mayHold, mayHold ? SubsequenceScore(query, candidate, false) : 0);
+}
+
+// Whether a candidate may score above floor (0 or more), from its masks
+// alone. Most names of a large list hold no subsequence of the query; then no
+// word does either (a word is a piece of the whole), and only the per-word
+// bonuses for starting with the query's first character or ending with its
+// last two remain, each 10 x a common length of at most the query's length
+// and 20; the score is their sum less words div 2.
+// The tests on the masks are combined without branching: over a large list
+// their outcomes follow no pattern a branch predictor could learn.
+inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
+  if (q.text.empty() || c.text.empty()) return false;
+  const bool mayHold = (q.mask & ~c.mask) == 0;
+  const bool bonus = c.blank & (q.text.size() >= 2) &
+                     (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 > floor) &
+                     (((c.initials & q.front) != 0) | ((c.endings & q.tail) == q.tail));
+  return mayHold | bonus;
+}
+
+// ScorePrepared for a candidate that passed MayScoreAbove: the exact score
+// whenever it exceeds floor, otherwise some value not above floor.
+int RankScore(const Query& q, const Prepared& c, int floor) {
+  const StringView query = q.text;
+  const StringView candidate = c.text;
+  const bool holds = (q.mask & ~c.mask) == 0 && HoldsQuery(q, candidate);
+  if (!c.blank) return holds ? SubsequenceScore(query, candidate, true) : 0;
+  if (holds) return ScoreWords(q, candidate, true, 10 * 100);  // the whole's score without bonus
+  // As in MayScoreAbove, now that the whole is known not to hold the query.
+  if (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 <= floor || query.size() < 2) return 0;
+  if ((c.initials & q.front) == 0 && (c.endings & q.tail) != q.tail) return 0;
+  return ScoreWords(q, candidate, false, 0);
 }
 
 // The classic quicksort with the middle element as pivot and Hoare
@@ -175,12 +264,12 @@ std::unique_ptr<TListObject> CopyItem(const TListObject* obj, bool withKeywords)
 
 int SubsequenceScore(StringView query, StringView candidate, bool withBonus) {
   if (candidate.size() < query.size()) return 0;
-  size_t pos = 0;
-  for (const char16_t ch : query) {
-    const size_t found = candidate.find(ch, pos);
-    if (found == npos) return 0;
-    pos = found + 1;
-  }
+  // Taking each query character at its first occurrence after the previous
+  // one, in a single pass over the candidate.
+  size_t found = 0;
+  for (size_t i = 0; i < candidate.size() && found < query.size(); ++i)
+    if (candidate[i] == query[found]) ++found;
+  if (found < query.size()) return 0;
   int total = 100;
   if (withBonus) {
     if (StartsWith(candidate, query)) total += 1;
@@ -300,6 +389,9 @@ void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratc
   e.offset = static_cast<uint32_t>(text.size());
   e.length = static_cast<uint32_t>(p.text.size());
   e.mask = p.mask;
+  e.initials = p.initials;
+  e.endings = p.endings;
+  e.words = static_cast<uint32_t>(p.words);
   e.blank = p.blank;
   text.insert(text.end(), p.text.begin(), p.text.end());
   entries.push_back(e);
@@ -309,6 +401,7 @@ void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratc
 void TFuzzyMatcher::InvalidatePreparedNames() {
   indexKeys_.clear();
   indexNames_.Clear();
+  foldedStale_ = true;
   keywordList_ = nullptr;
   keywordNames_.Clear();
 }
@@ -334,13 +427,49 @@ void TFuzzyMatcher::SyncIndexNames(const TShellItemList& index) {
     same = false;
   }
   if (same) return;
-  // Index changes come in bulk (a build or a cache load): prepare them all.
+  // Index changes come in bulk (a build or a cache load): prepare them all,
+  // in blocks sized first (prepared names are never longer than the raw ones).
   indexNames_.Clear();
+  size_t total = 0;
+  for (const auto& row : index) total += row.obj ? row.obj->name.size() : 0;
+  indexNames_.text.reserve(total);
+  indexNames_.entries.reserve(count);
   static const String kNoName;
   for (size_t i = 0; i < count; ++i) {
     const TMyShellItem* item = index.Objects(static_cast<int>(i));
     indexNames_.Add(item ? StringView(item->name) : StringView(kNoName), !item, scratch_);
   }
+  foldedStale_ = true;
+}
+
+size_t TFoldedNames::EntryAt(size_t at) const {
+  // The last name starting at or before at; empty names share their start
+  // with the next one and never hold a position.
+  const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<uint32_t>(at));
+  return static_cast<size_t>(it - starts.begin()) - 1;
+}
+
+const TFoldedNames& TFuzzyMatcher::FoldedIndexNames(const TShellItemList& index) {
+  SyncIndexNames(index);
+  if (!foldedStale_) return foldedIndex_;
+  // Sized first: growing a block of this size step by step costs more in
+  // copies and fresh pages than the folding itself.
+  size_t total = 0;
+  for (const auto& row : index) total += row.obj ? row.obj->name.size() : 0;
+  std::vector<char16_t>& text = foldedIndex_.text;
+  text.clear();
+  text.reserve(total);
+  foldedIndex_.starts.clear();
+  foldedIndex_.starts.reserve(static_cast<size_t>(index.Count()) + 1);
+  foldedIndex_.starts.push_back(0);
+  for (const auto& row : index) {
+    if (const TMyShellItem* item = row.obj.get()) {
+      for (const char16_t c : item->name) text.push_back(UpperChar(c));
+    }
+    foldedIndex_.starts.push_back(static_cast<uint32_t>(text.size()));
+  }
+  foldedStale_ = false;
+  return foldedIndex_;
 }
 
 void TFuzzyMatcher::SyncKeywordNames(const TKeywordList& keywords) {
@@ -407,7 +536,12 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       const size_t count = indexNames_.entries.size();
       for (size_t i = 0; i < count; ++i) {
         if (indexNames_.entries[i].skip) continue;
-        int score = s.autoshort >= 2 ? ScorePrepared(query, At(indexNames_, i)) : 0;
+        int score = 0;
+        if (s.autoshort >= 2) {
+          const Prepared name = At(indexNames_, i);
+          const int floor = static_cast<int>(lowest_);
+          if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+        }
         if (trigrams) score = std::max(score, percents_[i]);
         if (score > lowest_) Offer(score, Candidate{Candidate::kShell, index->Objects(static_cast<int>(i)), nullptr});
       }
@@ -427,7 +561,12 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       const size_t count = keywordNames_.entries.size();
       for (size_t i = 0; i < count; ++i) {
         if (keywordNames_.entries[i].skip) continue;
-        int score = s.autoshort >= 1 ? ScorePrepared(query, At(keywordNames_, i)) : 0;
+        int score = 0;
+        if (s.autoshort >= 1) {
+          const Prepared name = At(keywordNames_, i);
+          const int floor = static_cast<int>(lowest_);
+          if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+        }
         if (trigrams) score = std::max(score, percents_[i]);
         if (score > lowest_) Offer(score, Candidate{Candidate::kKeyword, keywords[static_cast<int>(i)], nullptr});
       }

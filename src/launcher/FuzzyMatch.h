@@ -83,6 +83,19 @@ constexpr int kFuzzyForInput = 2;  // inline suggestion for the input line
 // The table of best candidates kept by one FuzzyMatch.
 constexpr int kFuzzySlots = 20;
 
+// Names upper-cased one character at a time (UpperChar, as the case-free
+// comparisons fold the text they search in) and stored end to end, so that a
+// filter over a large list reads one block instead of every item.
+struct TFoldedNames {
+  std::vector<char16_t> text;
+  std::vector<uint32_t> starts;  // name i is text[starts[i], starts[i + 1])
+
+  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
+  // The name holding text position at.
+  size_t EntryAt(size_t at) const;
+};
+
 // Keeps the keyword and index names prepared for scoring (lower-cased, end to
 // end in one block) between calls, so that a keystroke reads neither the
 // keyword records nor the index items. Keywords are checked by their list's
@@ -113,6 +126,10 @@ class TFuzzyMatcher {
   // For code that renames index items in place: prepares every name again.
   void InvalidatePreparedNames();
 
+  // The index's item names folded for case-free search, one per index row
+  // (empty for a row without item), kept until the index changes.
+  const TFoldedNames& FoldedIndexNames(const TShellItemList& index);
+
  private:
   struct Candidate {
     enum Kind : uint8_t { kNone, kKeyword, kShell, kWindow, kClip, kSimple, kPlainRow };
@@ -131,6 +148,9 @@ class TFuzzyMatcher {
       uint32_t offset = 0;
       uint32_t length = 0;
       uint64_t mask = 0;  // one bit per character value modulo 64
+      uint64_t initials = 0;  // the same for the first character of each word
+      uint64_t endings = 0;   // two hashed bits per last two characters of a word
+      uint32_t words = 1;     // blanks + 1
       bool blank = false;
       bool skip = false;  // never offered (an index row without item, a disabled keyword)
     };
@@ -163,6 +183,8 @@ class TFuzzyMatcher {
   String scratch_;  // a name being prepared
   std::vector<RowKey> indexKeys_;
   PreparedNames indexNames_;
+  TFoldedNames foldedIndex_;
+  bool foldedStale_ = true;
   const TKeywordList* keywordList_ = nullptr;
   uint64_t keywordVersion_ = 0;
   PreparedNames keywordNames_;

@@ -75,6 +75,80 @@ std::unique_ptr<TListObject> CopyShellItem(const TListObject* obj) {
   return nullptr;
 }
 
+// The first position at or after from where needle occurs in text, or npos.
+// A block of positions is tested at once for the needle's first, middle and
+// last characters, which the compiler turns into vector compares; the whole
+// needle is compared only where all three agree.
+size_t FindInBlock(StringView text, StringView needle, size_t from) {
+  const size_t m = needle.size();
+  if (m == 0) return from <= text.size() ? from : StringView::npos;
+  if (text.size() < m) return StringView::npos;
+  const size_t mid = m / 2;
+  const char16_t c0 = needle[0];
+  const char16_t c1 = needle[mid];
+  const char16_t c2 = needle[m - 1];
+  const char16_t* p = text.data();
+  const size_t end = text.size() - m + 1;  // positions a match can start at
+  const auto matchesAt = [&](size_t i) {
+    return p[i] == c0 && p[i + mid] == c1 && p[i + m - 1] == c2 && StringView(p + i, m) == needle;
+  };
+  constexpr size_t kBlock = 32;
+  size_t i = from;
+  for (; i + kBlock <= end; i += kBlock) {
+    // Written as a reduction over 16-bit lanes, the form the vectoriser takes.
+    const char16_t* a = p + i;
+    const char16_t* b = a + mid;
+    const char16_t* c = a + m - 1;
+    uint16_t any = 0;
+    for (size_t k = 0; k < kBlock; ++k)
+      any |= static_cast<uint16_t>(-(a[k] == c0)) & static_cast<uint16_t>(-(b[k] == c1)) &
+             static_cast<uint16_t>(-(c[k] == c2));
+    if (!any) continue;
+    for (size_t k = 0; k < kBlock; ++k)
+      if (matchesAt(i + k)) return i + k;
+  }
+  for (; i < end; ++i)
+    if (matchesAt(i)) return i;
+  return StringView::npos;
+}
+
+// Calls visit (returning false to stop) with each name, in order, that holds
+// searchText (not empty) in the way MatchListEntryWords tests it, leaving the
+// test for header-like names to the caller; the names are folded as UpperChar
+// folds them, the search text as the comparisons fold it.
+template <class Visit>
+void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool containsMode,
+                        Visit&& visit) {
+  if (containsMode) {
+    // One search runs over all names end to end; a hit that runs into the
+    // next name does not count.
+    const String needle = UpperCase(searchText);
+    const StringView text(names.text.data(), names.text.size());
+    size_t from = 0;
+    for (;;) {
+      const size_t hit = FindInBlock(text, needle, from);
+      if (hit == StringView::npos) break;
+      const size_t i = names.EntryAt(hit);
+      const size_t next = names.starts[i + 1];
+      if (hit + needle.size() > next) {
+        from = hit + 1;
+      } else {
+        if (!visit(i)) break;
+        from = next;
+      }
+    }
+  } else {
+    // A prefix of the name, or a word start inside it.
+    String prefix(searchText);
+    for (char16_t& c : prefix) c = UpperChar(c);
+    const String wordStart = UpperCase(u" " + String(searchText));
+    for (size_t i = 0; i < names.Count(); ++i) {
+      const StringView name = names.Name(i);
+      if ((StartsWith(name, prefix) || name.find(wordStart) != StringView::npos) && !visit(i)) break;
+    }
+  }
+}
+
 class TListBuilder {
  public:
   TListBuilder(TItemList& rows, TListState& state, const TListInput& input,
@@ -470,21 +544,41 @@ void TListBuilder::IndexedItemsSection() {
       (foldersConfigured && FuzzyCoversIndex() && set_.autoshortalways) ||
       Incognito(incognito::kStoredSections))
     return;
+  const TShellItemList& index = *data_.index;
+  const TFoldedNames* folded = port_.FoldedIndexNames(index);
+  if (folded && folded->Count() != static_cast<size_t>(index.Count())) folded = nullptr;
   Section(u"Indexed items", Headers(), [&] {
     // Auxiliary programs and installers go after the programs themselves.
     std::vector<const TMyShellItem*> helpers, installers;
-    for (const auto& entry : *data_.index) {
-      const TMyShellItem* item = entry.obj.get();
-      if (!item) continue;
-      if (CapReached()) break;
-      if (!MatchListEntryWords(search_, item->name, containsMode_) || !Passes(item->name))
-        continue;
-      if (ContainsText(item->name, u"inst")) {
+    // One item whose name matches; false once the list is full. Rows are
+    // only added here, so testing the limit at matches alone stops where a
+    // test at every item would.
+    const auto take = [&](const TMyShellItem* item, bool installer) {
+      if (CapReached()) return false;
+      if (!Passes(item->name)) return true;
+      if (installer) {
         installers.push_back(item);
       } else if (IsProgramHelperName(item->name)) {
         helpers.push_back(item);
       } else if (!Duplicate(item->name, item)) {
         rows_.Add(item->name, item->Clone());
+      }
+      return true;
+    };
+    if (folded) {
+      const String inst = UpperCase(u"inst");
+      ForEachFoldedMatch(*folded, search_, containsMode_, [&](size_t i) {
+        const TMyShellItem* item = index.Objects(static_cast<int>(i));
+        if (!item || StartsWith(item->name, u"==")) return true;
+        return take(item, folded->Name(i).find(inst) != StringView::npos);
+      });
+    } else {
+      for (const auto& entry : index) {
+        const TMyShellItem* item = entry.obj.get();
+        if (!item) continue;
+        if (CapReached()) break;
+        if (!MatchListEntryWords(search_, item->name, containsMode_)) continue;
+        if (!take(item, ContainsText(item->name, u"inst"))) break;
       }
     }
     // The deferred groups obey the row limit too: a short search text would
@@ -534,5 +628,10 @@ const TItemList* TMatcherListPort::RankRows(const String& text, const TItemList&
 }
 
 const TItemList* TMatcherListPort::FuzzyResults() { return matcher_.Data().fuzzyResults->get(); }
+
+const TFoldedNames* TMatcherListPort::FoldedIndexNames(const TShellItemList& index) {
+  if (&index != matcher_.Data().index->get()) return nullptr;
+  return &matcher_.FoldedIndexNames(index);
+}
 
 }  // namespace qx

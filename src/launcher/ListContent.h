@@ -97,6 +97,9 @@ struct IListContentPort {
   virtual const TItemList* RankRows(const String& text, const TItemList& rows) = 0;
   // The results of the last fuzzy match; null before the first one.
   virtual const TItemList* FuzzyResults() = 0;
+  // The item names of index folded for case-free search, one per row and
+  // kept between builds; null when the names are to be read from the items.
+  virtual const TFoldedNames* FoldedIndexNames(const TShellItemList& /*index*/) { return nullptr; }
 };
 
 // The settings and lists a build reads.
@@ -134,6 +137,7 @@ class TMatcherListPort : public IListContentPort {
   explicit TMatcherListPort(TFuzzyMatcher& matcher) : matcher_(matcher) {}
   const TItemList* RankRows(const String& text, const TItemList& rows) override;
   const TItemList* FuzzyResults() override;
+  const TFoldedNames* FoldedIndexNames(const TShellItemList& index) override;
 
  private:
   TFuzzyMatcher& matcher_;

@@ -279,6 +279,13 @@ TEST(SetAutoCompletion, IndexedItemsPreferTheShortestRest) {
   f.line.text = u"pai";
   ASSERT_TRUE(Step(f, 0, 3));
   EXPECT_EQ(U(f.line.text), "Paint Shop Pro.exe");
+
+  // Case is ignored beyond ASCII too; a row without item is never taken.
+  f.AddIndexed(u"\u00e4rger", false);
+  f.AddIndexed(u"\u00c4RGER.exe");
+  f.state.CompletionIndex = 0;
+  ASSERT_TRUE(Type(f, u"\u00e4rg"));
+  EXPECT_EQ(f.line.text, u"\u00c4RGER.exe");
 }
 
 TEST(SetAutoCompletion, FuzzySuggestionWhenNothingMatchesByPrefix) {

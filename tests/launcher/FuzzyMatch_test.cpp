@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+
 #include "FuzzyFakes.h"
 
 using namespace qx;
@@ -175,6 +180,75 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.keywords.Changed();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
   EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+}
+
+// The matcher skips candidates it can tell from their letters will not beat
+// the table; over a list where whole-text matches, word-start and word-end
+// bonuses and misses all occur, the kept scores must still be the twenty best.
+TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
+  LauncherFixture f;
+  std::mt19937 rng(3);
+  // Common letters hold short queries often; rare ones (and blanks) leave
+  // room for names that only earn word bonuses.
+  const String letters = u"aaaabbbcccdddeeefghiklmnoprstuvwxyz\u00e4\u00e9";
+  const auto word = [&](size_t minLength, size_t maxLength) {
+    String w;
+    const size_t n = minLength + rng() % (maxLength - minLength + 1);
+    for (size_t i = 0; i < n; ++i) w += letters[rng() % letters.size()];
+    return w;
+  };
+  const auto name = [&] {
+    String n = word(1, 8);
+    for (size_t words = rng() % 5; words > 0; --words) n += String(1 + rng() % 3, u' ') + word(1, 8);
+    if (rng() % 4 == 0) n = UpperCase(n);
+    return n;
+  };
+  for (int i = 0; i < 300; ++i) f.AddKeyword(name() + u",alias", u"", i % 17 == 0);
+  for (int i = 0; i < 2000; ++i) f.AddIndexed(name() + (i % 3 ? u".exe" : u""), i % 50 != 0);
+
+  int checked = 0;
+  for (int i = 0; i < 80; ++i) {
+    String query = word(3, 6);
+    if (i % 4 == 0) query += u" " + word(1, 3);
+    if (!f.matcher.IsSearchText(query, 3, false)) continue;
+    ++checked;
+    std::vector<int> all;
+    for (const auto& w : f.keywords)
+      if (!w->disabled) all.push_back(FuzzyScore(query, w->DefaultKeyword()));
+    for (const auto& row : *f.index)
+      if (row.obj) all.push_back(FuzzyScore(query, row.obj->name));
+    std::erase_if(all, [](int score) { return score <= 0; });
+    std::sort(all.rbegin(), all.rend());
+    all.resize(std::min<size_t>(all.size(), kFuzzySlots));
+
+    f.matcher.FuzzyMatch(query, kFuzzyForList, false, false);
+    std::vector<int> kept;
+    int64_t previous = INT64_MAX;
+    for (const String& text : f.ResultTexts()) {
+      const int score = FuzzyScore(query, text);
+      kept.push_back(score);
+      const int64_t final = int64_t{score} * 1000 - static_cast<int64_t>(text.size()) + 500;
+      EXPECT_LE(final, previous) << U(query) << ": out of order at " << U(text);
+      previous = final;
+    }
+    std::sort(kept.rbegin(), kept.rend());
+    EXPECT_EQ(kept, all) << U(query);
+  }
+  EXPECT_GT(checked, 60);
+}
+
+// Names that hold no subsequence of the query still enter on word bonuses,
+// also when each of their words earns the most it can.
+TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {
+  LauncherFixture f;
+  for (int i = 0; i < kFuzzySlots; ++i) f.AddKeyword(u"abx y");  // 'abx' starts like 'abc': 30 - 1
+  f.AddKeyword(u"zbc zbc");  // both words end like the query: 2 x 30 - 1
+  f.AddKeyword(u"abx abx");
+  f.matcher.FuzzyMatch(u"abc", kFuzzyForList, false, false);
+  const StringList texts = f.ResultTexts();
+  ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
+  EXPECT_EQ(FuzzyScore(u"abc", u"abx abx"), 59);
+  EXPECT_EQ(std::set<String>(texts.begin(), texts.begin() + 2), (std::set<String>{u"zbc zbc", u"abx abx"}));
 }
 
 TEST(FuzzyMatch, OnlyFreeTextIsMatched) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "support/SystemPorts.h"
 
@@ -685,6 +686,95 @@ TEST_F(ListContentTest, RanksWithTheFuzzyMatcher) {
   TItemList other;
   BuildListContent(other, state, typed, {}, data, matcherPort);
   EXPECT_EQ(other.Count(), 5);
+}
+
+// With the matcher's folded names the indexed-items section searches one
+// block of text instead of every item; it must list exactly what reading the
+// items lists, also where a match would run from one name into the next.
+TEST_F(ListContentTest, FoldedIndexNamesListWhatTheItemsList) {
+  std::mt19937 rng(5);
+  const char16_t* pieces[] = {u"Note", u"pad", u"SET", u"up", u"W\u00efn", u"dow", u"\u00c4R", u"ger",
+                              u"stra\u00dfe", u"inst", u"read", u"me", u"Tool", u"help", u"x", u"AB"};
+  const char16_t* separators[] = {u"", u" ", u"-", u"."};
+  index = std::make_unique<TShellItemList>();
+  for (int i = 0; i < 600; ++i) {
+    String name;
+    for (size_t n = 1 + rng() % 4; n > 0; --n) {
+      name += pieces[rng() % std::size(pieces)];
+      name += separators[rng() % std::size(separators)];
+    }
+    if (i % 40 == 0) name = u"==" + name;
+    if (i % 25 == 0) {
+      index->Add(name);  // a row without item
+    } else {
+      Index(name);
+    }
+  }
+  Index(u"xab");  // 'abcd' runs from here into the next name
+  Index(u"cdx");
+  Index(u"Paint.exe");
+  Index(u"Paint.exe");  // the same item twice: a duplicate
+
+  std::unique_ptr<TItemList> results;
+  std::unique_ptr<TListObject> current;
+  FuzzyData fuzzyData;
+  fuzzyData.settings = &settings;
+  fuzzyData.keywords = &keywords;
+  fuzzyData.index = &index;
+  fuzzyData.tags = &tags;
+  fuzzyData.listContent = &rows;
+  fuzzyData.fuzzyResults = &results;
+  fuzzyData.currentItem = &current;
+  fuzzyData.exclude = &exclude;
+  QuietInput input;
+  TFuzzyMatcher matcher(fuzzyData, input);
+  MatcherPort folding(matcher);
+
+  const auto build = [&](IListContentPort& with, StringView search) {
+    TListInput typed;
+    typed.text = String(search);
+    typed.selStart = static_cast<int>(search.size());
+    const TListData data{settings, order, incognito, exclude, keywords, history,
+                         pinned,   tags,  clips,     index.get(), nullptr};
+    BuildListContent(rows, state, typed, {}, data, with);
+    String listed;
+    for (const auto& row : rows) {
+      listed += row.text;
+      if (const auto* item = dynamic_cast<const TMyShellItem*>(row.obj.get())) listed += u"@" + item->path;
+      listed += u"|";
+    }
+    return listed;
+  };
+  const char16_t* searches[] = {u"note",  u"NOTE", u"e",   u"abcd",  u"xab",     u"\u00e4r",
+                                u"ger st", u"inst", u"help", u"up tool", u"p",      u"zz",
+                                u"stra\u00dfe", u"==", u"-",    u"paint",  u"me.x",  u"win"};
+  int listedSome = 0;
+  for (const int searchtype : {1, 0}) {
+    for (const int maxdropdown : {75, 5}) {
+      settings.searchtype = searchtype;
+      settings.maxdropdown = maxdropdown;
+      for (const char16_t* search : searches) {
+        SCOPED_TRACE(ToUtf8(search) + " searchtype " + std::to_string(searchtype) + " maxdropdown " +
+                     std::to_string(maxdropdown));
+        const String expected = build(port, search);
+        EXPECT_EQ(build(folding, search), expected);
+        if (!expected.empty()) ++listedSome;
+      }
+    }
+  }
+  EXPECT_GT(listedSome, 40);
+  settings.searchtype = 1;
+  settings.maxdropdown = 75;
+  EXPECT_EQ(build(folding, u"abcd"), u"");
+
+  // A renamed row is seen at the next build.
+  index->SetString(0, u"renamed");
+  auto renamed = std::make_unique<TMyShellItem>();
+  renamed->name = u"Renamed Tool";
+  renamed->path = u"c:\\apps\\renamed";
+  index->SetObject(0, std::move(renamed));
+  EXPECT_EQ(build(folding, u"renamed t"), build(port, u"renamed t"));
+  EXPECT_NE(build(folding, u"renamed t"), u"");
 }
 
 TEST(ListContentGlobals, BuildUpdatesTheProgramWideState) {

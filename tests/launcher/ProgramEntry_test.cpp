@@ -16,6 +16,25 @@ String SwitchTextOf(const String& raw, StringView sw) {
 
 }  // namespace
 
+TEST(ProgramEntry, ArgumentsOfTheCommandLine) {
+  struct Case {
+    const char16_t* commandLine;
+    StringList args;
+  };
+  const Case cases[] = {
+      {u"\"C:\\Program Files\\q\\quorelix64.exe\" -r calc 2+2", {u"-r", u"calc", u"2+2"}},
+      // A folder ending in a backslash keeps it, and no quote comes with it.
+      {u"quorelix64.exe \"C:\\My Folder\\\"", {u"C:\\My Folder\\"}},
+      {u"quorelix64.exe \"C:\\My Folder\\\" -s", {u"C:\\My Folder\\", u"-s"}},
+      {u"quorelix64.exe -i \"quoted text\"  tail ", {u"-i", u"quoted text", u"tail"}},
+      {u"quorelix64.exe \"\" -s", {u"-s"}},  // a pair of quotes is skipped
+      {u"quorelix64.exe", {}},
+      {u"\"C:\\a b\\quorelix64.exe\"", {}},
+      {u"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramArgumentsOf(c.commandLine), c.args) << ToUtf8(c.commandLine);
+}
+
 TEST(ProgramEntry, SecondInstancePlans) {
   struct Case {
     StringList args;

@@ -52,6 +52,35 @@ TEST(ShowHideLock, ClockGoingBackDoesNotLockForever) {
   EXPECT_TRUE(lock.TryShow(50 + 231 + 100000, 230));
 }
 
+TEST(Activation, ShowsForTheUserAndForRequestsToComeToTheFront) {
+  using W = TActivatedWindow;
+  struct Case {
+    W window;
+    bool withWindows, pending;
+    bool shows, pendingAfter;
+  };
+  const Case cases[] = {
+      {W::Visible, false, true, true, true},
+      {W::Application, false, true, true, true},
+      {W::Hidden, false, true, false, true},  // passed on by the system: stays hidden
+      {W::None, false, true, false, true},
+      // The first activation of a start with Windows is the system's...
+      {W::Visible, true, true, false, false},
+      {W::Hidden, true, true, false, false},
+      {W::None, true, true, false, false},
+      // ...unless another start asks the hidden launcher to the front.
+      {W::Application, true, true, true, false},
+      {W::Visible, true, false, true, false},
+      {W::Hidden, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    bool pending = c.pending;
+    EXPECT_EQ(ActivationShowsLauncher(c.window, c.withWindows, pending), c.shows)
+        << static_cast<int>(c.window) << " with windows " << c.withWindows << " pending " << c.pending;
+    EXPECT_EQ(pending, c.pendingAfter) << static_cast<int>(c.window);
+  }
+}
+
 TEST(DeactivateDebounce, SecondWithin150MsIsIgnored) {
   TDeactivateDebounce d;
   EXPECT_TRUE(d.Accept(0));

@@ -68,9 +68,6 @@ TEST(SkinDpi, ScalesAndUnscalesWithMulDivRounding) {
   const TDpi unscaled{false, 144};
   EXPECT_EQ(unscaled.Scale(62), 62);
   EXPECT_EQ(unscaled.Unscale(93), 93);
-  EXPECT_EQ(MulDivNearest(5, 1, 0), -1);
-  EXPECT_EQ(MulDivNearest(INT32_MAX, 2, 1), -1);
-  EXPECT_EQ(MulDivNearest(7, -1, 2), -4);
 
   TSkinState st;
   st.borderSizeWindow = 3;

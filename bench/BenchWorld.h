@@ -1,0 +1,101 @@
+// Generated keywords, history and indexed items for the launcher benchmarks,
+// wired to the matcher, completion and list builder as the main window wires them.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "launcher/Completion.h"
+#include "launcher/FuzzyMatch.h"
+#include "launcher/ListContent.h"
+
+namespace qx::bench {
+
+// Names of minLength to maxLength characters from a few syllables, separators
+// and extensions, so that repeats, several-word names and near misses occur.
+String MakeName(std::mt19937& rng, size_t minLength, size_t maxLength, bool extension);
+
+// Keeps what completion put into the line, so that the list is built for the
+// line as the user would see it.
+struct BenchLine : LauncherInputPort {
+  String text;
+  int selStart = 0;
+  int selLength = 0;
+
+  String InputText() override { return text; }
+  bool InfoTextInInput() override { return false; }
+  bool CommandWindowVisible() override { return false; }
+  void SetNewWord(const String&, bool, bool) override {}
+  void SetInputText(const String& t) override { text = t; }
+  void SelectInput(int start, int length) override {
+    selStart = start;
+    selLength = length;
+  }
+  void SetIconForCurrentWord(const String&, const TListObject*, bool) override {}
+  void SetLastSetText(const String&) override {}
+  void ProcessMessages() override {}
+  String SearchExePath(const String&) override { return {}; }
+  bool IsCalcInput(const String&) override { return false; }
+};
+
+// Every folder holds the same few dozen entries, so that a typed path lists
+// something without touching the disk.
+struct BenchFolders : FolderListPort {
+  std::vector<Entry> FindEntries(const String& pattern) override;
+};
+
+struct WorldSize {
+  size_t keywords = 10000;
+  size_t indexed = 100000;
+  size_t history = 0;
+};
+
+struct World;
+
+// The list builder's services: folder listings through completion (as the main
+// window lists them), no recent documents or windows, ranking by the matcher.
+class BenchListPort : public TMatcherListPort {
+ public:
+  BenchListPort(TFuzzyMatcher& matcher, World& world) : TMatcherListPort(matcher), world_(world) {}
+  const TItemList& ListFolderForCompletion(const String& path) override;
+  const TShellItemList* RefreshFolderCache(const String&, const String&) override { return nullptr; }
+  void EnumOpenWindows(TWindowList&) override {}
+
+ private:
+  World& world_;
+};
+
+struct World {
+  explicit World(const WorldSize& size);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  WorldSize size;
+  TSettings settings;
+  TKeywordList keywords;
+  std::unique_ptr<TShellItemList> index = std::make_unique<TShellItemList>();
+  StringList tags;
+  TItemList listContent;
+  std::unique_ptr<TItemList> fuzzyResults;
+  std::unique_ptr<TListObject> currentItem;
+  TExcludeList exclude;
+  TIncognitoSettings incognito;
+  TShellItemList history;
+  TShellItemList pinned;
+  TClipList clips;
+  TItemList fileSystemList;
+  TCompletionState state;
+  TSourceOrders orders;
+  TListState listState;
+  BenchLine line;
+  BenchFolders folders;
+  std::unique_ptr<TFuzzyMatcher> matcher;
+  std::unique_ptr<TInlineCompletion> completion;
+  std::unique_ptr<BenchListPort> listPort;
+
+  // The list data for the current settings (read again on every build).
+  TListData ListData() const;
+};
+
+}  // namespace qx::bench
