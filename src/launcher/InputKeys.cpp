@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "launcher/ItemActions.h"
 #include "store/Lookup.h"
 #include "support/tools.h"
 
@@ -508,7 +509,7 @@ void TInputLine::ListFolderOfItem() {
 }
 
 void TInputLine::RefreshAfterBuild(StringView sender) {
-  const bool listAuto = S().listbehaveslikedropdown && (port_.Text().empty() || st_.InfoTextInInput);
+  const bool listAuto = CheckListAuto(S(), port_.Text(), st_.InfoTextInInput);
   if (S().autodropdown && listAuto && !port_.ListElementVisible() && port_.CommandWindowExists() &&
       sender != kSenderRefreshPinned) {
     port_.HideCommandWindow();

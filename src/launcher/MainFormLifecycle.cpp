@@ -1,5 +1,6 @@
 #include "launcher/MainFormLifecycle.h"
 
+#include "launcher/ShowHideRules.h"
 #include "support/HookModes.h"
 
 namespace qx {
@@ -58,8 +59,7 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   port.GetWindowPosition(left, top);
   port.GetDesktopSize(width, height);
   const int oldLeft = left, oldTop = top;
-  if (left > width) left = 300;
-  if (top > height) top = 300;
+  ClampStartPosition(left, top, width, height);
   if (left != oldLeft || top != oldTop) port.SetWindowPosition(left, top);
 
   flags.StartupDone = true;

@@ -1,6 +1,7 @@
 #include "launcher/ProgramEntry.h"
 
 #include "launcher/Messages.h"
+#include "support/tools.h"
 
 namespace qx {
 
@@ -9,6 +10,17 @@ namespace {
 bool NonEmptyArg(const StringList& args, size_t i) { return i < args.size() && !IsBlank(args[i]); }
 
 }  // namespace
+
+StringList ProgramArgumentsOf(StringView commandLine) {
+  StringList args;
+  size_t pos = 0;
+  GetNextParam(commandLine, pos);  // the program's path
+  // An empty argument is the end: the rules skip a pair of quotes, so no
+  // argument is empty before the end.
+  for (String arg = GetNextParam(commandLine, pos); !arg.empty(); arg = GetNextParam(commandLine, pos))
+    args.push_back(std::move(arg));
+  return args;
+}
 
 SecondInstancePlan PlanSecondInstance(const StringList& args, const SwitchTextFn& switchText) {
   SecondInstancePlan plan;

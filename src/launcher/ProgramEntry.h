@@ -20,6 +20,11 @@ struct SecondInstancePlan {
   String handOff;             // the one line for the hand-off file
 };
 
+// The program arguments after the program path in a command line, unquoted
+// by the tools unit's argument rules: a quote ends a quoted stretch even after
+// a backslash, so "C:\My Folder\" is the folder and not a stray quote.
+StringList ProgramArgumentsOf(StringView commandLine);
+
 // args are the program arguments after the program path, already unquoted.
 SecondInstancePlan PlanSecondInstance(const StringList& args, const SwitchTextFn& switchText);
 

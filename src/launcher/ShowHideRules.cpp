@@ -25,6 +25,15 @@ bool TShowHideLock::TryShow(uint64_t now, int lockMs) {
   return true;
 }
 
+bool ActivationShowsLauncher(TActivatedWindow window, bool startedWithWindows, bool& hiddenStartPending) {
+  const bool request = window == TActivatedWindow::Application;
+  if (startedWithWindows && hiddenStartPending) {
+    hiddenStartPending = false;
+    if (!request) return false;
+  }
+  return request || window == TActivatedWindow::Visible;
+}
+
 bool TDeactivateDebounce::Accept(uint64_t now) {
   if (any_ && now >= last_ && now - last_ < kDeactivateDebounceMs) return false;
   any_ = true;

@@ -48,6 +48,20 @@ class TShowHideLock {
   State state_ = Unknown;  // nothing shown or hidden yet: the first show always passes
 };
 
+// The window the application's activation made the foreground window.
+enum class TActivatedWindow {
+  None,         // none, or not one of ours
+  Visible,      // a visible window of ours: the user switched to it
+  Hidden,       // a hidden window of ours: the system passed the activation on by itself
+  Application,  // the hidden application window: a request to come to the front
+};
+// Whether an activation of the application shows the launcher. The first
+// activation of a start with Windows only clears hiddenStartPending, unless it
+// is a request to come to the front: a second start that finds the launcher
+// hidden asks by activating the application window, and the only answer the
+// user can see is the launcher.
+bool ActivationShowsLauncher(TActivatedWindow window, bool startedWithWindows, bool& hiddenStartPending);
+
 // A deactivation within 150 ms of the last handled one is ignored.
 class TDeactivateDebounce {
  public:

@@ -11,19 +11,6 @@ namespace qx {
 
 TSkinState SkinState;
 
-int MulDivNearest(int v, int num, int den) {
-  if (den == 0) return -1;
-  int64_t p = int64_t(v) * num;
-  int64_t d = den;
-  if (d < 0) {
-    p = -p;
-    d = -d;
-  }
-  const int64_t q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
-  if (q > INT32_MAX || q < INT32_MIN) return -1;
-  return static_cast<int>(q);
-}
-
 TSkinState DefaultSkinState(const TSettings& settings) {
   TSkinState s;
   s.listTextColor = static_cast<uint32_t>(settings.textcolor);

@@ -8,14 +8,11 @@
 #include "store/Setup.h"
 #include "support/Text.h"
 #include "support/TextFile.h"
+#include "support/tools.h"
 
 namespace qx {
 
 // --- DPI -------------------------------------------------------------------
-// v * num / den rounded to nearest with halves away from zero, as the
-// system's MulDiv does; -1 when den is 0 or the result leaves 32 bits.
-int MulDivNearest(int v, int num, int den);
-
 // The screen's pixels per inch and whether this program scales at all. The
 // unscaled programs keep every size as designed.
 struct TDpi {

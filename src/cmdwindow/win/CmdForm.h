@@ -28,6 +28,9 @@ struct CmdFormHost {
   // Puts text into the line as the program's own text (the line's change
   // tracking is told) and selects selLength characters from selStart.
   virtual void SetInputFromList(const String& text, int selStart, int selLength) = 0;
+  // The editor's text as the line's text (SetInputText: remembered as the
+  // program's text, no completion suggestion), caret at caret.
+  virtual void SetInputFromEditor(const String& text, int caret) = 0;
   virtual void RestoreInputColor() = 0;  // back to "textcolor"
   virtual void FocusInput() = 0;         // only when the line can take the focus
   // The icon and title beside the line for its text and CurrentItem.
@@ -98,6 +101,7 @@ class TCmdForm : public TForm {
   int RowCount() const;
   int SelectedRow() const;
   String RowText(int row) const;
+  String RowNumber(int row) const;  // the row's shortcut number, "" for none
   const TListObject* RowObject(int row) const;
   bool ListHasFocus() const;
   void FocusListAndSelect(int row);

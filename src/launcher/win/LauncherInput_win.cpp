@@ -1,10 +1,12 @@
 #include "launcher/win/LauncherInput_win.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/CalcFront.h"
 #include "engine/DashCommands.h"
 #include "launcher/ItemActions.h"
+#include "launcher/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "store/Exclude.h"
 #include "store/Index.h"
@@ -85,7 +87,34 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
       fuzzy_(FuzzyData{}, *this),
       completion_(CompletionData{}, fuzzy_, *this, folders_),
       line_(InputLineData{}, *this),
-      listServices_(*this, fuzzy_) {}
+      listServices_(*this, fuzzy_) {
+  wchar_t file[MAX_PATH];
+  const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) timingFile_.assign(file, n);
+}
+
+void TLauncherInput::KeyTimingStart() {
+  if (!timingFile_.empty()) ::QueryPerformanceCounter(&keyDownAt_);
+}
+
+void TLauncherInput::KeyTimingEnd(int key) {
+  if (timingFile_.empty() || keyDownAt_.QuadPart == 0) return;
+  // The list paints now rather than when the queue runs dry.
+  if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  LARGE_INTEGER now, freq;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&freq);
+  const double ms = static_cast<double>(now.QuadPart - keyDownAt_.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+  keyDownAt_.QuadPart = 0;
+  char line[64];
+  const int len = std::snprintf(line, sizeof line, "%d %.3f\r\n", key, ms);
+  HANDLE f = ::CreateFileW(timingFile_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(f, line, static_cast<DWORD>(len), &written, nullptr);
+  ::CloseHandle(f);
+}
 
 unsigned TLauncherInput::ShiftState() {
   unsigned s = 0;
@@ -101,6 +130,7 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       line_.NoteKeyMessage();
+      KeyTimingStart();
       int key = static_cast<int>(wp);
       line_.KeyDown(key, ShiftState());
       if (key == 0) return true;
@@ -111,6 +141,7 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
     case WM_SYSKEYUP:
       line_.NoteKeyMessage();
       line_.KeyUp(static_cast<int>(wp), ShiftState());
+      KeyTimingEnd(static_cast<int>(wp));
       return false;
     case WM_CHAR: {
       // Characters injected without a scan code (and not marked extended)
@@ -396,6 +427,11 @@ void TLauncherInput::SetInputFromList(const String& text, int selStart, int selL
   SetSel(selStart, selLength);
 }
 
+void TLauncherInput::SetInputFromEditor(const String& text, int caret) {
+  line_.SetInputText(text);
+  SetSel(caret, 0);
+}
+
 bool TLauncherInput::CheckListAuto() {
   return qx::CheckListAuto(Settings, Text(), line_.State().InfoTextInInput);
 }
@@ -407,9 +443,10 @@ RECT TLauncherInput::LauncherBounds() {
 }
 
 int TLauncherInput::ElementsPanelWidth() {
+  // The elements sit inside the launcher's border.
   RECT r{};
   ::GetClientRect(form_.Handle(), &r);
-  return r.right - r.left;
+  return r.right - r.left - 2 * WindowBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
 int TLauncherInput::InputLineLeft() {

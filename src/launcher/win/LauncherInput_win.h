@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/Completion.h"
 #include "launcher/FuzzyMatch.h"
@@ -107,6 +109,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
 
   // --- CmdFormHost (what the command window asks of the launcher)
   void SetInputFromList(const String& text, int selStart, int selLength) override;
+  void SetInputFromEditor(const String& text, int caret) override;
   void RestoreInputColor() override { RestoreTextColor(); }
   void FocusInput() override { FocusLine(); }
   void SetIconForCurrentWord() override;
@@ -144,6 +147,10 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
 
   // The text of a window-procedure key event as the logic's modifier flags.
   static unsigned ShiftState();
+  // With QX_KEY_TIMING naming a file, each key's time from key-down to the
+  // painted list is appended to it (one line, milliseconds).
+  void KeyTimingStart();
+  void KeyTimingEnd(int key);
   void NotAvailable(const String& what);
 
   TMainForm& form_;
@@ -153,6 +160,8 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   TInlineCompletion completion_;
   TInputLine line_;
   TListServices listServices_;
+  std::wstring timingFile_;
+  LARGE_INTEGER keyDownAt_{};
 };
 
 }  // namespace qx

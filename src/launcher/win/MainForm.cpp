@@ -221,7 +221,8 @@ void TMainForm::CreateInputLine() {
 
 void TMainForm::ApplyLauncherWidth() {
   if (!Handle() || !wordEdit_) return;
-  const int w = ScaleDpi(std::max<int32_t>(Settings.width, 30));
+  // "width" is the input line's width; the window adds its margins.
+  const int w = ScaleDpi(std::max<int32_t>(Settings.width, 30)) + 2 * ScaleDpi(8);
   RECT wr;
   ::GetWindowRect(Handle(), &wr);
   ::SetWindowPos(Handle(), nullptr, 0, 0, w, wr.bottom - wr.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -377,6 +378,10 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (Settings.center != 0) CenterLauncher();
   ProcessMessages();
   Show(SW_SHOW);
+  // A list that was showing rows comes back with the launcher.
+  if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
+      ListContent.Count() > 0)
+    CmdForm->DisplayList(false, true);
   if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
       !StartsWith(InputText(), Settings.calcchar))
     ResetCurrentSearch();
@@ -423,14 +428,11 @@ struct MonitorSearch {
   HMONITOR wanted = nullptr;
   int index = -1;
   int seen = 0;
-  int nth = -1;  // or the monitor at this position
-  HMONITOR found = nullptr;
 };
 
 BOOL CALLBACK NextMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   auto* s = reinterpret_cast<MonitorSearch*>(data);
   if (monitor == s->wanted) s->index = s->seen;
-  if (s->seen == s->nth) s->found = monitor;
   ++s->seen;
   return TRUE;
 }
@@ -453,26 +455,9 @@ void TMainForm::CenterLauncher() {
   if (::GetCursorPos(&pt)) facts.mouseMonitor = MonitorIndex(::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL));
   if (prevForeground_ && ::IsWindow(prevForeground_) && !IsOwnWindow(prevForeground_))
     facts.prevForegroundMonitor = MonitorIndex(::MonitorFromWindow(prevForeground_, MONITOR_DEFAULTTONULL));
-  const int which = GetAutoCenterMonitor(Settings.center, facts);
-
-  RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  HMONITOR monitor = nullptr;
-  if (which == -1) {
-    monitor = ::MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST);
-  } else if (which >= 1) {
-    MonitorSearch s;
-    s.nth = which - 1;
-    ::EnumDisplayMonitors(nullptr, nullptr, &NextMonitor, reinterpret_cast<LPARAM>(&s));
-    monitor = s.found;
-  }
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (monitor && ::GetMonitorInfoW(monitor, &mi)) area = mi.rcWork;
-  RECT wr;
-  ::GetWindowRect(Handle(), &wr);
-  const int x = area.left + ((area.right - area.left) - (wr.right - wr.left)) / 2;
-  const int y = area.top + ((area.bottom - area.top) - (wr.bottom - wr.top)) / 2;
-  ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The list is never counted in: the start page that would ask for it is not
+  // part of the program.
+  Families().WindowControl().CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), false);
 }
 
 void TMainForm::ShowToast(const String& msg) {
@@ -506,25 +491,27 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
 
 void TMainForm::AppActivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
-  // The first activation of a start with Windows is the system's, not the user's.
-  if (own_.startedWithWindows && flags_.HiddenStartPending) {
-    flags_.HiddenStartPending = false;
-    return;
-  }
-  // Only a visible window of ours can be activated by the user; the system may
-  // hand the activation to a hidden one when another program ends, and that
-  // must not bring the launcher up.
+  // The user activates a visible window of ours, and another start asks us to
+  // the front by activating the hidden application window; the system may
+  // also hand the activation to a hidden window by itself when another
+  // program ends, and that must not bring the launcher up.
   HWND front = ::GetForegroundWindow();
-  if (!front || !::IsWindowVisible(front) || !IsAppActive()) return;
-  ManageShowHide(true, false, kShowHideLockMs);
+  TActivatedWindow window = TActivatedWindow::None;
+  if (front && IsAppActive())
+    window = front == ::GetWindow(Handle(), GW_OWNER) ? TActivatedWindow::Application
+             : ::IsWindowVisible(front)              ? TActivatedWindow::Visible
+                                                     : TActivatedWindow::Hidden;
+  if (ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending))
+    ManageShowHide(true, false, kShowHideLockMs);
 }
 
 void TMainForm::AppDeactivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
   if (!deactivations_.Accept(::GetTickCount64())) return;
   if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
-  // The list has no elements of its own yet that would keep the command window.
-  if ((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown))
+  const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
+  if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
+      !elementShown)
     HideCommandWindow();
 }
 
@@ -679,7 +666,16 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) FocusInput();
+      if (LOWORD(wp) != WA_INACTIVE) {
+        FocusInput();
+        if (CommandWindowExists() && !CmdForm->ListHasFocus()) {
+          if (!Settings.autodropdown && !CmdForm->AnyCustomElementVisible()) HideCommandWindow();
+        }
+      }
+      return TForm::OnMessage(msg, wp, lp);
+    case WM_MOVE:
+      // The result window stays under the launcher.
+      if (CommandWindowExists() && CmdForm->Visible()) CmdForm->SetListPos();
       return TForm::OnMessage(msg, wp, lp);
     case WM_ACTIVATEAPP:
       if (wp) AppActivate();

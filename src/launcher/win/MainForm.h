@@ -21,6 +21,7 @@
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
 #include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/SystemKeyState.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
 #include "store/ClipHistory.h"
@@ -163,7 +164,9 @@ class TMainForm : public TForm,
 
   // --- Hotkeys ------------------------------------------------------------------
   void SetHotkeyKeyUpPending() override;
-  void WaitKeysReleased(int key, int keymod) override { qx::WaitKeysReleased(key, keymod); }
+  void WaitKeysReleased(int key, int keymod) override {
+    qx::WaitKeysReleased(key, keymod < 0 ? 0u : static_cast<unsigned>(keymod), SystemKeyState());
+  }
   void DismissListElements() override;
   void RunHotkeyKeyword(const DoExecuteArgs& args) override;
 

@@ -2,6 +2,7 @@
 
 #include "launcher/ShowHideRules.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "launcher/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "store/SettingsFile.h"
@@ -76,6 +77,10 @@ void TMainFormHost::CaretToInputStart() {
 }
 
 void TMainFormHost::ShowTextInMemo(const String& text) { form_.ShowTextInMemo(text, true); }
+
+int TMainFormHost::ListBorderSize() {
+  return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
+}
 
 void TMainFormHost::DisplayList() {
   if (form_.CommandWindowExists()) CmdForm->DisplayList(false, true);

@@ -47,7 +47,7 @@ class TMainFormHost final : public TLauncherWindowHost {
   void SetLauncherPosition(int left, int top) override;
   void ApplyDesign(const String& sender, int listHeight) override;
   void DisplayList() override;
-  int ListBorderSize() override { return 0; }
+  int ListBorderSize() override;
   int ScaleDpi(int value) override;
   bool CommandWindowExists() override;
   bool CommandWindowVisible() override;

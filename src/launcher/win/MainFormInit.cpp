@@ -7,6 +7,8 @@
 #include <shellapi.h>
 
 #include "launcher/win/MainForm.h"
+
+#include "launcher/Skin.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/GlobalLists.h"
 #include "store/ItemLines.h"
@@ -100,6 +102,8 @@ void TMainForm::MyInit() {
     ApplyScaledBuildOverrides(Settings);
     HighDpiBuild = true;
   }
+  // The look before any skin is read: the list follows the settings' colours.
+  SkinState = DefaultSkinState(Settings);
 }
 
 void TMainForm::SaveSettings() {

@@ -1,7 +1,6 @@
 #include "launcher/win/ProgramEntry.h"
 
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <memory>
 
@@ -19,15 +18,7 @@
 
 namespace qx {
 
-StringList ProgramArguments() {
-  StringList args;
-  int argc = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  if (!argv) return args;
-  for (int i = 1; i < argc; ++i) args.push_back(FromW(argv[i]));
-  ::LocalFree(argv);
-  return args;
-}
+StringList ProgramArguments() { return ProgramArgumentsOf(FromW(::GetCommandLineW())); }
 
 namespace {
 

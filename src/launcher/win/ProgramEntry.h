@@ -10,7 +10,8 @@ namespace qx {
 
 int QuorelixMain(HINSTANCE instance);
 
-// The program arguments after the program path, unquoted as usual.
+// This process's program arguments after the program path, unquoted by the
+// tools unit's argument rules.
 StringList ProgramArguments();
 
 }  // namespace qx

@@ -1,0 +1,114 @@
+// Layout rules of the result list; the Windows layer applies them.
+#include "cmdwindow/ListDisplay.h"
+
+#include <algorithm>
+
+#include "store/GlobalLists.h"
+
+namespace qx {
+
+std::unique_ptr<TListObject> CloneItem(const TListObject* ob) {
+  if (auto* shell = dynamic_cast<const TMyShellItem*>(ob)) return shell->Clone();
+  if (auto* window = dynamic_cast<const TMyWindowItem*>(ob)) return window->Clone();
+  if (auto* clip = dynamic_cast<const TMyClipItem*>(ob)) return clip->Clone();
+  if (auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(ob)) return fuzzy->Clone();
+  return nullptr;
+}
+
+std::unique_ptr<TListObject> CloneItemOrKeyword(const TListObject* ob) {
+  if (auto* word = dynamic_cast<const TExeWord*>(ob)) {
+    auto copy = std::make_unique<TExeWord>();
+    copy->Clone(*word);
+    return copy;
+  }
+  return CloneItem(ob);
+}
+
+std::vector<String> ListRowNumbers(const std::vector<String>& rows) {
+  std::vector<String> numbers(rows.size());
+  int next = 1;
+  for (size_t i = 0; i < rows.size() && next <= 9; ++i)
+    if (!IsHeaderRow(rows[i])) numbers[i] = IntToStr(next++);
+  return numbers;
+}
+
+String JoinedRowText(const std::vector<String>& rows) { return JoinLines(rows); }
+
+TRowMetrics MeasureRowMetrics(const TSettings& s, int fontHeight, int titleFontHeight, const TDpi& dpi) {
+  TRowMetrics m;
+  m.listrowheight = s.listrowheight;
+  const int h = fontHeight;
+  if (s.listrowheight <= 32 || s.listrowmode == 1) {
+    m.rowTextHeight = 1;
+    const int floor = s.listrowheight <= 32 ? 17 : 33;
+    if (dpi.Scale(m.listrowheight) < h + dpi.Scale(2))
+      m.listrowheight = std::max(dpi.Unscale(h + dpi.Scale(2)), floor);
+    return m;
+  }
+  // Two-line rows: the text line, then the title line in the size-8 font.
+  m.rowTextHeight = h + dpi.Scale(2);
+  const int t = s.listtitles ? titleFontHeight : -dpi.Scale(1);
+  if (dpi.Scale(m.listrowheight) < m.rowTextHeight + t) m.listrowheight = dpi.Unscale(m.rowTextHeight + t);
+  m.rowTextTop = (dpi.Scale(m.listrowheight) - h) / 2 - dpi.Scale(1);
+  return m;
+}
+
+int ListPanelHeight(const TListPanelInput& in, const TSettings& s, const TDpi& dpi) {
+  const int extra = s.listrowheight < 33 ? 0 : dpi.Scale(1);
+  int height;
+  if (in.newHeight >= 1)
+    height = in.newHeight - 2 * in.listBorder;
+  else if (s.listfixedsize || !in.callerIsList || in.customVisible)
+    height = extra + in.rowHeight * s.maxvisible;
+  else
+    height = extra + in.rowHeight * std::min(in.rowCount, s.maxvisible);
+  if (!s.listfixedsize && s.pin && in.pinVisible) height = std::max(height, in.pinHeight);
+  return std::max(height, 0);
+}
+
+TListPlace ListWindowPlace(const TListPlaceInput& in, const TDpi& dpi) {
+  TListPlace p;
+  p.left = in.launcherLeft + dpi.Scale(in.skinListLeft);
+  if (in.oneWindow) {
+    p.top = in.launcherTop + in.launcherHeight - in.windowBorder;
+    return p;
+  }
+  const int offset = in.skinListTop != 0 ? in.skinListTop : dpi.Scale(1) + in.launcherHeight;
+  p.top = in.launcherTop + offset;
+  // The monitor's own edges, so that a monitor that does not start at the
+  // virtual screen's top is measured from where it starts.
+  if (in.monitorBottom < in.launcherTop + offset + in.windowHeight) {
+    const int above = in.launcherTop - in.windowHeight - 1;
+    if (above > in.monitorTop) p.top = above;
+  }
+  return p;
+}
+
+int FirstSelectedRow(bool pinnedShown, int pinnedCount, const TSettings& s, int rowCount) {
+  int row;
+  if (pinnedShown && pinnedCount > 0)
+    row = s.comboheaders && s.pinnedheader ? 1 : 0;
+  else
+    row = s.comboheaders ? 1 : 0;
+  return std::max(0, std::min(row, rowCount - 1));
+}
+
+TDragZone DragZoneAt(int x, int y, int width, int height, int grip) {
+  const bool right = x >= width - grip && x < width;
+  const bool bottom = y >= height - grip && y < height;
+  if (right && bottom) return TDragZone::Corner;
+  if (right && y >= 0) return TDragZone::Right;
+  if (bottom && x >= 0) return TDragZone::Bottom;
+  return TDragZone::None;
+}
+
+bool DragLeftItsEdge(TDragZone zone, int x, int y, int width, int height, int slack) {
+  switch (zone) {
+    case TDragZone::Right: return x < width - slack;
+    case TDragZone::Bottom: return y < height - slack;
+    case TDragZone::Corner: return x < width - slack && y < height - slack;
+    default: return false;
+  }
+}
+
+}  // namespace qx

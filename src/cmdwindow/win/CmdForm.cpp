@@ -1,0 +1,688 @@
+#include "cmdwindow/win/CmdForm.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "cmdwindow/win/CmdFormImpl_win.h"
+#include "launcher/ListContent.h"
+#include "launcher/Messages.h"
+#include "launcher/Skin.h"
+#include "launcher/win/IconsDraw_win.h"
+#include "launcher/win/Skin_win.h"
+#include "store/GlobalLists.h"
+#include "store/Lookup.h"
+#include "support/TextFile.h"
+#include "support/tools.h"
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+TCmdForm* CmdForm = nullptr;
+
+namespace {
+
+constexpr COLORREF kKeyColor = RGB(255, 0, 255);  // fuchsia: see-through
+constexpr UINT_PTR kListSubclass = 0x51584331;    // "QXC1"
+constexpr int kListId = 101;
+
+HFONT MakeFont(const String& name, int pointSize, bool bold, int charset, bool clearType) {
+  const int height = -MulDivNearest(pointSize, ScreenPixelsPerInch(), 72);
+  return ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, static_cast<DWORD>(charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, DEFAULT_PITCH, W(name));
+}
+
+int FontHeight(HGDIOBJ font) { return GetFontPixelHeight(static_cast<HFONT>(font)); }
+
+HBITMAP LoadBitmapFile(const String& path) {
+  return static_cast<HBITMAP>(
+      ::LoadImageW(nullptr, W(path), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+// Pictures other than bitmaps need decoders the program does not carry yet.
+bool IsBitmapFile(StringView path) { return EndsText(u".bmp", path) || EndsText(u".dib", path); }
+
+}  // namespace
+
+TDpi CmdFormDpi() { return TDpi{IsScaledBuild(), ScreenPixelsPerInch()}; }
+
+String WithCrLf(StringView text) {
+  String joined = JoinLines(SplitLines(text), u"\r\n");
+  // JoinLines ends every line; a final break stays only when the text had one.
+  const bool endsWithBreak = !text.empty() && (text.back() == u'\n' || text.back() == u'\r');
+  if (!endsWithBreak && joined.size() >= 2) joined.resize(joined.size() - 2);
+  return joined;
+}
+
+// --- Panels --------------------------------------------------------------------------
+
+bool TCmdPanel::Create(HWND parent, int x, int y, int w, int h, bool visible) {
+  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+  return CreateHandle(L"TQxCmdPanel", u"", style, 0, parent, x, y, w, h);
+}
+
+void TCmdPanel::SetColor(COLORREF c) {
+  color = c;
+  if (Handle()) ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCmdPanel::SetText(const String& text) {
+  text_ = text;
+  if (Handle()) ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TCmdPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (hook && hook(msg, wp, lp, result)) return result;
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(Handle(), &ps);
+      RECT rc{};
+      ::GetClientRect(Handle(), &rc);
+      UniqueGdiObject brush(::CreateSolidBrush(color));
+      ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.get()));
+      if (picture) {
+        HDC mem = ::CreateCompatibleDC(dc);
+        HGDIOBJ old = ::SelectObject(mem, picture);
+        BITMAP bm{};
+        ::GetObjectW(picture, sizeof bm, &bm);
+        ::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+      }
+      if (!text_.empty()) {
+        HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, textColor);
+        rc.left += textLeft;
+        ::DrawTextW(dc, W(text_), static_cast<int>(text_.size()), &rc, textFormat);
+        if (old) ::SelectObject(dc, old);
+      }
+      ::EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (cursor && LOWORD(lp) == HTCLIENT) {
+        ::SetCursor(cursor);
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return TForm::OnMessage(msg, wp, lp);
+}
+
+// --- Creation ------------------------------------------------------------------------------
+
+TCmdForm::TCmdForm() = default;
+
+TCmdForm::~TCmdForm() {
+  // The children call back into the rows and fonts while they go.
+  DestroyHandle();
+}
+
+bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
+  if (HandleAllocated()) return true;
+  d_ = std::make_unique<Impl>(*this, host);
+  // The list's scroll-bar mode is read when the list is created.
+  TBmpListBox::SetHideScrollBars(Settings.listnoscrollbar);
+  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kCmdWindowClass), u"Quorelix", WS_POPUP | WS_CLIPCHILDREN,
+                    WS_EX_TOOLWINDOW | WS_EX_LAYERED, owner, 0, 0, ScaleDpi(316), ScaleDpi(262)))
+    return false;
+  ::SetLayeredWindowAttributes(Handle(), kKeyColor, 255, LWA_COLORKEY);
+  if (Settings.stayontop)
+    ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (Settings.autodropdown) {
+    if (Settings.startautoshow) {
+      ::ShowWindow(d_->list.Handle(), SW_HIDE);
+      d_->pinPanel.Hide();
+    }
+    host.ProcessInput(4);
+  }
+  // The internal browser is not part of the program: a preload cannot happen.
+  if (Settings.browserpreload && !Settings.startautoshow) host.RequestUnavailable(CmdKeyAction::ToggleBrowser);
+  return true;
+}
+
+void TCmdForm::OnCreate() {
+  if (d_) d_->CreateChildren();
+}
+
+void TCmdForm::Impl::CreateChildren() {
+  HWND h = form.Handle();
+  bg.Create(h, ScaleDpi(8), ScaleDpi(8), ScaleDpi(300), ScaleDpi(249), true);
+  if (Settings.drawmode > 3)
+    ::SetWindowLongPtrW(bg.Handle(), GWL_EXSTYLE, ::GetWindowLongPtrW(bg.Handle(), GWL_EXSTYLE) | WS_EX_COMPOSITED);
+  bg.hook = [this](UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) -> bool {
+    switch (msg) {
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLOREDIT:
+        if (reinterpret_cast<HWND>(lp) == memo) {
+          HDC dc = reinterpret_cast<HDC>(wp);
+          ::SetTextColor(dc, static_cast<COLORREF>(Settings.textcolor));
+          ::SetBkColor(dc, static_cast<COLORREF>(Settings.textbackcolor));
+          result = reinterpret_cast<LRESULT>(backBrush.get());
+          return true;
+        }
+        return false;
+      case WM_LBUTTONDOWN:
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ::MapWindowPoints(bg.Handle(), form.Handle(), &p, 1);
+        if (msg == WM_LBUTTONDOWN) DragDown(p, bg.Handle());
+        else if (msg == WM_MOUSEMOVE) DragMove(p);
+        else DragUp();
+        return false;
+      }
+      case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wp) == bg.Handle() && SetZoneCursor()) {
+          result = TRUE;
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  };
+  HWND panel = bg.Handle();
+
+  list.OnDrawItem = [this](TBmpListBox&, HDC dc, int index, const RECT& rect, UINT state) {
+    DrawRow(dc, index, rect, state);
+  };
+  list.Create(panel, kListId, 0, 0, ScaleDpi(300), ScaleDpi(249), ScaleDpi(17));
+  ::SetWindowSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+
+  memo = ::CreateWindowExW(0, L"EDIT", L"",
+                           WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
+                           0, 0, ScaleDpi(300), ScaleDpi(249), panel, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  memoFont.reset(::CreateFontW(-ScaleDpi(11), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                               Settings.cleartype ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, 0, L"Segoe UI"));
+  ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont.get()), FALSE);
+  ::SetWindowSubclass(memo, &Impl::MemoProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+
+  pinPanel.Create(panel, 0, 0, ScaleDpi(41), ScaleDpi(41), false);
+  pinPanel.color = RGB(0, 128, 0);
+  pinPanel.cursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  pinPanel.hook = [this](UINT msg, WPARAM, LPARAM, LRESULT&) -> bool {
+    if (msg == WM_LBUTTONDBLCLK) PickPinPicture();
+    return false;
+  };
+
+  CreateEditor();
+  ApplyColors();
+}
+
+void TCmdForm::Impl::ApplyColors() {
+  const auto back = static_cast<COLORREF>(Settings.textbackcolor);
+  backBrush.reset(::CreateSolidBrush(back));
+  bg.SetColor(back);
+  list.SetColor(back);
+  list.SetFontColor(SkinState.listTextColor);
+  if (memo) ::InvalidateRect(memo, nullptr, TRUE);
+}
+
+// --- Painting the window ---------------------------------------------------------------------
+
+LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (!d_) return TForm::OnMessage(msg, wp, lp);
+  Impl& d = *d_;
+  switch (msg) {
+    case WM_CLOSE:
+      Hide();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      // The corners stay in the key colour, so the frame looks rounded.
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(Handle(), &ps);
+      RECT rc{};
+      ::GetClientRect(Handle(), &rc);
+      const int px = ScaleDpi(1);
+      UniqueGdiObject key(::CreateSolidBrush(kKeyColor));
+      UniqueGdiObject frame(::CreateSolidBrush(static_cast<COLORREF>(Settings.windowcolor)));
+      ::FillRect(dc, &rc, static_cast<HBRUSH>(key.get()));
+      if (Settings.borderstyle == 1) {
+        ::FillRect(dc, &rc, static_cast<HBRUSH>(frame.get()));
+      } else {
+        const RECT tall{0, px, rc.right, rc.bottom - px};
+        const RECT wide{px, 0, rc.right - px, rc.bottom};
+        ::FillRect(dc, &tall, static_cast<HBRUSH>(frame.get()));
+        ::FillRect(dc, &wide, static_cast<HBRUSH>(frame.get()));
+      }
+      ::EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_SHOWWINDOW:
+      // FormHide: the launcher's arrow points down again.
+      if (!wp && lp == 0) {
+        d.host.DrawArrowButton(false);
+        if (IsOneWindowSkin(Settings)) d.host.RepaintLauncher();
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      d.DragDown(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, Handle());
+      return 0;
+    case WM_MOUSEMOVE:
+      d.DragMove(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      return 0;
+    case WM_LBUTTONUP:
+      d.DragUp();
+      return 0;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wp) == Handle() && LOWORD(lp) == HTCLIENT && d.SetZoneCursor()) return TRUE;
+      break;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lp) != Handle() && reinterpret_cast<HWND>(lp) != d.bg.Handle())
+        d.drag = TDragZone::None;
+      break;
+    default:
+      break;
+  }
+  return TForm::OnMessage(msg, wp, lp);
+}
+
+// --- Display ---------------------------------------------------------------------------------
+
+std::vector<String> TCmdForm::Impl::RowTexts() const {
+  std::vector<String> out;
+  out.reserve(rows.size());
+  for (const TCmdRow& r : rows) out.push_back(r.text);
+  return out;
+}
+
+std::vector<String> TCmdForm::Impl::RowNumbers() const {
+  std::vector<String> out;
+  out.reserve(rows.size());
+  for (const TCmdRow& r : rows) out.push_back(r.number);
+  return out;
+}
+
+void TCmdForm::Impl::MakeListFonts() {
+  const String name = SkinState.listFontName.empty() ? Settings.fontname : SkinState.listFontName;
+  const int size = Settings.listfontsize;
+  listFont.reset(MakeFont(name, size, false, Settings.fontcharset, Settings.cleartype));
+  boldFont.reset(MakeFont(name, size, true, Settings.fontcharset, Settings.cleartype));
+  titleFont.reset(MakeFont(name, 8, false, Settings.fontcharset, Settings.cleartype));
+  ::SendMessageW(list.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), FALSE);
+}
+
+void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList) {
+  const TDpi dpi = CmdFormDpi();
+  TSettings& s = Settings;
+  bgWidth = width;
+  MakeListFonts();
+  ::SendMessageW(list.Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(ScaleDpi(s.listrowheight), 0));
+  if (rowTextHeight == 0) {
+    const TRowMetrics m =
+        MeasureRowMetrics(s, FontHeight(s.listbolditems ? boldFont.get() : listFont.get()), FontHeight(titleFont.get()), dpi);
+    s.listrowheight = m.listrowheight;
+    rowTextHeight = m.rowTextHeight;
+    rowTextTop = m.rowTextTop;
+    ::SendMessageW(list.Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(ScaleDpi(s.listrowheight), 0));
+  }
+  ApplyColors();
+
+  const int border = ListBorderSize(SkinState, dpi);
+  const bool oneWindow = IsOneWindowSkin(s);
+  TListPanelInput in;
+  in.newHeight = newHeight;
+  in.listBorder = border;
+  in.rowHeight = ScaleDpi(s.listrowheight);
+  in.rowCount = ListContent.Count();
+  in.callerIsList = callerIsList;
+  in.customVisible = form.AnyCustomElementVisible();
+  in.pinVisible = IsShown(pinPanel.Handle());
+  in.pinHeight = pinHeight;
+  bgHeight = ListPanelHeight(in, s, dpi);
+
+  const RECT launcher = host.LauncherBounds();
+  const int clientWidth = SkinState.listWidth != 0 ? SkinState.listWidth : launcher.right - launcher.left;
+  const int clientHeight = bgHeight + (oneWindow ? border : 2 * border);
+  ::SetWindowPos(form.Handle(), nullptr, 0, 0, clientWidth, clientHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(bg.Handle(), nullptr, border, oneWindow ? 0 : border, width, bgHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(list.Handle(), nullptr, 0, 0, width, bgHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(memo, nullptr, 0, 0, width, bgHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(editPanel.Handle(), nullptr, 0, 0, width, bgHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayoutEditPanel();
+
+  list.forcenodoublebuffer = s.drawmode == 0;
+  list.arrowcolor = static_cast<COLORREF>(s.windowcolor);
+  list.arrowshadowcolor = SkinState.listTextColor;
+  list.arrowtoppadding = ScaleDpi(8);
+  list.arrowbottompadding = ScaleDpi(9);
+  list.arrowrightpadding = ScaleDpi(11);
+  if (IsShown(pinPanel.Handle())) PositionPinImage();
+  ApplyListPicture();
+  layoutDirty = false;
+}
+
+void TCmdForm::Impl::TellOnce(String& told, const String& file, const String& text) {
+  if (told == file) return;
+  told = file;
+  host.Toast(text);
+}
+
+void TCmdForm::Impl::ApplyListPicture() {
+  const TSettings& s = Settings;
+  String path;
+  if (!IsScaledBuild() && s.skintype != 0 && s.skintype != 1 && s.skintype != 4) path = SkinState.listPicture;
+  const bool tiled = !SkinState.listTilePicture.empty();
+  if (tiled) path = SkinState.listTilePicture;
+  if (path == loadedListPicture) return;
+  loadedListPicture = path;
+  if (path.empty()) {
+    list.SetBackground(nullptr);
+    return;
+  }
+  if (!IsBitmapFile(path)) {
+    TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" cannot be shown yet: only bitmap pictures can.");
+    list.SetBackground(nullptr);
+    return;
+  }
+  UniqueGdiObject picture(LoadBitmapFile(path));
+  if (!picture) {
+    TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" could not be loaded.");
+    list.SetBackground(nullptr);
+    return;
+  }
+  if (tiled && !SkinState.listTilePosition.empty())
+    TellOnce(listPictureTold, path,
+             u"The list picture position \"" + SkinState.listTilePosition + u"\" cannot be shown yet; the picture is tiled.");
+  list.SetFillmode(SameText(SkinState.listFillMode, u"stretch") ? TBackgroundFillmode::bfm_Stretch
+                                                                : TBackgroundFillmode::bfm_Tile);
+  list.SetBackground(static_cast<HBITMAP>(picture.get()));
+}
+
+void TCmdForm::Impl::ClearRows() {
+  rows.clear();
+  list.Clear();
+  list.AddItem(u"");
+  rows.emplace_back();
+  // Never equal to real content, so the next display refills.
+  static const String kNotShown(u"l");
+  shownListText = kNotShown;
+}
+
+void TCmdForm::Impl::Refill(const String& joined) {
+  HWND h = list.Handle();
+  ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  ClearRows();
+  std::vector<String> texts;
+  texts.reserve(ListContent.Count());
+  for (const auto& row : ListContent) texts.push_back(row.text);
+  const std::vector<String> numbers = ListRowNumbers(texts);
+  for (int i = 0; i < ListContent.Count(); ++i) {
+    list.AddItem(texts[i]);
+    TCmdRow row;
+    row.text = texts[i];
+    row.item = CloneItem(ListContent.Objects(i));
+    row.number = numbers[i];
+    rows.push_back(std::move(row));
+  }
+  if (list.Count() > 1) {
+    ::SendMessageW(h, LB_DELETESTRING, 0, 0);
+    rows.erase(rows.begin());
+  }
+  shownListText = joined;
+  ::SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(h, nullptr, TRUE);
+}
+
+void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const String& sender) {
+  if (!HandleAllocated() || !d_) return;
+  Impl& d = *d_;
+  const TSettings& s = Settings;
+  if (!s.listfixedsize && ListContent.IsEmpty() && callerIsList) {
+    if (!AnyCustomElementVisible()) Hide();
+    return;
+  }
+  d.host.DrawArrowButton(true);
+  if (newHeight > 0) {
+    d.layoutDirty = true;
+    d.userResized = true;
+  }
+  int width = d.host.ElementsPanelWidth();
+  if (s.skintype == 4) width += ScaleDpi(2 * SkinState.borderSizeWindow - 2 * SkinState.borderSizeList);
+  if (d.layoutDirty || width != d.bgWidth || !s.listfixedsize) d.Layout(width, newHeight, callerIsList);
+  if (sender == u"resize") {
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return;
+  }
+  SetListPos();
+  if (!callerIsList) {
+    Application().ProcessMessages();
+    Show(SW_SHOWNA);
+    return;
+  }
+  d.list.SetItemIndex(-1);
+  std::vector<String> texts;
+  texts.reserve(ListContent.Count());
+  for (const auto& row : ListContent) texts.push_back(row.text);
+  const String joined = JoinedRowText(texts);
+  if (joined != d.shownListText || !d.listShownOnce) d.Refill(joined);
+  Application().ProcessMessages();
+  if (!d.host.IsLauncherHidden()) {
+    ::ShowWindow(d.list.Handle(), SW_SHOWNA);
+    if (doFocus) {
+      Show(SW_SHOW);
+      FocusListAndSelect(FirstSelectedRow(PinnedShown, PinnedList.Count(), s, RowCount()));
+    } else {
+      Show(SW_SHOWNA);
+    }
+  }
+  if (s.pin && !IsShown(d.pinPanel.Handle())) d.SetPinImage(false, {});
+  d.listShownOnce = true;
+}
+
+void TCmdForm::ClearList() {
+  if (d_) d_->ClearRows();
+}
+
+void TCmdForm::SetListPos() {
+  if (!HandleAllocated() || !d_) return;
+  const TDpi dpi = CmdFormDpi();
+  const RECT launcher = d_->host.LauncherBounds();
+  RECT self{};
+  ::GetWindowRect(Handle(), &self);
+  MONITORINFO mi{sizeof mi};
+  HMONITOR monitor = ::MonitorFromRect(&launcher, MONITOR_DEFAULTTONEAREST);
+  if (!::GetMonitorInfoW(monitor, &mi)) mi.rcMonitor = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  TListPlaceInput in;
+  in.launcherLeft = launcher.left;
+  in.launcherTop = launcher.top;
+  in.launcherHeight = launcher.bottom - launcher.top;
+  in.windowHeight = self.bottom - self.top;
+  in.monitorTop = mi.rcMonitor.top;
+  in.monitorBottom = mi.rcMonitor.bottom;
+  in.oneWindow = IsOneWindowSkin(Settings);
+  in.windowBorder = WindowBorderSize(SkinState, dpi);
+  in.skinListTop = SkinState.listTop;
+  in.skinListLeft = SkinState.listLeft;
+  const TListPlace p = ListWindowPlace(in, dpi);
+  ::SetWindowPos(Handle(), nullptr, p.left, p.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TCmdForm::MarkLayoutDirty(bool resetRowMetrics) {
+  if (!d_) return;
+  d_->layoutDirty = true;
+  if (resetRowMetrics) d_->rowTextHeight = 0;
+}
+
+// --- Row painting ------------------------------------------------------------------------------
+
+void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
+  if (index < 0 || index >= static_cast<int>(rows.size()) || host.Closing()) return;
+  const TSettings& s = Settings;
+  const TDpi dpi = CmdFormDpi();
+  TCmdRow& row = rows[index];
+  const String shown = ShownRowText(row.text, ListSearchText, host.InputLineWidth());
+  if ((s.listicons || s.listtitles) && !row.looked && !row.text.empty() && !IsHeaderRow(row.text)) {
+    row.looked = true;
+    const bool typedFolder = IsLocalPathLike(ListSearchText);
+    const int size = RowIconSize(s);
+    lookup.SetLargeIcons(size > kIconSizeSmall);
+    TIconLookupContext ctx = lookup.Context();
+    const TItemTitleAndIcon look =
+        GetItemTitleAndIcon(row.text, static_cast<int>(row.text.size()), true, false, row.item.get(),
+                            RowAllowsNetwork(row.text, s, typedFolder), size, ctx);
+    if (s.listicons && look.icon.kind != TIconKind::None) row.icon = LoadRequestedIcon(look.icon);
+    row.title = RowTitle(shown, row.item.get(), look.title, s, *this);
+  }
+  RECT client{};
+  ::GetClientRect(list.Handle(), &client);
+  TRowPaint p;
+  p.selected = (state & ODS_SELECTED) != 0;
+  p.listHasPicture = list.Background() != nullptr;
+  p.rowText = row.text;
+  p.shownText = shown;
+  p.title = row.title;
+  p.number = row.number;
+  p.icon = row.icon.get();
+  p.font = static_cast<HFONT>(listFont.get());
+  p.boldFont = static_cast<HFONT>(boldFont.get());
+  const bool twoLine = s.listrowheight > 32 && s.listrowmode != 1;
+  p.titleFont = static_cast<HFONT>(twoLine ? titleFont.get() : listFont.get());
+  p.layout.r = {rect.left, rect.top, rect.right, rect.bottom};
+  p.layout.titleOffset = rowTextHeight;
+  p.layout.headerOffset = rowTextTop;
+  p.layout.listClientWidth = client.right;
+  p.layout.pinVisible = IsShown(pinPanel.Handle());
+  if (p.layout.pinVisible) {
+    RECT pin{};
+    ::GetWindowRect(pinPanel.Handle(), &pin);
+    ::MapWindowPoints(nullptr, list.Handle(), reinterpret_cast<POINT*>(&pin), 2);
+    p.layout.pinWidth = pin.right - pin.left;
+    p.layout.pinTop = pin.top;
+  }
+  PaintResultRow(dc, std::move(p), s, SkinState, dpi, overlay);
+}
+
+// --- Rows and taking them -----------------------------------------------------------------------
+
+int TCmdForm::RowCount() const { return d_ ? static_cast<int>(d_->rows.size()) : 0; }
+int TCmdForm::SelectedRow() const { return d_ ? d_->list.ItemIndex() : -1; }
+
+String TCmdForm::RowText(int row) const {
+  if (!d_ || row < 0 || row >= RowCount()) return {};
+  return d_->rows[static_cast<size_t>(row)].text;
+}
+
+String TCmdForm::RowNumber(int row) const {
+  if (!d_ || row < 0 || row >= RowCount()) return {};
+  return d_->rows[static_cast<size_t>(row)].number;
+}
+
+const TListObject* TCmdForm::RowObject(int row) const {
+  if (!d_ || row < 0 || row >= RowCount()) return nullptr;
+  return d_->rows[static_cast<size_t>(row)].item.get();
+}
+
+bool TCmdForm::ListHasFocus() const { return d_ && d_->list.Handle() && ::GetFocus() == d_->list.Handle(); }
+
+void TCmdForm::FocusListAndSelect(int row) {
+  if (!d_) return;
+  d_->list.SetItemIndex(row);
+  if (::IsWindowVisible(Handle())) ::SetFocus(d_->list.Handle());
+}
+
+TBmpListBox& TCmdForm::EntryList() { return d_->list; }
+
+bool TCmdForm::Impl::FolderExists(const String& path) { return SafeDirectoryExists(path); }
+
+bool TCmdForm::Impl::TakeItem(int row) {
+  CurrentItem.reset();
+  if (row >= 0 && row < static_cast<int>(rows.size())) CurrentItem = CloneItem(rows[static_cast<size_t>(row)].item.get());
+  host.SetIconForCurrentWord();
+  return CurrentItem != nullptr;
+}
+
+void TCmdForm::Impl::ProcessMessages() { Application().ProcessMessages(); }
+
+bool TCmdForm::GetListWord(bool isarrow, bool forceExpandEdit, int key) {
+  if (!d_) return false;
+  Impl& d = *d_;
+  TakeRowContext ctx;
+  ctx.inputPrefix = ListPrefix;
+  const int index = d.list.ItemIndex();
+  if (index >= 0 && index < RowCount()) {
+    const String& text = d.rows[static_cast<size_t>(index)].text;
+    // A header or the empty row of an empty list is no command: a click may
+    // select one, but Enter or a double click must not run it.
+    if (text.empty() || IsHeaderRow(text)) return false;
+    ctx.extraExtension = GetExtraExt(text);
+  }
+  // The list builder keeps no caret of its own: the taken text is selected whole.
+  ctx.rememberedCaret = -1;
+  return qx::GetListWord(d, d.keys, ctx, Settings, isarrow, forceExpandEdit, key);
+}
+
+void TCmdForm::RemoveListFocus() {
+  if (!d_) return;
+  Impl& d = *d_;
+  d.list.SetItemIndex(-1);
+  if (!Settings.autodropdown) {
+    ::SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    ClearList();
+    ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    Hide();
+  } else if (d.host.CheckListAuto()) {
+    Hide();
+  }
+  d.host.FocusInput();
+}
+
+void TCmdForm::TakeNumberedRow(int digit) {
+  if (!d_) return;
+  const int row = FindNumberedRow(d_->RowNumbers(), digit);
+  if (row < 0) return;
+  d_->list.SetItemIndex(row);
+  GetListWord(false, false, 0);
+}
+
+bool TCmdForm::Impl::IsPinnedRowSelected() {
+  // The pinned section leads the list, under its header when both header
+  // settings are on.
+  const int row = list.ItemIndex();
+  if (!PinnedShown || row < 0) return false;
+  const int i = Settings.comboheaders && Settings.pinnedheader ? row - 1 : row;
+  return i >= 0 && i < PinnedList.Count();
+}
+
+void TCmdForm::Impl::ReselectAfterDelete(int index) {
+  if (index >= 0 && index < static_cast<int>(rows.size())) form.FocusListAndSelect(index);
+}
+
+void TCmdForm::Impl::DeleteSelectedRow() {
+  const int index = list.ItemIndex();
+  if (index < 0 || index >= static_cast<int>(rows.size())) return;
+  const TCmdRow& row = rows[static_cast<size_t>(index)];
+  if (host.KillHist(row.text)) {
+    host.ProcessInput(4);
+    ReselectAfterDelete(index);
+    return;
+  }
+  const auto* clip = dynamic_cast<const TMyClipItem*>(row.item.get());
+  if (!clip) return;
+  for (int i = 0; i < ClipHistory.Count(); ++i) {
+    const TMyClipItem* entry = ClipHistory.Objects(i);
+    if (entry && entry->clipb == clip->clipb && entry->ts == clip->ts) {
+      ClipHistory.Delete(i);
+      host.ProcessInput(4);
+      ReselectAfterDelete(index);
+      return;
+    }
+  }
+}
+
+}  // namespace qx

@@ -1,0 +1,173 @@
+#include "cmdwindow/ListDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace qx {
+namespace {
+
+const TDpi k96{true, 96};
+
+TEST(ListDisplay, NumbersSkipHeadersAndStopAfterNine) {
+  std::vector<String> rows = {u"===== History ====="};
+  for (int i = 1; i <= 10; ++i) rows.push_back(u"e" + IntToStr(i));
+  rows.push_back(u"===== Keywords =====");
+  rows.push_back(u"f1");
+  rows.push_back(u"f2");
+  const std::vector<String> n = ListRowNumbers(rows);
+  ASSERT_EQ(n.size(), rows.size());
+  EXPECT_EQ(n[0], u"");
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(n[static_cast<size_t>(i)], IntToStr(i)) << i;
+  for (size_t i = 10; i < n.size(); ++i) EXPECT_EQ(n[i], u"") << i;
+}
+
+TEST(ListDisplay, RowMetrics) {
+  struct Case {
+    const char* what;
+    int rowHeight, mode;
+    bool titles;
+    int font, titleFont;
+    TRowMetrics want;
+  };
+  const Case cases[] = {
+      {"small rows grow to the font", 20, 0, true, 20, 11, {22, 1, 0}},
+      {"small rows that fit stay", 20, 0, true, 12, 11, {20, 1, 0}},
+      {"never below 17", 12, 0, true, 14, 11, {17, 1, 0}},
+      {"one-line large rows grow too", 40, 1, true, 40, 11, {42, 1, 0}},
+      {"two-line rows that fit", 33, 0, true, 15, 11, {33, 17, 8}},
+      {"two-line rows grow to text and title", 33, 0, true, 25, 11, {38, 27, 5}},
+      {"without titles the title line takes no room", 33, 0, false, 30, 11, {33, 32, 0}},
+  };
+  for (const Case& c : cases) {
+    TSettings s;
+    s.listrowheight = c.rowHeight;
+    s.listrowmode = c.mode;
+    s.listtitles = c.titles;
+    EXPECT_EQ(MeasureRowMetrics(s, c.font, c.titleFont, k96), c.want) << c.what;
+  }
+}
+
+TEST(ListDisplay, PanelHeight) {
+  struct Case {
+    const char* what;
+    bool fixed;
+    int rowHeightSetting, rows, newHeight;
+    bool callerIsList, custom, pin;
+    int want;
+  };
+  // Rows of 33 pixels add one pixel; smaller rows do not.
+  const Case cases[] = {
+      {"fixed size keeps room for maxvisible", true, 33, 3, 0, true, false, false, 1 + 33 * 12},
+      {"free size follows the rows", false, 33, 3, 0, true, false, false, 1 + 33 * 3},
+      {"free size stops at maxvisible", false, 33, 40, 0, true, false, false, 1 + 33 * 12},
+      {"text output takes the full height", false, 33, 3, 0, true, true, false, 1 + 33 * 12},
+      {"another element takes the full height", false, 33, 3, 0, false, false, false, 1 + 33 * 12},
+      {"small rows", false, 20, 2, 0, true, false, false, 40},
+      {"a dragged height less both borders", true, 33, 3, 300, true, false, false, 296},
+      {"a taller pin picture", false, 33, 1, 0, true, false, true, 150},
+  };
+  for (const Case& c : cases) {
+    TSettings s;
+    s.listfixedsize = c.fixed;
+    s.listrowheight = c.rowHeightSetting;
+    s.pin = c.pin;
+    TListPanelInput in;
+    in.newHeight = c.newHeight;
+    in.listBorder = 2;
+    in.rowHeight = c.rowHeightSetting;
+    in.rowCount = c.rows;
+    in.callerIsList = c.callerIsList;
+    in.customVisible = c.custom;
+    in.pinVisible = c.pin;
+    in.pinHeight = 150;
+    EXPECT_EQ(ListPanelHeight(in, s, k96), c.want) << c.what;
+  }
+}
+
+TEST(ListDisplay, WindowPlace) {
+  struct Case {
+    const char* what;
+    int launcherTop, windowHeight, monitorTop, monitorBottom;
+    bool oneWindow;
+    int skinTop;
+    TListPlace want;
+  };
+  // A launcher 40 high at x = 100; the window sits 1 pixel below it.
+  const Case cases[] = {
+      {"below", 100, 300, 0, 800, false, 0, {100, 141}},
+      {"above when the monitor ends first", 600, 300, 0, 800, false, 0, {100, 299}},
+      {"below anyway when above leaves the screen", 200, 700, 0, 800, false, 0, {100, 241}},
+      {"a monitor below the first one", 1500, 300, 1080, 1880, false, 0, {100, 1541}},
+      {"the skin's own offset", 100, 300, 0, 800, false, 50, {100, 150}},
+      {"one window shares the border", 100, 300, 0, 800, true, 0, {100, 138}},
+  };
+  for (const Case& c : cases) {
+    TListPlaceInput in;
+    in.launcherLeft = 100;
+    in.launcherTop = c.launcherTop;
+    in.launcherHeight = 40;
+    in.windowHeight = c.windowHeight;
+    in.monitorTop = c.monitorTop;
+    in.monitorBottom = c.monitorBottom;
+    in.oneWindow = c.oneWindow;
+    in.windowBorder = 2;
+    in.skinListTop = c.skinTop;
+    EXPECT_EQ(ListWindowPlace(in, k96), c.want) << c.what;
+  }
+}
+
+TEST(ListDisplay, FirstSelectedRow) {
+  struct Case {
+    const char* what;
+    bool pinnedShown;
+    int pinned;
+    bool comboheaders, pinnedheader;
+    int rows, want;
+  };
+  const Case cases[] = {
+      {"first pinned entry under its header", true, 2, true, true, 5, 1},
+      {"pinned without a header", true, 2, true, false, 5, 0},
+      {"first row under the first header", false, 0, true, true, 5, 1},
+      {"no headers", false, 0, false, true, 5, 0},
+      {"never beyond the last row", false, 0, true, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    TSettings s;
+    s.comboheaders = c.comboheaders;
+    s.pinnedheader = c.pinnedheader;
+    EXPECT_EQ(FirstSelectedRow(c.pinnedShown, c.pinned, s, c.rows), c.want) << c.what;
+  }
+}
+
+TEST(ListDisplay, CloneItem) {
+  TMyShellItem shell;
+  shell.path = u"c:\\x.exe";
+  auto copy = CloneItem(&shell);
+  auto* shellCopy = dynamic_cast<TMyShellItem*>(copy.get());
+  ASSERT_NE(shellCopy, nullptr);
+  EXPECT_NE(shellCopy, &shell);
+  EXPECT_EQ(shellCopy->path, shell.path);
+
+  TExeWord word;
+  word.keywords = u"note";
+  EXPECT_EQ(CloneItem(&word), nullptr);
+  auto wordCopy = CloneItemOrKeyword(&word);
+  ASSERT_NE(dynamic_cast<TExeWord*>(wordCopy.get()), nullptr);
+  EXPECT_EQ(static_cast<TExeWord*>(wordCopy.get())->keywords, u"note");
+
+  TMySimpleItem plain;
+  EXPECT_EQ(CloneItemOrKeyword(&plain), nullptr);
+  EXPECT_EQ(CloneItem(nullptr), nullptr);
+}
+
+TEST(ListDisplay, DragGrips) {
+  EXPECT_EQ(DragZoneAt(395, 295, 400, 300, 10), TDragZone::Corner);
+  EXPECT_EQ(DragZoneAt(395, 100, 400, 300, 10), TDragZone::Right);
+  EXPECT_EQ(DragZoneAt(100, 291, 400, 300, 10), TDragZone::Bottom);
+  EXPECT_EQ(DragZoneAt(389, 289, 400, 300, 10), TDragZone::None);
+  EXPECT_TRUE(DragLeftItsEdge(TDragZone::Right, 360, 0, 400, 300, 30));
+  EXPECT_FALSE(DragLeftItsEdge(TDragZone::Right, 380, 0, 400, 300, 30));
+  EXPECT_FALSE(DragLeftItsEdge(TDragZone::Corner, 360, 290, 400, 300, 30));
+}
+
+}  // namespace
+}  // namespace qx
