@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cmdwindow/CmdList.h"
@@ -116,8 +117,15 @@ class TCmdForm : public TForm {
   bool EditorPanelVisible() const;
   bool EditorHasFocus() const;
   void SetMultiText(const String& s, int cpos);  // cpos -2: the end
+  String MultiText() const;
   // Text output or editor shows (the internal browser is not part of the program).
   bool AnyCustomElementVisible() const;
+
+  // The pin picture from "pin" and "pinfile"; with boundsCheck a picture
+  // taller than the list is refused and previousFileName comes back.
+  void SetPinImage(bool boundsCheck, const String& previousFileName);
+  // The picture file the user picks for the pin; none when cancelled.
+  std::optional<String> ChoosePinFile();
 
   TBmpListBox& EntryList();
 

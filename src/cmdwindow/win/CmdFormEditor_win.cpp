@@ -434,6 +434,18 @@ void TCmdForm::Impl::PositionPinImage() {
     ::SetWindowPos(editPanel.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+String TCmdForm::MultiText() const { return d_ ? d_->EditorText() : String(); }
+
+void TCmdForm::SetPinImage(bool boundsCheck, const String& previousFileName) {
+  if (d_) d_->SetPinImage(boundsCheck, previousFileName);
+}
+
+std::optional<String> TCmdForm::ChoosePinFile() {
+  String path;
+  if (!d_ || !AskFile(Handle(), false, nullptr, kPictureFilter, path)) return std::nullopt;
+  return path;
+}
+
 void TCmdForm::Impl::PickPinPicture() {
   String path;
   if (!AskFile(form.Handle(), false, nullptr, kPictureFilter, path)) return;

@@ -153,11 +153,13 @@ void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
   if (toast) form_.ShowToast(String(u"Incognito mode: ") + (on ? u"enabled" : u"disabled"));
 }
 
-void TMainFormHost::SetPinImage(bool, const String&) { NotAvailable(u"The pinned picture"); }
+void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {
+  if (form_.CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+}
 
 std::optional<String> TMainFormHost::ChoosePinFile() {
-  NotAvailable(u"The pinned picture");
-  return std::nullopt;
+  if (!form_.CommandWindowExists()) return std::nullopt;
+  return CmdForm->ChoosePinFile();
 }
 
 void TMainFormHost::StartIndexRefresh(bool force) {
@@ -179,7 +181,9 @@ void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
   NotAvailable(u"The keyword editor");
 }
 void TMainFormHost::OpenNotes(const String&) { NotAvailable(u"The notes window"); }
-void TMainFormHost::ShowEditWindow(bool) { NotAvailable(u"The edit window"); }
+void TMainFormHost::ShowEditWindow(bool keepText) {
+  if (form_.CommandWindowExists()) CmdForm->OpenEditor(keepText ? CmdForm->MultiText() : String());
+}
 void TMainFormHost::PopupMainMenuAtInput() { NotAvailable(u"The main menu"); }
 
 void TMainFormHost::CloseMainWindow() { form_.CloseMainWindow(); }
