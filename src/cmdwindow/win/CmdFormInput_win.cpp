@@ -185,6 +185,9 @@ bool TCmdForm::Impl::ListKeyDown(int key, unsigned mods) {
   ctx.selectedWindow = ctx.selected >= 0 && ctx.selected < static_cast<int>(rows.size()) &&
                        dynamic_cast<const TMyWindowItem*>(rows[static_cast<size_t>(ctx.selected)].item.get());
   const CmdKeyDecision d = DecideListKey(key, mods, ctx, Settings);
+  // With "launchusingalt" the Alt of Alt+digit is the launch key itself, not
+  // a request for the internal browser.
+  if (d.action == CmdKeyAction::TakeNumbered) keys.AltDown = false;
   RunAction(d, key, mods);
   return d.Consumed();
 }

@@ -1,0 +1,277 @@
+// The launcher window as a user meets it: keys typed into the real input line,
+// the ranked result list read back from the real list window, rows taken with
+// the keyboard, and what the taken row runs seen through the recorder program,
+// the clipboard and the foreground window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keywords whose command runs the recorder with the keyword's own name, so
+// the recorder's file tells which one ran.
+const char* const kKeywordNames[] = {
+    "thunderbird", "tabledit", "terminal",  "taskmanager", "calculator", "calendar", "control",
+    "paint",       "photos",   "player",    "powershell",  "wordpad",    "weather",  "explorer",
+    "excel",       "outlook",  "onenote",   "notes",       "network",    "filezilla", "firefox"};
+
+bool PutOnClipboard(const std::wstring& text) {
+  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
+  ::EmptyClipboard();
+  bool ok = false;
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* p = ::GlobalLock(mem)) {
+      std::memcpy(p, text.c_str(), bytes);
+      ::GlobalUnlock(mem);
+      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    }
+    if (!ok) ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+  return ok;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = p;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+// Completion puts a keyword's lower-case name in front of a typed drive letter.
+std::wstring Lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
+  return s;
+}
+
+std::string RowsText(const std::vector<std::wstring>& rows) {
+  std::string out;
+  for (const auto& r : rows) out += Utf8(r) + " | ";
+  return out;
+}
+
+class LauncherE2e : public testing::Test {
+ protected:
+  // extraSetup: more [Setup] lines, each ending in CR LF.
+  void StartLauncher(const std::string& extraSetup = "") {
+    recorder_ = BuildFolder() / L"recorder.exe";
+    ASSERT_TRUE(fs::exists(recorder_));
+    const std::string rec = Utf8(recorder_.wstring());
+    std::string ini;
+    for (const char* name : kKeywordNames) {
+      ini += "[W]\r\nkeywords=" + std::string(name) + "\r\ncommand=\"" + rec + "\" " + name + "\r\n";
+      const std::string n = name;
+      if (n == "excel" || n == "outlook" || n == "onenote" || n == "wordpad") ini += "group=office\r\n";
+      ini += "\r\n";
+    }
+    ini += "[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n";
+    ini += "[W]\r\nkeywords=win\r\ncommand=$APPS$\r\n\r\n";
+    ini += "[History]\r\nH0=weather today\r\nH1=notes shopping\r\n\r\n";
+    ini += "[Setup]\r\nhide=0\r\n" + extraSetup;
+    p_ = std::make_unique<LauncherProcess>(ini);
+    out_ = p_->Folder() / L"recorder-out.txt";
+    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
+    ASSERT_TRUE(p_->Start());
+    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
+    ASSERT_NE(main_, nullptr);
+    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit_, nullptr);
+    // Start-up is over once the list for the empty line shows.
+    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()); }));
+    ASSERT_TRUE(WaitIdle(main_));
+    ASSERT_TRUE(FocusWindow(edit_));
+  }
+  void TearDown() override {
+    if (p_) p_->Stop();
+    p_.reset();
+    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  }
+
+  std::wstring Line() { return WindowText(edit_); }
+  std::vector<std::wstring> Rows() { return ListRows(p_->ProcessId()); }
+  // Waits until the list shows exactly these rows.
+  bool RowsBecome(const std::vector<std::wstring>& want) {
+    return WaitUntil([&] { return Rows() == want; }, 5000);
+  }
+  std::string Recorded(const std::string& text) {
+    std::string content;
+    WaitUntil([&] {
+      content = ReadAll(out_);
+      return content.find(text) != std::string::npos;
+    });
+    return content;
+  }
+
+  fs::path recorder_, out_;
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+TEST_F(LauncherE2e, FuzzyAbbreviationRanksTheKeywordsAndDownEnterRunsTheChosenOne) {
+  StartLauncher();
+  // The empty line lists the history and the keywords at once.
+  ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()) && Rows().size() > 3; }));
+  EXPECT_EQ(Rows()[0], L"===== History =====") << RowsText(Rows());
+
+  // "t" completes the first keyword that starts with it; "tb" and "tbd" match
+  // no name from its start, so the list shows the ranked suggestions.
+  ASSERT_TRUE(TypeText(edit_, L"t"));
+  EXPECT_EQ(Line(), L"thunderbird");
+  ASSERT_TRUE(TypeText(edit_, L"bd"));
+  EXPECT_EQ(Line(), L"tbd");
+  EXPECT_TRUE(RowsBecome({L"===== Suggestions =====", L"thunderbird", L"tabledit"})) << RowsText(Rows());
+  SaveScreenshot("launcher-fuzzy-list");
+
+  // Down enters the list on its first row, the next Down moves on, Enter runs it.
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == 1; }, 3000));
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == 2; }, 3000));
+  SaveScreenshot("launcher-fuzzy-row-selected");
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  const std::string recorded = Recorded("tabledit");
+  EXPECT_NE(recorded.find("tabledit"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("thunderbird"), std::string::npos) << recorded;
+}
+
+TEST_F(LauncherE2e, CompletionKeyStepsThroughKeywordsThenFolderEntries) {
+  StartLauncher();
+  const fs::path folder = p_->Folder() / L"docs";
+  fs::create_directories(folder / L"subdir");
+  std::ofstream(folder / L"summary.txt") << "x";
+
+  // With the default "switchtab", Ctrl+Tab steps through the completions.
+  ASSERT_TRUE(TypeText(edit_, L"fi"));
+  EXPECT_EQ(Line(), L"filezilla");
+  ASSERT_TRUE(PressKey(VK_TAB, kCtrl));
+  EXPECT_TRUE(WaitUntil([&] { return Line() == L"firefox"; }, 3000)) << Utf8(Line());
+
+  // A typed folder path completes from the folder's entries, folders first.
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  ASSERT_TRUE(WaitUntil([&] { return Line().empty(); }, 3000));
+  const std::wstring path = folder.wstring() + L"\\su";
+  ASSERT_TRUE(TypeText(edit_, path));
+  EXPECT_EQ(Lower(Line()), Lower(folder.wstring() + L"\\subdir\\"));
+  SaveScreenshot("launcher-folder-completion");
+  ASSERT_TRUE(PressKey(VK_TAB, kCtrl));
+  EXPECT_TRUE(WaitUntil([&] { return Lower(Line()) == Lower(folder.wstring() + L"\\summary.txt"); }, 3000))
+      << Utf8(Line());
+}
+
+TEST_F(LauncherE2e, TabCompletesWhenSwitchTabIsOff) {
+  StartLauncher("switchtab=0\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"fi"));
+  EXPECT_EQ(Line(), L"filezilla");
+  ASSERT_TRUE(PressKey(VK_TAB));
+  EXPECT_TRUE(WaitUntil([&] { return Line() == L"firefox"; }, 3000)) << Utf8(Line());
+}
+
+TEST_F(LauncherE2e, AltDigitTakesTheNumberedRowAndRunsIt) {
+  StartLauncher("launchusingalt=1\r\nshownumbersinlist=1\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"ex"));
+  // Contains mode lists both keywords holding "ex"; rows 1 and 2 carry the numbers.
+  EXPECT_TRUE(RowsBecome({L"===== Keywords =====", L"explorer", L"excel"})) << RowsText(Rows());
+  SaveScreenshot("launcher-numbered-rows");
+  ASSERT_TRUE(PressKey('2', kAlt));
+  const std::string recorded = Recorded("excel");
+  EXPECT_NE(recorded.find("excel"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("explorer"), std::string::npos) << recorded;
+}
+
+TEST_F(LauncherE2e, EscClearsTheLineThenHidesTheLauncher) {
+  StartLauncher();
+  ASSERT_TRUE(TypeText(edit_, L"pa"));
+  ASSERT_FALSE(Line().empty());
+  // Part of the line is selected (the completed rest), not all of it.
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  EXPECT_TRUE(WaitUntil([&] { return Line().empty(); }, 3000)) << Utf8(Line());
+  EXPECT_TRUE(::IsWindowVisible(main_));
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 3000));
+  EXPECT_FALSE(CommandWindowVisible(p_->ProcessId()));
+}
+
+TEST_F(LauncherE2e, EnterOnATagListsItsKeywords) {
+  StartLauncher();
+  ASSERT_TRUE(TypeText(edit_, L"office"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto rows = Rows();
+    return rows.size() == 5 && rows[0] == L"===== Keywords =====";
+  })) << RowsText(Rows());
+  const auto rows = Rows();
+  EXPECT_EQ(std::vector<std::wstring>(rows.begin() + 1, rows.end()),
+            (std::vector<std::wstring>{L"wordpad", L"excel", L"outlook", L"onenote"}));
+  SaveScreenshot("launcher-tag-keywords");
+  // Listing is not running: nothing started.
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+TEST_F(LauncherE2e, EnterOnAClipboardRowPutsThatEntryBackOnTheClipboard) {
+  StartLauncher();
+  ASSERT_TRUE(PutOnClipboard(L"alpha one"));
+  ::Sleep(300);
+  ASSERT_TRUE(PutOnClipboard(L"beta two"));
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"cb"));
+  // Newest first.
+  ASSERT_TRUE(RowsBecome({L"===== Clipboard =====", L"beta two", L"alpha one"})) << RowsText(Rows());
+  SaveScreenshot("launcher-clipboard-rows");
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == 2; }, 3000));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"alpha one"; })) << Utf8(ClipboardText());
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+// A window of the test's own that the launcher lists among the open windows.
+LRESULT CALLBACK TargetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ::DefWindowProcW(h, m, w, l); }
+
+TEST_F(LauncherE2e, EnterOnAnOpenWindowRowBringsThatWindowToTheFront) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TargetProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QxE2eTarget";
+  ::RegisterClassW(&wc);
+  HWND target = ::CreateWindowExW(0, L"QxE2eTarget", L"Zebra target window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  700, 500, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(target, nullptr);
+  StartLauncher();
+  ASSERT_TRUE(TypeText(edit_, L"win zebra"));
+  // The text after the keyword ranks the open windows.
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto rows = Rows();
+    return rows.size() >= 2 && rows[0] == L"===== Applications =====" && rows[1] == L"Zebra target window";
+  })) << RowsText(Rows());
+  SaveScreenshot("launcher-window-rows");
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == 1; }, 3000));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(WaitUntil([&] {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    return ::GetForegroundWindow() == target;
+  }));
+  // The line is reset once the window is in front.
+  EXPECT_TRUE(WaitUntil([&] { return Line().empty(); }, 3000)) << Utf8(Line());
+  ::DestroyWindow(target);
+}
+
+}  // namespace
