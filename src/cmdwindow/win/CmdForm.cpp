@@ -461,8 +461,8 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
   }
   SetListPos();
   if (!callerIsList) {
-    Application().ProcessMessages();
     Show(SW_SHOWNA);
+    ::UpdateWindow(Handle());
     return;
   }
   d.list.SetItemIndex(-1);
@@ -471,7 +471,9 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
   for (const auto& row : ListContent) texts.push_back(row.text);
   const String joined = JoinedRowText(texts);
   if (joined != d.shownListText || !d.listShownOnce) d.Refill(joined);
-  Application().ProcessMessages();
+  // Only the paint runs now: handling other queued messages here would run
+  // the next keystroke in the middle of this one's.
+  ::UpdateWindow(d.list.Handle());
   if (!d.host.IsLauncherHidden()) {
     ::ShowWindow(d.list.Handle(), SW_SHOWNA);
     if (doFocus) {

@@ -93,19 +93,19 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
   if (n > 0 && n < MAX_PATH) timingFile_.assign(file, n);
 }
 
-void TLauncherInput::KeyTimingStart() {
-  if (!timingFile_.empty()) ::QueryPerformanceCounter(&keyDownAt_);
-}
-
-void TLauncherInput::KeyTimingEnd(int key) {
-  if (timingFile_.empty() || keyDownAt_.QuadPart == 0) return;
-  // The list paints now rather than when the queue runs dry.
-  if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+double TLauncherInput::TimingNowMs() {
   LARGE_INTEGER now, freq;
   ::QueryPerformanceCounter(&now);
   ::QueryPerformanceFrequency(&freq);
-  const double ms = static_cast<double>(now.QuadPart - keyDownAt_.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-  keyDownAt_.QuadPart = 0;
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+}
+
+void TLauncherInput::KeyTimingEnd(int key) {
+  // The list paints now rather than when the queue runs dry.
+  const double start = TimingNowMs();
+  if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const double ms = keyWorkMs_ + (TimingNowMs() - start);
+  keyWorkMs_ = 0;
   char line[64];
   const int len = std::snprintf(line, sizeof line, "%d %.3f\r\n", key, ms);
   HANDLE f = ::CreateFileW(timingFile_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -126,11 +126,22 @@ unsigned TLauncherInput::ShiftState() {
 }
 
 bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
+  if (timingFile_.empty()) return HandleEditMessage(msg, wp, lp);
+  // A keystroke costs the time of its key-down, character and key-up
+  // handling and of the paint that follows, not the time the key is held.
+  const double start = TimingNowMs();
+  const bool consumed = HandleEditMessage(msg, wp, lp);
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_KEYUP || msg == WM_SYSKEYUP)
+    keyWorkMs_ += TimingNowMs() - start;
+  if (msg == WM_KEYUP || msg == WM_SYSKEYUP) KeyTimingEnd(static_cast<int>(wp));
+  return consumed;
+}
+
+bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       line_.NoteKeyMessage();
-      KeyTimingStart();
       int key = static_cast<int>(wp);
       line_.KeyDown(key, ShiftState());
       if (key == 0) return true;
@@ -141,7 +152,6 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
     case WM_SYSKEYUP:
       line_.NoteKeyMessage();
       line_.KeyUp(static_cast<int>(wp), ShiftState());
-      KeyTimingEnd(static_cast<int>(wp));
       return false;
     case WM_CHAR: {
       // Characters injected without a scan code (and not marked extended)

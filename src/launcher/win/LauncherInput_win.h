@@ -147,9 +147,10 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
 
   // The text of a window-procedure key event as the logic's modifier flags.
   static unsigned ShiftState();
-  // With QX_KEY_TIMING naming a file, each key's time from key-down to the
-  // painted list is appended to it (one line, milliseconds).
-  void KeyTimingStart();
+  bool HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp);
+  // With QX_KEY_TIMING naming a file, each keystroke's handling time up to
+  // the painted list is appended to it (the key code and milliseconds).
+  static double TimingNowMs();
   void KeyTimingEnd(int key);
   void NotAvailable(const String& what);
 
@@ -161,7 +162,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   TInputLine line_;
   TListServices listServices_;
   std::wstring timingFile_;
-  LARGE_INTEGER keyDownAt_{};
+  double keyWorkMs_ = 0;
 };
 
 }  // namespace qx
