@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 PACKAGES=(
   cmake ninja-build g++ make pkg-config dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine64 wine xvfb xdotool x11-utils
+  wine64 wine xvfb xdotool x11-utils imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   zlib1g-dev libpcre2-dev libjpeg-dev libpng-dev
 )

@@ -4,7 +4,7 @@
 namespace qx {
 
 bool IsScaledBuild() { return true; }
-int ScaleDpi(int v) { return MulDivRound(v, ScreenPixelsPerInch(), 96); }
-int UnscaleDpi(int v) { return MulDivRound(v, 96, ScreenPixelsPerInch()); }
+int ScaleDpi(int v) { return MulDivNearest(v, ScreenPixelsPerInch(), 96); }
+int UnscaleDpi(int v) { return MulDivNearest(v, 96, ScreenPixelsPerInch()); }
 
 }  // namespace qx

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/tools.h"
+
 namespace qx {
 
 std::vector<String> FilterDroppedPaths(const std::vector<String>& paths, bool allowFolders,
@@ -73,14 +75,8 @@ TRect2 AreaBelowItems(int count, int topIndex, int itemHeight, int width, int he
   return {0, static_cast<int>(covered), width, height};
 }
 
-int ScaleForDpi(int v, int dpi) {
-  const long long p = static_cast<long long>(v) * dpi;
-  // Half away from zero, as the system's multiply-divide rounds.
-  return static_cast<int>(p >= 0 ? (p + 48) / 96 : (p - 48) / 96);
-}
-
 TPopupLayout ComputePopupLayout(const TPopupMeasures& m) {
-  auto s = [&](int v) { return ScaleForDpi(v, m.dpi); };
+  auto s = [&](int v) { return MulDivNearest(v, m.dpi, 96); };
   TPopupLayout r;
   const int widest = std::max({m.widestSuggestion, m.contextWidth, m.extraWidth});
   r.width = std::max(std::min(widest + s(22), s(700)), s(120));

@@ -76,9 +76,6 @@ TRect2 AreaBelowItems(int count, int topIndex, int itemHeight, int width, int he
 
 // --- Suggestion popup ----------------------------------------------------------
 
-// v given for 96 DPI at dpi, rounded to nearest like an integer multiply-divide.
-int ScaleForDpi(int v, int dpi);
-
 struct TPopupMeasures {
   int dpi = 96;
   int count = 0;                 // number of suggestions

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -429,6 +430,21 @@ String ExtractDomain(StringView url, bool dropWww) {
   s += u'/';
   if (const size_t p = s.find(u"://"); p != npos) s.erase(0, p + 3);
   return LowerCase(StringView(s).substr(0, s.find(u'/')));
+}
+
+// --- Pixel arithmetic ----------------------------------------------------------
+
+int MulDivNearest(int v, int num, int den) {
+  if (den == 0) return -1;
+  int64_t p = int64_t(v) * num;
+  int64_t d = den;
+  if (d < 0) {
+    p = -p;
+    d = -d;
+  }
+  const int64_t q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
+  if (q > INT32_MAX || q < INT32_MIN) return -1;
+  return static_cast<int>(q);
 }
 
 // --- Colours -------------------------------------------------------------------

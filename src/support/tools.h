@@ -91,6 +91,12 @@ bool LooksLikeDomain(StringView text);
 bool NotIPv4(StringView text);  // false exactly for a dotted-quad address
 String ExtractDomain(StringView url, bool dropWww);
 
+// --- Pixel arithmetic ----------------------------------------------------------
+// v * num / den rounded to nearest with halves away from zero, as the
+// system's MulDiv does; -1 when den is 0 or the result leaves 32 bits. Every
+// size written for 96 DPI scales through it.
+int MulDivNearest(int v, int num, int den);
+
 // --- Colours -------------------------------------------------------------------
 // Colour values hold red in the low byte; a value with the top byte 0xFF is a
 // system colour whose low byte is the system colour index.

@@ -14,6 +14,4 @@ int ScreenPixelsPerInch() {
   return ppi > 0 ? ppi : 96;
 }
 
-int MulDivRound(int v, int num, int den) { return ::MulDiv(v, num, den); }
-
 }  // namespace qx

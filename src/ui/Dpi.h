@@ -3,6 +3,8 @@
 // decides how these behave.
 #pragma once
 
+#include "support/tools.h"  // MulDivNearest, the rounding of every scaled size
+
 namespace qx {
 
 // True in the DPI-scaled programs once start-up has set it.
@@ -15,7 +17,5 @@ int UnscaleDpi(int v);
 
 // The screen's pixels per inch (96 when unknown).
 int ScreenPixelsPerInch();
-// v * num / den rounded to nearest, as the system's MulDiv does; -1 on den 0.
-int MulDivRound(int v, int num, int den);
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 #include "e2e/E2e.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -158,6 +159,280 @@ std::string ReadAll(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// --- Keys ------------------------------------------------------------------------------
+
+namespace {
+
+// Keys a keyboard reports with the extended flag; the flag is part of lParam.
+bool IsExtendedKey(WORD vk) {
+  switch (vk) {
+    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
+    case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
+    case VK_RCONTROL: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS: case VK_SNAPSHOT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+  return in;
+}
+
+INPUT UnicodeInput(wchar_t ch, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wScan = ch;
+  in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return in;
+}
+
+// The modifiers pressed around a key, released in the opposite order.
+std::vector<INPUT> Chord(WORD vk, unsigned modifiers) {
+  static constexpr std::pair<unsigned, WORD> kMods[] = {{kCtrl, VK_CONTROL}, {kAlt, VK_MENU}, {kShift, VK_SHIFT}};
+  std::vector<INPUT> in;
+  for (const auto& [bit, mod] : kMods)
+    if (modifiers & bit) in.push_back(KeyInput(mod, false));
+  in.push_back(KeyInput(vk, false));
+  in.push_back(KeyInput(vk, true));
+  for (auto it = std::rbegin(kMods); it != std::rend(kMods); ++it)
+    if (modifiers & it->first) in.push_back(KeyInput(it->second, true));
+  return in;
+}
+
+bool Send(std::vector<INPUT> in) {
+  return ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO gi{sizeof gi};
+  return ::GetGUIThreadInfo(thread, &gi) ? gi.hwndFocus : nullptr;
+}
+
+}  // namespace
+
+bool WaitIdle(HWND window, DWORD timeoutMs) {
+  // A sent message is handled before the posted and input messages already
+  // waiting in the thread's queue, so one answer alone does not prove the
+  // keys were read. Between two answers the thread gets its turn at what is
+  // queued; a key makes up to three messages (down, character, up), so four
+  // answers with a pause between them cover one key.
+  for (int i = 0; i < 4; ++i) {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result)) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+bool FocusWindow(HWND target, DWORD timeoutMs) {
+  HWND root = ::GetAncestor(target, GA_ROOT);
+  if (!root || !::IsWindowVisible(root)) return false;
+  const DWORD thread = ::GetWindowThreadProcessId(target, nullptr);
+  auto ready = [&] { return ::GetForegroundWindow() == root && FocusOf(thread) == target; };
+  if (ready()) return true;
+  if (::GetForegroundWindow() != root) {
+    ::SetForegroundWindow(root);
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == root; }, timeoutMs)) return false;
+    WaitIdle(root, timeoutMs);
+  }
+  if (FocusOf(thread) != target) {
+    // The focus belongs to the other thread's input state: join it for the call.
+    const DWORD self = ::GetCurrentThreadId();
+    if (::AttachThreadInput(self, thread, TRUE)) {
+      ::SetFocus(target);
+      ::AttachThreadInput(self, thread, FALSE);
+    }
+  }
+  return WaitUntil(ready, timeoutMs);
+}
+
+bool TypeText(HWND target, const std::wstring& text) {
+  if (!FocusWindow(target)) return false;
+  for (const wchar_t ch : text) {
+    const SHORT scan = ::VkKeyScanW(ch);
+    // Shift is the only modifier sent for a character: one that needs Control
+    // or AltGr on this layout comes as a Unicode packet instead.
+    const bool byKey = scan != -1 && (HIBYTE(scan) & ~1) == 0;
+    const bool sent = byKey ? Send(Chord(LOBYTE(scan), (HIBYTE(scan) & 1) ? unsigned{kShift} : 0u))
+                            : Send({UnicodeInput(ch, false), UnicodeInput(ch, true)});
+    if (!sent || !WaitIdle(target)) return false;
+  }
+  return true;
+}
+
+bool PressKey(WORD vk, unsigned modifiers) {
+  if (!Send(Chord(vk, modifiers))) return false;
+  GUITHREADINFO gi{sizeof gi};
+  if (!::GetGUIThreadInfo(0, &gi)) return false;
+  HWND window = gi.hwndFocus ? gi.hwndFocus : gi.hwndActive;
+  return !window || WaitIdle(window);
+}
+
+std::wstring WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             5000, &got))
+    return {};
+  text.resize(std::min<size_t>(got, length));
+  return text;
+}
+
+// --- Command window ------------------------------------------------------------------
+
+HWND CommandWindow(DWORD pid) { return FindProcessWindow(pid, L"TCmdForm", nullptr); }
+
+bool CommandWindowVisible(DWORD pid) {
+  HWND cmd = CommandWindow(pid);
+  return cmd && ::IsWindowVisible(cmd);
+}
+
+HWND ResultList(DWORD pid) {
+  HWND cmd = CommandWindow(pid);
+  if (!cmd) return nullptr;
+  // The list may sit inside a panel of the window: search every level.
+  HWND found = nullptr;
+  ::EnumChildWindows(
+      cmd,
+      [](HWND child, LPARAM lp) -> BOOL {
+        wchar_t cls[32] = {};
+        ::GetClassNameW(child, cls, 32);
+        if (lstrcmpiW(cls, L"ListBox") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::vector<std::wstring> ListRows(DWORD pid) {
+  std::vector<std::wstring> rows;
+  HWND list = ResultList(pid);
+  DWORD_PTR count = 0;
+  if (!list || !::SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count) ||
+      static_cast<LRESULT>(count) == LB_ERR)
+    return rows;
+  for (WPARAM i = 0; i < count; ++i) {
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    if (static_cast<LRESULT>(length) == LB_ERR) length = 0;
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    ::SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000, &got);
+    if (static_cast<LRESULT>(got) == LB_ERR) got = 0;
+    text.resize(std::min<size_t>(got, length));
+    rows.push_back(std::move(text));
+  }
+  return rows;
+}
+
+int SelectedRow(DWORD pid) {
+  HWND list = ResultList(pid);
+  DWORD_PTR sel = 0;
+  if (!list || !::SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &sel)) return -1;
+  return static_cast<LRESULT>(sel) == LB_ERR ? -1 : static_cast<int>(sel);
+}
+
+// --- Screenshots -----------------------------------------------------------------------
+
+namespace {
+
+// One argument of a Windows command line, quoted so that the usual unquoting
+// gives it back unchanged.
+std::wstring QuoteArg(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  size_t slashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    // Backslashes count double only in front of a quote, which gets one more.
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, L'\\');
+  return out + L"\"";
+}
+
+// The Unix name of a path under Wine; empty outside Wine.
+std::wstring UnixPath(const fs::path& path) {
+  using UnixNameFn = char*(__cdecl*)(const wchar_t*);
+  static const auto fn = reinterpret_cast<UnixNameFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn) return {};
+  char* name = fn(path.c_str());
+  if (!name) return {};
+  std::wstring out;
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n));
+    ::MultiByteToWideChar(CP_UTF8, 0, name, -1, out.data(), n);
+    out.resize(static_cast<size_t>(n - 1));
+  }
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return out;
+}
+
+void Note(const std::string& text) { std::printf("[   NOTE   ] %s\n", text.c_str()); }
+
+}  // namespace
+
+fs::path ScreenshotFolder() { return BuildFolder().parent_path() / L"screenshots"; }
+
+bool SaveScreenshot(const std::string& name) {
+  std::error_code ec;
+  fs::create_directories(ScreenshotFolder(), ec);
+  const fs::path file = ScreenshotFolder() / fs::path(name + ".png");
+  const fs::path missing = fs::path(file.wstring() + L".missing");
+  const fs::path failed = fs::path(file.wstring() + L".failed");
+  for (const auto& f : {file, missing, failed}) fs::remove(f, ec);
+  const std::wstring unixFile = UnixPath(file);
+  if (unixFile.empty()) {
+    Note("no screenshot " + name + ": not running under Wine");
+    return false;
+  }
+  // Wine starts a Unix program given by its Unix path, but hands back no
+  // process to wait for: the script leaves a file behind to say how it ended,
+  // and the picture appears under its name only once it is complete.
+  const std::wstring script =
+      L"command -v import >/dev/null 2>&1 || { : > \"$1.missing\"; exit 0; }; "
+      L"import -window root \"$1.part.png\" && mv -f \"$1.part.png\" \"$1\" || : > \"$1.failed\"";
+  std::wstring cmd = L"/bin/sh -c " + QuoteArg(script) + L" sh " + QuoteArg(unixFile);
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    Note("no screenshot " + name + ": the shell did not start");
+    return false;
+  }
+  if (pi.hThread) ::CloseHandle(pi.hThread);
+  if (pi.hProcess) ::CloseHandle(pi.hProcess);
+  const bool ended = WaitUntil([&] { return fs::exists(file) || fs::exists(missing) || fs::exists(failed); }, 20000);
+  if (fs::exists(file)) return true;
+  if (fs::exists(missing)) Note("no screenshot " + name + ": ImageMagick's import is not installed");
+  else Note("no screenshot " + name + (ended ? ": import failed" : ": import did not finish in time"));
+  for (const auto& f : {missing, failed}) fs::remove(f, ec);
+  return false;
 }
 
 }  // namespace qxe2e

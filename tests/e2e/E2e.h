@@ -1,10 +1,12 @@
 // Starting the real program under Wine for end-to-end tests: a portable data
-// folder of its own, waiting for its windows, and a teardown that always
-// leaves no process behind.
+// folder of its own, waiting for its windows, a teardown that always leaves no
+// process behind, keys typed into its windows as a keyboard types them, its
+// result list read back, and screenshots of what the user sees.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,5 +52,64 @@ std::string ReadAll(const std::filesystem::path& p);
 // The settings text with start-up indexing switched off unless it sets
 // "autoindex" itself.
 std::string WithoutIndexing(const std::string& ini);
+
+std::string Utf8(const std::wstring& w);
+
+// Checks pred every 20 ms until it holds; false when timeoutMs passed first.
+template <class Pred>
+bool WaitUntil(Pred pred, DWORD timeoutMs = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    ::Sleep(20);
+  }
+  return pred();
+}
+
+// --- Keys, typed as a keyboard types them ---------------------------------------
+// The keys go through the system's input queue to whichever window has the
+// keyboard focus, so each of these first makes the window's top-level window
+// the foreground window and the window itself the focus.
+
+// Modifier bits for PressKey.
+enum : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// Makes target's top-level window the foreground window and target the focus
+// window of its thread; false when that did not happen within timeoutMs.
+bool FocusWindow(HWND target, DWORD timeoutMs = 5000);
+// Types text into target one character at a time: the key that makes the
+// character (with Shift where it needs it) pressed and released with its scan
+// code, so target gets WM_KEYDOWN, WM_CHAR and WM_KEYUP as from a keyboard; a
+// character no key makes arrives as a Unicode packet. Waits for target's thread
+// after each character. False when target could not take the focus.
+bool TypeText(HWND target, const std::wstring& text);
+// Presses vk with the modifiers held (kShift, kCtrl, kAlt) on the window that
+// has the keyboard focus, and waits for its thread.
+bool PressKey(WORD vk, unsigned modifiers = 0);
+// Returns when the thread of window has taken up what the input queue held for
+// it and handled it; false when it did not answer within timeoutMs.
+bool WaitIdle(HWND window, DWORD timeoutMs = 5000);
+
+// The text of a window of any process (WM_GETTEXT).
+std::wstring WindowText(HWND window);
+
+// --- The command window and its result list ---------------------------------------
+// The command window ("TCmdForm") of process pid, or null.
+HWND CommandWindow(DWORD pid);
+bool CommandWindowVisible(DWORD pid);
+// The result list: the command window's "ListBox" child, or null.
+HWND ResultList(DWORD pid);
+// The texts of the list's rows, top to bottom; empty without a list.
+std::vector<std::wstring> ListRows(DWORD pid);
+// The selected row, -1 for none or without a list.
+int SelectedRow(DWORD pid);
+
+// --- Screenshots ---------------------------------------------------------------------
+// Writes the whole X screen the test runs on to build/screenshots/<name>.png
+// (ImageMagick's "import"). A machine without it, or a run outside Wine, only
+// prints a note: a screenshot is for the person reading the results, never
+// a reason for a test to fail. True when the file was written.
+bool SaveScreenshot(const std::string& name);
+std::filesystem::path ScreenshotFolder();
 
 }  // namespace qxe2e

@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    ::Sleep(50);
-  }
-  return pred();
-}
-
 // The text of another process's control.
 std::wstring TextOf(HWND window) {
   wchar_t buf[512] = {};

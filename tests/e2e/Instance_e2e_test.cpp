@@ -99,6 +99,7 @@ TEST(Instance, SecondStartHandsOverRequests) {
       {L"-I sel", 0x0476, "sel"},
       {L"-R", 0x0470, "-R"},
       {L"-safemode", 0x0470, "-safemode"},
+      {L"\"C:\\My Folder\\\"", 0x0470, "C:\\My Folder\\"},
       {L"", 0, nullptr},
       {L"-s", 0, nullptr},
       {L"-r", 0, nullptr},
@@ -116,7 +117,9 @@ TEST(Instance, SecondStartHandsOverRequests) {
     }
     ASSERT_EQ(FakeRunningInstance::received.size(), 1u);
     EXPECT_EQ(FakeRunningInstance::received[0], c.message);
-    if (c.handOff) EXPECT_EQ(ReadAll(HandOffFile()), std::string("\xEF\xBB\xBF") + c.handOff + "\r\n");
+    if (c.handOff) {
+      EXPECT_EQ(ReadAll(HandOffFile()), std::string("\xEF\xBB\xBF") + c.handOff + "\r\n");
+    }
   }
   std::filesystem::remove(HandOffFile(), ec);
 }
@@ -151,4 +154,35 @@ TEST(Instance, SafeModeClearsTheSkinInTheSavedSettings) {
   const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
   EXPECT_NE(ini.find("skinname=\r\n"), std::string::npos);
   EXPECT_NE(ini.find("ignorenetwork=1\r\n"), std::string::npos);
+}
+
+TEST(Instance, SecondStartBringsAHiddenLauncherToTheFront) {
+  // Hidden as after a start with Windows; each second start that brings the
+  // launcher to the front must show it, with the handed text in the line.
+  LauncherProcess p("[Setup]\r\nhide=1\r\n");
+  ASSERT_TRUE(p.Start(L"-s"));
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    const wchar_t* args;
+    const wchar_t* line;  // the input line afterwards; null: not looked at
+  };
+  const Case cases[] = {{L"", nullptr}, {L"-s", nullptr}, {L"-i handed text", L"handed text"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "args: \"" << Utf8(c.args) << "\"");
+    // Hidden again the way the user hides it: another program comes to the front.
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ::SetForegroundWindow(other);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5000));
+    ::Sleep(300);  // past the lock against repeated show requests
+    ASSERT_EQ(p.RunSecond(c.args), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+    if (c.line) {
+      EXPECT_TRUE(WaitUntil([&] { return WindowText(edit) == c.line; }, 5000)) << Utf8(WindowText(edit));
+    }
+    ::DestroyWindow(other);
+  }
 }

@@ -12,24 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-template <class Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    ::Sleep(50);
-  }
-  return pred();
-}
-
 void PressShiftWinZ() {
   INPUT in[6] = {};
   const WORD keys[3] = {VK_SHIFT, VK_LWIN, 'Z'};

@@ -108,13 +108,6 @@ TEST(PictureBackground, AreaBelowItems) {
   EXPECT_TRUE(AreaBelowItems(4, 0, 20, 100, 80).Empty());
 }
 
-TEST(Popup, ScaleForDpiRoundsToNearest) {
-  struct Case { int v, dpi, expect; };
-  for (Case c : {Case{22, 96, 22}, Case{22, 144, 33}, Case{3, 120, 4}, Case{10, 120, 13},
-                 Case{1, 144, 2}, Case{700, 192, 1400}, Case{-3, 120, -4}})
-    EXPECT_EQ(ScaleForDpi(c.v, c.dpi), c.expect) << c.v << "@" << c.dpi;
-}
-
 TEST(Popup, LayoutHeightWidthAndFooter) {
   TPopupMeasures m;
   m.widestSuggestion = 150;

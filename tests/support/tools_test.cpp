@@ -95,6 +95,17 @@ TEST(Tools, TokenParamsAndMarkers) {
   EXPECT_EQ(RemoveBetween(u"abc[", u"[", u"]"), u"abc[");
 }
 
+TEST(Tools, MulDivNearestRoundsLikeTheSystem) {
+  struct Case { int v, num, den, expect; };
+  const Case cases[] = {
+      {22, 96, 96, 22},  {22, 144, 96, 33},  {3, 120, 96, 4},   {10, 120, 96, 13},
+      {1, 144, 96, 2},   {700, 192, 96, 1400}, {-3, 120, 96, -4},  // halves and negatives away from zero
+      {7, -1, 2, -4},    {5, 1, 0, -1},      {INT32_MAX, 2, 1, -1},  // no divisor, no room: -1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MulDivNearest(c.v, c.num, c.den), c.expect) << c.v << "*" << c.num << "/" << c.den;
+}
+
 TEST(Tools, CommandLineParams) {
   const String line = u"  \"C:\\Program Files\\q.exe\" -r \"\"\"\"x \"a b\"c  tail\t";
   const StringList expect = {u"C:\\Program Files\\q.exe", u"-r", u"x", u"a bc", u"tail"};

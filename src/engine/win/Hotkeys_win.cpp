@@ -17,25 +17,4 @@ void TWinHotkeyRegistrar::UnregisterHotkey(int id) {
   if (window_) ::UnregisterHotKey(window_, id);
 }
 
-namespace {
-
-bool SystemKeyDown(int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
-
-bool AnyHeld(int key, int keymod, KeyDownFn down) {
-  if (key > 0 && key <= 0xFF && down(key)) return true;
-  if (keymod < 0) return false;
-  if ((keymod & MOD_ALT) && down(VK_MENU)) return true;
-  if ((keymod & MOD_CONTROL) && down(VK_CONTROL)) return true;
-  if ((keymod & MOD_SHIFT) && down(VK_SHIFT)) return true;
-  if ((keymod & MOD_WIN) && (down(VK_LWIN) || down(VK_RWIN))) return true;
-  return false;
-}
-
-}  // namespace
-
-void WaitKeysReleased(int key, int keymod, KeyDownFn keyDown) {
-  KeyDownFn down = keyDown ? keyDown : &SystemKeyDown;
-  for (int step = 0; step < 201 && AnyHeld(key, keymod, down); ++step) ::Sleep(10);
-}
-
 }  // namespace qx

@@ -141,7 +141,7 @@ void TNotesForm::PlaceCaret(int pos) {
 
 void TNotesForm::ApplyDesign(const TNotesDesign& d) {
   // Font sizes are points: the height in pixels follows the screen's DPI.
-  const int height = -MulDivRound(d.fontSize > 0 ? d.fontSize : 11, ScreenPixelsPerInch(), 72);
+  const int height = -MulDivNearest(d.fontSize > 0 ? d.fontSize : 11, ScreenPixelsPerInch(), 72);
   const DWORD charset = d.charset != 0 ? static_cast<DWORD>(d.charset) : DEFAULT_CHARSET;
   const DWORD quality = d.clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY;
   const String name = d.fontName.empty() ? String(u"Arial") : d.fontName;

@@ -131,13 +131,13 @@ int TAutocompletePopup::CurrentDpi() const {
   return dpi > 0 ? dpi : 96;
 }
 
-int TAutocompletePopup::S(int v) const { return ScaleForDpi(v, CurrentDpi()); }
+int TAutocompletePopup::S(int v) const { return MulDivNearest(v, CurrentDpi(), 96); }
 
 int TAutocompletePopup::FooterLineHeight() { return gFooterLineHeight; }
 
 void TAutocompletePopup::ApplyFont() {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(fontSize_, CurrentDpi(), 72);
+  lf.lfHeight = -MulDivNearest(fontSize_, CurrentDpi(), 72);
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = CLEARTYPE_QUALITY;

@@ -108,33 +108,3 @@ TEST(HotkeysWin, NoWindowOrNoKeyRegistersNothing) {
   EXPECT_FALSE(reg.RegisterHotkey(2, 2, 0));
   EXPECT_FALSE(reg.RegisterHotkey(2, 2, 0x1234));
 }
-
-namespace {
-int gPolls = 0;
-int gHeldPolls = 0;
-bool HeldForAWhile(int vk) { return vk == 'K' && ++gPolls <= gHeldPolls; }
-bool NothingHeld(int) {
-  ++gPolls;
-  return false;
-}
-bool WindowsKeyHeld(int vk) {
-  ++gPolls;
-  return vk == VK_RWIN;
-}
-}  // namespace
-
-TEST(HotkeysWin, WaitKeysReleased) {
-  gPolls = 0;
-  gHeldPolls = 5;
-  WaitKeysReleased('K', 0, HeldForAWhile);
-  EXPECT_EQ(gPolls, 6);  // five held, then released
-
-  gPolls = 0;
-  WaitKeysReleased('K', 15, NothingHeld);
-  EXPECT_EQ(gPolls, 6);  // the key, Alt, Control, Shift and both Windows keys, none held
-
-  // Either Windows key counts for bit 8; a key held for ever ends after 201 steps.
-  gPolls = 0;
-  WaitKeysReleased('K', 8, WindowsKeyHeld);
-  EXPECT_EQ(gPolls, 201 * 3);  // the key, left and right Windows key each step
-}

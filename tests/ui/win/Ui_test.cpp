@@ -112,9 +112,11 @@ TEST_F(Ui, NestedPumpReturnsAtOnce) {
 }
 
 TEST_F(Ui, DpiArithmetic) {
-  EXPECT_EQ(MulDivRound(62, 144, 96), 93);
-  EXPECT_EQ(MulDivRound(93, 96, 144), 62);
-  EXPECT_EQ(MulDivRound(3, 1, 2), 2);  // halves round away from zero
+  // The portable rounding is the system's own, halves, signs and failures included.
+  struct Case { int v, num, den; };
+  for (const Case c : {Case{62, 144, 96}, Case{93, 96, 144}, Case{3, 1, 2}, Case{-3, 1, 2}, Case{477, 144, 96},
+                       Case{-3, 120, 96}, Case{7, -1, 2}, Case{5, 1, 0}, Case{INT32_MAX, 2, 1}, Case{-5, 3, -4}})
+    EXPECT_EQ(MulDivNearest(c.v, c.num, c.den), ::MulDiv(c.v, c.num, c.den)) << c.v << "*" << c.num << "/" << c.den;
   EXPECT_TRUE(IsScaledBuild());
   const int ppi = ScreenPixelsPerInch();
   EXPECT_EQ(ScaleDpi(96), ppi);
