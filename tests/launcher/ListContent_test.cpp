@@ -118,6 +118,21 @@ class ListContentTest : public ::testing::Test {
     if (!index) index = std::make_unique<TShellItemList>();
     index->Add(String(name), Shell(name, u"c:\\apps\\" + String(name)));
   }
+  // The fuzzy matcher over this fixture's lists, ranking `rows`.
+  std::unique_ptr<TItemList> fuzzyResults;
+  std::unique_ptr<TListObject> fuzzyCurrent;
+  FuzzyData MatcherData() {
+    FuzzyData d;
+    d.settings = &settings;
+    d.keywords = &keywords;
+    d.index = &index;
+    d.tags = &tags;
+    d.listContent = &rows;
+    d.fuzzyResults = &fuzzyResults;
+    d.currentItem = &fuzzyCurrent;
+    d.exclude = &exclude;
+    return d;
+  }
   void Exclude(StringView list) {
     TExcludeSettings s;
     s.excludelist = String(list);
@@ -655,17 +670,7 @@ TEST_F(ListContentTest, RanksWithTheFuzzyMatcher) {
   Keyword(u"clip", u"$CLIPBOARD$");
   for (const char16_t* text : {u"email draft", u"one", u"mail me", u"xyz"})
     clips.Add(text, std::make_unique<TMyClipItem>());
-  std::unique_ptr<TItemList> results;
-  std::unique_ptr<TListObject> current;
-  FuzzyData fuzzyData;
-  fuzzyData.settings = &settings;
-  fuzzyData.keywords = &keywords;
-  fuzzyData.index = &index;
-  fuzzyData.tags = &tags;
-  fuzzyData.listContent = &rows;
-  fuzzyData.fuzzyResults = &results;
-  fuzzyData.currentItem = &current;
-  fuzzyData.exclude = &exclude;
+  const FuzzyData fuzzyData = MatcherData();
   QuietInput input;
   TFuzzyMatcher matcher(fuzzyData, input);
   MatcherPort matcherPort(matcher);
@@ -715,17 +720,7 @@ TEST_F(ListContentTest, FoldedIndexNamesListWhatTheItemsList) {
   Index(u"Paint.exe");
   Index(u"Paint.exe");  // the same item twice: a duplicate
 
-  std::unique_ptr<TItemList> results;
-  std::unique_ptr<TListObject> current;
-  FuzzyData fuzzyData;
-  fuzzyData.settings = &settings;
-  fuzzyData.keywords = &keywords;
-  fuzzyData.index = &index;
-  fuzzyData.tags = &tags;
-  fuzzyData.listContent = &rows;
-  fuzzyData.fuzzyResults = &results;
-  fuzzyData.currentItem = &current;
-  fuzzyData.exclude = &exclude;
+  const FuzzyData fuzzyData = MatcherData();
   QuietInput input;
   TFuzzyMatcher matcher(fuzzyData, input);
   MatcherPort folding(matcher);

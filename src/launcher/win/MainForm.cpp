@@ -633,9 +633,9 @@ void TMainForm::Execute(const DoExecuteArgs& args) {
 bool TMainForm::PathExists(const String& path) { return qx::PathExists(path); }
 
 void TMainForm::GetDrag(const String& path) {
-  // The keyword editor that offers it as a new keyword is not part of the
-  // program yet; the request is kept.
-  received_.push_back({WM_MYSENDTO, path});
+  // The keyword editor that offers the file as a new keyword is not part of
+  // the program yet: the user hears so instead of the file vanishing.
+  ShowMessage(u"Received \"" + path + u"\".\r\n\r\nThe keyword editor is not available yet, so it cannot become a keyword.");
 }
 
 LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

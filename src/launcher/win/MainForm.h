@@ -93,12 +93,6 @@ class TMainForm : public TForm,
   TCommandFamilies& Families() { return *core_.families; }
   HWND WordEdit() const { return wordEdit_; }
 
-  // A request another start of the program handed over, as received.
-  struct ReceivedRequest {
-    unsigned message = 0;
-    String text;
-  };
-  const std::vector<ReceivedRequest>& Received() const { return received_; }
 
   // --- The window as the engine drives it ---------------------------------
   void SetNewWord(const String& text, bool selectAll) override;
@@ -234,7 +228,6 @@ class TMainForm : public TForm,
   OwnArguments own_;
   bool exitRequested_ = false;
   bool firstStart_ = false;
-  std::vector<ReceivedRequest> received_;
 
   HWND wordEdit_ = nullptr;
   std::unique_ptr<TLauncherInput> input_;
