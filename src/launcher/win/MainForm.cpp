@@ -233,8 +233,6 @@ void TMainForm::ApplyLauncherWidth() {
 }
 
 void TMainForm::CommandWindowCreated() {
-  // The list for the empty line, as the drop-down list shows it at start.
-  if (Settings.autodropdown && input_) input_->Line().ProcessInput(4);
   if (!own_.safeMode) FireStartUpKeys();
 }
 

@@ -78,8 +78,8 @@ class TMainForm : public TForm,
   // The input line's logic and the command window's view of the launcher.
   TLauncherInput& Input() { return *input_; }
   CmdFormHost& CmdHost() { return *input_; }
-  // The command window exists: the list for the empty line, then the
-  // instance's own start-up commands.
+  // The command window exists (and has listed the empty line): the
+  // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();
   // Sizes the launcher and its input line to the "width" setting.
   void ApplyLauncherWidth();
