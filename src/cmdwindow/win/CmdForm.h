@@ -118,6 +118,10 @@ class TCmdForm : public TForm {
   bool EditorHasFocus() const;
   void SetMultiText(const String& s, int cpos);  // cpos -2: the end
   String MultiText() const;
+  // The editor control (input assist places its popup under it); null before it exists.
+  HWND EditorHandle() const;
+  // What a click on the editor's "Execute" button does.
+  void EditSubmitButtonClick();
   // Text output or editor shows (the internal browser is not part of the program).
   bool AnyCustomElementVisible() const;
 

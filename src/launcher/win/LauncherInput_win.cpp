@@ -8,9 +8,11 @@
 #include "launcher/ItemActions.h"
 #include "launcher/Skin.h"
 #include "launcher/win/MainForm.h"
+#include "launcher/win/Menus_win.h"
 #include "store/Exclude.h"
 #include "store/Index.h"
 #include "support/tools.h"
+#include "support/win/JvBMPListBox.h"
 #include "support/win/MyShellCtrls.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -51,13 +53,6 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 // What a row action is called where the user reads that it cannot run yet.
 String UnavailableName(CmdKeyAction action) {
   switch (action) {
-    case CmdKeyAction::PinToggle:
-    case CmdKeyAction::PinUp:
-    case CmdKeyAction::PinDown:
-    case CmdKeyAction::PinFirst:
-    case CmdKeyAction::PinLast:
-    case CmdKeyAction::UnpinSelected:
-      return u"Pinning";
     case CmdKeyAction::StartPage:
     case CmdKeyAction::Help:
     case CmdKeyAction::RemoveBrowser:
@@ -87,7 +82,9 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
       fuzzy_(FuzzyData{}, *this),
       completion_(CompletionData{}, fuzzy_, *this, folders_),
       line_(InputLineData{}, *this),
-      listServices_(*this, fuzzy_) {
+      listServices_(*this, fuzzy_),
+      drops_([&form](const String& text) { form.ShowMessage(text); }) {
+  drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
   if (n > 0 && n < MAX_PATH) timingFile_.assign(file, n);
@@ -143,7 +140,14 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
     case WM_SYSKEYDOWN: {
       line_.NoteKeyMessage();
       int key = static_cast<int>(wp);
-      line_.KeyDown(key, ShiftState());
+      const unsigned shift = ShiftState();
+      // The main menu's shortcuts come before the line's own keys.
+      if (RunMainMenuShortcut(form_, key, (shift & kCtrlDown) != 0, (shift & kAltDown) != 0,
+                              (shift & kShiftDown) != 0))
+        return true;
+      line_.KeyDown(key, shift);
+      // The key table leaves Ctrl+P to the input menu's "Pin item".
+      if (wp == 'P' && (shift & (kShiftDown | kAltDown | kCtrlDown)) == kCtrlDown) pins_.PinInputItem();
       if (key == 0) return true;
       wp = static_cast<WPARAM>(key);
       return false;
@@ -154,6 +158,8 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
       line_.KeyUp(static_cast<int>(wp), ShiftState());
       return false;
     case WM_CHAR: {
+      // Ctrl+Space opened input assist; its blank must not reach the line.
+      if (wp == L' ' && KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)) return true;
       // Characters injected without a scan code (and not marked extended)
       // come from another program, not from the keyboard.
       line_.NoteCharMessage(((lp >> 16) & 0xFF) != 0 || (lp & (1 << 24)) != 0);
@@ -166,6 +172,17 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
     case WM_SYSCHAR:
       // Alt+digit already took its row; the edit would only beep.
       return line_.State().KeyHandled;
+    case WM_CONTEXTMENU: {
+      // The line's menu is the main menu: at the mouse, or at the line for the Apps key.
+      POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (lp == -1) {
+        RECT r{};
+        ::GetWindowRect(edit_, &r);
+        pt = POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)};
+      }
+      PopupMainMenu(form_, pt);
+      return true;
+    }
     case WM_PASTE:
     case EM_REPLACESEL:
       if ((::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0)
@@ -278,7 +295,7 @@ void TLauncherInput::ActivatePreviousWindow() {
 
 void TLauncherInput::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
 
-void TLauncherInput::ShowItemContextMenu() { NotAvailable(u"The item menu"); }
+void TLauncherInput::ShowItemContextMenu() { ShowInputItemMenu(form_); }
 
 void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
   TShellPaths shell;
@@ -287,7 +304,14 @@ void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
   qx::CopyFullPathOfInput(path, shiftDown, port);
 }
 
-void TLauncherInput::StartInputAssist() { NotAvailable(u"Input assist"); }
+void TLauncherInput::StartInputAssist() {
+  if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
+  assist_->Start(AssistTarget::InputLine);
+}
+
+void TLauncherInput::HideInputAssist() {
+  if (assist_) assist_->HideAssistPopup();
+}
 
 void TLauncherInput::OpenEditWindowWithInput() {
   if (CmdForm && CmdForm->HandleAllocated()) CmdForm->OpenEditor(Text());
@@ -492,9 +516,37 @@ void TLauncherInput::KillWindowRow(HWND window) {
   if (!process || !::TerminateProcess(process.get(), 1)) form_.ShowToast(u"Could not end the program.");
 }
 
-void TLauncherInput::ShowRowContextMenu(int, POINT) { NotAvailable(u"The item menu"); }
+void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
 
-void TLauncherInput::RequestUnavailable(CmdKeyAction action) { NotAvailable(UnavailableName(action)); }
+void TLauncherInput::RequestUnavailable(CmdKeyAction action) {
+  switch (action) {
+    case CmdKeyAction::PinToggle:
+    case CmdKeyAction::UnpinSelected:  // only offered on a pinned row, which the toggle unpins
+      pins_.TogglePin(false);
+      return;
+    case CmdKeyAction::PinUp: pins_.MovePinned(true, 0); return;
+    case CmdKeyAction::PinDown: pins_.MovePinned(false, 0); return;
+    case CmdKeyAction::PinFirst: pins_.MovePinned(true, 1); return;
+    case CmdKeyAction::PinLast: pins_.MovePinned(false, 2); return;
+    case CmdKeyAction::ContextMenu: {
+      // The selected row's menu at the row, as F9 and Apps open it.
+      if (!CommandWindowExists()) return;
+      const int row = CmdForm->SelectedRow();
+      RECT item{};
+      ::SendMessageW(CmdForm->EntryList().Handle(), LB_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+      POINT p{ScaleDpi(26), item.top + ScaleDpi(9)};
+      ::ClientToScreen(CmdForm->EntryList().Handle(), &p);
+      ShowListRowMenu(form_, row, p);
+      return;
+    }
+    case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
+      if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
+      assist_->Start(AssistTarget::Editor);
+      return;
+    default: NotAvailable(UnavailableName(action));
+  }
+}
 
 String TLauncherInput::MinusCommandHint(const String& text) { return GetMinusCommandHint(text, u""); }
 

@@ -13,6 +13,8 @@
 #include "launcher/InputKeys.h"
 #include "launcher/ListContent.h"
 #include "launcher/win/FolderLister.h"
+#include "launcher/win/InputAssist_win.h"
+#include "launcher/win/PinnedRows_win.h"
 
 namespace qx {
 
@@ -26,6 +28,10 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
 
   TInputLine& Line() { return line_; }
   TFuzzyMatcher& Fuzzy() { return fuzzy_; }
+  // The pin actions of the list and the menus.
+  TWinPinnedRows& Pins() { return pins_; }
+  // Files dropped on the input line or handed over as new keywords.
+  TWinDroppedFiles& Drops() { return drops_; }
 
   // The edit's messages, from its window procedure. True when the message
   // was consumed and must not reach the edit.
@@ -35,6 +41,8 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   // The list refresh timer fired.
   void ListTimerFired();
   void StopListTimer();
+  // The launcher hides: so does the input assist popup.
+  void HideInputAssist();
 
   // --- InputLinePort
   String Text() override;
@@ -161,8 +169,11 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   TInlineCompletion completion_;
   TInputLine line_;
   TListServices listServices_;
+  std::unique_ptr<TWinInputAssist> assist_;  // made on the first Ctrl+Space
   std::wstring timingFile_;
   double keyWorkMs_ = 0;
+  TWinPinnedRows pins_{*this};
+  TWinDroppedFiles drops_;
 };
 
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
+#include "launcher/win/Menus_win.h"
 #include "launcher/win/ProgramEntry.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
@@ -361,6 +362,7 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   const uint64_t now = ::GetTickCount64();
   if (!show) {
     showHide_.Hide(now);
+    if (input_) input_->HideInputAssist();
     if (Settings.infoonfocus && !Settings.holdtext) SetNewWord(u"", false);
     Hide();
     HideCommandWindow();
@@ -477,11 +479,15 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
     case TTrayAction::ShowLauncher:
       ManageShowHide(true, false, kShowHideLockMs);
       break;
-    case TTrayAction::OpenMenu:
-      // The tray menu opens here once the menus exist.
+    case TTrayAction::OpenMenu: {
+      // The menu closes when the user clicks elsewhere only while its owner is in front.
       ::SetForegroundWindow(Handle());
       ProcessMessages();
+      POINT pt{};
+      ::GetCursorPos(&pt);
+      PopupTrayMenu(*this, pt);
       break;
+    }
     case TTrayAction::None:
       break;
   }
@@ -631,9 +637,8 @@ void TMainForm::Execute(const DoExecuteArgs& args) {
 bool TMainForm::PathExists(const String& path) { return qx::PathExists(path); }
 
 void TMainForm::GetDrag(const String& path) {
-  // The keyword editor that offers the file as a new keyword is not part of
-  // the program yet: the user hears so instead of the file vanishing.
-  ShowMessage(u"Received \"" + path + u"\".\r\n\r\nThe keyword editor is not available yet, so it cannot become a keyword.");
+  // A file handed over by a second start is read as a dropped one.
+  if (input_) input_->Drops().Receive(path, kDropOnLauncher);
 }
 
 LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

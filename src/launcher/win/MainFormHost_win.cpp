@@ -5,6 +5,7 @@
 #include "launcher/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
+#include "launcher/win/Menus_win.h"
 #include "store/SettingsFile.h"
 #include "store/win/DataFolder_win.h"
 #include "ui/Application.h"
@@ -184,7 +185,7 @@ void TMainFormHost::OpenNotes(const String&) { NotAvailable(u"The notes window")
 void TMainFormHost::ShowEditWindow(bool keepText) {
   if (form_.CommandWindowExists()) CmdForm->OpenEditor(keepText ? CmdForm->MultiText() : String());
 }
-void TMainFormHost::PopupMainMenuAtInput() { NotAvailable(u"The main menu"); }
+void TMainFormHost::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
 
 void TMainFormHost::CloseMainWindow() { form_.CloseMainWindow(); }
 

@@ -54,6 +54,9 @@ class TAutocompletePopup : public TForm {
   void SetBackgroundColor(COLORREF c);
   COLORREF FontColor() const { return fontColor_; }
   void SetFontColor(COLORREF c);
+  // The list's font size in points; the next ShowAt applies it.
+  int FontSize() const { return fontSize_; }
+  void SetFontSize(int points) { fontSize_ = points > 0 ? points : 9; }
 
   int HoverIndex() const { return hoverIndex_; }
   const String& ContextText() const { return contextText_; }

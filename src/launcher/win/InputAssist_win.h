@@ -1,0 +1,88 @@
+// The input assist popup in the running program: the suggestion logic over the
+// real input line or the command window's editor, shown in a TAutocompletePopup.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "launcher/InputAssist.h"
+#include "support/win/AutocompletePopup.h"
+
+namespace qx {
+
+class TMainForm;
+class TLauncherInput;
+
+// What the popup needs of the launcher besides the controls' own text.
+struct AssistHostPort {
+  virtual ~AssistHostPort() = default;
+  virtual HWND LineHandle() = 0;
+  // The line shows the idle information rather than typed text.
+  virtual bool IdleInfoShown() = 0;
+  // Focuses the line and puts text into it as the program's own text, caret
+  // at the end, nothing selected.
+  virtual void SetNewWord(const String& text) = 0;
+  virtual void Execute(const String& line, bool elevated, bool addToHistory) = 0;
+  // The command window's editor; null while it does not exist.
+  virtual HWND EditorHandle() = 0;
+  virtual String EditorText() = 0;
+  // Focuses the editor and sets its text with the caret at the end.
+  virtual void SetEditorText(const String& text) = 0;
+  virtual void SubmitEditor() = 0;
+};
+
+class TWinInputAssist final : private InputAssistPort {
+ public:
+  TWinInputAssist(std::unique_ptr<AssistHostPort> host, const TKeywordList& keywords,
+                  const TShellItemList& history);
+  ~TWinInputAssist() override;
+  TWinInputAssist(const TWinInputAssist&) = delete;
+  TWinInputAssist& operator=(const TWinInputAssist&) = delete;
+
+  // Ctrl+Space in the line or the editor: the popup opens after a short wait
+  // on a pool thread, so that the key's own messages are through first.
+  void Start(AssistTarget target);
+  // Opens a fresh popup (isUpdate false) or moves the open one to the next
+  // mode. True when a popup was shown or updated.
+  bool BuildInputAssistPopup(AssistTarget target, bool isUpdate);
+  void HideAssistPopup();
+  bool PopupVisible() const;
+
+  TAutocompletePopup* Popup() { return popup_.get(); }
+  const TInputAssist& Logic() const { return logic_; }
+
+ private:
+  // --- InputAssistPort
+  bool FolderExists(const String& path) override;
+  bool FileExists(const String& path) override;
+  bool ShiftDown() override;
+  void SetLineText(const String& text) override;
+  void SetEditorText(const String& text) override;
+  void ExecuteLine(const String& line, bool elevated, bool addToHistory) override;
+  void SubmitEditor() override;
+
+  HWND ControlOf(AssistTarget target);
+  TAssistInput ReadControl(AssistTarget target);
+  void ShowAssistPopup(HWND control, const TAssistView& view, int y);
+  // The popup's events.
+  void SpaceSelect();
+  void SoftSelect();
+  void SpaceUpdate();
+  String SelectedSuggestion() const;
+
+  std::unique_ptr<AssistHostPort> host_;
+  TInputAssist logic_;
+  std::unique_ptr<TAutocompletePopup> popup_;
+  // A popup replaced while one of its events runs lives until the event is over.
+  std::vector<std::unique_ptr<TAutocompletePopup>> retired_;
+  int eventDepth_ = 0;
+  // Calls posted from the pool thread check it: the adapter may be gone by then.
+  std::shared_ptr<TWinInputAssist*> alive_;
+};
+
+// The adapter over the launcher's input line and the command window's editor.
+std::unique_ptr<TWinInputAssist> CreateLauncherInputAssist(TMainForm& form, TLauncherInput& input);
+
+}  // namespace qx

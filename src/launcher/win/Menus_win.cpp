@@ -1,0 +1,633 @@
+#include "launcher/win/Menus_win.h"
+
+#include <commdlg.h>
+
+#include <memory>
+#include <string_view>
+
+#include "cmdwindow/win/CmdForm.h"
+#include "engine/Launch.h"
+#include "engine/Report.h"
+#include "engine/TextMacros.h"
+#include "engine/TextRules.h"
+#include "engine/win/TextDesktop_win.h"
+#include "launcher/Messages.h"
+#include "launcher/ShowHideRules.h"
+#include "launcher/win/MainForm.h"
+#include "store/SettingsFile.h"
+#include "support/tools.h"
+#include "support/win/JvBMPListBox.h"
+#include "support/win/MyShellCtrls.h"
+#include "support/win/tools_win.h"
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/Handle.h"
+#include "ui/InputBox.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+// --- What a context menu was opened for ---------------------------------------------
+// A copy, not the row's object: an action may rebuild the list under it.
+struct TMenuContext {
+  std::unique_ptr<TListObject> object;
+  String text;
+};
+TMenuContext MenuItem;
+
+std::unique_ptr<TListObject> CopyObject(const TListObject* o) {
+  if (auto* w = dynamic_cast<const TMyWindowItem*>(o)) return w->Clone();
+  if (auto* c = dynamic_cast<const TMyClipItem*>(o)) return c->Clone();
+  if (auto* s = dynamic_cast<const TMyShellItem*>(o)) return s->Clone();
+  if (auto* f = dynamic_cast<const TMyFuzzyItem*>(o)) return f->Clone();
+  return nullptr;
+}
+
+const TMyWindowItem* MenuWindow() { return dynamic_cast<const TMyWindowItem*>(MenuItem.object.get()); }
+
+bool ShiftHeld() { return ::GetKeyState(VK_SHIFT) < 0; }
+
+void NotAvailable(TMainForm& form, const String& what) {
+  // A toast on a hidden launcher would be read by no one.
+  if (!form.Visible()) form.ShowLauncher(kShowHideLockMs);
+  form.ShowToast(what + u" is not available.");
+}
+
+TMenuItem Item(UINT id, const String& caption, const String& shortcut = {}) {
+  TMenuItem m;
+  m.id = id;
+  m.caption = caption;
+  m.shortcut = shortcut;
+  return m;
+}
+
+// The shortcut the main menu shows for an entry under the current settings.
+String MainShortcut(const TMenuCommand& c, const TMainMenuState& s) {
+  const std::string_view name = c.name;
+  if (name == "ExpandEdit" && s.expandf4) return u"F4";
+  if (name == "Help1" && s.startf1) return u"Shift+F1";
+  return c.shortcut;
+}
+
+// The line's own keys already run these; a second run from the menu table
+// would do the work twice (Ctrl+R reverses, F10/F4 open the editor, the edit
+// copies and pastes by itself).
+bool KeyHandledByLine(std::string_view name) {
+  return name == "reverse1" || name == "ExpandEdit" || name == "Copy1" || name == "Cut1" || name == "Paste1" ||
+         name == "Pinitem1";
+}
+
+// --- Shell menus ------------------------------------------------------------------------
+// The shell's menu extensions draw their submenus through their owner's
+// messages; this window is that owner and hands the messages on.
+class TShellMenuOwner final : public TForm {
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_INITMENUPOPUP || msg == WM_DRAWITEM || msg == WM_MENUCHAR || msg == WM_MEASUREITEM) {
+      LRESULT result = 0;
+      if (HandleShellMenuMessage(msg, wp, lp, &result)) return msg == WM_MENUCHAR ? result : 0;
+    }
+    return TForm::OnMessage(msg, wp, lp);
+  }
+};
+
+HWND ShellMenuOwner(TMainForm& form) {
+  static TShellMenuOwner owner;
+  if (!owner.HandleAllocated())
+    owner.CreateHandle(L"TShellMenuOwner", u"", WS_POPUP, WS_EX_TOOLWINDOW, form.Handle(), 0, 0, 0, 0);
+  return owner.Handle();
+}
+
+class TShellMenuPins final : public PinMenuActions {
+ public:
+  TShellMenuPins(TMainForm& form, bool fromInput) : form_(form), fromInput_(fromInput) {}
+  void TogglePinCurrent() override {
+    if (fromInput_)
+      form_.Input().Pins().PinInputItem();
+    else
+      form_.Input().Pins().TogglePin(true);
+  }
+  void MoveSelectedPinned(bool up) override { form_.Input().Pins().MovePinned(up, 0); }
+
+ private:
+  TMainForm& form_;
+  bool fromInput_;
+};
+
+void ShowShellMenu(TMainForm& form, const TMyShellItem& item, bool byPath, POINT screen, int pinnedIndex,
+                   bool fromInput) {
+  HWND owner = ShellMenuOwner(form);
+  POINT client = screen;
+  ::ScreenToClient(owner, &client);
+  TShellMenuPins pins(form, fromInput);
+  if (!ShowShellItemContextMenu(item, client.x, client.y, pinnedIndex, PinnedList.Count(), byPath, owner, &pins,
+                                ShellOptionsFromSettings()))
+    form.ShowToast(u"The shell menu of this item is not available.");
+}
+
+// A shell item standing for a path: root its folder, name its file name.
+TMyShellItem TemporaryShellItem(const String& path) {
+  TMyShellItem item;
+  item.path = path;
+  const size_t slash = path.find_last_of(u"\\/");
+  item.root = slash == String::npos ? path : path.substr(0, slash == 2 && path[1] == u':' ? 3 : slash);
+  item.name = slash == String::npos ? path : path.substr(slash + 1);
+  return item;
+}
+
+// --- Actions --------------------------------------------------------------------------------
+void OpenSettingsTask(TMainForm& form, int) { NotAvailable(form, u"The settings dialog"); }
+
+void AddKeyword(TMainForm& form) {
+  const TNewKeywordRequest r = NewKeywordFromLine(form.InputText(), CurrentItem.get(),
+                                                  [](const String& name) { return SearchExePath(name); });
+  if (!r.dropPath.empty()) {
+    form.GetDrag(r.dropPath);
+    return;
+  }
+  NotAvailable(form, u"The keyword editor");
+}
+
+void BrowseFiles(TMainForm& form) {
+  wchar_t file[MAX_PATH * 4] = L"";
+  static const wchar_t kFilter[] = L"Programs\0*.exe;*.lnk;*.com\0All files\0*.*\0";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = form.Handle();
+  ofn.lpstrFilter = kFilter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  const bool ok = ::GetOpenFileNameW(&ofn) != FALSE;
+  // The dialog moves the current folder; relative paths of keywords rely on it.
+  if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
+  if (!ok) return;
+  form.Input().Line().ResetCurrentSearch(true);
+  form.Input().SetNewWord(FromW(file), true, false);
+}
+
+void OpenFolderOfItem(TMainForm& form) {
+  const String folder = form.Input().GetPathFromItem(false);
+  if (folder.empty()) {
+    form.ShowToast(u"Could not detect a folder path to open");
+    return;
+  }
+  LaunchRequest r;
+  r.command = folder;
+  r.showCmd = kShowNormal;
+  (void)form.Engine().Launcher().LaunchCommand(r);
+}
+
+void DeleteCurrentTextFromHistory(TMainForm& form) {
+  if (KillHist(HistoryList, Trim(form.InputText()))) form.Input().Line().ResetCurrentSearch(true);
+}
+
+void OpenCurrentKeyword(TMainForm& form) {
+  if (KeywordOfInput(KeywordList, CurrentItem.get(), form.InputText(), false)) {
+    NotAvailable(form, u"The keyword editor");
+    return;
+  }
+  ::MessageBoxW(form.Handle(), L"Keyword not found...", L"Info", MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
+}
+
+void ApplyStayOnTop(TMainForm& form) {
+  ::SetWindowPos(form.Handle(), Settings.stayontop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void OpenHelp(TMainForm& form) {
+  TLaunchOpener opener(form.Engine().Launcher());
+  TMakerPages(opener, Settings).OpenHelp(u"");
+}
+
+void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
+  const std::string_view n = c.name;
+  TLauncherInput& input = form.Input();
+  if (c.task >= 0 && n != "Opencurrentkeyword1") return OpenSettingsTask(form, c.task);
+  if (n == "Addword1") return AddKeyword(form);
+  if (n == "Browse1") return BrowseFiles(form);
+  if (n == "Windowscontextmenu1") return ShowInputItemMenu(form);
+  if (n == "ExpandEdit") return input.OpenEditWindowWithInput();
+  if (n == "toggleinternalbrowser") return NotAvailable(form, u"The internal browser");
+  if (n == "Copy1") { ::SendMessageW(form.WordEdit(), WM_COPY, 0, 0); return; }
+  if (n == "Cut1") { ::SendMessageW(form.WordEdit(), WM_CUT, 0, 0); return; }
+  if (n == "Paste1") { ::SendMessageW(form.WordEdit(), WM_PASTE, 0, 0); return; }
+  if (n == "Copyfullpathofinput1") return input.CopyFullPathOfInput(ShiftHeld());
+  if (n == "Openfolderofitem1") return OpenFolderOfItem(form);
+  if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(6);
+  if (n == "Pinitem1") return input.Pins().PinInputItem();
+  if (n == "Notes1") return NotAvailable(form, u"The notes window");
+  if (n == "Hide1") return form.HideLauncher(kShowHideLockMs);
+  if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory(form);
+  if (n == "Opencurrentkeyword1") return OpenCurrentKeyword(form);
+  if (n == "Aligntocenterofscreen1") return input.CenterLauncher(-1);
+  if (n == "Fitonscreenpanic1") {
+    input.FitOnScreen(false);
+    return input.CenterLauncher(-1);
+  }
+  if (n == "Reloadskin1") {
+    if (Settings.skinname.empty()) return;
+    input.ApplyDesign(u"");
+    input.RepaintLauncher();
+    return form.ShowToast(u"Reloading skin");
+  }
+  if (n == "reverse1") return input.Line().ProcessInput(5);
+  if (n == "Showhint1") return NotAvailable(form, u"The hint");
+  if (n == "toggleautohide1") {
+    Settings.hide = !Settings.hide;
+    return input.ApplyDesign(u"");
+  }
+  if (n == "Stayontop1") {
+    Settings.stayontop = !Settings.stayontop;
+    ApplyStayOnTop(form);
+    return input.ApplyDesign(u"");
+  }
+  if (n == "togglelockwindowposition") {
+    Settings.lockwindow = !Settings.lockwindow;
+    return;
+  }
+  if (n == "Help1") return OpenHelp(form);
+  if (n == "Exit1") return form.CloseMainWindow();
+}
+
+// --- The clipboard-entry menu --------------------------------------------------------------
+class TClipMenuHost final : public IClipMenuHost {
+ public:
+  explicit TClipMenuHost(TMainForm& form) : form_(form) {}
+  void SetClipboardText(const String& text) override { form_.SetClipboardText(text); }
+  void TransformClipboard(const String& rules) override {
+    TWinClipboardText clipboard(form_.Handle());
+    RegexTransformText(rules, false, {}, &clipboard);
+  }
+  String GrabTextFor(const String& text, const String& mode) override {
+    // The entry is the text: nothing is grabbed from another window.
+    if (text.empty()) return {};
+    auto* grabber = dynamic_cast<TTextGrabber*>(form_.Families().Substitute().clipboard);
+    return grabber ? grabber->GrabTextFor(text, u"", false, false, mode) : text;
+  }
+  void DoExecute(const String& line, bool elevated) override {
+    if (line.empty() || line == kNothingToRun) return;
+    DoExecuteArgs args;
+    args.mycmdline = line;
+    args.forcerunas = elevated;
+    form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+  }
+  bool ShiftHeld() override { return qx::ShiftHeld(); }
+  void SetInputTextSelected(const String& text) override { form_.Input().SetNewWord(text, true, true); }
+
+ private:
+  TMainForm& form_;
+};
+
+void PasteEntryToPreviousWindow(TMainForm& form) {
+  const auto* clip = dynamic_cast<const TMyClipItem*>(MenuItem.object.get());
+  if (!clip) return;
+  const WindowHandle prev = form.PrevForegroundWindow();
+  if (!form.IsAppActive() || !form.WindowExists(prev)) return;
+  form.SetClipboardText(EncodeLineBreaks(clip->clipb, false));
+  form.ForceForeground(prev);
+  if (ClipboardPort* grabber = form.Families().Substitute().clipboard) grabber->PasteInActiveWindow();
+}
+
+void RemoveEntry() {
+  // The list removes the selected entry on Delete, the way the key does it.
+  if (!CmdForm || !CmdForm->HandleAllocated()) return;
+  HWND list = CmdForm->EntryList().Handle();
+  const UINT scan = ::MapVirtualKeyW(VK_DELETE, MAPVK_VK_TO_VSC);
+  ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 1 | (static_cast<LPARAM>(scan) << 16) | (1 << 24));
+  ::SendMessageW(list, WM_KEYUP, VK_DELETE, 1 | (static_cast<LPARAM>(scan) << 16) | (1 << 24) | (3u << 30));
+}
+
+void PopupClipMenu(TMainForm& form, POINT screen) {
+  const std::vector<TClipRegexItem> regex = BuildClipRegexItems(KeywordList);
+  TPopupMenu menu(ClipMenuItems(regex));
+  const UINT id = menu.Track(form.Handle(), screen);
+  TClipMenuHost host(form);
+  const TListObject* entry = MenuItem.object.get();
+  if (id >= kClipRegexBase && id < kClipRegexBase + regex.size())
+    return ClipApplyRegexItem(entry, regex[id - kClipRegexBase].hint, host);
+  switch (id) {
+    case kClipMenuBase + 0: return ClipCopyToClipboard(entry, host);
+    case kClipMenuBase + 1: return ClipLaunch(MenuItem.text, host);
+    case kClipMenuBase + 2: return ClipSelect(MenuItem.text, host);
+    case kClipMenuBase + 3: return PasteEntryToPreviousWindow(form);
+    case kClipMenuBase + 4: return RemoveEntry();
+    default: return;
+  }
+}
+
+// --- The window-item menu ---------------------------------------------------------------------
+void ListAgainAfterWindowChange(TMainForm& form) {
+  form.ProcessMessages();
+  ::Sleep(500);
+  form.Input().Line().ProcessInput(3);
+}
+
+void ResizeWindowTo(TMainForm& form, WindowHandle window) {
+  static const String kPrompt =
+      u"Syntax:\r\n"
+      u"WidthxHeight  (size only)\r\n"
+      u"WidthxHeight,x,y  (size and position)\r\n"
+      u"WidthxHeight,center  (size, centred on its monitor)\r\n\r\n"
+      u"Enter dimensions:";
+  const std::optional<String> text = InputBox(form.Handle(), u"Resize window", kPrompt, u"800x600,center");
+  if (text) form.Families().WindowControl().ApplyWindowGeometry(window, *text, u"");
+}
+
+void PopupWindowMenu(TMainForm& form, POINT screen) {
+  TPopupMenu menu(WindowMenuItems());
+  const UINT id = menu.Track(form.Handle(), screen);
+  const TMyWindowItem* item = MenuWindow();
+  if (id == 0 || !item) return;
+  HWND window = reinterpret_cast<HWND>(item->hand);
+  TWindowControl& control = form.Families().WindowControl();
+  switch (id - kWindowMenuBase) {
+    case 0: {  // Switch To
+      form.Input().ClearCurrentItem(true);
+      CurrentItem = item->Clone();
+      DoExecuteArgs args;
+      args.mycmdline = MenuItem.text;
+      args.forcerunas = ShiftHeld();
+      form.RunTopLevel([&form, args] { form.DoExecute(args); });
+      return;
+    }
+    case 1:
+      if (::IsWindow(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+      return ListAgainAfterWindowChange(form);
+    case 2: {
+      DWORD pid = 0;
+      // Ending our own process from its own menu would lose the user's data.
+      if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid) && pid != ::GetCurrentProcessId()) {
+        UniqueKernelHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (process) ::TerminateProcess(process.get(), 0);
+      }
+      return ListAgainAfterWindowChange(form);
+    }
+    case 3:
+      if (const std::optional<String> info = MoreInfoText(item))
+        ::MessageBoxW(form.Handle(), W(*info), W(String(kApplicationTitle)),
+                      MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
+      return;
+    case 4: return control.CenterWindowOnMonitor(item->hand, -1);
+    case 5: ::ShowWindow(window, SW_MINIMIZE); return;
+    case 6: ::ShowWindow(window, SW_MAXIMIZE); return;
+    case 7: ::ShowWindow(window, SW_RESTORE); return;
+    case 8: return control.MaximizeWindowAxis(item->hand, false);
+    case 9: return control.MaximizeWindowAxis(item->hand, true);
+    case 10: return ResizeWindowTo(form, item->hand);
+    default: return;
+  }
+}
+
+// --- Item menus -----------------------------------------------------------------------------
+void OpenItemMenuEntry(TMainForm& form, const String& line) {
+  DoExecuteArgs args;
+  args.mycmdline = line;
+  args.forcerunas = ShiftHeld();
+  form.RunTopLevel([&form, args] { form.DoExecute(args); });
+}
+
+// Opens the menu that fits the item (see ChooseItemContextMenu) at screen.
+void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, const String& text,
+                         const TListObject* object, POINT screen) {
+  const TContextMenuPlan plan = ChooseItemContextMenu(KeywordList, which, pinnedIndex, PinnedList.Count(), text,
+                                                      object, Settings.separator);
+  const bool fromInput = which == TItemMenu::InputItemMenu;
+  form.Input().Pins().Rows().PinFromInputMenu = plan.pinFromInputMenu;
+  MenuItem.object = CopyObject(plan.object);
+  MenuItem.text = text;
+  switch (plan.choice) {
+    case TMenuChoice::None:
+      return;
+    case TMenuChoice::ClipMenu:
+      return PopupClipMenu(form, screen);
+    case TMenuChoice::WindowMenu:
+      return PopupWindowMenu(form, screen);
+    case TMenuChoice::ShellItem:
+      if (auto* shell = dynamic_cast<const TMyShellItem*>(plan.object))
+        ShowShellMenu(form, *shell, false, screen, pinnedIndex, fromInput);
+      return;
+    case TMenuChoice::ShellPath:
+      return ShowShellMenu(form, TemporaryShellItem(plan.path), true, screen, pinnedIndex, fromInput);
+    case TMenuChoice::Menu:
+      break;
+  }
+  TWinPinnedRows& pins = form.Input().Pins();
+  if (fromInput) {
+    TPopupMenu menu(ItemMenuItems(plan));
+    switch (menu.Track(form.Handle(), screen)) {
+      case kItemMenuBase + 0: return OpenItemMenuEntry(form, form.InputText());
+      case kItemMenuBase + 1: return OpenSettingsTask(form, 4);
+      case kItemMenuBase + 2: return pins.PinInputItem();
+      default: return;
+    }
+  }
+  TPopupMenu menu(RowMenuItems(plan));
+  switch (menu.Track(form.Handle(), screen)) {
+    case kRowMenuBase + 0: return OpenItemMenuEntry(form, text);
+    case kRowMenuBase + 1:
+      if (CmdForm) CmdForm->GetListWord(true, false, 0);
+      return NotAvailable(form, u"The keyword list");
+    case kRowMenuBase + 2: return pins.TogglePin(true);
+    case kRowMenuBase + 3: return pins.MovePinned(true, 0);
+    case kRowMenuBase + 4: return pins.MovePinned(false, 0);
+    case kRowMenuBase + 5: return pins.TogglePin(true);
+    default: return;
+  }
+}
+
+// --- Message dialogs ---------------------------------------------------------------------------
+struct TCaptionHook {
+  HHOOK hook = nullptr;
+  const std::vector<String>* captions = nullptr;
+};
+thread_local TCaptionHook CaptionHook;
+
+BOOL CALLBACK CaptionNextButton(HWND child, LPARAM data) {
+  auto* next = reinterpret_cast<size_t*>(data);
+  wchar_t cls[16] = L"";
+  ::GetClassNameW(child, cls, 16);
+  if (::lstrcmpiW(cls, L"Button") != 0) return TRUE;
+  const std::vector<String>& captions = *CaptionHook.captions;
+  if (*next < captions.size()) ::SetWindowTextW(child, W(captions[*next]));
+  ++*next;
+  return TRUE;
+}
+
+LRESULT CALLBACK CaptionHookProc(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_ACTIVATE && CaptionHook.captions) {
+    HWND dialog = reinterpret_cast<HWND>(wp);
+    // Child windows are enumerated in creation order.
+    size_t next = 0;
+    ::EnumChildWindows(dialog, &CaptionNextButton, reinterpret_cast<LPARAM>(&next));
+    ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
+    CaptionHook.captions = nullptr;
+  }
+  return ::CallNextHookEx(CaptionHook.hook, code, wp, lp);
+}
+
+}  // namespace
+
+// --- The menus' entries ------------------------------------------------------------------------
+
+TMainMenuState MainMenuStateNow() {
+  TMainMenuState s;
+  s.clipboardHasText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
+  s.autoshowhint = Settings.autoshowhint;
+  s.expandf4 = Settings.expandf4;
+  s.startf1 = Settings.startf1;
+  s.hide = Settings.hide;
+  s.stayontop = Settings.stayontop;
+  s.lockwindow = Settings.lockwindow;
+  return s;
+}
+
+std::vector<TMenuItem> MainMenuItems(const TMainMenuState& state) {
+  const std::vector<TMenuCommand>& commands = InputMenuCommands();
+  std::vector<TMenuItem> items;
+  std::vector<TMenuItem>* target = &items;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const TMenuCommand& c = commands[i];
+    const std::string_view name = c.name;
+    if (name == "More") {
+      items.push_back(Item(0, c.caption));
+      target = &items.back().submenu;
+      continue;
+    }
+    if (name == "Reloadskin1" || name == "reverse1") continue;  // shortcuts only
+    if (name == "Showhint1" && state.autoshowhint) continue;
+    TMenuItem m = Item(kMainMenuBase + static_cast<UINT>(i), c.caption, MainShortcut(c, state));
+    if (name == "Paste1") m.enabled = state.clipboardHasText;
+    if (name == "toggleautohide1") m.checked = state.hide;
+    if (name == "Stayontop1") m.checked = state.stayontop;
+    if (name == "togglelockwindowposition") m.checked = state.lockwindow;
+    target->push_back(std::move(m));
+  }
+  return items;
+}
+
+std::vector<TMenuItem> TrayMenuItems() {
+  const std::vector<TMenuCommand>& commands = TrayMenuCommands();
+  std::vector<TMenuItem> items;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    TMenuItem m = Item(kTrayMenuBase + static_cast<UINT>(i), commands[i].caption, commands[i].shortcut);
+    m.isDefault = std::string_view(commands[i].name) == "Open";
+    items.push_back(std::move(m));
+  }
+  return items;
+}
+
+std::vector<TMenuItem> ItemMenuItems(const TContextMenuPlan& plan) {
+  std::vector<TMenuItem> items{Item(kItemMenuBase + 0, u"Open")};
+  if (plan.editKeyword) items.push_back(Item(kItemMenuBase + 1, u"Edit keyword"));
+  if (plan.pinSeparator) items.push_back(TMenuItem::Separator());
+  if (plan.pinItem) items.push_back(Item(kItemMenuBase + 2, u"Pin (Ctrl+P)"));
+  return items;
+}
+
+std::vector<TMenuItem> RowMenuItems(const TContextMenuPlan& plan) {
+  std::vector<TMenuItem> items{Item(kRowMenuBase + 0, u"Open")};
+  if (plan.editKeyword) items.push_back(Item(kRowMenuBase + 1, u"Edit keyword"));
+  if (plan.pinSeparator) items.push_back(TMenuItem::Separator());
+  if (plan.pinItem) items.push_back(Item(kRowMenuBase + 2, u"Pin  (Ctrl+P)"));
+  if (plan.moveUp) items.push_back(Item(kRowMenuBase + 3, u"Pin: Move up (Ctrl+Up)"));
+  if (plan.moveDown) items.push_back(Item(kRowMenuBase + 4, u"Pin: Move down (Ctrl+Down)"));
+  if (plan.unpinItem) items.push_back(Item(kRowMenuBase + 5, u"Unpin (Ctrl+P)"));
+  return items;
+}
+
+std::vector<TMenuItem> ClipMenuItems(const std::vector<TClipRegexItem>& regex) {
+  std::vector<TMenuItem> items{Item(kClipMenuBase + 0, u"Copy to Clipboard"), Item(kClipMenuBase + 1, u"Launch"),
+                               Item(kClipMenuBase + 2, u"Select"),
+                               Item(kClipMenuBase + 3, u"Copy && Paste to current window")};
+  if (!regex.empty()) items.push_back(TMenuItem::Separator());
+  for (size_t i = 0; i < regex.size(); ++i)
+    items.push_back(Item(kClipRegexBase + static_cast<UINT>(i), regex[i].caption));
+  items.push_back(TMenuItem::Separator());
+  items.push_back(Item(kClipMenuBase + 4, u"Remove"));
+  return items;
+}
+
+std::vector<TMenuItem> WindowMenuItems() {
+  static const char16_t* const kCaptions[] = {
+      u"Switch To", u"Close (Del)", u"Kill Process (Shift-Del)", u"More Info", u"Center", u"Minimize",
+      u"Maximize",  u"Restore",     u"Maximize Width",           u"Maximize Height", u"Resize to Specific Size"};
+  std::vector<TMenuItem> items;
+  for (size_t i = 0; i < std::size(kCaptions); ++i)
+    items.push_back(Item(kWindowMenuBase + static_cast<UINT>(i), kCaptions[i]));
+  return items;
+}
+
+// --- The running program's menus ------------------------------------------------------------------
+
+void PopupMainMenu(TMainForm& form, POINT screen) {
+  TPopupMenu menu(MainMenuItems(MainMenuStateNow()));
+  const UINT id = menu.Track(form.Handle(), screen);
+  const std::vector<TMenuCommand>& commands = InputMenuCommands();
+  if (id >= kMainMenuBase && id < kMainMenuBase + commands.size()) RunMainCommand(form, commands[id - kMainMenuBase]);
+}
+
+void PopupMainMenuAtInput(TMainForm& form) {
+  RECT r{};
+  ::GetWindowRect(form.WordEdit(), &r);
+  PopupMainMenu(form, POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)});
+}
+
+void PopupTrayMenu(TMainForm& form, POINT screen) {
+  TPopupMenu menu(TrayMenuItems());
+  const UINT id = menu.Track(form.Handle(), screen);
+  const std::vector<TMenuCommand>& commands = TrayMenuCommands();
+  if (id < kTrayMenuBase || id >= kTrayMenuBase + commands.size()) return;
+  const TMenuCommand& c = commands[id - kTrayMenuBase];
+  const std::string_view n = c.name;
+  if (c.task >= 0) return OpenSettingsTask(form, c.task);
+  if (n == "AddNewKeyWord") return NotAvailable(form, u"The keyword editor");
+  if (n == "Open") return form.ManageShowHide(true, false, kShowHideLockMs);
+  if (n == "Exit") return form.CloseMainWindow();
+}
+
+void ShowInputItemMenu(TMainForm& form) {
+  POINT pt{};
+  if (Settings.contextmenumouse) {
+    ::GetCursorPos(&pt);
+  } else {
+    RECT r{};
+    ::GetWindowRect(form.WordEdit(), &r);
+    pt = POINT{r.left, r.bottom + ScaleDpi(4)};
+  }
+  ShowItemContextMenu(form, TItemMenu::InputItemMenu, -1, form.InputText(), CurrentItem.get(), pt);
+}
+
+void ShowListRowMenu(TMainForm& form, int row, POINT screen) {
+  if (!CmdForm || row < 0 || row >= CmdForm->RowCount()) return;
+  const int pinnedIndex = form.Input().Pins().Rows().SelectedPinnedIndex();
+  ShowItemContextMenu(form, TItemMenu::ListMenu, pinnedIndex, CmdForm->RowText(row), CmdForm->RowObject(row), screen);
+}
+
+bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shift) {
+  const TMainMenuState state = MainMenuStateNow();
+  for (const TMenuCommand& c : InputMenuCommands()) {
+    if (KeyHandledByLine(c.name)) continue;
+    const TShortcutKey k = ParseShortcutText(MainShortcut(c, state));
+    if (k.key == 0 || k.key != key || k.ctrl != ctrl || k.alt != alt || k.shift != shift) continue;
+    // Only entries the menu offers run: a hidden "Show Hint" has no shortcut.
+    if (std::string_view(c.name) == "Showhint1" && state.autoshowhint) return false;
+    RunMainCommand(form, c);
+    return true;
+  }
+  return false;
+}
+
+int MessageDlgWithCaptions(HWND owner, const String& message, UINT type, const String& caption,
+                           const std::vector<String>& captions) {
+  CaptionHook.captions = &captions;
+  CaptionHook.hook = ::SetWindowsHookExW(WH_CBT, &CaptionHookProc, nullptr, ::GetCurrentThreadId());
+  const int result = ::MessageBoxW(owner, W(message), W(caption), type | (Settings.stayontop ? MB_TOPMOST : 0));
+  if (CaptionHook.hook) ::UnhookWindowsHookEx(CaptionHook.hook);
+  CaptionHook = {};
+  return result;
+}
+
+}  // namespace qx

@@ -1,0 +1,90 @@
+// Pinning rows of the command window's list from the running launcher, and
+// files dropped on the input line or handed over by a second start.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "launcher/PinnedRows.h"
+#include "support/win/ExplorerDrop.h"
+
+namespace qx {
+
+class TLauncherInput;
+
+// The pin keys and menu actions over the command window and the input line.
+class TWinPinnedRows final : public PinnedRowsPort {
+ public:
+  explicit TWinPinnedRows(TLauncherInput& input);
+  TWinPinnedRows(const TWinPinnedRows&) = delete;
+  TWinPinnedRows& operator=(const TWinPinnedRows&) = delete;
+
+  // Pins or unpins the selected list row; fromMenu true for the item menu's
+  // "Pin", false for the list's own keys.
+  void TogglePin(bool fromMenu);
+  // The input menu's "Pin item" (Ctrl+P on the input line): pins the line.
+  void PinInputItem();
+  // Moves the selected pinned row; posi 1 to the top, 2 to the bottom, else one step.
+  void MovePinned(bool up, int posi);
+
+  TPinnedRows& Rows() { return rows_; }
+
+  // --- PinnedRowsPort
+  bool CommandWindowExists() override;
+  bool CommandWindowVisible() override;
+  bool PinnedShown() override;
+  int SelectedRow() override;
+  int ListRowCount() override;
+  String RowText(int row) override;
+  const TListObject* RowObject(int row) override;
+  String InputText() override;
+  void RefreshList() override;
+  bool ListCanFocus() override;
+  void FocusListAndSelect(int row) override;
+  void Toast(const String& text) override;
+  void ResetCurrentSearch(bool clearText) override;
+
+ private:
+  TLauncherInput& input_;
+  TPinnedRows rows_;
+};
+
+// Files dropped on the input line, passed on the command line or handed over
+// by a second start, read as new keywords.
+class TWinDroppedFiles final : public DropPort {
+ public:
+  // tellUser shows a message the user must read (a message box in the program).
+  explicit TWinDroppedFiles(std::function<void(const String&)> tellUser);
+  TWinDroppedFiles(const TWinDroppedFiles&) = delete;
+  TWinDroppedFiles& operator=(const TWinDroppedFiles&) = delete;
+
+  // The window starts accepting dropped files and folders; the first one
+  // dropped is received with kDropOnLauncher.
+  void AcceptDropsOn(HWND window);
+  TExplorerDrop& Target() { return target_; }
+
+  // Reads path as a new keyword for sender (see GetDrag).
+  bool Receive(const String& path, int senderid);
+
+  // --- DropPort
+  std::optional<TShortcut> ReadShortcut(const String& path) override;
+  void ImportKeywordFile(const String& path) override;
+  void RestoreStartFolder() override;
+  void OpenEditorWith(std::unique_ptr<TExeWord> word) override;
+  String EditorKeywordsField() override { return {}; }
+  void FillEditorFields(const TExeWord& word, bool withKeywords) override;
+  void AddKeywordToDialog(const TExeWord& word) override;
+
+ private:
+  // The file was read but nothing can make a keyword of it yet.
+  void TellEditorMissing(const TExeWord& word);
+
+  std::function<void(const String&)> tellUser_;
+  TExplorerDrop target_;
+  String received_;  // the path being received, for the messages
+};
+
+}  // namespace qx

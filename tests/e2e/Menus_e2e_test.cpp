@@ -1,0 +1,127 @@
+// The launcher's menus opened with the keyboard in the real program, and one
+// action of each carried out: the effect is checked, since another process
+// cannot read a menu's entries under Wine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool PutOnClipboard(const std::wstring& text) {
+  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
+  ::EmptyClipboard();
+  bool ok = false;
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* p = ::GlobalLock(mem)) {
+      std::memcpy(p, text.c_str(), bytes);
+      ::GlobalUnlock(mem);
+      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    }
+    if (!ok) ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+  return ok;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = p;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+std::wstring Lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
+  return s;
+}
+
+class MenusE2e : public testing::Test {
+ protected:
+  void StartLauncher(const std::string& keywords) {
+    p_ = std::make_unique<LauncherProcess>(keywords + "[Setup]\r\nhide=0\r\n");
+    ASSERT_TRUE(p_->Start());
+    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
+    ASSERT_NE(main_, nullptr);
+    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit_, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()); }));
+    ASSERT_TRUE(WaitIdle(main_));
+    ASSERT_TRUE(FocusWindow(edit_));
+  }
+  void TearDown() override {
+    if (p_) p_->Stop();
+    p_.reset();
+  }
+  std::vector<std::wstring> Rows() { return ListRows(p_->ProcessId()); }
+  // Keys pressed while a menu is open go to the menu's own loop.
+  void Press(WORD vk, int times = 1) {
+    for (int i = 0; i < times; ++i) ASSERT_TRUE(PressKey(vk));
+  }
+
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MenusE2e, RemoveInAClipboardRowsMenuTakesTheEntryOutOfTheList) {
+  StartLauncher("[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n");
+  ASSERT_TRUE(PutOnClipboard(L"alpha one"));
+  ::Sleep(300);
+  ASSERT_TRUE(PutOnClipboard(L"beta two"));
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"cb"));
+  ASSERT_TRUE(WaitUntil([&] { return Rows() == std::vector<std::wstring>{L"===== Clipboard =====", L"beta two",
+                                                                         L"alpha one"}; }, 5000));
+  Press(VK_DOWN, 2);
+  ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == 2; }, 3000));
+
+  // F9 opens the entry's menu; Up from nothing highlighted reaches its last entry, "Remove".
+  Press(VK_F9);
+  ::Sleep(300);
+  SaveScreenshot("menus-clipboard-entry-menu");
+  Press(VK_UP);
+  Press(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto rows = Rows();
+    return std::find(rows.begin(), rows.end(), L"alpha one") == rows.end() &&
+           std::find(rows.begin(), rows.end(), L"beta two") != rows.end();
+  }, 5000));
+}
+
+TEST_F(MenusE2e, CopyFullPathFromTheLinesMenuPutsTheKeywordsFolderOnTheClipboard) {
+  // A keyword whose command is an existing folder.
+  const std::wstring folder = BuildFolder().wstring();
+  StartLauncher("[W]\r\nkeywords=docsfolder\r\ncommand=" + Utf8(folder) + "\r\n\r\n");
+  // Paste stays enabled, so the keyboard walks every entry in order.
+  ASSERT_TRUE(PutOnClipboard(L"something"));
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"docsfolder"));
+  ASSERT_TRUE(WaitIdle(main_));
+
+  // Apps opens the line's menu; "Copy Full Path of Item" is its eleventh entry.
+  Press(VK_APPS);
+  ::Sleep(300);
+  SaveScreenshot("menus-main-menu");
+  Press(VK_DOWN, 11);
+  Press(VK_RETURN);
+  const std::wstring want = Lower(folder);
+  EXPECT_TRUE(WaitUntil([&] { return Lower(ClipboardText()).rfind(want, 0) == 0; }, 5000)) << Utf8(ClipboardText());
+}

@@ -1,0 +1,149 @@
+// Files dropped on a real edit window: the drop message as the shell posts
+// it, real shortcuts read through the shell, and what the user is told.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/WinTest.h"
+#include "launcher/win/PinnedRows_win.h"
+#include "support/win/MyShellCtrls.h"
+#include "ui/WinText.h"
+
+using namespace qx;
+using qxtest::TempDir;
+
+namespace {
+
+// The memory block a shell drop hands over: the header, then the wide paths,
+// each ended by a zero, and one more zero at the end.
+HGLOBAL MakeDrop(const std::vector<String>& paths) {
+  size_t chars = 1;
+  for (const String& p : paths) chars += p.size() + 1;
+  HGLOBAL mem = ::GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(mem));
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = {5, 5};
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const String& p : paths) {
+    std::memcpy(out, p.data(), p.size() * sizeof(wchar_t));
+    out += p.size() + 1;
+  }
+  ::GlobalUnlock(mem);
+  return mem;
+}
+
+bool MakeShortcut(const String& link, const String& target, const String& workdir, const String& args) {
+  ComPtr<IShellLinkW> sl;
+  ComPtr<IPersistFile> file;
+  return SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      sl.put_void())) &&
+         SUCCEEDED(sl->SetPath(W(target))) && SUCCEEDED(sl->SetWorkingDirectory(W(workdir))) &&
+         SUCCEEDED(sl->SetArguments(W(args))) && SUCCEEDED(sl->QueryInterface(IID_IPersistFile, file.put_void())) &&
+         SUCCEEDED(file->Save(W(link), TRUE));
+}
+
+void WriteFile(const String& path, const char* text) {
+  std::ofstream(std::filesystem::path(std::wstring(path.begin(), path.end())), std::ios::binary) << text;
+}
+
+class DroppedFilesWin : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    edit_ = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 24, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(edit_, nullptr);
+    drops_.AcceptDropsOn(edit_);
+    ASSERT_EQ(drops_.Target().DestinationControl(), edit_);
+  }
+  void TearDown() override {
+    ::DestroyWindow(edit_);
+    ::CoUninitialize();
+  }
+
+  // Posts the drop as the shell does and waits for what the user is told.
+  std::vector<std::string> Drop(const std::vector<String>& paths) {
+    told_.clear();
+    EXPECT_TRUE(::PostMessageW(edit_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0));
+    qxtest::PumpUntil([&] { return !told_.empty(); }, 3000);
+    // Anything said twice would arrive within the same handling.
+    qxtest::PumpUntil([] { return false; }, 100);
+    return told_;
+  }
+
+  TempDir dir_;
+  std::vector<std::string> told_;
+  TWinDroppedFiles drops_{[this](const String& text) { told_.push_back(ToUtf8(text)); }};
+  HWND edit_ = nullptr;
+};
+
+std::string Said(const String& received, const String& keyword, const String& command) {
+  return ToUtf8(u"Received \"" + received + u"\".\r\n\r\nThe keyword editor is not available yet, so it cannot become the keyword \"" +
+                keyword + u"\" for \"" + command + u"\".");
+}
+
+}  // namespace
+
+TEST_F(DroppedFilesWin, FilesFoldersAndExchangeFilesBecomeKeywordsNamedAfterThem) {
+  const String file = dir_.file(u"My Notes.txt");
+  const String second = dir_.file(u"other.txt");
+  const String folder = dir_.file(u"Work Files");
+  const String exchange = dir_.file(u"Set.QKW");
+  WriteFile(file, "x");
+  WriteFile(second, "x");
+  WriteFile(exchange, "[W]\r\nkeywords=a\r\n");
+  std::filesystem::create_directory(std::filesystem::path(std::wstring(folder.begin(), folder.end())));
+
+  struct Case {
+    const char* what;
+    std::vector<String> dropped;
+    String keyword, command;
+  } cases[] = {
+      {"a file", {file}, u"mynotes", file},
+      // Only the first of several dropped files is taken.
+      {"two files", {file, second}, u"mynotes", file},
+      {"a folder", {folder}, u"workfiles", folder},
+      // Only the settings dialog imports an exchange file; the input line makes a keyword of it.
+      {"an exchange file", {exchange}, u"set", exchange},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Drop(c.dropped), std::vector<std::string>{Said(c.dropped.front(), c.keyword, c.command)}) << c.what;
+  }
+}
+
+TEST_F(DroppedFilesWin, ShortcutIsResolvedToItsTargetFolderAndArguments) {
+  const String target = dir_.file(u"tool.exe");
+  WriteFile(target, "MZ");
+  const String link = dir_.file(u"My Tool.lnk");
+  ASSERT_TRUE(MakeShortcut(link, target, dir_.file(u"work"), u"--fast \"a b\""));
+
+  const auto read = drops_.ReadShortcut(link);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(ToUtf8(read->target), ToUtf8(target));
+  EXPECT_EQ(ToUtf8(read->workdir), ToUtf8(dir_.file(u"work")));
+  EXPECT_EQ(ToUtf8(read->arguments), "--fast \"a b\"");
+
+  EXPECT_EQ(Drop({link}), std::vector<std::string>{Said(link, u"mytool", target)});
+}
+
+TEST_F(DroppedFilesWin, UnreadableShortcutIsReportedOnce) {
+  const String link = dir_.file(u"broken.lnk");
+  WriteFile(link, "not a shortcut");
+  EXPECT_EQ(Drop({link}), std::vector<std::string>{ToUtf8(u"The shortcut \"" + link + u"\" could not be read.")});
+}
+
+TEST_F(DroppedFilesWin, HandedOverFileIsReadLikeADroppedOne) {
+  const String file = dir_.file(u"Report.pdf");
+  WriteFile(file, "%PDF");
+  told_.clear();
+  EXPECT_TRUE(drops_.Receive(file, kDropOnLauncher));
+  EXPECT_EQ(told_, std::vector<std::string>{Said(file, u"report", file)});
+}
