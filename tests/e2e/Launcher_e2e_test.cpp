@@ -59,6 +59,18 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
+// Moves the mouse to a screen point, with the left button pressed or
+// released there when asked.
+void MouseAt(int x, int y, DWORD button = 0) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  ::SendInput(1, &in, sizeof in);
+  ::Sleep(60);
+}
+
 std::string RowsText(const std::vector<std::wstring>& rows) {
   std::string out;
   for (const auto& r : rows) out += Utf8(r) + " | ";
@@ -239,6 +251,34 @@ TEST_F(LauncherE2e, EnterOnAClipboardRowPutsThatEntryBackOnTheClipboard) {
   ASSERT_TRUE(PressKey(VK_RETURN));
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"alpha one"; })) << Utf8(ClipboardText());
   EXPECT_FALSE(fs::exists(out_));
+}
+
+TEST_F(LauncherE2e, DraggingTheRightEdgeWidensTheLauncherAndItsList) {
+  StartLauncher();
+  RECT before{};
+  ::GetWindowRect(main_, &before);
+  const int y = (before.top + before.bottom) / 2;
+  MouseAt(before.right - 4, y);
+  MouseAt(before.right - 4, y, MOUSEEVENTF_LEFTDOWN);
+  for (int dx = 10; dx <= 80; dx += 10) MouseAt(before.right - 4 + dx, y);
+  MouseAt(before.right + 76, y, MOUSEEVENTF_LEFTUP);
+  RECT after{};
+  EXPECT_TRUE(WaitUntil([&] {
+    ::GetWindowRect(main_, &after);
+    return after.right - after.left > before.right - before.left + 40;
+  }, 3000)) << (after.right - after.left) << " was " << (before.right - before.left);
+  // The list follows the launcher's new width.
+  RECT list{};
+  ::GetWindowRect(CommandWindow(p_->ProcessId()), &list);
+  EXPECT_GE(list.right - list.left, after.right - after.left - 4);
+  SaveScreenshot("launcher-widened");
+  // The new width is the setting the program writes back.
+  ASSERT_EQ(p_->RunSecond(L"-exit"), 0);
+  ASSERT_TRUE(p_->WaitForExit(15000));
+  const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+  const size_t at = ini.find("\nwidth=");
+  ASSERT_NE(at, std::string::npos) << ini;
+  EXPECT_GT(std::stoi(ini.substr(at + 7)), 140 + 40) << ini.substr(at, 16);
 }
 
 // A window of the test's own that the launcher lists among the open windows.

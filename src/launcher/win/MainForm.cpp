@@ -218,6 +218,7 @@ void TMainForm::CreateInputLine() {
       ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
   inputBrush_ = ::CreateSolidBrush(Colour(Settings.textbackcolor));
   input_ = std::make_unique<TLauncherInput>(*this, wordEdit_);
+  mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_);
 }
 
 void TMainForm::ApplyLauncherWidth() {
@@ -644,6 +645,7 @@ void TMainForm::GetDrag(const String& path) {
 LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT chainResult = 0;
   if (clipViewer_.HandleMessage(msg, wp, lp, chainResult)) return chainResult;
+  if (mouse_ && mouse_->Handle(msg, wp, lp, chainResult)) return chainResult;
   switch (msg) {
     case WM_MYSENDTO:
     case WM_MYOPEN:

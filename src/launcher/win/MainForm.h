@@ -21,6 +21,7 @@
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
 #include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/SystemKeyState.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
@@ -231,6 +232,7 @@ class TMainForm : public TForm,
 
   HWND wordEdit_ = nullptr;
   std::unique_ptr<TLauncherInput> input_;
+  std::unique_ptr<TLauncherMouse> mouse_;
   WNDPROC editDefProc_ = nullptr;
   HBRUSH inputBrush_ = nullptr;
   bool inputFailed_ = false;
