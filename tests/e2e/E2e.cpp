@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -159,6 +160,54 @@ std::string ReadAll(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::wstring Lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
+  return s;
+}
+
+bool PutOnClipboard(const std::wstring& text) {
+  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
+  ::EmptyClipboard();
+  bool ok = false;
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* p = ::GlobalLock(mem)) {
+      std::memcpy(p, text.c_str(), bytes);
+      ::GlobalUnlock(mem);
+      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    }
+    if (!ok) ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+  return ok;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = p;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+TypingTarget StartForTyping(LauncherProcess& p) {
+  TypingTarget t;
+  if (!p.Start()) return {};
+  t.main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  if (!t.main) return {};
+  t.edit = ::FindWindowExW(t.main, nullptr, L"Edit", nullptr);
+  // Start-up is over once the list for the empty line shows.
+  if (!t.edit || !WaitUntil([&] { return CommandWindowVisible(p.ProcessId()); }) || !WaitIdle(t.main) ||
+      !FocusWindow(t.edit))
+    return {};
+  return t;
 }
 
 std::string Utf8(const std::wstring& w) {

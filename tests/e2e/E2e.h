@@ -54,6 +54,12 @@ std::string ReadAll(const std::filesystem::path& p);
 std::string WithoutIndexing(const std::string& ini);
 
 std::string Utf8(const std::wstring& w);
+// Lower case, for paths whose drive letter completion may have lowered.
+std::wstring Lower(std::wstring s);
+
+// The clipboard, as another program puts text on it and reads it back.
+bool PutOnClipboard(const std::wstring& text);
+std::wstring ClipboardText();
 
 // Checks pred every 20 ms until it holds; false when timeoutMs passed first.
 template <class Pred>
@@ -92,6 +98,15 @@ bool WaitIdle(HWND window, DWORD timeoutMs = 5000);
 
 // The text of a window of any process (WM_GETTEXT).
 std::wstring WindowText(HWND window);
+
+// A started launcher ready for typing.
+struct TypingTarget {
+  HWND main = nullptr;  // "TMainform"
+  HWND edit = nullptr;  // its input line
+};
+// Starts the launcher, waits until start-up has listed the empty line, and
+// gives the input line the keyboard focus; null handles when a step failed.
+TypingTarget StartForTyping(LauncherProcess& p);
 
 // --- The command window and its result list ---------------------------------------
 // The command window ("TCmdForm") of process pid, or null.

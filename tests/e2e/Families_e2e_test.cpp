@@ -25,22 +25,6 @@ std::wstring TextOf(HWND window) {
   return std::wstring(buf, got);
 }
 
-bool PutOnClipboard(const std::wstring& text) {
-  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
-  ::EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  bool ok = false;
-  if (mem) {
-    std::memcpy(::GlobalLock(mem), text.c_str(), bytes);
-    ::GlobalUnlock(mem);
-    ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-    if (!ok) ::GlobalFree(mem);
-  }
-  ::CloseClipboard();
-  return ok;
-}
-
 std::string HexOf(const std::wstring& text) {
   return qx::ToUtf8(qx::StrToHexText(std::u16string(text.begin(), text.end())));
 }

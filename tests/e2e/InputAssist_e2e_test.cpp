@@ -31,14 +31,10 @@ class InputAssistE2e : public testing::Test {
     p_ = std::make_unique<LauncherProcess>(ini);
     out_ = p_->Folder() / L"recorder-out.txt";
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
-    ASSERT_TRUE(p_->Start());
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
-    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
     ASSERT_NE(edit_, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()); }));
-    ASSERT_TRUE(WaitIdle(main_));
-    ASSERT_TRUE(FocusWindow(edit_));
   }
   void TearDown() override {
     if (p_) p_->Stop();

@@ -23,42 +23,6 @@ const char* const kKeywordNames[] = {
     "paint",       "photos",   "player",    "powershell",  "wordpad",    "weather",  "explorer",
     "excel",       "outlook",  "onenote",   "notes",       "network",    "filezilla", "firefox"};
 
-bool PutOnClipboard(const std::wstring& text) {
-  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
-  ::EmptyClipboard();
-  bool ok = false;
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    if (void* p = ::GlobalLock(mem)) {
-      std::memcpy(p, text.c_str(), bytes);
-      ::GlobalUnlock(mem);
-      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-    }
-    if (!ok) ::GlobalFree(mem);
-  }
-  ::CloseClipboard();
-  return ok;
-}
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = p;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
-// Completion puts a keyword's lower-case name in front of a typed drive letter.
-std::wstring Lower(std::wstring s) {
-  for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
-  return s;
-}
-
 // Moves the mouse to a screen point, with the left button pressed or
 // released there when asked.
 void MouseAt(int x, int y, DWORD button = 0) {
@@ -98,15 +62,10 @@ class LauncherE2e : public testing::Test {
     p_ = std::make_unique<LauncherProcess>(ini);
     out_ = p_->Folder() / L"recorder-out.txt";
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
-    ASSERT_TRUE(p_->Start());
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
-    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
     ASSERT_NE(edit_, nullptr);
-    // Start-up is over once the list for the empty line shows.
-    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()); }));
-    ASSERT_TRUE(WaitIdle(main_));
-    ASSERT_TRUE(FocusWindow(edit_));
   }
   void TearDown() override {
     if (p_) p_->Stop();

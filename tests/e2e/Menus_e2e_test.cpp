@@ -16,53 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool PutOnClipboard(const std::wstring& text) {
-  for (int i = 0; i < 20 && !::OpenClipboard(nullptr); ++i) ::Sleep(50);
-  ::EmptyClipboard();
-  bool ok = false;
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    if (void* p = ::GlobalLock(mem)) {
-      std::memcpy(p, text.c_str(), bytes);
-      ::GlobalUnlock(mem);
-      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-    }
-    if (!ok) ::GlobalFree(mem);
-  }
-  ::CloseClipboard();
-  return ok;
-}
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = p;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
-std::wstring Lower(std::wstring s) {
-  for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
-  return s;
-}
-
 class MenusE2e : public testing::Test {
  protected:
   void StartLauncher(const std::string& keywords) {
     p_ = std::make_unique<LauncherProcess>(keywords + "[Setup]\r\nhide=0\r\n");
-    ASSERT_TRUE(p_->Start());
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
-    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
     ASSERT_NE(edit_, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()); }));
-    ASSERT_TRUE(WaitIdle(main_));
-    ASSERT_TRUE(FocusWindow(edit_));
   }
   void TearDown() override {
     if (p_) p_->Stop();

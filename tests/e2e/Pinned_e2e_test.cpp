@@ -46,14 +46,11 @@ class PinnedE2e : public testing::Test {
   }
 
   void Launch() {
-    ASSERT_TRUE(p_->Start());
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
-    edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
     ASSERT_NE(edit_, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()) && Rows().size() > 3; }));
-    ASSERT_TRUE(WaitIdle(main_));
-    ASSERT_TRUE(FocusWindow(edit_));
+    ASSERT_GT(Rows().size(), 3u);
   }
 
   std::vector<std::wstring> Rows() { return ListRows(p_->ProcessId()); }
