@@ -228,18 +228,9 @@ ensure_deb_src() {
         stanzas="$(awk -v mode=emit -v codename="$codename" "$APT_AWK" "${files[@]}")"
     fi
     if [[ -z "$stanzas" ]]; then
-        local cn="${codename:-bookworm}" key=/usr/share/keyrings/debian-archive-keyring.gpg
-        stanzas="Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $cn $cn-updates
-Components: main
-Signed-By: $key
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $cn-security
-Components: main
-Signed-By: $key"
+        # Source entries come only from this machine's own package sources.
+        say "no package source configured on this machine to derive deb-src entries from"
+        return 1
     fi
     say "adding $SRC_LIST"
     {
