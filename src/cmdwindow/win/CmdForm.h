@@ -64,10 +64,11 @@ struct CmdFormHost {
   virtual void KillWindowRow(HWND window) = 0;
   virtual void CopyFullPathOfInput(bool shiftDown) = 0;
   virtual void ShowRowContextMenu(int row, POINT screen) = 0;
-  // Actions whose window is not part of the program yet (settings dialog,
-  // keyword list, "Add Keyword...", pinning, the internal browser, input
-  // assist, the help page): the launcher tells the user plainly.
-  virtual void RequestUnavailable(CmdKeyAction action) = 0;
+  // List keys whose action belongs to the launcher: pinning and moving
+  // pinned rows, the row's menu, input assist in the editor. Actions whose
+  // window is not part of the program yet (settings dialog, keyword list,
+  // "Add Keyword...", the internal browser, the help page) tell the user so.
+  virtual void RunListAction(CmdKeyAction action) = 0;
   // The text shown for a dash command row's title ("-s" and the like).
   virtual String MinusCommandHint(const String& text) = 0;
   // A calculation for a "calcchar" row's title; false when it does not compute.

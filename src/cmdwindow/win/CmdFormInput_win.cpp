@@ -43,7 +43,7 @@ unsigned TCmdForm::Impl::Modifiers(LPARAM lp) {
 void TCmdForm::Impl::TakeAndAsk(CmdKeyAction action) {
   form.GetListWord(true, false, 0);
   ProcessMessages();
-  host.RequestUnavailable(action);
+  host.RunListAction(action);
 }
 
 void TCmdForm::Impl::ShowRowMenu(int row, POINT screen) {
@@ -121,7 +121,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
     case A::Settings:
       form.RemoveListFocus();
       ProcessMessages();
-      host.RequestUnavailable(A::Settings);
+      host.RunListAction(A::Settings);
       break;
     case A::Take:
       form.GetListWord(false, false, key);
@@ -167,7 +167,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
     // page, the help page and input assist are windows the program does not
     // have yet: the launcher tells the user.
     default:
-      host.RequestUnavailable(d.action);
+      host.RunListAction(d.action);
       break;
   }
 }
@@ -204,7 +204,7 @@ bool TCmdForm::Impl::EditorKeyDown(int key, unsigned mods) {
   if (d.action == CmdKeyAction::MenuShortcut) return EditMenuShortcut(key, mods);
   if (d.action == CmdKeyAction::KeywordList) {
     ProcessMessages();
-    host.RequestUnavailable(d.action);
+    host.RunListAction(d.action);
     return true;
   }
   RunAction(d, key, mods);

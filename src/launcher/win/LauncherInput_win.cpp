@@ -64,11 +64,6 @@ String UnavailableName(CmdKeyAction action) {
       return u"The keyword list";
     case CmdKeyAction::Settings:
       return u"The settings dialog";
-    case CmdKeyAction::InputAssist:
-      return u"Input assist";
-    case CmdKeyAction::ContextMenu:
-    case CmdKeyAction::EditMenu:
-      return u"The item menu";
     default:
       return u"This action";
   }
@@ -518,7 +513,7 @@ void TLauncherInput::KillWindowRow(HWND window) {
 
 void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
 
-void TLauncherInput::RequestUnavailable(CmdKeyAction action) {
+void TLauncherInput::RunListAction(CmdKeyAction action) {
   switch (action) {
     case CmdKeyAction::PinToggle:
     case CmdKeyAction::UnpinSelected:  // only offered on a pinned row, which the toggle unpins

@@ -135,7 +135,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void CloseWindowRow(HWND window) override;
   void KillWindowRow(HWND window) override;
   void ShowRowContextMenu(int row, POINT screen) override;
-  void RequestUnavailable(CmdKeyAction action) override;
+  void RunListAction(CmdKeyAction action) override;
   String MinusCommandHint(const String& text) override;
   bool Calculate(const String& text, String& result) override;
 

@@ -93,7 +93,7 @@ struct FakeHost : CmdFormHost {
   void KillWindowRow(HWND w) override { killedWindows.push_back(w); }
   void CopyFullPathOfInput(bool) override {}
   void ShowRowContextMenu(int row, POINT) override { menus.push_back(row); }
-  void RequestUnavailable(CmdKeyAction a) override { unavailable.push_back(a); }
+  void RunListAction(CmdKeyAction a) override { unavailable.push_back(a); }
   String MinusCommandHint(const String&) override { return {}; }
   bool Calculate(const String&, String&) override { return false; }
 };
