@@ -81,7 +81,8 @@ TRowLayout LayoutRow(const TRowLayoutInput& in, const TSettings& set, const TSki
 }
 
 String ShortenShownPath(StringView rowText, StringView browsedPath, int inputLineWidth) {
-  const auto limit = static_cast<size_t>(inputLineWidth / 9.5);
+  // A line not laid out yet has no width: every path counts as too long.
+  const size_t limit = inputLineWidth > 0 ? static_cast<size_t>(inputLineWidth / 9.5) : 0;
   if (!IsLocalPathLike(browsedPath) || browsedPath.size() <= limit) return String(rowText);
   const size_t last = browsedPath.find_last_of(u"/\\");
   if (last == StringView::npos || last == 0) return String(rowText);

@@ -138,6 +138,8 @@ TEST(RowTexts, ShortenShownPath) {
       // Case-sensitive replacement.
       {u"c:\\users\\me\\documents\\f", u"C:\\Users\\me\\Documents\\", 200, u"c:\\users\\me\\documents\\f"},
       {u"anything", u"not a path at all, long enough", 10, u"anything"},
+      // No width yet (a negative one must not wrap around to a huge limit).
+      {u"C:\\Users\\me\\Documents\\file.txt", u"C:\\Users\\me\\Documents\\", -50, u"... \\Documents\\file.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToUtf8(ShortenShownPath(c.row, c.browsed, c.width)), ToUtf8(c.want));
   EXPECT_EQ(ToUtf8(ShownRowText(u"a\r\nb", u"", 200)), "ab");
