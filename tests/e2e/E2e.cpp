@@ -17,13 +17,19 @@ fs::path BuildFolder() {
   return fs::path(buf).parent_path();
 }
 
-LauncherProcess::LauncherProcess(const std::string& ini) {
+LauncherProcess::LauncherProcess(const std::string& ini, const LaunchOptions& options) : exe_(options.exe) {
   static int n = 0;
   folder_ = fs::temp_directory_path() /
             (L"qxe2e-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(n++));
   fs::remove_all(folder_);
   fs::create_directories(folder_);
-  fs::copy_file(BuildFolder() / L"quorelix64.exe", Exe(), fs::copy_options::overwrite_existing);
+  fs::copy_file(BuildFolder() / exe_, Exe(), fs::copy_options::overwrite_existing);
+  if (options.artwork) {
+    std::error_code ec;
+    fs::copy(BuildFolder() / L"skins", folder_ / L"skins", fs::copy_options::recursive, ec);
+    for (const wchar_t* f : {L"defaulticon.ico", L"reminder.bmp", L"browseractive.bmp"})
+      fs::copy_file(BuildFolder() / f, folder_ / f, fs::copy_options::overwrite_existing, ec);
+  }
   std::ofstream(folder_ / L"quorelix.ini", std::ios::binary) << "\xEF\xBB\xBF" << WithoutIndexing(ini);
 }
 
@@ -449,38 +455,104 @@ void Note(const std::string& text) { std::printf("[   NOTE   ] %s\n", text.c_str
 
 fs::path ScreenshotFolder() { return BuildFolder().parent_path() / L"screenshots"; }
 
-bool SaveScreenshot(const std::string& name) {
+namespace {
+
+// Runs script under /bin/sh with file's Unix path as $1 and waits until it
+// leaves that file, or "$1.missing" (no ImageMagick) or "$1.failed".
+bool RunScreenScript(const std::wstring& script, const fs::path& file, std::string& why) {
   std::error_code ec;
-  fs::create_directories(ScreenshotFolder(), ec);
-  const fs::path file = ScreenshotFolder() / fs::path(name + ".png");
   const fs::path missing = fs::path(file.wstring() + L".missing");
   const fs::path failed = fs::path(file.wstring() + L".failed");
   for (const auto& f : {file, missing, failed}) fs::remove(f, ec);
   const std::wstring unixFile = UnixPath(file);
   if (unixFile.empty()) {
-    Note("no screenshot " + name + ": not running under Wine");
+    why = "not running under Wine";
     return false;
   }
   // Wine starts a Unix program given by its Unix path, but hands back no
   // process to wait for: the script leaves a file behind to say how it ended,
   // and the picture appears under its name only once it is complete.
-  const std::wstring script =
-      L"command -v import >/dev/null 2>&1 || { : > \"$1.missing\"; exit 0; }; "
-      L"import -window root \"$1.part.png\" && mv -f \"$1.part.png\" \"$1\" || : > \"$1.failed\"";
   std::wstring cmd = L"/bin/sh -c " + QuoteArg(script) + L" sh " + QuoteArg(unixFile);
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-    Note("no screenshot " + name + ": the shell did not start");
+    why = "the shell did not start";
     return false;
   }
   if (pi.hThread) ::CloseHandle(pi.hThread);
   if (pi.hProcess) ::CloseHandle(pi.hProcess);
   const bool ended = WaitUntil([&] { return fs::exists(file) || fs::exists(missing) || fs::exists(failed); }, 20000);
-  if (fs::exists(file)) return true;
-  if (fs::exists(missing)) Note("no screenshot " + name + ": ImageMagick's import is not installed");
-  else Note("no screenshot " + name + (ended ? ": import failed" : ": import did not finish in time"));
+  const bool ok = fs::exists(file);
+  if (!ok) {
+    if (fs::exists(missing)) why = "ImageMagick's import is not installed";
+    else why = ended ? "import failed" : "import did not finish in time";
+  }
   for (const auto& f : {missing, failed}) fs::remove(f, ec);
+  return ok;
+}
+
+}  // namespace
+
+bool NearColour(COLORREF a, COLORREF b, int tolerance) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+ScreenImage CaptureScreen() {
+  ScreenImage img;
+  const fs::path file =
+      fs::temp_directory_path() / (L"qxscreen-" + std::to_wstring(::GetCurrentProcessId()) + L".bmp");
+  const std::wstring script =
+      L"command -v import >/dev/null 2>&1 || { : > \"$1.missing\"; exit 0; }; "
+      L"import -window root -type TrueColor \"bmp3:$1.part\" && mv -f \"$1.part\" \"$1\" || : > \"$1.failed\"";
+  std::string why;
+  if (!RunScreenScript(script, file, why)) {
+    Note("no screen capture: " + why);
+    return img;
+  }
+  const std::string data = ReadAll(file);
+  std::error_code ec;
+  fs::remove(file, ec);
+  // A 24-bit uncompressed BMP, rows bottom-up unless its height is negative,
+  // each padded to four bytes.
+  if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return img;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(data[at + i]);
+    return v;
+  };
+  const uint32_t offset = u32(10);
+  const int w = static_cast<int32_t>(u32(18));
+  const int h = static_cast<int32_t>(u32(22));
+  const int bits = static_cast<uint8_t>(data[28]) | static_cast<uint8_t>(data[29]) << 8;
+  if (w <= 0 || h == 0 || bits != 24) return img;
+  const int rows = h < 0 ? -h : h;
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  if (data.size() < offset + stride * rows) return img;
+  img.width = w;
+  img.height = rows;
+  img.pixels.resize(static_cast<size_t>(w) * rows);
+  for (int y = 0; y < rows; ++y) {
+    const size_t row = offset + stride * static_cast<size_t>(h < 0 ? y : rows - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const size_t p = row + static_cast<size_t>(x) * 3;
+      img.pixels[static_cast<size_t>(y) * w + x] =
+          RGB(static_cast<uint8_t>(data[p + 2]), static_cast<uint8_t>(data[p + 1]), static_cast<uint8_t>(data[p]));
+    }
+  }
+  return img;
+}
+
+bool SaveScreenshot(const std::string& name) {
+  std::error_code ec;
+  fs::create_directories(ScreenshotFolder(), ec);
+  const fs::path file = ScreenshotFolder() / fs::path(name + ".png");
+  const std::wstring script =
+      L"command -v import >/dev/null 2>&1 || { : > \"$1.missing\"; exit 0; }; "
+      L"import -window root \"$1.part.png\" && mv -f \"$1.part.png\" \"$1\" || : > \"$1.failed\"";
+  std::string why;
+  if (RunScreenScript(script, file, why)) return true;
+  Note("no screenshot " + name + ": " + why);
   return false;
 }
 

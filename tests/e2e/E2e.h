@@ -16,15 +16,22 @@ namespace qxe2e {
 // The folder that holds the test programs and the built launcher.
 std::filesystem::path BuildFolder();
 
+// Which of the built programs runs, and whether the skins and pictures that
+// ship beside it go with it.
+struct LaunchOptions {
+  std::wstring exe = L"quorelix64.exe";
+  bool artwork = false;
+};
+
 class LauncherProcess {
  public:
   // Copies the launcher into a fresh folder; ini (UTF-8) becomes its
   // "quorelix.ini" there, which makes the folder its data folder.
-  explicit LauncherProcess(const std::string& ini = "");
+  explicit LauncherProcess(const std::string& ini = "", const LaunchOptions& options = {});
   ~LauncherProcess();
 
   const std::filesystem::path& Folder() const { return folder_; }
-  std::filesystem::path Exe() const { return folder_ / L"quorelix64.exe"; }
+  std::filesystem::path Exe() const { return folder_ / exe_; }
 
   // Starts the launcher with a command line after the program path.
   bool Start(const std::wstring& args = L"");
@@ -41,6 +48,7 @@ class LauncherProcess {
 
  private:
   std::filesystem::path folder_;
+  std::wstring exe_;
   PROCESS_INFORMATION pi_{};
 };
 
@@ -125,6 +133,19 @@ int SelectedRow(DWORD pid);
 // prints a note: a screenshot is for the person reading the results, never
 // a reason for a test to fail. True when the file was written.
 bool SaveScreenshot(const std::string& name);
+
+// The X screen as the user sees it, read back through ImageMagick's "import";
+// empty (width 0) when that is not possible.
+struct ScreenImage {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;  // RGB(r, g, b), top-down
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  bool Has(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+ScreenImage CaptureScreen();
+// Channels within tolerance of each other.
+bool NearColour(COLORREF a, COLORREF b, int tolerance = 8);
 std::filesystem::path ScreenshotFolder();
 
 }  // namespace qxe2e

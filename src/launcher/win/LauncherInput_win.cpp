@@ -335,19 +335,26 @@ bool TLauncherInput::ListElementVisible() {
   return CommandWindowExists() && CmdForm->AnyCustomElementVisible();
 }
 
-// The icon and title beside the input line come with the window design; until
-// then the line shows the text alone and there is nothing to refresh.
-void TLauncherInput::RefreshIconAndTitle() {}
-void TLauncherInput::SetIconForCurrentWord(const String&, bool) {}
-void TLauncherInput::SetIconForCurrentWord(const String&, const TListObject*, bool) {}
-void TLauncherInput::SetIconForCurrentWord() {}
+void TLauncherInput::RefreshIconAndTitle() { form_.View().RefreshIconAndTitle(); }
+
+void TLauncherInput::SetIconForCurrentWord(const String& text, bool withCurrentItem) {
+  form_.View().SetIconForCurrentWord(text, withCurrentItem ? CurrentItem.get() : nullptr, false);
+}
+
+void TLauncherInput::SetIconForCurrentWord(const String& text, const TListObject* item, bool tempAllowHint) {
+  form_.View().SetIconForCurrentWord(text, const_cast<TListObject*>(item), tempAllowHint);
+}
+
+void TLauncherInput::SetIconForCurrentWord() {
+  form_.View().SetIconForCurrentWord(Text(), CurrentItem.get(), false);
+}
 
 void TLauncherInput::RestartListTimer(int ms) {
   form_.StopTimer(kListTimer);
   form_.StartTimer(kListTimer, static_cast<UINT>(std::max(ms, 1)), [this] { ListTimerFired(); });
 }
 
-bool TLauncherInput::IsIdleInfoShown() { return false; }
+bool TLauncherInput::IsIdleInfoShown() { return form_.View().IsIdleInfoShown(); }
 
 void TLauncherInput::ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) {
   DoExecuteArgs args;
@@ -491,10 +498,9 @@ int TLauncherInput::InputLineWidth() {
   return r.right - r.left;
 }
 
-// The drop-down arrow is drawn by the window design, which does not draw one yet.
-void TLauncherInput::DrawArrowButton(bool) {}
+void TLauncherInput::DrawArrowButton(bool up) { form_.View().DrawArrowButton(up); }
 
-void TLauncherInput::ApplyDesign(const String& sender) { form_.ApplyLauncherWidth(); }
+void TLauncherInput::ApplyDesign(const String& sender) { form_.SetDesign(u"", false, true, sender); }
 
 void TLauncherInput::RepaintLauncher() { ::InvalidateRect(form_.Handle(), nullptr, TRUE); }
 

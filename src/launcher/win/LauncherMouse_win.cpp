@@ -5,6 +5,8 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/ItemActions.h"
 #include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/LauncherView_win.h"
+#include "cmdwindow/win/AlphaForm.h"
 #include "store/Setup.h"
 #include "ui/Dpi.h"
 
@@ -25,6 +27,18 @@ bool TLauncherMouse::NearRightEdge(int x) const {
   return x >= rc.right - ScaleDpi(kGripPx);
 }
 
+void TLauncherMouse::ArrowClicked() {
+  if (CmdForm && CmdForm->Visible()) {
+    CmdForm->Hide();
+    view_.DrawArrowButton(false);
+    input_.FocusLine();
+    return;
+  }
+  input_.BuildListContent(!Settings.dropbuttonauto, false, false, {});
+  input_.DisplayList(true, true);
+  view_.DrawArrowButton(true);
+}
+
 bool TLauncherMouse::ResizeAllowed() const {
   // Medium and alpha skins have a size of their own.
   return !((Settings.skintype == 2 || Settings.skintype == 3) && !Settings.skinname.empty());
@@ -39,6 +53,21 @@ bool TLauncherMouse::Handle(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_LBUTTONDOWN: {
       const int x = GET_X_LPARAM(lp);
+      const TLauncherView::THit hit = view_.HitTest(POINT{x, GET_Y_LPARAM(lp)});
+      if (hit == TLauncherView::THit::Arrow) {
+        ArrowClicked();
+        result = 0;
+        return true;
+      }
+      // On an alpha skin the press on the pictures drags the skin's window.
+      if (hit != TLauncherView::THit::Background && AlphaForm() && AlphaForm()->Handle()) {
+        POINT screen{x, GET_Y_LPARAM(lp)};
+        ::ClientToScreen(window_, &screen);
+        ::ScreenToClient(AlphaForm()->Handle(), &screen);
+        ::SendMessageW(AlphaForm()->Handle(), WM_LBUTTONDOWN, wp, MAKELPARAM(screen.x, screen.y));
+        result = 0;
+        return true;
+      }
       const uint64_t now = ::GetTickCount64();
       if (lastClickTick_ != 0 && now - lastClickTick_ <= kQuickPressMs) input_.DismissListCustomElements(true, true);
       lastClickTick_ = now;
@@ -57,8 +86,8 @@ bool TLauncherMouse::Handle(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       if (!resizeDragging_) {
         resizeCursor_ = NearRightEdge(x) && ResizeAllowed();
       } else if (resizeCursor_ && !Settings.lockwindow) {
-        // "width" is the input line's width: the window adds the line's margins.
-        const int width = ResizedWidth(UnscaleDpi(x), 2 * 8);
+        // "width" is the input line's width: the layout's offset lies left of it.
+        const int width = ResizedWidth(x, view_.ResizeWidthOffset());
         Settings.width = width;
         if (Settings.skintype == 4) Settings.customwidth = width;
         input_.ApplyDesign(u"resize");

@@ -67,20 +67,22 @@ TMainForm::TMainForm(const OwnArguments& own)
 
 TMainForm::~TMainForm() {
   if (core_.engine) core_.engine->Runner().Cancel();
-  if (inputBrush_) ::DeleteObject(inputBrush_);
   if (MainForm == this) MainForm = nullptr;
 }
 
 bool TMainForm::Create() {
   MainForm = this;
   MyInit();
-  const int w = ScaleDpi(460), h = ScaleDpi(64);
+  // The design gives the window its size; this is only where it starts.
+  const int w = ScaleDpi(481), h = ScaleDpi(66);
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = ::GetSystemMetrics(SM_CYSCREEN) / 4;
+  // Without an Alt+Tab entry when asked: a tool window has none.
+  const DWORD exStyle = Settings.noalttab ? WS_EX_TOOLWINDOW : 0;
   // Other programs find the window by its class and title: it gets the title
   // once it is complete, so that none finds it half built.
-  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kMainWindowClass), u"", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN,
-                    0, Application().Handle(), x, y, w, h))
+  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kMainWindowClass), u"", WS_POPUP | WS_CLIPCHILDREN, exStyle,
+                    Application().Handle(), x, y, w, h))
     return false;
   FormCreate();
   SetCaption(kMainWindowTitle);
@@ -207,6 +209,7 @@ void TMainForm::CreateInputLine() {
   RECT r;
   ::GetClientRect(Handle(), &r);
   const int margin = ScaleDpi(8);
+  // No bevel: the design places and colours the line.
   wordEdit_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, margin, margin,
                                 r.right - 2 * margin, r.bottom - 2 * margin, Handle(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInputId)),
@@ -216,22 +219,13 @@ void TMainForm::CreateInputLine() {
   ::SetWindowLongPtrW(wordEdit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   editDefProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
-  inputBrush_ = ::CreateSolidBrush(Colour(Settings.textbackcolor));
   input_ = std::make_unique<TLauncherInput>(*this, wordEdit_);
-  mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_);
+  view_ = std::make_unique<TLauncherView>(*this);
+  mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
 }
 
-void TMainForm::ApplyLauncherWidth() {
-  if (!Handle() || !wordEdit_) return;
-  // "width" is the input line's width; the window adds its margins.
-  const int w = ScaleDpi(std::max<int32_t>(Settings.width, 30)) + 2 * ScaleDpi(8);
-  RECT wr;
-  ::GetWindowRect(Handle(), &wr);
-  ::SetWindowPos(Handle(), nullptr, 0, 0, w, wr.bottom - wr.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT r;
-  ::GetClientRect(Handle(), &r);
-  const int margin = ScaleDpi(8);
-  ::MoveWindow(wordEdit_, margin, margin, r.right - 2 * margin, r.bottom - 2 * margin, TRUE);
+void TMainForm::SetDesign(const String& newskin, bool startup, bool allowsettop, const String& sender) {
+  if (view_) view_->SetDesign(newskin, startup, allowsettop, sender);
 }
 
 void TMainForm::CommandWindowCreated() {
@@ -365,8 +359,10 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
     showHide_.Hide(now);
     if (input_) input_->HideInputAssist();
     if (Settings.infoonfocus && !Settings.holdtext) SetNewWord(u"", false);
+    view_->HideAlphaWindow();
     Hide();
     HideCommandWindow();
+    if (Settings.infoenabled) view_->DisplayIdleInfo(true);
     if (TrayIconOnHide(Settings) && tray_) tray_->AddIcon(kApplicationTitle);
     return;
   }
@@ -374,11 +370,20 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   startHidden_ = false;
   RememberForegroundWindow();
   if (tray_) tray_->RemoveIcon(false, Settings);
-  if (Settings.stayontop)
-    ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (Settings.stayontop) view_->ApplyTopmost(true);
+  if (Settings.infoenabled) view_->RestoreInputAfterIdleInfo(forceKeepInput);
   if (Settings.center != 0) CenterLauncher();
-  ProcessMessages();
-  Show(SW_SHOW);
+  if (SkinState.transparentControls) ::InvalidateRect(wordEdit_, nullptr, TRUE);
+  if (view_->HasAlphaWindow()) {
+    view_->ShowAlphaWindow();
+    Show(SW_SHOW);
+    view_->RefreshAlphaSkin();
+    ProcessMessages();
+  } else {
+    ProcessMessages();
+    Show(SW_SHOW);
+    if (view_->DisplayType() == kDisplayAlpha) view_->RefreshAlphaSkin();
+  }
   // A list that was showing rows comes back with the launcher.
   if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
       ListContent.Count() > 0)
@@ -388,7 +393,10 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
     ResetCurrentSearch();
   ::BringWindowToTop(Handle());
   ::SetForegroundWindow(Handle());
+  if (Settings.infoenabled) view_->DisplayIdleInfo(false);
+  if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) view_->ShowInfoOnFocus();
   FocusInput();
+  if (!view_->IconVisible()) view_->SetSkinIcon();
 }
 
 void TMainForm::ShowLauncher(int lockMs) { ManageShowHide(true, false, lockMs); }
@@ -461,18 +469,16 @@ void TMainForm::CenterLauncher() {
   Families().WindowControl().CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), false);
 }
 
+void TMainForm::StopFocusTimer() {
+  if (view_) view_->StopFocusTimer();
+}
+
+void TMainForm::StopTimeTimer() {
+  if (view_) view_->StopTimeTimer();
+}
+
 void TMainForm::ShowToast(const String& msg) {
-  if (!wordEdit_) return;
-  // The title line is the band above the input line until skins lay it out.
-  RECT line;
-  ::GetWindowRect(wordEdit_, &line);
-  ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&line), 2);
-  const TPanelRect title{line.left + ScaleDpi(6), 0, line.right - line.left, line.top > 0 ? line.top : ScaleDpi(8)};
-  HFONT font = reinterpret_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  const TToastLayout layout =
-      LayoutToast(msg, Settings.skintype, title, line.right - line.left,
-                  [&](const String& t) { return MeasureText(Handle(), font, t); }, [](int v) { return ScaleDpi(v); });
-  toast_.Show(Handle(), layout, Colour(ToastFontColour(Settings)), font);
+  if (view_) view_->ShowToast(toast_, msg);
 }
 
 void TMainForm::OnTrayIcon(LPARAM notification) {
@@ -506,18 +512,26 @@ void TMainForm::AppActivate() {
     window = front == ::GetWindow(Handle(), GW_OWNER) ? TActivatedWindow::Application
              : ::IsWindowVisible(front)              ? TActivatedWindow::Visible
                                                      : TActivatedWindow::Hidden;
-  if (ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending))
-    ManageShowHide(true, false, kShowHideLockMs);
+  if (!ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending)) return;
+  view_->SetBlend(true);
+  ManageShowHide(true, false, kShowHideLockMs);
 }
 
 void TMainForm::AppDeactivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
   if (!deactivations_.Accept(::GetTickCount64())) return;
+  view_->SetBlend(false);
   if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
   const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
   if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
       !elementShown)
     HideCommandWindow();
+  if (Settings.infoenabled) view_->DisplayIdleInfo(true);
+  view_->FreeTitleHint();
+  if (view_->HasAlphaWindow() && !Settings.hide) {
+    view_->RefreshAlphaSkin(false);
+    ProcessMessages();
+  }
 }
 
 void TMainForm::RunHotkeyKeyword(const DoExecuteArgs& args) {
@@ -663,13 +677,11 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_CTLCOLOREDIT:
-      if (reinterpret_cast<HWND>(lp) == wordEdit_ && inputBrush_) {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        ::SetTextColor(dc, Colour(inputFailed_ ? Settings.failcolor : Settings.textcolor));
-        ::SetBkColor(dc, Colour(Settings.textbackcolor));
-        return reinterpret_cast<LRESULT>(inputBrush_);
-      }
+      if (reinterpret_cast<HWND>(lp) == wordEdit_ && view_)
+        return reinterpret_cast<LRESULT>(view_->InputColours(reinterpret_cast<HDC>(wp), inputFailed_));
       return TForm::OnMessage(msg, wp, lp);
+    case WM_ERASEBKGND:
+      return 1;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
         FocusInput();
@@ -679,8 +691,9 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_MOVE:
-      // The result window stays under the launcher.
+      // The result window stays under the launcher, the alpha window with it.
       if (CommandWindowExists() && CmdForm->Visible()) CmdForm->SetListPos();
+      if (view_) view_->FollowMainWindow();
       return TForm::OnMessage(msg, wp, lp);
     case WM_ACTIVATEAPP:
       if (wp) AppActivate();
@@ -700,10 +713,11 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return result;
     }
     case WM_PAINT: {
-      const LRESULT result = TForm::OnMessage(msg, wp, lp);
+      if (view_) view_->Paint();
+      else TForm::OnMessage(msg, wp, lp);
       if (flags_.SendToPending)
         Application().Post([this] { RunFirstPaint(*lifecycle_, flags_); });
-      return result;
+      return 0;
     }
     case WM_CLOSE:
       RunFormClose(*lifecycle_, Settings, flags_);

@@ -22,6 +22,7 @@
 #include "launcher/win/CommandFamilies.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
+#include "launcher/win/LauncherView_win.h"
 #include "launcher/win/SystemKeyState.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
@@ -82,8 +83,11 @@ class TMainForm : public TForm,
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();
-  // Sizes the launcher and its input line to the "width" setting.
-  void ApplyLauncherWidth();
+  // The launcher's look: the skin, layout, icon, title and painting.
+  TLauncherView& View() { return *view_; }
+  // Applies newskin (or "skinname" again) to the launcher; sender "resize"
+  // while the user drags its edge.
+  void SetDesign(const String& newskin, bool startup, bool allowsettop, const String& sender);
 
   // Runs a line at once (see TExecuteEngine::DoExecute).
   bool DoExecute(const DoExecuteArgs& args);
@@ -145,8 +149,8 @@ class TMainForm : public TForm,
   StringList ProgramArguments() override;
   String ParamsAfterSwitch(StringView sw) override;
   void Execute(const DoExecuteArgs& args) override;
-  void StopFocusTimer() override {}
-  void StopTimeTimer() override {}
+  void StopFocusTimer() override;
+  void StopTimeTimer() override;
   void ClearInfoTextInInput() override;
   void ShowIfInactive() override;
   bool PathExists(const String& path) override;
@@ -173,6 +177,7 @@ class TMainForm : public TForm,
   friend class TMainFormLifecycle;
   friend class TMainFormHost;
   friend class TLauncherInput;
+  friend class TLauncherView;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -233,8 +238,8 @@ class TMainForm : public TForm,
   HWND wordEdit_ = nullptr;
   std::unique_ptr<TLauncherInput> input_;
   std::unique_ptr<TLauncherMouse> mouse_;
+  std::unique_ptr<TLauncherView> view_;
   WNDPROC editDefProc_ = nullptr;
-  HBRUSH inputBrush_ = nullptr;
   bool inputFailed_ = false;
   bool afterTimerOn_ = false;
   HWND prevForeground_ = nullptr;

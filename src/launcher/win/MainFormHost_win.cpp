@@ -111,17 +111,10 @@ void TMainFormHost::SetLauncherPosition(int left, int top) {
   ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TMainFormHost::ApplyDesign(const String&, int) {
-  // No skins yet: the design is the input line filling the window, which
-  // follows the window's new size.
-  HWND edit = form_.WordEdit();
-  if (!edit) return;
-  RECT r{};
-  ::GetClientRect(form_.Handle(), &r);
-  const int margin = qx::ScaleDpi(8);
-  ::SetWindowPos(edit, nullptr, margin, margin, r.right - 2 * margin, r.bottom - 2 * margin,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void TMainFormHost::SetStatePanel() { form_.View().SetStatePanel(); }
+void TMainFormHost::UpdateBadges() { form_.View().UpdateBadges(); }
+
+void TMainFormHost::ApplyDesign(const String& sender, int) { form_.SetDesign(u"", false, true, sender); }
 
 int TMainFormHost::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
@@ -177,7 +170,15 @@ void TMainFormHost::ClearClipboardHistory() {
 }
 
 void TMainFormHost::OpenSettingsTask(TSettingsTask) { NotAvailable(u"The settings dialog"); }
-void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem&) { NotAvailable(u"The settings dialog"); }
+void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
+  // A skin named by the request loads without the dialog; everything else
+  // needs the dialog.
+  if (item.t == u"skin" && SkinRequestLoadsDirectly(item.param)) {
+    form_.View().LoadSkin(Trim(item.param));
+    return;
+  }
+  NotAvailable(u"The settings dialog");
+}
 void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
   NotAvailable(u"The keyword editor");
 }

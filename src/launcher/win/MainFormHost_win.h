@@ -36,8 +36,8 @@ class TMainFormHost final : public TLauncherWindowHost {
   void ShowToast(const String& text) override;
   void ShowMessage(const String& text) override;
   void ShowError(const String& text) override;
-  void SetStatePanel() override {}  // no state letters beside the input line yet
-  void UpdateBadges() override {}   // no reminder badge yet
+  void SetStatePanel() override;
+  void UpdateBadges() override;
 
   void ShowIfInactive() override;
   void ShowLauncher() override;

@@ -55,6 +55,18 @@ void TMainFormLifecycle::SetWindowPosition(int left, int top) {
   ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TMainFormLifecycle::SetHintHidePause(int ms) { form_.View().SetHintHidePause(ms); }
+
+void TMainFormLifecycle::SetDoubleBuffering(int drawmode) { form_.View().SetDoubleBuffering(drawmode); }
+
+void TMainFormLifecycle::SetDesign(const String& skinText) { form_.SetDesign(skinText, true, true, u""); }
+
+void TMainFormLifecycle::LoadDefaultIcon() { form_.View().LoadDefaultIcon(); }
+
+void TMainFormLifecycle::FreeTitleHint() { form_.View().FreeTitleHint(); }
+
+void TMainFormLifecycle::FreeAlphaWindow() { form_.View().FreeAlphaWindow(); }
+
 void TMainFormLifecycle::AddTrayIcon() {
   if (form_.tray_) form_.tray_->AddIcon(kApplicationTitle);
 }

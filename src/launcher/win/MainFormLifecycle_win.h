@@ -21,11 +21,11 @@ class TMainFormLifecycle : public LifecyclePort {
   void SeedRandom() override;
   void SetInputText(const String& text) override;
   void RememberForegroundWindow() override;
-  void SetHintHidePause(int) override {}  // no hints yet
+  void SetHintHidePause(int ms) override;
   void ParseScanDirsAndTags() override;
-  void SetMenuShortcuts(bool, bool) override {}  // no menus yet
+  void SetMenuShortcuts(bool, bool) override {}  // the menus take their shortcuts from the settings as they open
   String OpenAppWizard() override { return {}; }  // no wizard yet
-  void SetDoubleBuffering(int) override {}  // the window paints without flicker already
+  void SetDoubleBuffering(int drawmode) override;
   void HookApplicationEvents() override {}  // activation follows the window's own messages
   void SetMainPriority(int priority) override;
   void ParseSourceOrders() override;
@@ -33,15 +33,15 @@ class TMainFormLifecycle : public LifecyclePort {
   void SetWindowPosition(int left, int top) override;
   void AddTrayIcon() override;
   void PrepareInputLine() override;  // done with the window
-  void SetDesign(const String&) override {}  // no skins applied yet
+  void SetDesign(const String& skinText) override;
   bool RegisterMainHotkey(int modifiers, int key) override;
   void ShowWarning(const String& text, const String& caption) override;
   void RegisterAllHotkeys() override;
-  void SetMenuChecks(bool, bool, bool) override {}  // no menus yet
+  void SetMenuChecks(bool, bool, bool) override {}  // the menus take their check marks from the settings as they open
   void SetArrowCursor() override;
   void SuppressFirstShow() override;
   void ManageShowHide(bool show, bool forceKeepInput, int lockMs) override;
-  void LoadDefaultIcon() override {}  // no skin icons yet
+  void LoadDefaultIcon() override;
   void CenterLauncher() override;
   void GetWindowPosition(int& left, int& top) override;
   void GetDesktopSize(int& width, int& height) override;
@@ -75,10 +75,10 @@ class TMainFormLifecycle : public LifecyclePort {
   void FreeRemainingLists() override;
   void RemoveTrayIcon() override;
   void UnregisterMainHotkey() override;
-  void FreeTitleHint() override {}  // no title hint yet
+  void FreeTitleHint() override;
   bool EditIniRequested() override;
   void OpenIniFile() override;
-  void FreeAlphaWindow() override {}  // no alpha window yet
+  void FreeAlphaWindow() override;
   void WriteClipBoard() override;
   void FreeClipHistory() override;
   void Terminate() override;

@@ -192,11 +192,6 @@ void OpenCurrentKeyword(TMainForm& form) {
   ::MessageBoxW(form.Handle(), L"Keyword not found...", L"Info", MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
 }
 
-void ApplyStayOnTop(TMainForm& form) {
-  ::SetWindowPos(form.Handle(), Settings.stayontop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 void OpenHelp(TMainForm& form) {
   TLaunchOpener opener(form.Engine().Launcher());
   TMakerPages(opener, Settings).OpenHelp(u"");
@@ -234,14 +229,13 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
     return form.ShowToast(u"Reloading skin");
   }
   if (n == "reverse1") return input.Line().ProcessInput(5);
-  if (n == "Showhint1") return NotAvailable(form, u"The hint");
+  if (n == "Showhint1") return form.View().SetIconForCurrentWord(input.Text(), CurrentItem.get(), true);
   if (n == "toggleautohide1") {
     Settings.hide = !Settings.hide;
     return input.ApplyDesign(u"");
   }
   if (n == "Stayontop1") {
     Settings.stayontop = !Settings.stayontop;
-    ApplyStayOnTop(form);
     return input.ApplyDesign(u"");
   }
   if (n == "togglelockwindowposition") {
