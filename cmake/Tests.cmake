@@ -62,6 +62,12 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   endif()
 endforeach()
 
+# The launcher's tests read the shipped skins where the build puts them.
+if(TARGET launcher_tests)
+  add_dependencies(launcher_tests qxartwork)
+  target_compile_definitions(launcher_tests PRIVATE QX_PROGRAM_DIR="${QX_PROGRAM_DIR}")
+endif()
+
 if(WIN32)
   # Helper programs that tests start, and the end-to-end tests that drive the
   # real program under Wine on an X display.

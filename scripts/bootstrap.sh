@@ -11,6 +11,7 @@ PACKAGES=(
   wine64 wine xvfb xdotool x11-utils imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   zlib1g-dev libpcre2-dev libjpeg-dev libpng-dev
+  python3
 )
 
 missing=()
