@@ -309,7 +309,7 @@ def alpha_fancy():
 
 def scale_dark_tile():
     """An 8 x 8 tile of the dark scale skin: its background with a faint diagonal weave."""
-    base, line = hex_rgb("#23272e"), hex_rgb("#272c34")
+    base, line = hex_rgb("#171b1d"), hex_rgb("#1c2124")
     c = Canvas(8, 8)
     for y in range(8):
         for x in range(8):
