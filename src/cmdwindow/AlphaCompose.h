@@ -3,9 +3,9 @@
 // (or a hole) everywhere else.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "support/Picture.h"
 
 namespace qx {
 
@@ -14,15 +14,6 @@ struct TRgbBytes {
 };
 // Red is the colour value's low byte, green the second, blue the third.
 TRgbBytes ColorToRGBBytes(uint32_t color);
-
-// A 32-bit top-down picture, one 0xAARRGGBB value per pixel (the byte order
-// of a 32-bit DIB section).
-struct TPixels32 {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 
 // Starts from a copy of skin (premultiplied alpha) and, wherever snapshot
 // differs from key in red, green or blue, puts the snapshot colour opaque

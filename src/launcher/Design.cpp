@@ -184,12 +184,4 @@ int CenteredTileOrigin(int area, int picture) {
   return x;
 }
 
-void PremultiplyAlpha(uint8_t* bgra, size_t pixelCount) {
-  for (size_t i = 0; i < pixelCount; ++i) {
-    uint8_t* p = bgra + 4 * i;
-    const unsigned a = p[3];
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
-  }
-}
-
 }  // namespace qx

@@ -102,7 +102,5 @@ std::vector<TBorderMark> PanelBorderMarks(StringView name, int width, int height
 // The first offset at which copies of a picture of size `picture` are drawn so
 // that one copy sits centred in `area`: 0 or less.
 int CenteredTileOrigin(int area, int picture);
-// Multiplies the colour channels of 32-bit BGRA pixels by their alpha.
-void PremultiplyAlpha(uint8_t* bgra, size_t pixelCount);
 
 }  // namespace qx

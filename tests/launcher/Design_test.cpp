@@ -202,16 +202,11 @@ TEST(DesignDrawing, PanelBorderMarks) {
   EXPECT_TRUE(PanelBorderMarks(u"OtherPanel", 100, 50, s, TSkinState{}, dpi).empty());
 }
 
-TEST(DesignDrawing, CenteredTileAndPremultiply) {
+TEST(DesignDrawing, CenteredTileOrigin) {
   EXPECT_EQ(CenteredTileOrigin(100, 30), -25);  // 35 reduced by whole copies
   EXPECT_EQ(CenteredTileOrigin(100, 100), 0);
   EXPECT_EQ(CenteredTileOrigin(50, 80), -15);
   EXPECT_EQ(CenteredTileOrigin(50, 0), 0);
-
-  uint8_t px[] = {200, 100, 50, 128, 10, 20, 30, 255, 90, 90, 90, 0};
-  PremultiplyAlpha(px, 3);
-  const uint8_t want[] = {100, 50, 25, 128, 10, 20, 30, 255, 0, 0, 0, 0};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(px[i], want[i]) << i;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "launcher/Design.h"
 #include "store/Setup.h"
+#include "support/Picture.h"
 #include "ui/Application.h"
 
 namespace qx {
@@ -213,7 +213,7 @@ TAlpha* CreateAlphaWindow(HWND mainForm, const TPixels32& skin) {
   DestroyAlphaWindow();
   // Layered output needs premultiplied colours; the skin arrives as loaded.
   gSource = skin;
-  PremultiplyAlpha(reinterpret_cast<uint8_t*>(gSource.pixels.data()), gSource.pixels.size());
+  PremultiplyAlpha(gSource);
   LONG_PTR style = ::GetWindowLongPtrW(mainForm, GWL_STYLE);
   style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
   ::SetWindowLongPtrW(mainForm, GWL_STYLE, style);
