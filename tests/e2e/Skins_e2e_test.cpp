@@ -12,7 +12,7 @@
 #include <string>
 
 #include "e2e/E2e.h"
-#include "support/Picture.h"
+#include "ui/Picture.h"
 
 using namespace qxe2e;
 namespace fs = std::filesystem;
@@ -53,15 +53,26 @@ std::optional<COLORREF> SkinColour(const std::map<std::string, std::string>& ski
 
 COLORREF PixelColour(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
+// A skin's picture as the program reads it (PNG, JPEG or BMP), straight alpha.
+std::optional<qx::TPixels32> SkinPicture(const fs::path& file) {
+  const qx::TPicture picture =
+      qx::TPicture::LoadFromFile(qx::String(reinterpret_cast<const char16_t*>(file.wstring().c_str())));
+  if (picture.Empty()) return std::nullopt;
+  qx::TPixels32 pixels = picture.Pixels();
+  if (pixels.width <= 0) return std::nullopt;
+  return pixels;
+}
+
 struct Launcher {
   std::unique_ptr<LauncherProcess> process;
   TypingTarget target;
 };
 
-// Starts the program with the shipped artwork beside it, ready for typing.
-Launcher Start(const std::wstring& exe, const std::string& ini = "") {
+// Starts the program with the shipped artwork beside it, ready for typing;
+// one history entry gives the empty line a list to show.
+Launcher Start(const std::wstring& exe) {
   Launcher l;
-  l.process = std::make_unique<LauncherProcess>(ini, LaunchOptions{exe, true});
+  l.process = std::make_unique<LauncherProcess>("[History]\r\nH0=hello\r\n", LaunchOptions{exe, true});
   l.target = StartForTyping(*l.process);
   return l;
 }
@@ -160,8 +171,7 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
     EXPECT_EQ(ar.top, r.top);
     auto it = skin.find("skinpicture");
     ASSERT_NE(it, skin.end());
-    const auto picture = qx::DecodePictureFile(
-        qx::String(reinterpret_cast<const char16_t*>((skinFile.parent_path() / it->second).wstring().c_str())));
+    const auto picture = SkinPicture(skinFile.parent_path() / it->second);
     ASSERT_TRUE(picture);
     EXPECT_EQ(w, picture->width);
     EXPECT_EQ(h, picture->height);
@@ -194,8 +204,7 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
   const int panelY = r.bottom - 2 - 2;
   const std::string pictureKey = s.displayType == 4 ? "skintilepicture" : "skinpicture";
   if (auto it = skin.find(pictureKey); it != skin.end()) {
-    const auto picture = qx::DecodePictureFile(
-        qx::String(reinterpret_cast<const char16_t*>((skinFile.parent_path() / it->second).wstring().c_str())));
+    const auto picture = SkinPicture(skinFile.parent_path() / it->second);
     ASSERT_TRUE(picture) << it->second;
     const int px = (panelX - (r.left + 2)) % picture->width;
     const int py = (panelY - (r.top + 2)) % picture->height;

@@ -15,6 +15,10 @@ namespace {
 TPixels32 gSource;
 std::unique_ptr<TAlpha> gAlpha;
 bool gDragging = false;  // the drag moves only the layered window
+HWND gMain = nullptr;    // the main window in alpha mode, and its look before
+LONG_PTR gMainStyle = 0;
+LONG_PTR gMainExStyle = 0;
+RECT gMainRect{};
 
 // A 32-bit top-down DIB section selected into a memory DC.
 struct Dib {
@@ -107,8 +111,10 @@ void TAlpha::PlaceSource(bool show) {
   RECT rc{};
   ::GetWindowRect(Handle(), &rc);
   ::SendMessageW(SourceForm, WM_SETREDRAW, FALSE, 0);
-  ::SetWindowPos(SourceForm, nullptr, rc.left, rc.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0));
+  // Shown again, the main window comes in front of the picture, so its
+  // controls take the mouse.
+  ::SetWindowPos(SourceForm, show ? HWND_TOP : nullptr, rc.left, rc.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_NOZORDER));
   ::SendMessageW(SourceForm, WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(SourceForm, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
@@ -209,25 +215,27 @@ void ShowAlphaWindow(HWND mainForm) {
   ::BringWindowToTop(a->Handle());
 }
 
-TAlpha* CreateAlphaWindow(HWND mainForm, const TPixels32& skin) {
+TAlpha* CreateAlphaWindow(HWND mainForm, const TPixels32& skin, bool premultiplied) {
   DestroyAlphaWindow();
-  // Layered output needs premultiplied colours; the skin arrives as loaded.
+  if (!mainForm || skin.width <= 0 || skin.height <= 0) return nullptr;
+  // Layered output needs premultiplied colours.
   gSource = skin;
-  PremultiplyAlpha(gSource);
-  LONG_PTR style = ::GetWindowLongPtrW(mainForm, GWL_STYLE);
-  style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
-  ::SetWindowLongPtrW(mainForm, GWL_STYLE, style);
-  ::SetWindowLongPtrW(mainForm, GWL_EXSTYLE,
-                      ::GetWindowLongPtrW(mainForm, GWL_EXSTYLE) | WS_EX_LAYERED);
+  if (!premultiplied) PremultiplyAlpha(gSource);
+  // The main window's look before it became see-through: a failed creation
+  // and the end of the alpha mode put it back.
+  gMain = mainForm;
+  gMainStyle = ::GetWindowLongPtrW(mainForm, GWL_STYLE);
+  gMainExStyle = ::GetWindowLongPtrW(mainForm, GWL_EXSTYLE);
+  ::GetWindowRect(mainForm, &gMainRect);
+  ::SetWindowLongPtrW(mainForm, GWL_STYLE,
+                      gMainStyle & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+  ::SetWindowLongPtrW(mainForm, GWL_EXSTYLE, gMainExStyle | WS_EX_LAYERED);
   ::SetLayeredWindowAttributes(mainForm, RGB(0xFF, 0x00, 0xFF), 0, LWA_COLORKEY);
   ::SetWindowPos(mainForm, nullptr, 0, 0, skin.width, skin.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   gAlpha = std::make_unique<TAlpha>();
   // The window must be reachable through AlphaForm() while it shows itself.
-  if (!gAlpha->FormCreate(mainForm)) {
-    gAlpha.reset();
-    gSource = {};
-  }
+  if (!gAlpha->FormCreate(mainForm)) DestroyAlphaWindow();
   return gAlpha.get();
 }
 
@@ -235,6 +243,13 @@ void DestroyAlphaWindow() {
   if (gAlpha) gAlpha->DestroyHandle();
   gAlpha.reset();
   gSource = {};
+  if (gMain && ::IsWindow(gMain)) {
+    ::SetWindowLongPtrW(gMain, GWL_STYLE, gMainStyle);
+    ::SetWindowLongPtrW(gMain, GWL_EXSTYLE, gMainExStyle);
+    ::SetWindowPos(gMain, nullptr, 0, 0, gMainRect.right - gMainRect.left, gMainRect.bottom - gMainRect.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  gMain = nullptr;
 }
 
 }  // namespace qx

@@ -47,8 +47,10 @@ const TPixels32& AlphaSourcePicture();
 inline constexpr uint32_t kAlphaKeyColor = 0xFF00FF;
 
 // Makes mainForm borderless and see-through in fuchsia, sizes it to the
-// skin picture and creates the alpha window over it.
-TAlpha* CreateAlphaWindow(HWND mainForm, const TPixels32& skin);
+// skin picture and creates the alpha window over it; null when that fails,
+// with mainForm as it was. skin has straight alpha unless premultiplied.
+TAlpha* CreateAlphaWindow(HWND mainForm, const TPixels32& skin, bool premultiplied = false);
+// Frees the alpha window and gives the main window back its own look.
 void DestroyAlphaWindow();
 TAlpha* AlphaForm();
 

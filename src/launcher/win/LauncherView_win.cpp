@@ -928,7 +928,7 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
     // The skin reader loaded the picture premultiplied, as the layered window wants it.
     const TPixels32 pixels = skinPicture_.Pixels();
     if (pixels.width <= 0) return;
-    TAlpha* a = CreateAlphaWindow(wnd, pixels);
+    TAlpha* a = CreateAlphaWindow(wnd, pixels, skinPicture_.Premultiplied());
     if (!a) return;
     a->OnSourceMoved = [] {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();

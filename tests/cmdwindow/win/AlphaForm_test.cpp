@@ -52,6 +52,34 @@ TEST_F(AlphaWindowTest, CreatesLayeredWindowOverSeeThroughMain) {
   EXPECT_FALSE(a->ApplyBitmap(TPixels32{}));
 }
 
+TEST_F(AlphaWindowTest, MainWindowGetsItsLookBackWhenTheAlphaModeEnds) {
+  const LONG_PTR style = GetWindowLongPtrW(main.Handle(), GWL_STYLE);
+  const LONG_PTR exStyle = GetWindowLongPtrW(main.Handle(), GWL_EXSTYLE);
+  RECT before{};
+  GetWindowRect(main.Handle(), &before);
+
+  // An empty picture creates nothing and changes nothing.
+  EXPECT_EQ(CreateAlphaWindow(main.Handle(), TPixels32{}), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(main.Handle(), GWL_STYLE), style);
+  EXPECT_EQ(GetWindowLongPtrW(main.Handle(), GWL_EXSTYLE), exStyle);
+
+  ASSERT_NE(CreateAlphaWindow(main.Handle(), Skin(40, 20)), nullptr);
+  EXPECT_NE(GetWindowLongPtrW(main.Handle(), GWL_EXSTYLE), exStyle);
+  DestroyAlphaWindow();
+  EXPECT_EQ(AlphaForm(), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(main.Handle(), GWL_STYLE), style);
+  EXPECT_EQ(GetWindowLongPtrW(main.Handle(), GWL_EXSTYLE), exStyle);
+  RECT after{};
+  GetWindowRect(main.Handle(), &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(AlphaWindowTest, PremultipliedSkinIsKeptAsItIs) {
+  ASSERT_NE(CreateAlphaWindow(main.Handle(), Skin(4, 4), true), nullptr);
+  EXPECT_EQ(AlphaSourcePicture().At(0, 0), 0x80FFFFFFu);
+}
+
 TEST_F(AlphaWindowTest, MainWindowFollowsMoves) {
   TAlpha* a = CreateAlphaWindow(main.Handle(), Skin(40, 20));
   ASSERT_NE(a, nullptr);
