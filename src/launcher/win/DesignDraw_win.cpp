@@ -67,7 +67,7 @@ namespace {
 
 BOOL CALLBACK FindDialog(HWND h, LPARAM found) {
   wchar_t cls[16] = {};
-  if (GetClassNameW(h, cls, 16) && lstrcmpW(cls, L"#32770") == 0) {
+  if (GetClassNameW(h, cls, 16) && lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h)) {
     *reinterpret_cast<HWND*>(found) = h;
     return FALSE;
   }
@@ -83,6 +83,15 @@ bool FocusOwnDialog(bool stayOnTop) {
   if (stayOnTop) SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetForegroundWindow(dialog);
   return true;
+}
+
+void BringOwnFormsToFront(HWND launcher, bool closing) {
+  // No settings dialog exists in this program: only a message box waiting
+  // for the user comes in front of the launcher.
+  if (closing || !launcher || !IsWindowVisible(launcher)) return;
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog) BringWindowToTop(dialog);
 }
 
 }  // namespace qx

@@ -26,4 +26,8 @@ void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool cent
 // becomes the foreground window, topmost with "stayontop"; false when none.
 bool FocusOwnDialog(bool stayOnTop);
 
+// While the launcher is visible and the program is not closing, a message
+// box of this thread comes in front of it.
+void BringOwnFormsToFront(HWND launcher, bool closing);
+
 }  // namespace qx

@@ -282,6 +282,7 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   SetStatePanel();
   RepaintCustomElements();
   UpdateBadges();
+  if (!startup) BringOwnFormsToFront(wnd, form_.Flags().AppClosing);
 }
 
 void TLauncherView::ApplyLayout(bool resizing) {

@@ -8,6 +8,8 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
+#include "launcher/win/DesignDraw_win.h"
+#include "launcher/win/IconsDraw_win.h"
 #include "launcher/win/Menus_win.h"
 #include "launcher/win/ProgramEntry.h"
 #include "launcher/win/SystemFolders.h"
@@ -396,6 +398,12 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (Settings.infoenabled) view_->DisplayIdleInfo(false);
   if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) view_->ShowInfoOnFocus();
   FocusInput();
+  // The editor that had the focus when the program lost it gets it back.
+  if (!forceKeepInput && focusTargetAfterShow_ == 1 && CommandWindowExists() && CmdForm->Visible() &&
+      CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
+    ::SetFocus(CmdForm->EditorHandle());
+  if (!forceKeepInput) focusTargetAfterShow_ = 0;
+  BringOwnFormsToFront(Handle(), flags_.AppClosing);
   if (!view_->IconVisible()) view_->SetSkinIcon();
 }
 
@@ -519,8 +527,13 @@ void TMainForm::AppActivate() {
 
 void TMainForm::AppDeactivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
+  focusTargetAfterShow_ = 0;
   if (!deactivations_.Accept(::GetTickCount64())) return;
   view_->SetBlend(false);
+  // The command window's editor keeps its claim on the focus for the next show.
+  if (CommandWindowExists() && CmdForm->EditorHasFocus() &&
+      (Settings.holdtext || (!Settings.clearlast && !Settings.infoonfocus)))
+    focusTargetAfterShow_ = 1;
   if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
   const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
   if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&

@@ -243,6 +243,8 @@ class TMainForm : public TForm,
   bool inputFailed_ = false;
   bool afterTimerOn_ = false;
   HWND prevForeground_ = nullptr;
+  // 1: the command window's editor had the focus when the program lost it.
+  int focusTargetAfterShow_ = 0;
 
   TLauncherFlags flags_;
   bool startHidden_ = false;
