@@ -1,4 +1,5 @@
 #include "cmdwindow/win/CmdForm.h"
+#include "ui/Picture.h"
 
 #include <windowsx.h>
 
@@ -36,14 +37,6 @@ HFONT MakeFont(const String& name, int pointSize, bool bold, int charset, bool c
 }
 
 int FontHeight(HGDIOBJ font) { return GetFontPixelHeight(static_cast<HFONT>(font)); }
-
-HBITMAP LoadBitmapFile(const String& path) {
-  return static_cast<HBITMAP>(
-      ::LoadImageW(nullptr, W(path), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-}
-
-// Pictures other than bitmaps need decoders the program does not carry yet.
-bool IsBitmapFile(StringView path) { return EndsText(u".bmp", path) || EndsText(u".dib", path); }
 
 }  // namespace
 
@@ -385,13 +378,8 @@ void TCmdForm::Impl::ApplyListPicture() {
     list.SetBackground(nullptr);
     return;
   }
-  if (!IsBitmapFile(path)) {
-    TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" cannot be shown yet: only bitmap pictures can.");
-    list.SetBackground(nullptr);
-    return;
-  }
-  UniqueGdiObject picture(LoadBitmapFile(path));
-  if (!picture) {
+  const TPicture picture = TPicture::LoadFromFile(path);
+  if (!picture.Bitmap()) {
     TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" could not be loaded.");
     list.SetBackground(nullptr);
     return;
@@ -401,7 +389,7 @@ void TCmdForm::Impl::ApplyListPicture() {
              u"The list picture position \"" + SkinState.listTilePosition + u"\" cannot be shown yet; the picture is tiled.");
   list.SetFillmode(SameText(SkinState.listFillMode, u"stretch") ? TBackgroundFillmode::bfm_Stretch
                                                                 : TBackgroundFillmode::bfm_Tile);
-  list.SetBackground(static_cast<HBITMAP>(picture.get()));
+  list.SetBackground(picture.Bitmap());
 }
 
 void TCmdForm::Impl::ClearRows() {

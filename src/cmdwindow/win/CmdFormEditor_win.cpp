@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
+#include "ui/Picture.h"
 #include "engine/TextRules.h"
 #include "launcher/Icons.h"
 #include "store/GlobalLists.h"
@@ -383,23 +384,16 @@ void TCmdForm::Impl::SetPinImage(bool boundsCheck, const String& previousFileNam
   auto hide = [this] {
     pinPanel.Hide();
     pinPanel.picture = nullptr;
-    pinPicture.reset();
+    pinPicture = TPicture{};
     pinWidth = pinHeight = 0;
   };
   if (!Settings.pin || file.empty() || !FileExists(file)) {
     hide();
     return;
   }
-  const bool bitmap = EndsText(u".bmp", file) || EndsText(u".dib", file);
-  if (!bitmap) {
-    TellOnce(pinToldFile, file, u"The pin picture \"" + file + u"\" cannot be shown yet: only bitmap pictures can.");
-    hide();
-    return;
-  }
-  UniqueGdiObject picture(
-      ::LoadImageW(nullptr, W(file), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  TPicture picture = TPicture::LoadFromFile(file);
   BITMAP bm{};
-  if (!picture || !::GetObjectW(picture.get(), sizeof bm, &bm)) {
+  if (!picture.Bitmap() || !::GetObjectW(picture.Bitmap(), sizeof bm, &bm)) {
     TellOnce(pinToldFile, file, u"The pin picture \"" + file + u"\" could not be loaded.");
     hide();
     return;
@@ -414,7 +408,7 @@ void TCmdForm::Impl::SetPinImage(bool boundsCheck, const String& previousFileNam
   pinPicture = std::move(picture);
   pinWidth = bm.bmWidth;
   pinHeight = bm.bmHeight;
-  pinPanel.picture = static_cast<HBITMAP>(pinPicture.get());
+  pinPanel.picture = pinPicture.Bitmap();
   pinPanel.SetColor(static_cast<COLORREF>(Settings.textbackcolor));
   ::SetWindowPos(pinPanel.Handle(), nullptr, 0, 0, pinWidth, pinHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   pinPanel.Show(SW_SHOWNA);

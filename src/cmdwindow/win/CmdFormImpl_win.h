@@ -13,6 +13,7 @@
 #include "cmdwindow/ListDisplay.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
+#include "ui/Picture.h"
 #include "cmdwindow/win/RowPainting_win.h"
 #include "support/win/JvBMPListBox.h"
 #include "ui/Handle.h"
@@ -84,7 +85,7 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   bool richEdit = false;
   UniqueModule richLibrary;
   TCmdPanel pinPanel;  // PinPanel with its picture
-  UniqueGdiObject pinPicture;
+  TPicture pinPicture;
   int pinWidth = 0, pinHeight = 0;
   String pinToldFile;  // a picture the user was already told about
 

@@ -448,32 +448,39 @@ void WriteBitmap(const String& path, int w, int h) {
   fclose(f);
 }
 
-TEST_F(CmdFormTest, PinPictureShowsBitmapsAndSaysOnceWhatItCannotShow) {
+TEST_F(CmdFormTest, PinPictureShowsPicturesAndSaysOnceWhatItCannotLoad) {
   qxtest::TempDir dir;
   WriteBitmap(dir.file(u"pin.bmp"), 24, 20);
-  WriteBitmap(dir.file(u"pin.png"), 24, 20);  // any content: the name decides
+  WriteBitmap(dir.file(u"pin.png"), 24, 20);  // bitmap bytes under a PNG name: damaged
   Fill({u"a"});
   Settings.pin = true;
-  auto findPin = [&]() -> HWND {
+  auto findPin = [&](int w, int h) -> HWND {
     for (HWND c = ::GetWindow(::GetParent(List()), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
       RECT r{};
       ::GetWindowRect(c, &r);
-      if (::IsWindowVisible(c) && r.right - r.left == 24 && r.bottom - r.top == 20) return c;
+      if (::IsWindowVisible(c) && r.right - r.left == w && r.bottom - r.top == h) return c;
     }
     return nullptr;
   };
 
-  // Pictures other than bitmaps cannot be shown yet: the user hears it once.
+  // A picture that cannot be read is not shown, and the user hears it once.
   Settings.pinfile = dir.file(u"pin.png");
   form.DisplayList(false, true);
   form.DisplayList(false, true);
-  EXPECT_EQ(findPin(), nullptr);
+  EXPECT_EQ(findPin(24, 20), nullptr);
   ASSERT_EQ(host.toasts.size(), 1u);
   EXPECT_NE(host.toasts[0].find(u"pin.png"), String::npos);
 
-  Settings.pinfile = dir.file(u"pin.bmp");
+  // A real PNG shows at its own size.
+  Settings.pinfile = qxtest::TestData(u"pictures/alpha.png");
   form.DisplayList(false, true);
-  const HWND pin = findPin();
+  EXPECT_NE(findPin(3, 2), nullptr);
+
+  // A new picture file takes the shown one's place.
+  Settings.pinfile = dir.file(u"pin.bmp");
+  form.SetPinImage(false, {});
+  form.DisplayList(false, true);
+  const HWND pin = findPin(24, 20);
   ASSERT_NE(pin, nullptr);
   RECT list{}, picture{};
   ::GetWindowRect(List(), &list);
