@@ -20,6 +20,8 @@
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
+#include "launcher/win/ImportSource_win.h"
+#include "launcher/win/IndexTriggers_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/SystemKeyState.h"
@@ -93,6 +95,9 @@ class TMainForm : public TForm,
   TExecuteEngine& Engine() { return *core_.engine; }
   TCommandFamilies& Families() { return *core_.families; }
   HWND WordEdit() const { return wordEdit_; }
+  // The index rebuilds that follow activation, idle time and an applied
+  // design; the design step calls IndexTriggers().DesignApplied().
+  TIndexTriggers& IndexTriggers() { return indexTriggers_; }
 
 
   // --- The window as the engine drives it ---------------------------------
@@ -173,6 +178,7 @@ class TMainForm : public TForm,
   friend class TMainFormLifecycle;
   friend class TMainFormHost;
   friend class TLauncherInput;
+  friend class TIndexTriggers;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -262,10 +268,12 @@ class TMainForm : public TForm,
   TWinWorkerHost workerHost_;
   TWinShellScanPort scanPort_;
   TWinIndexSystem indexSystem_;
+  TWinImportSource importSource_;
   THotkeyUpdates hotkeyUpdates_{hotkeyMgr_};
   TClipSaver clipSaver_{*this};
   std::unique_ptr<TWorkers> workers_;
   std::unique_ptr<TClipHistoryFile> clipFile_;
+  TIndexTriggers indexTriggers_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 
