@@ -30,6 +30,7 @@ class EngineE2e : public testing::Test {
     const TypingTarget t = StartForTyping(*p_);
     main_ = t.main;
     edit_ = t.edit;
+    if (!edit_) SaveScreenshot("engine-start-failed");
     ASSERT_NE(edit_, nullptr);
   }
   void TearDown() override {
@@ -71,20 +72,22 @@ TEST_F(EngineE2e, CaptureOfAProgramThatNeverEndsIsStoppedAndReported) {
 }
 
 // With "autoindex" 2 the index is built when the launcher is activated, so a
-// file put into an index folder before that is offered; "$REFRESHINDEX$"
-// then reports the count once its rebuild is done.
+// file put into an index folder before that is offered; a keyword running
+// "$REFRESHINDEX$" then reports the count once its rebuild is done.
 TEST_F(EngineE2e, ActivationRefreshesTheIndexAndTheRefreshCommandReportsTheCount) {
   prepare_ = [this] {
     fs::create_directories(p_->Folder() / L"indexed");
     std::ofstream(p_->Folder() / L"indexed" / L"zqxindexed.txt") << "x";
   };
-  StartWith("[Setup]\r\nhide=0\r\nautoindex=2\r\nscanwindowsitems=0\r\nscandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
+  // The keyword also gives the empty line a list to show at start.
+  StartWith("[W]\r\nkeywords=reindex\r\ncommand=$REFRESHINDEX$\r\n\r\n"
+            "[Setup]\r\nhide=0\r\nautoindex=2\r\nscanwindowsitems=0\r\nscandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
   ASSERT_TRUE(TypeText(edit_, L"zqxind"));
   EXPECT_TRUE(WaitUntil([&] { return ListShows(L"zqxindexed"); }, 15000));
   SaveScreenshot("engine-index-on-activation");
 
   ASSERT_TRUE(PressKey(VK_ESCAPE));
-  ASSERT_TRUE(TypeText(edit_, L"$REFRESHINDEX$"));
+  ASSERT_TRUE(TypeText(edit_, L"reindex"));
   ASSERT_TRUE(PressKey(VK_RETURN));
   EXPECT_TRUE(WaitUntil([&] { return Line().rfind(L"Indexed items: ", 0) == 0; }, 15000)) << Utf8(Line());
   EXPECT_NE(Line(), L"Indexed items: None");
