@@ -179,7 +179,11 @@ TTokenResult TClipboardTokens::Run(TTokenCall& call) {
       PasteWhenClipboardHolds(text);
       break;
     }
-    case T::TextRegex: TransformClipboardText(RulesOf(call), clipboard_); break;
+    case T::TextRegex: {
+      const TClipboardRuleResult r = TransformClipboardText(RulesOf(call), clipboard_);
+      if (!r.report.empty()) port_.ShowMessage(r.report);
+      break;
+    }
     case T::TextRegexPaste:
     case T::TextRegexPaste2: {
       const String rules = RulesOf(call);
@@ -188,6 +192,7 @@ TTokenResult TClipboardTokens::Run(TTokenCall& call) {
       // A failed rule leaves the old text on the clipboard; pasting it would
       // pass the failure off as a result.
       if (r.outcome != TRuleOutcome::Failed) PasteWhenClipboardHolds(r.text);
+      else if (!r.report.empty()) port_.ShowMessage(r.report);
       break;
     }
     case T::Paste1: TypeHistoryEntry(1); break;

@@ -121,12 +121,16 @@ TExecuteEngine::TExecuteEngine(const ExecuteData& data, const ExecutePorts& port
       runner_(MultiCommandPorts{this, this, ports.sound, ports.multiScheduler}) {}
 
 bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
-  ++depth_;
+  // The depth is restored however the run ends: a depth left raised would
+  // make every later request wait for a run that is already over.
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(depth_);
   Call c;
   c.a = args;
-  const bool result = Run(c);
-  --depth_;
-  return result;
+  return Run(c);
 }
 
 bool TExecuteEngine::Run(Call& c) {

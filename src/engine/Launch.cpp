@@ -41,6 +41,14 @@ bool IsShortcutCommand(StringView command) {
 
 }  // namespace
 
+String CaptureTimeoutReport(const CapturedOutput& out) {
+  const int seconds = (out.limitMs + 999) / 1000;
+  String text = u"Stopped: the program did not end within " + IntToStr(seconds) +
+                (seconds == 1 ? u" second" : u" seconds");
+  if (!IsBlank(out.text)) text += u"\r\n" + out.text;
+  return text;
+}
+
 // --- Free routines -----------------------------------------------------------
 
 String ExtractFileDir(StringView path) {
@@ -264,16 +272,18 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
     if (toInput || toList || toListQuiet) {
       for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
-      std::optional<String> out;
+      CapturedOutput out;
       if (ports_.shell) out = ports_.shell->RunAndCapture(command, parameters, directory);
       // Told apart by whether the program started, so that a program that
       // prints "Error" still counts as run.
-      const String text = out ? *out : String(u"Error");
+      String text = out.text;
+      if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
+      if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
       if (ports_.ui) {
         if (toInput) ports_.ui->SetNewWord(text, true);
         else ports_.ui->ShowTextInMemo(text, toList);
       }
-      return out ? kLaunchHandled : kLaunchCaptureFailed;
+      return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
     }
   }
 

@@ -11,17 +11,22 @@
 #include "store/ExeWord.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
+#include "support/SystemPorts.h"
 #include "support/Text.h"
 
 namespace qx {
 
 // --- Launch results ----------------------------------------------------------
 // Like the shell's: above 32 is success.
-constexpr int kLaunchCaptureFailed = 32;  // the program whose output was wanted did not start
+constexpr int kLaunchCaptureFailed = 32;  // the program whose output was wanted did not start or end
 constexpr int kLaunchHandled = 33;        // done inside the program
 constexpr int kLaunchOnThread = 35;       // handed to a shell-execute worker
 constexpr int kLaunchInBrowser = 5000;    // opened in the internal browser on request
 inline bool LaunchSucceeded(int result) { return result > 32; }
+
+// What the user is shown for a capture whose program was stopped at its
+// limit: the report first, then whatever the program wrote until then.
+String CaptureTimeoutReport(const CapturedOutput& out);
 
 // Window states the shell understands.
 constexpr int kShowHidden = 0;
@@ -64,9 +69,9 @@ struct ShellPort {
   // Runs the job's shell call and retry off the main thread; done is later
   // called on the main thread with their result.
   virtual void StartShellExeThread(const TShellExeJob& job, std::function<void(int)> done) = 0;
-  // Output of a program run hidden; nullopt when it could not be started.
-  virtual std::optional<String> RunAndCapture(const String& program, const String& parameters,
-                                              const String& folder) = 0;
+  // Output of a program run hidden, within a time limit.
+  virtual CapturedOutput RunAndCapture(const String& program, const String& parameters,
+                                       const String& folder) = 0;
   // The raw default value of the classes root's "HTTP\shell\open\command".
   virtual String DefaultBrowserCommand() = 0;
   // Opens an item of the index, the history or the result list.

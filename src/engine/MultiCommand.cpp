@@ -124,7 +124,14 @@ void MultiCommandRunner::RunPiece() {
     request.forcenosound = call_.forcenosound;
     request.forcasync = plan_.async;
     request.asyncpause = accumulated_ + piece.wait;
-    outcome = ports_.execute->ExecutePiece(request);
+    try {
+      outcome = ports_.execute->ExecutePiece(request);
+    } catch (...) {
+      // A piece that failed this way ends the run; the runner must not stay
+      // busy, or every later line would wait for it for ever.
+      if (generation == generation_) Abandon();
+      return;
+    }
     if (generation != generation_) return;  // cancelled while the piece ran
   }
   anySucceeded_ = anySucceeded_ || outcome.succeeded;
@@ -148,17 +155,31 @@ void MultiCommandRunner::RunPiece() {
 void MultiCommandRunner::Finish() {
   bool nohist = call_.forcenohist;
   if (call_.source && !nohist) nohist = !call_.sourceAddsHistory;
-  if (ports_.launcher) {
-    if (anySucceeded_) {
-      ports_.launcher->AddToHistory(call_.typedLine, nohist);
-      if (!noHide_) ports_.launcher->Aftercommand(call_.forcenosound);
-    } else {
-      ports_.launcher->ShowFailure();
+  try {
+    if (ports_.launcher) {
+      if (anySucceeded_) {
+        ports_.launcher->AddToHistory(call_.typedLine, nohist);
+        if (!noHide_) ports_.launcher->Aftercommand(call_.forcenosound);
+      } else {
+        ports_.launcher->ShowFailure();
+      }
+      if (ports_.launcher->InputInFailColour() && !call_.forcenosound && ports_.sound)
+        ports_.sound->PlayEventSound(EventSound::Failure);
     }
-    if (ports_.launcher->InputInFailColour() && !call_.forcenosound && ports_.sound)
-      ports_.sound->PlayEventSound(EventSound::Failure);
+  } catch (...) {
+    // The run is over either way; what follows it must still start.
   }
   busy_ = false;
+  DrainIdleJobs();
+}
+
+void MultiCommandRunner::Abandon() {
+  ++generation_;  // steps still scheduled for this run do nothing
+  busy_ = false;
+  try {
+    if (ports_.launcher) ports_.launcher->ShowFailure();
+  } catch (...) {
+  }
   DrainIdleJobs();
 }
 
@@ -174,7 +195,12 @@ void MultiCommandRunner::DrainIdleJobs() {
   while (!busy_ && !idleJobs_.empty()) {
     auto job = std::move(idleJobs_.front());
     idleJobs_.pop_front();
-    job();
+    // One job failing must not strand the ones behind it: a queue left
+    // non-empty while idle would hold back every later job.
+    try {
+      job();
+    } catch (...) {
+    }
   }
 }
 

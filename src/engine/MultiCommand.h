@@ -81,6 +81,7 @@ class MultiCommandRunner {
  private:
   void RunPiece();
   void Finish();
+  void Abandon();  // the run ends early because a piece threw
   void DrainIdleJobs();
 
   MultiCommandPorts ports_;

@@ -2,6 +2,7 @@
 
 #include <pcre2.h>
 
+#include <chrono>
 #include <memory>
 
 namespace qx {
@@ -14,6 +15,10 @@ static_assert(sizeof(PCRE2_UCHAR) == sizeof(char16_t), "PCRE2 is used with 16-bi
 // backtracks without end must fail instead of freezing the program.
 constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 10'000;
+// The match limit bounds one search, but a rule searches once per match: a
+// pattern that costs much on every search still adds up. Each rule gets this
+// much time in all and fails when it runs out.
+constexpr std::chrono::milliseconds kRuleBudget{2000};
 
 struct CodeFree {
   void operator()(pcre2_code* c) const { pcre2_code_free(c); }
@@ -148,18 +153,25 @@ String ExpandReplacement(StringView replacement, const TCompiledRule& rule, Stri
   return out;
 }
 
-// Replaces every match of pattern; false on an invalid pattern or a failed match.
-bool ReplaceMatches(String& text, StringView pattern, StringView replacement) {
+// Replaces every match of pattern; false (with the reason) on an invalid
+// pattern, a failed match or a rule over its budget.
+bool ReplaceMatches(String& text, StringView pattern, StringView replacement, TRuleFailure* why) {
+  const auto fail = [why](TRuleFailure reason) {
+    if (why) *why = reason;
+    return false;
+  };
   TCompiledRule rule;
-  if (!rule.Compile(pattern)) return false;
+  if (!rule.Compile(pattern)) return fail(TRuleFailure::Invalid);
+  const auto deadline = std::chrono::steady_clock::now() + kRuleBudget;
   const StringView subject = text;
   String out;
   size_t copied = 0;
   size_t from = 0;
   while (from <= subject.size()) {
     const int rc = rule.Match(subject, from);
-    if (rc < 0) return false;
+    if (rc < 0) return fail(TRuleFailure::TooMuchWork);
     if (rc == 0) break;
+    if (std::chrono::steady_clock::now() > deadline) return fail(TRuleFailure::TooMuchWork);
     size_t s = 0, e = 0;
     rule.Group(0, s, e);
     out.append(subject.substr(copied, s - copied));
@@ -227,26 +239,37 @@ String UnescapeReplacement(StringView text) {
   return out;
 }
 
-bool ApplySedRule(String& text, StringView rawRule) {
+bool ApplySedRule(String& text, StringView rawRule, TRuleFailure* why) {
   const String rule = Trim(rawRule);
   if (rule.empty()) return true;
   if (StartsWith(rule, u"s/")) {
     String find, replace;
     if (!ParseSedRule(rule, find, replace)) return true;  // not a rule: nothing to do
-    return ReplaceMatches(text, find, UnescapeReplacement(replace));
+    return ReplaceMatches(text, find, UnescapeReplacement(replace), why);
   }
-  return ReplaceMatches(text, rule, u"");
+  return ReplaceMatches(text, rule, u"", why);
 }
 
-bool ApplySedRules(String& text, const StringList& rules) {
+String RuleFailureReport(TRuleFailure why, StringView rule) {
+  switch (why) {
+    case TRuleFailure::Invalid: return u"Text rule not valid: " + String(rule);
+    case TRuleFailure::TooMuchWork: return u"Text rule stopped, it needs too much work on this text: " + String(rule);
+    case TRuleFailure::None: break;
+  }
+  return {};
+}
+
+bool ApplySedRules(String& text, const StringList& rules, String* report) {
   const bool crlf = text.find(u"\r\n") != String::npos;
   if (crlf) text = ReplaceAll(text, u"\r\n", u"\n");
   bool ok = true;
   for (const String& r : rules) {
     const String rule = Trim(r);
     if (rule.empty()) continue;
-    if (!ApplySedRule(text, rule)) {
+    TRuleFailure why = TRuleFailure::None;
+    if (!ApplySedRule(text, rule, &why)) {
       ok = false;
+      if (report) *report = RuleFailureReport(why, rule);
       break;
     }
   }
@@ -262,7 +285,7 @@ TClipboardRuleResult TransformClipboardText(StringView rules, ClipboardTextPort&
   const std::optional<String> text = clipboard.ReadText();
   if (!text) return r;
   String result = *text;
-  if (!ApplySedRules(result, Split(rules, kTextRuleSeparator)) || !clipboard.WriteText(result)) {
+  if (!ApplySedRules(result, Split(rules, kTextRuleSeparator), &r.report) || !clipboard.WriteText(result)) {
     r.outcome = TRuleOutcome::Failed;
     return r;
   }
@@ -271,15 +294,18 @@ TClipboardRuleResult TransformClipboardText(StringView rules, ClipboardTextPort&
   return r;
 }
 
-String RegexTransformText(StringView rules, bool toText, StringView text, ClipboardTextPort* clipboard) {
+String RegexTransformText(StringView rules, bool toText, StringView text, ClipboardTextPort* clipboard,
+                          String* report) {
   if (rules.empty()) return {};
   if (toText) {
     String result(text);
-    ApplySedRules(result, Split(rules, kTextRuleSeparator));
+    ApplySedRules(result, Split(rules, kTextRuleSeparator), report);
     return result;
   }
   if (!clipboard) return {};
-  return TransformClipboardText(rules, *clipboard).text;
+  TClipboardRuleResult r = TransformClipboardText(rules, *clipboard);
+  if (report) *report = r.report;
+  return r.text;
 }
 
 }  // namespace qx

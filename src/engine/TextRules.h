@@ -31,24 +31,31 @@ bool ParseSedRule(StringView rule, String& find, String& replace);
 // backslash; every other backslash stays.
 String UnescapeReplacement(StringView text);
 
+enum class TRuleFailure { None, Invalid, TooMuchWork };
+
+// What the user is told about a failed rule.
+String RuleFailureReport(TRuleFailure why, StringView rule);
+
 // One trimmed rule on the text. A rule beginning with "s/" replaces every
 // match; any other rule deletes every match of itself. Group references in a
 // replacement: "$1" to "$99", "${1}", "${name}", "$&" (the whole match), "\1"
 // to "\9"; "$$" is one dollar; anything else is taken literally.
-// False (text unchanged) when the pattern is invalid or a match needs more
-// work than the match limit allows.
-bool ApplySedRule(String& text, StringView rule);
+// False (text unchanged, *why set) when the pattern is invalid, a match needs
+// more work than the match limit allows, or the rule's searches together run
+// past the rule's time budget.
+bool ApplySedRule(String& text, StringView rule, TRuleFailure* why = nullptr);
 
 // The rules in order on the text; CR LF line ends are matched as LF and come
 // back as CR LF. False when a rule failed: the text then holds the changes of
-// the rules before it.
-bool ApplySedRules(String& text, const StringList& rules);
+// the rules before it, and *report says which rule failed and why.
+bool ApplySedRules(String& text, const StringList& rules, String* report = nullptr);
 
 enum class TRuleOutcome { Done, NoText, Failed };
 
 struct TClipboardRuleResult {
   TRuleOutcome outcome = TRuleOutcome::NoText;
-  String text;  // the new clipboard text; empty unless Done
+  String text;    // the new clipboard text; empty unless Done
+  String report;  // with Failed by a rule: which one and why
 };
 
 // The rules on the clipboard text, written back when they all succeeded.
@@ -58,7 +65,9 @@ TClipboardRuleResult TransformClipboardText(StringView rules, ClipboardTextPort&
 // With toText the rules run on text and the result comes back (as far as the
 // rules got). Without, they run on the clipboard (see TransformClipboardText)
 // and the result is the new clipboard text, empty when nothing was written.
-// Empty rules give an empty result and do nothing.
-String RegexTransformText(StringView rules, bool toText, StringView text, ClipboardTextPort* clipboard);
+// Empty rules give an empty result and do nothing. A failed rule is named in
+// *report.
+String RegexTransformText(StringView rules, bool toText, StringView text, ClipboardTextPort* clipboard,
+                          String* report = nullptr);
 
 }  // namespace qx

@@ -70,9 +70,7 @@ bool TToolsSystem::CreateShortcut(const String&, const String&, const String&, c
 }
 String TToolsSystem::SpecialFolderPath(int) { return {}; }
 String TToolsSystem::AppPath(const String&) { return {}; }
-std::optional<String> TToolsSystem::RunAndCapture(const String&, const String&, const String&) {
-  return std::nullopt;
-}
+CapturedOutput TToolsSystem::RunAndCapture(const String&, const String&, const String&) { return {}; }
 bool TToolsSystem::ExportStartApps(const String&, const String&) { return false; }
 uint32_t TToolsSystem::SystemColor(int) { return 0; }
 String TToolsSystem::KeyName(int) { return {}; }

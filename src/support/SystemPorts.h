@@ -21,6 +21,18 @@ struct TPasteDelays {
   int final = 60;    // at the very end, before the clipboard is restored
 };
 
+// What running a program for its output came to.
+struct CapturedOutput {
+  enum class Status {
+    NotStarted,  // the program could not be started
+    Finished,    // it ended; text is all it wrote
+    TimedOut,    // it ran past the limit and was stopped; text is what it wrote until then
+  };
+  Status status = Status::NotStarted;
+  String text;
+  int limitMs = 0;  // the limit it ran under
+};
+
 class TToolsSystem {
  public:
   virtual ~TToolsSystem() = default;
@@ -42,9 +54,9 @@ class TToolsSystem {
   // Default value of the program's "App Paths" key; empty when absent.
   virtual String AppPath(const String& programName);
 
-  // Runs a program hidden and collects its standard output and error; nullopt
-  // when it could not be started.
-  virtual std::optional<String> RunAndCapture(const String& program, const String& parameters,
+  // Runs a program hidden and collects its standard output and error, within
+  // a time limit.
+  virtual CapturedOutput RunAndCapture(const String& program, const String& parameters,
                                               const String& folder);
   // Writes the system's start-apps list to folder\fileName (semicolon CSV);
   // false when the exporter could not run.

@@ -674,9 +674,10 @@ std::string Decode64(StringView text) {
 
 String RunAndCapture(const String& program, const String& parameters, const String& folder,
                      bool* started) {
-  auto out = ToolsSystem().RunAndCapture(program, parameters, folder);
-  if (started) *started = out.has_value();
-  return out ? *out : String(u"Error");
+  const CapturedOutput out = ToolsSystem().RunAndCapture(program, parameters, folder);
+  const bool ran = out.status != CapturedOutput::Status::NotStarted;
+  if (started) *started = ran;
+  return ran ? out.text : String(u"Error");
 }
 
 // --- Passwords -----------------------------------------------------------------

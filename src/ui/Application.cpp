@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <memory>
+#include <thread>
 
 #include "ui/WinText.h"
 
@@ -71,6 +72,39 @@ void TApplication::ProcessMessages() {
     ::DispatchMessageW(&msg);
   }
   pumping_ = false;
+}
+
+void TApplication::RunWhileAnswering(const std::function<void()>& work,
+                                     const std::function<void()>& stop) {
+  const bool mainThread = handle_ && ::GetWindowThreadProcessId(handle_, nullptr) == ::GetCurrentThreadId();
+  HANDLE done = mainThread ? ::CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
+  if (!done) {
+    work();
+    return;
+  }
+  std::thread worker([&work, done] {
+    try {
+      work();
+    } catch (...) {
+      // Nothing may unwind out of a thread.
+    }
+    ::SetEvent(done);
+  });
+  bool stopped = false;
+  for (;;) {
+    // Inside another pump the messages are that pump's to handle: wait only.
+    const DWORD r = pumping_ ? ::WaitForSingleObject(done, INFINITE)
+                             : ::MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT,
+                                                             MWMO_INPUTAVAILABLE);
+    if (r != WAIT_OBJECT_0 + 1) break;
+    ProcessMessages();
+    if (terminated_ && !stopped) {
+      stopped = true;
+      if (stop) stop();
+    }
+  }
+  worker.join();
+  ::CloseHandle(done);
 }
 
 void TApplication::Post(std::function<void()> fn) {

@@ -32,6 +32,13 @@ class TApplication {
   // run of itself from inside the pump.
   void ProcessMessages();
 
+  // Runs work to its end. Called on the main thread, the work runs on a worker
+  // thread while the windows keep answering; stop is called (on the main
+  // thread, once) when the program is asked to quit meanwhile, and must make
+  // the work end soon. Anywhere else the work runs on the calling thread.
+  // The work must be bounded: the call returns only when it has ended.
+  void RunWhileAnswering(const std::function<void()>& work, const std::function<void()>& stop);
+
   // Queues fn to run on the main thread. Callable from any thread.
   void Post(std::function<void()> fn);
 

@@ -221,6 +221,9 @@ TEST_F(TokensFixture, TextRulesOnTheClipboard) {
   EXPECT_TRUE(Run(u"$TEXTREGEXPASTE2$", u"("));
   EXPECT_EQ(clip.text, u"1 2");
   EXPECT_TRUE(port.log.empty());
+  EXPECT_EQ(port.messages, std::vector<String>{u"Text rule not valid: ("});
+  EXPECT_TRUE(Run(u"$TEXTREGEX$", u"s/1/one/||["));
+  EXPECT_EQ(port.messages.back(), u"Text rule not valid: [");
 
   // No clipboard text: the empty result is "on the clipboard" at once.
   clip.text.reset();

@@ -21,6 +21,7 @@ class FakeShell : public qx::ShellPort {
   std::vector<qx::TShellExeJob> jobs;
   std::vector<std::function<void(int)>> jobDone;  // run by the test as the worker would
   std::map<String, String> outputs;               // captured output by program; absent: did not start
+  std::map<String, String> endless;               // programs stopped at the limit, with what they wrote
   String registryBrowser;
   std::vector<String> shellItems;  // paths of executed shell items (+ " runas")
   int shellItemResult = 42;
@@ -35,11 +36,18 @@ class FakeShell : public qx::ShellPort {
     jobs.push_back(job);
     jobDone.push_back(std::move(done));
   }
-  std::optional<String> RunAndCapture(const String& program, const String& parameters,
-                                      const String& folder) override {
-    const auto it = outputs.find(program);
-    if (it == outputs.end()) return std::nullopt;
-    return it->second;
+  qx::CapturedOutput RunAndCapture(const String& program, const String& parameters,
+                                   const String& folder) override {
+    qx::CapturedOutput out;
+    out.limitMs = 20000;
+    if (const auto e = endless.find(program); e != endless.end()) {
+      out.status = qx::CapturedOutput::Status::TimedOut;
+      out.text = e->second;
+    } else if (const auto it = outputs.find(program); it != outputs.end()) {
+      out.status = qx::CapturedOutput::Status::Finished;
+      out.text = it->second;
+    }
+    return out;
   }
   String DefaultBrowserCommand() override { return registryBrowser; }
   int ExecuteShellItem(const qx::TMyShellItem& item, bool runas) override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/ExecuteFakes.h"
 #include "engine/FakePorts.h"
 
@@ -28,6 +30,7 @@ struct FakeInternal : InternalCommandPort {
   bool CheckDoInternalCMD(const String& command, const String& para, bool& noaddhistory, bool& noaftercommand,
                           bool, const TExeWord*, bool) override {
     seen.push_back(command + u"|" + para);
+    if (command.find(u"$BOOM$") != String::npos) throw std::runtime_error("internal command failed");
     if (command.find(u"$VOLUP$") == String::npos) return false;
     noaddhistory = noHistory;
     return true;
@@ -364,6 +367,37 @@ TEST_F(ExecuteFixture, MultiCommandLinesRunPiecesAndRecordTheLineOnce) {
   EXPECT_EQ(shell.calls.size(), 4u);
   EXPECT_EQ(History(), std::vector<String>{u"C:\\c.exe||C:\\d.exe"});
   EXPECT_EQ(engine->MultiCommandSource, nullptr);
+}
+
+// A run that ends by an exception must leave the engine and the runner ready:
+// otherwise every later top-level line would be queued behind it for ever.
+TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
+  Keyword(u"boom", u"$BOOM$");
+  EXPECT_ANY_THROW(Run(u"boom"));
+  EXPECT_FALSE(engine->Executing());
+
+  struct Case {
+    const char16_t* line;
+    size_t launched;  // pieces that reached the shell
+  };
+  const Case cases[] = {
+      {u"boom||C:\\b.exe", 0},              // the first piece, inside the starting call
+      {u"C:\\a.exe||boom||C:\\c.exe", 1},  // a later piece, from a scheduled step
+  };
+  for (const Case& c : cases) {
+    shell.calls.clear();
+    ui.failColour = false;
+    EXPECT_NO_THROW(Run(c.line));
+    bool queuedRan = false;
+    engine->Runner().RunWhenIdle([&] { queuedRan = true; });
+    EXPECT_NO_THROW(sched.Pump());
+    EXPECT_FALSE(engine->Executing()) << ToUtf8(c.line);
+    EXPECT_FALSE(engine->Runner().Busy()) << ToUtf8(c.line);
+    EXPECT_TRUE(queuedRan) << ToUtf8(c.line);
+    EXPECT_EQ(shell.calls.size(), c.launched) << ToUtf8(c.line);
+    EXPECT_TRUE(ui.failColour) << ToUtf8(c.line);
+    EXPECT_TRUE(Run(u"C:\\later.exe")) << ToUtf8(c.line);
+  }
 }
 
 TEST_F(ExecuteFixture, CurrentItems) {

@@ -235,6 +235,14 @@ TEST_F(LaunchFixture, CapturedOutputGoesToInputOrTextView) {
   EXPECT_EQ(Launch(u"C:\\t\\missing.exe$GRABTOLISTNOFOCUS$"), kLaunchCaptureFailed);
   EXPECT_TRUE(ui.Logged("memo:Error"));
   EXPECT_TRUE(shell.calls.empty());
+
+  // A program stopped at the limit fails, and the user reads why before its output.
+  shell.endless[u"C:\\t\\forever.exe"] = u"partial";
+  EXPECT_EQ(Launch(u"C:\\t\\forever.exe$GRABTOINPUT$"), kLaunchCaptureFailed);
+  EXPECT_TRUE(ui.Logged("newword:Stopped: the program did not end within 20 seconds\r\npartial (all)"));
+  shell.endless[u"C:\\t\\silent.exe"] = u"";
+  EXPECT_EQ(Launch(u"C:\\t\\silent.exe$GRABTOLIST$"), kLaunchCaptureFailed);
+  EXPECT_TRUE(ui.Logged("memo:Stopped: the program did not end within 20 seconds (focus)"));
 }
 
 TEST_F(LaunchFixture, BrowserTokens) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 
 #include "engine/FakePorts.h"
 #include "store/ExeWord.h"
@@ -282,6 +283,19 @@ TEST(MultiCommandRunner, CancelDropsPendingStepsAndJobs) {
   inside.ports.Pump();
   EXPECT_EQ(inside.ports.log, (Log{"run:a "}));
   EXPECT_TRUE(inside.Run(u"x || y"));
+}
+
+// A job that throws must not hold back the jobs queued behind it.
+TEST(MultiCommandRunner, AThrowingQueuedJobDoesNotStrandTheRest) {
+  Runner r;
+  r.Run(u"a || b");
+  r.runner.RunWhenIdle([] { throw std::runtime_error("job failed"); });
+  r.runner.RunWhenIdle([&] { r.ports.log.push_back("next"); });
+  EXPECT_NO_THROW(r.ports.Pump());
+  EXPECT_EQ(r.ports.log.back(), "next");
+  bool ranAtOnce = false;
+  r.runner.RunWhenIdle([&] { ranAtOnce = true; });
+  EXPECT_TRUE(ranAtOnce);
 }
 
 TEST(MultiCommandRunner, PauseAfterPiece) {

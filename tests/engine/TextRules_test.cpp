@@ -89,6 +89,39 @@ TEST(TextRules, RunawayPatternFailsInsteadOfHanging) {
   EXPECT_EQ(text, before);
 }
 
+// Each search stays under the match limit, but the rule searches once per
+// match: the rule as a whole has a budget, and the user is told which rule
+// ran out of it.
+TEST(TextRules, CostlyRuleOverManyMatchesStopsAndIsReported) {
+  String text;
+  while (text.size() < 10000) text += u"aaaaaaaaaaaaaaaaa!";
+  const String rule = u"(?:(?:a|a)+#)?";
+  String copy = text;
+  qx::TRuleFailure why = qx::TRuleFailure::None;
+  EXPECT_FALSE(qx::ApplySedRule(copy, rule, &why));
+  EXPECT_EQ(why, qx::TRuleFailure::TooMuchWork);
+  EXPECT_EQ(copy, text);
+
+  String report;
+  copy = text;
+  EXPECT_FALSE(qx::ApplySedRules(copy, {u"s/!/?/", rule, u"s/a/b/"}, &report));
+  EXPECT_EQ(report, u"Text rule stopped, it needs too much work on this text: " + rule);
+  EXPECT_EQ(copy.find(u'!'), String::npos);  // the rule before it applied
+  EXPECT_NE(copy.find(u'a'), String::npos);  // the rule after it never ran
+
+  // A cheap rule with as many matches is done in full.
+  copy = text;
+  EXPECT_TRUE(qx::ApplySedRule(copy, u"s/a/b/", &why));
+  EXPECT_EQ(copy.find(u'a'), String::npos);
+
+  FakeClipboard clip;
+  clip.text = text;
+  const auto failed = qx::TransformClipboardText(rule, clip);
+  EXPECT_EQ(failed.outcome, qx::TRuleOutcome::Failed);
+  EXPECT_EQ(failed.report, u"Text rule stopped, it needs too much work on this text: " + rule);
+  EXPECT_EQ(clip.writes, 0);
+}
+
 TEST(TextRules, ParseSedRuleParts) {
   String find, replace;
   ASSERT_TRUE(qx::ParseSedRule(u"s/a\\/b/c\\/d/", find, replace));

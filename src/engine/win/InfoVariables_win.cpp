@@ -3,6 +3,12 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "ui/Application.h"
+#include "ui/Handle.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -51,7 +57,10 @@ TMemoryStatus TWinInfoSystem::MemoryStatus() {
   return {static_cast<uint32_t>(m.dwMemoryLoad), m.ullTotalPhys, m.ullAvailPhys};
 }
 
-StringList TWinInfoSystem::LocalAddresses() {
+namespace {
+
+// The host lookup; it may take as long as the system's resolver takes.
+StringList LookUpLocalAddresses() {
   StringList out;
   WSADATA data;
   if (::WSAStartup(MAKEWORD(1, 1), &data) != 0) return out;
@@ -67,6 +76,38 @@ StringList TWinInfoSystem::LocalAddresses() {
   }
   ::WSACleanup();
   return out;
+}
+
+// One lookup, shared with its thread so that a lookup still running after
+// the wait is given up has a place to finish.
+struct AddressLookup {
+  std::mutex lock;
+  StringList addresses;
+  UniqueKernelHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+}  // namespace
+
+StringList TWinInfoSystem::LocalAddresses() {
+  auto lookup = std::make_shared<AddressLookup>();
+  UniqueKernelHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!lookup->done || !stop) return {};
+  // The resolver cannot be interrupted: it runs on a thread of its own, and
+  // the windows keep answering while its answer is awaited.
+  std::thread([lookup] {
+    StringList found = LookUpLocalAddresses();
+    std::lock_guard<std::mutex> hold(lookup->lock);
+    lookup->addresses = std::move(found);
+    ::SetEvent(lookup->done.get());
+  }).detach();
+  bool answered = false;
+  HANDLE waitFor[2] = {lookup->done.get(), stop.get()};
+  Application().RunWhileAnswering(
+      [&] { answered = ::WaitForMultipleObjects(2, waitFor, FALSE, kAddressLookupLimitMs) == WAIT_OBJECT_0; },
+      [&] { ::SetEvent(stop.get()); });
+  if (!answered) return {kAddressLookupTimedOut};
+  std::lock_guard<std::mutex> hold(lookup->lock);
+  return lookup->addresses;
 }
 
 TDateTime TWinInfoSystem::Now() {

@@ -105,12 +105,9 @@ void TWinShell::StartShellExeThread(const TShellExeJob& job, std::function<void(
   TShellExeThread::Start(job, std::move(done));
 }
 
-std::optional<String> TWinShell::RunAndCapture(const String& program, const String& parameters,
-                                               const String& folder) {
-  bool started = false;
-  String out = qx::RunAndCapture(program, parameters, folder, &started);
-  if (!started) return std::nullopt;
-  return out;
+CapturedOutput TWinShell::RunAndCapture(const String& program, const String& parameters,
+                                        const String& folder) {
+  return ToolsSystem().RunAndCapture(program, parameters, folder);
 }
 
 String TWinShell::DefaultBrowserCommand() {

@@ -25,7 +25,7 @@ class TWinShell : public ShellPort {
  public:
   int ShellExec(const ShellCall& call) override;
   void StartShellExeThread(const TShellExeJob& job, std::function<void(int)> done) override;
-  std::optional<String> RunAndCapture(const String& program, const String& parameters,
+  CapturedOutput RunAndCapture(const String& program, const String& parameters,
                                       const String& folder) override;
   String DefaultBrowserCommand() override;
   // Opens a shell item by its shell identity when it has one, else by its

@@ -185,6 +185,7 @@ bool TWinClipboardText::WriteText(const String& text) {
     GlobalFree(mem);
     return false;
   }
+  MarkOwnClipboardWrite();
   return true;
 }
 

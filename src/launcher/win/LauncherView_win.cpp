@@ -349,6 +349,8 @@ void TLauncherView::AfterDesign() {
     if (Settings.alwaystrayicon) f.tray_->AddIcon(kApplicationTitle);
     else if (f.Visible()) f.tray_->RemoveIcon(false, Settings);
   }
+  // No index yet while special folders are to be indexed: one is built now.
+  f.IndexTriggers().DesignApplied();
   if (CmdForm) {
     if (CmdForm->Visible()) {
       CmdForm->DisplayList(false, true, 0, u"");

@@ -41,6 +41,7 @@ constexpr UINT kAlarmWatchMs = 1000;
 constexpr UINT_PTR kFirstDelayTimer = 0x5000;
 constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
+constexpr int kTopLevelRetryMs = 50;
 
 COLORREF Colour(int32_t value) { return static_cast<COLORREF>(ResolveColor(static_cast<uint32_t>(value))); }
 
@@ -108,6 +109,7 @@ void TMainForm::FormCreate() {
   TStartArguments start;
   if (!args.empty()) start.first = args[0];
   RunFormCreate(*lifecycle_, Settings, flags_, start);
+  indexTriggers_.Start();
 }
 
 void TMainForm::CreateCore() {
@@ -138,6 +140,7 @@ void TMainForm::CreateWorkers() {
   env.passesExclude = &PassesScanExcludeList;
   env.hotkeys = &hotkeyUpdates_;
   env.clipSaver = &clipSaver_;
+  env.importSource = &importSource_;
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;
   clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
@@ -510,6 +513,7 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
 
 void TMainForm::AppActivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
+  indexTriggers_.Activated();
   // The user activates a visible window of ours, and another start asks us to
   // the front by activating the hidden application window; the system may
   // also hand the activation to a hidden window by itself when another
@@ -639,7 +643,10 @@ void TMainForm::RunTopLevel(std::function<void()> job) {
   // A request handled while a line is running (from its message pump) waits
   // until that line is done.
   if (core_.engine->Executing()) {
-    Application().Post([this, job = std::move(job)]() mutable { RunTopLevel(std::move(job)); });
+    // Asked again a little later, not at once: a line that waits with the
+    // windows answering (a captured program) would otherwise see the request
+    // come straight back and never get to its own end.
+    delays_.RunAfter(kTopLevelRetryMs, [this, job = std::move(job)]() mutable { RunTopLevel(std::move(job)); });
     return;
   }
   core_.engine->Runner().RunWhenIdle(std::move(job));

@@ -20,6 +20,8 @@
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
+#include "launcher/win/ImportSource_win.h"
+#include "launcher/win/IndexTriggers_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/LauncherView_win.h"
@@ -97,6 +99,9 @@ class TMainForm : public TForm,
   TExecuteEngine& Engine() { return *core_.engine; }
   TCommandFamilies& Families() { return *core_.families; }
   HWND WordEdit() const { return wordEdit_; }
+  // The index rebuilds that follow activation, idle time and an applied
+  // design; the design step calls IndexTriggers().DesignApplied().
+  TIndexTriggers& IndexTriggers() { return indexTriggers_; }
 
 
   // --- The window as the engine drives it ---------------------------------
@@ -178,6 +183,7 @@ class TMainForm : public TForm,
   friend class TMainFormHost;
   friend class TLauncherInput;
   friend class TLauncherView;
+  friend class TIndexTriggers;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -269,10 +275,12 @@ class TMainForm : public TForm,
   TWinWorkerHost workerHost_;
   TWinShellScanPort scanPort_;
   TWinIndexSystem indexSystem_;
+  TWinImportSource importSource_;
   THotkeyUpdates hotkeyUpdates_{hotkeyMgr_};
   TClipSaver clipSaver_{*this};
   std::unique_ptr<TWorkers> workers_;
   std::unique_ptr<TClipHistoryFile> clipFile_;
+  TIndexTriggers indexTriggers_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 

@@ -160,6 +160,8 @@ void TMainFormHost::StartIndexRefresh(bool force) {
   if (form_.workers_) form_.workers_->StartIndexRefresh(force);
 }
 
+void TMainFormHost::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
+
 void TMainFormHost::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
 
 void TMainFormHost::ClearClipboardHistory() {

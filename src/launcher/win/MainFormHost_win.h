@@ -60,7 +60,7 @@ class TMainFormHost final : public TLauncherWindowHost {
   void SetPinImage(bool boundsCheck, const String& previousFile) override;
   std::optional<String> ChoosePinFile() override;
   void StartIndexRefresh(bool force) override;
-  void EnableIndexProgressTimer() override {}  // no progress display yet
+  void EnableIndexProgressTimer() override;
   void SetAlarmTimerEnabled(bool enabled) override;
   void ClearClipboardHistory() override;
 

@@ -81,6 +81,7 @@ void TMainForm::MyInit() {
   firstStart_ = read.firstStart;
 
   if (own_.safeMode) ApplySafeModeOverrides(Settings);
+  RunFastImport(GetAppDataFolder(), own_.safeMode, importSource_);
 
   // The folders to index live in their list from now on; the settings writer
   // asks for them, and for the window's place, when it writes the file.

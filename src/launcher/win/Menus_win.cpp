@@ -253,7 +253,9 @@ class TClipMenuHost final : public IClipMenuHost {
   void SetClipboardText(const String& text) override { form_.SetClipboardText(text); }
   void TransformClipboard(const String& rules) override {
     TWinClipboardText clipboard(form_.Handle());
-    RegexTransformText(rules, false, {}, &clipboard);
+    String report;
+    RegexTransformText(rules, false, {}, &clipboard, &report);
+    if (!report.empty()) form_.ShowMessage(report);
   }
   String GrabTextFor(const String& text, const String& mode) override {
     // The entry is the text: nothing is grabbed from another window.

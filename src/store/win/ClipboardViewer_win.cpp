@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/win/tools_win.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -17,6 +18,8 @@ bool FormatAvailable(const wchar_t* name) {
 
 // Only while the clipboard is open.
 bool HistoryDeclined() {
+  // Our own writes (pasted texts, passwords, rewritten text) are not copies of the user's.
+  if (ClipboardHoldsOwnWrite()) return true;
   if (FormatAvailable(L"ExcludeClipboardContentFromMonitorProcessing") || FormatAvailable(L"Clipboard Viewer Ignore"))
     return true;
   const UINT f = RegisteredFormat(L"CanIncludeInClipboardHistory");

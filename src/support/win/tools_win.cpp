@@ -8,17 +8,25 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cwchar>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "support/tools.h"
+#include "ui/Application.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
 namespace qx {
 
 namespace {
+
+// How long a program run for its output may take before it is stopped; the
+// start-apps export starts PowerShell, which can be slow on a cold start.
+constexpr DWORD kCaptureLimitMs = 20000;
+constexpr DWORD kStartAppsLimitMs = 120000;
 
 // A COM reference owned for one scope.
 template <typename T>
@@ -77,16 +85,43 @@ String DecodeCodePage(UINT codePage, std::string_view bytes) {
   return text;
 }
 
-// Starts a program hidden with its output and error on a pipe, and collects
-// every byte until the program ends. Only the child's end of the pipe is
-// inheritable, and where the system allows it the child inherits nothing else.
-std::optional<std::string> CaptureProcess(const String& application, String commandLine,
-                                          const String& folder) {
+// What one capture came to.
+struct CaptureRun {
+  CapturedOutput::Status status = CapturedOutput::Status::NotStarted;
+  std::string bytes;
+};
+
+// A pipe whose read end can be waited on with a limit: the child writes into
+// the inheritable client end, the reader's end is overlapped.
+bool CreateCapturePipe(UniqueKernelHandle& readEnd, UniqueKernelHandle& writeEnd) {
+  static std::atomic<unsigned> serial{0};
+  wchar_t name[96];
+  swprintf(name, 96, L"\\\\.\\pipe\\qx-capture-%lu-%u-%llu", GetCurrentProcessId(), serial.fetch_add(1),
+           static_cast<unsigned long long>(GetTickCount64()));
+  HANDLE rd = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+  if (rd == INVALID_HANDLE_VALUE) return false;
+  readEnd.reset(rd);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE rd = nullptr, wr = nullptr;
-  if (!CreatePipe(&rd, &wr, &sa, 0)) return std::nullopt;
-  UniqueKernelHandle readEnd(rd), writeEnd(wr);
-  SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE wr = CreateFileW(name, GENERIC_WRITE, 0, &sa, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (wr == INVALID_HANDLE_VALUE) return false;
+  writeEnd.reset(wr);
+  return true;
+}
+
+// Starts a program hidden with its output and error on a pipe, and collects
+// every byte until the program ends, within limitMs. Only the child's end of
+// the pipe is inheritable, and where the system allows it the child inherits
+// nothing else. A program still running at the limit, or when stop is
+// signalled, is ended together with the programs it started; once the program
+// has ended, a program it left holding the pipe is not waited for beyond what
+// is already written.
+CaptureRun CaptureProcess(const String& application, String commandLine, const String& folder,
+                          DWORD limitMs, HANDLE stop) {
+  CaptureRun run;
+  UniqueKernelHandle readEnd, writeEnd;
+  if (!CreateCapturePipe(readEnd, writeEnd)) return run;
+  HANDLE wr = writeEnd.get();
 
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE inherit[2] = {wr, nullptr};
@@ -105,7 +140,7 @@ std::optional<std::string> CaptureProcess(const String& application, String comm
     si.StartupInfo.hStdError = wr;
     std::vector<char> attrBuf;
     SIZE_T size = 0;
-    DWORD flags = 0;
+    DWORD flags = CREATE_SUSPENDED;  // joins the job before it runs
     if (withList) {
       InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
       attrBuf.resize(size);
@@ -118,7 +153,7 @@ std::optional<std::string> CaptureProcess(const String& application, String comm
       }
       si.StartupInfo.cb = sizeof si;
       si.lpAttributeList = attrs;
-      flags = EXTENDED_STARTUPINFO_PRESENT;
+      flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
     String cmd = commandLine;  // CreateProcessW may write into it
     const BOOL ok = CreateProcessW(application.empty() ? nullptr : W(application),
@@ -133,17 +168,89 @@ std::optional<std::string> CaptureProcess(const String& application, String comm
   // start still inherits only handles marked inheritable.
   PROCESS_INFORMATION pi{};
   const bool started = start(true, pi) || start(false, pi);
-  writeEnd.reset();  // the read below ends when the child's copy closes
-  if (!started) return std::nullopt;
+  writeEnd.reset();  // the pipe breaks when the child's copies close
+  if (!started) return run;
   UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+  // The programs it starts belong to the same job, so that stopping ends them
+  // too; where no job can be made, stopping ends the program alone.
+  UniqueKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (job && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
+  ResumeThread(thread.get());
+  run.status = CapturedOutput::Status::Finished;
 
-  std::string bytes;
+  UniqueKernelHandle readDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!readDone) {
+    TerminateProcess(process.get(), 1);
+    run.status = CapturedOutput::Status::NotStarted;
+    return run;
+  }
+  constexpr DWORD kDrainMs = 300;  // after the program's end: output still on its way
+  const ULONGLONG deadline = GetTickCount64() + limitMs;
+  bool ended = false, stopNow = false;
   char block[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd.get(), block, sizeof block, &got, nullptr) && got > 0)
-    bytes.append(block, got);
-  WaitForSingleObject(process.get(), INFINITE);
-  return bytes;
+  for (;;) {
+    OVERLAPPED ov{};
+    ov.hEvent = readDone.get();
+    ResetEvent(ov.hEvent);
+    DWORD got = 0;
+    if (!ReadFile(readEnd.get(), block, sizeof block, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+      break;  // the pipe is broken: every writer has closed it
+    bool complete = false;
+    while (!complete && !stopNow) {
+      const ULONGLONG now = GetTickCount64();
+      DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+      if (ended) wait = std::min(wait, kDrainMs);
+      // The read first, then the program's end (until seen), then the stop.
+      HANDLE handles[3] = {ov.hEvent};
+      DWORD n = 1;
+      const bool watchProcess = !ended;
+      if (watchProcess) handles[n++] = process.get();
+      if (stop) handles[n++] = stop;
+      const DWORD r = WaitForMultipleObjects(n, handles, FALSE, wait);
+      if (r == WAIT_OBJECT_0) {
+        complete = true;
+      } else if (watchProcess && r == WAIT_OBJECT_0 + 1) {
+        ended = true;
+      } else if (r == WAIT_TIMEOUT && ended && GetTickCount64() < deadline) {
+        stopNow = true;  // the program is gone; a leftover holds the pipe
+      } else {
+        // The limit passed, or the program is to stop.
+        if (!ended) run.status = CapturedOutput::Status::TimedOut;
+        stopNow = true;
+      }
+    }
+    if (!complete) {
+      CancelIoEx(readEnd.get(), &ov);
+      GetOverlappedResult(readEnd.get(), &ov, &got, TRUE);
+      if (got > 0) run.bytes.append(block, got);
+      break;
+    }
+    if (!GetOverlappedResult(readEnd.get(), &ov, &got, FALSE)) break;
+    run.bytes.append(block, got);
+  }
+  if (run.status == CapturedOutput::Status::TimedOut) {
+    if (job) TerminateJobObject(job.get(), 1);
+    TerminateProcess(process.get(), 1);
+  } else if (!ended) {
+    WaitForSingleObject(process.get(), kDrainMs);
+  }
+  return run;
+}
+
+// Runs a capture to its end without holding up the windows: on the main
+// thread it runs on a worker while messages are handled, and the program is
+// stopped when the launcher is asked to quit meanwhile.
+CaptureRun CaptureAnswering(const String& application, const String& commandLine, const String& folder,
+                            DWORD limitMs) {
+  CaptureRun run;
+  UniqueKernelHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  HANDLE stopEvent = stop.get();
+  Application().RunWhileAnswering(
+      [&] { run = CaptureProcess(application, commandLine, folder, limitMs, stopEvent); },
+      [stopEvent] {
+        if (stopEvent) SetEvent(stopEvent);
+      });
+  return run;
 }
 
 String SystemDirectory() {
@@ -265,6 +372,7 @@ class ClipboardSnapshot {
     }
     if (emf_ && SetClipboardData(CF_ENHMETAFILE, emf_)) emf_ = nullptr;
     if (bitmap_ && SetClipboardData(CF_BITMAP, bitmap_)) bitmap_ = nullptr;
+    MarkOwnClipboardWrite();
   }
 
  private:
@@ -288,7 +396,10 @@ bool PutClipboardText(const String& text) {
   }
   memcpy(p, text.c_str(), bytes);
   GlobalUnlock(g);
-  if (SetClipboardData(CF_UNICODETEXT, g)) return true;
+  if (SetClipboardData(CF_UNICODETEXT, g)) {
+    MarkOwnClipboardWrite();
+    return true;
+  }
   GlobalFree(g);
   return false;
 }
@@ -384,14 +495,16 @@ String TWinToolsSystem::AppPath(const String& programName) {
   return GetAppPathUnder(HKEY_LOCAL_MACHINE, programName);
 }
 
-std::optional<String> TWinToolsSystem::RunAndCapture(const String& program,
-                                                     const String& parameters,
-                                                     const String& folder) {
-  if (program.empty()) return std::nullopt;  // no search: the program is named by its path
-  const auto bytes = CaptureProcess(program, u" " + parameters, folder);
-  if (!bytes) return std::nullopt;
+CapturedOutput TWinToolsSystem::RunAndCapture(const String& program, const String& parameters,
+                                             const String& folder) {
+  CapturedOutput out;
+  if (program.empty()) return out;  // no search: the program is named by its path
+  const CaptureRun run = CaptureAnswering(program, u" " + parameters, folder, kCaptureLimitMs);
+  out.status = run.status;
+  out.limitMs = kCaptureLimitMs;
   // Decoded once, so that a character split across two reads stays whole.
-  return DecodeCodePage(CP_ACP, *bytes);
+  out.text = DecodeCodePage(CP_ACP, run.bytes);
+  return out;
 }
 
 bool TWinToolsSystem::ExportStartApps(const String& folder, const String& fileName) {
@@ -586,10 +699,15 @@ String ExportStartApps(const String& folder, const String& fileName, bool* start
   const String exe = system + u"\\WindowsPowerShell\\v1.0\\powershell.exe";
   const String cmd = u"\"" + exe + u"\" -NoProfile -NonInteractive -EncodedCommand " +
                      EncodedCommand(script);
-  const auto bytes = CaptureProcess(exe, cmd, system);
-  if (!bytes) return {};
+  const CaptureRun run = CaptureAnswering(exe, cmd, system, kStartAppsLimitMs);
+  if (run.status == CapturedOutput::Status::NotStarted) return {};
+  if (run.status == CapturedOutput::Status::TimedOut) {
+    // A list cut short would drop every app it did not reach.
+    DeleteFileW(W(path));
+    return {};
+  }
   if (started) *started = true;
-  return DecodeCodePage(CP_OEMCP, *bytes);
+  return DecodeCodePage(CP_OEMCP, run.bytes);
 }
 
 std::string OemToAnsiText(std::string_view oem) {
@@ -637,6 +755,31 @@ void DigitKeyFilter(char16_t& key) {
 void SendCtrlV() { SendKeys({{VK_CONTROL, false}, {'V', false}, {'V', true}, {VK_CONTROL, true}}); }
 
 void SendEnter() { SendKeys({{VK_RETURN, false}, {VK_RETURN, true}}); }
+
+namespace {
+UINT OwnWriteFormat() {
+  static const UINT format = RegisterClipboardFormatW(L"QuorelixOwnClipboardWrite");
+  return format;
+}
+}  // namespace
+
+void MarkOwnClipboardWrite() {
+  const UINT format = OwnWriteFormat();
+  if (format == 0) return;
+  if (HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD))) {
+    if (void* p = GlobalLock(g)) {
+      const DWORD pid = GetCurrentProcessId();
+      memcpy(p, &pid, sizeof pid);
+      GlobalUnlock(g);
+    }
+    if (!SetClipboardData(format, g)) GlobalFree(g);
+  }
+}
+
+bool ClipboardHoldsOwnWrite() {
+  const UINT format = OwnWriteFormat();
+  return format != 0 && IsClipboardFormatAvailable(format);
+}
 
 bool OpenClipboardRetry(HWND owner) {
   for (int i = 0; i < 5; ++i) {

@@ -22,8 +22,8 @@ class TWinToolsSystem : public TToolsSystem {
                       const String& arguments) override;
   String SpecialFolderPath(int folderId) override;
   String AppPath(const String& programName) override;
-  std::optional<String> RunAndCapture(const String& program, const String& parameters,
-                                      const String& folder) override;
+  CapturedOutput RunAndCapture(const String& program, const String& parameters,
+                               const String& folder) override;
   bool ExportStartApps(const String& folder, const String& fileName) override;
   uint32_t SystemColor(int index) override;
   String KeyName(int virtualKey) override;
@@ -68,5 +68,11 @@ void DigitKeyFilter(char16_t& key);
 void SendCtrlV();
 void SendEnter();
 bool OpenClipboardRetry(HWND owner);
+// Every write of ours to the clipboard carries a mark, so that the clipboard
+// history records only what the user copies. With the clipboard open and its
+// new content set.
+void MarkOwnClipboardWrite();
+// The clipboard's content carries our mark (the clipboard need not be open).
+bool ClipboardHoldsOwnWrite();
 
 }  // namespace qx

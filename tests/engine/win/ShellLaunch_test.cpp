@@ -12,6 +12,7 @@
 
 #include "common/TempDir.h"
 #include "ui/Application.h"
+#include "support/win/tools_win.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -74,7 +75,33 @@ TEST(ShellLaunchWin, FailuresReturnShellCodes) {
   EXPECT_LE(ShellExecuteWin(call), 32);
   TWinShell shell;
   EXPECT_EQ(shell.ExecuteShellItem(TMyShellItem{}, false), 0);
-  EXPECT_FALSE(shell.RunAndCapture(u"C:\\no\\such\\program-h7.exe", u"", u"").has_value());
+  EXPECT_EQ(shell.RunAndCapture(u"C:\\no\\such\\program-h7.exe", u"", u"").status,
+            CapturedOutput::Status::NotStarted);
+}
+
+// A captured program that never ends is stopped at the limit while the main
+// thread keeps handling messages; one that ends but leaves a program holding
+// its output is done when it ends.
+TEST(ShellLaunchWin, CaptureIsBoundedAndKeepsTheWindowsAnswering) {
+  ASSERT_TRUE(Application().Initialize(nullptr));
+  TWinToolsSystem system;
+  TToolsSystem* const previous = &ToolsSystem();
+  SetToolsSystem(&system);
+  TWinShell shell;
+  const String recorder = FromW(Recorder().wstring());
+
+  const CapturedOutput left = shell.RunAndCapture(recorder, u"--leave-child", u"");
+  EXPECT_EQ(left.status, CapturedOutput::Status::Finished);
+  EXPECT_NE(left.text.find(u"parent done"), String::npos) << ToUtf8(left.text);
+
+  bool answered = false;
+  Application().Post([&] { answered = true; });
+  const CapturedOutput hung = shell.RunAndCapture(recorder, u"--hang", u"");
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(hung.status, CapturedOutput::Status::TimedOut);
+  EXPECT_GT(hung.limitMs, 0);
+  EXPECT_NE(hung.text.find(u"hanging"), String::npos) << ToUtf8(hung.text);
+  SetToolsSystem(previous);
 }
 
 TEST(ShellLaunchWin, WorkerReportsItsResultOnTheMainThread) {

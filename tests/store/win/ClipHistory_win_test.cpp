@@ -9,6 +9,8 @@
 
 #include "store/ClipHistory.h"
 #include "store/win/ClipboardViewer_win.h"
+#include "engine/win/TextDesktop_win.h"
+#include "support/win/tools_win.h"
 
 namespace qx {
 namespace {
@@ -157,6 +159,26 @@ TEST(ClipboardWin, ContentMarkedForNoHistoryIsNotRecorded) {
   EXPECT_FALSE(RecordClipboardChange(source, history, tracking, {}, 1));
   EXPECT_TRUE(history.IsEmpty());
   EXPECT_EQ(tracking.LastClipboardText, u"password");
+}
+
+// What the program itself puts on the clipboard (a pasted text, a password, a
+// rewritten text) is not a copy of the user's: it stays out of the history,
+// and the user's next copy is recorded again.
+TEST(ClipboardWin, OwnWritesAreNotRecorded) {
+  TWinClipboardSource source;
+  TClipList history;
+  TClipboardTracking tracking;
+  TWinClipboardText own;
+  ASSERT_TRUE(own.WriteText(u"generated secret"));
+  EXPECT_TRUE(ClipboardHoldsOwnWrite());
+  EXPECT_FALSE(RecordClipboardChange(source, history, tracking, {}, 1));
+  EXPECT_TRUE(history.IsEmpty());
+
+  ASSERT_TRUE(SetClipboardTextRetry(nullptr, u"the user's copy"));
+  EXPECT_FALSE(ClipboardHoldsOwnWrite());
+  EXPECT_TRUE(RecordClipboardChange(source, history, tracking, {}, 2));
+  ASSERT_EQ(history.Count(), 1);
+  EXPECT_EQ(history.Strings(0), u"the user's copy");
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "launcher/win/IndexTriggers_win.h"
+
+#include "launcher/ShowHideRules.h"
+#include "launcher/win/MainForm.h"
+#include "store/GlobalLists.h"
+#include "store/Index.h"
+#include "store/Setup.h"
+#include "support/win/tools_win.h"
+
+namespace qx {
+
+namespace {
+constexpr UINT_PTR kIdleTimer = 0x4E20;
+constexpr UINT_PTR kProgressTimer = 0x4E21;
+}  // namespace
+
+bool TIndexTriggers::ScanItemsPresent() const { return ScanItemList != nullptr; }
+
+void TIndexTriggers::StartRefresh(bool force) {
+  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+}
+
+void TIndexTriggers::Start() {
+  form_.StartTimer(kIdleTimer, kIdleTimerMs, [this] { IdleTick(); });
+}
+
+void TIndexTriggers::IdleTick() {
+  const auto now = static_cast<int64_t>(::GetTickCount64());
+  const TIdleTimerStep step = IdleTimerStep(form_.flags_.AppClosing, Settings.autoindex, Settings.indexidle,
+                                            GetIdleTime(), now, lastIdleStart_);
+  if (step.switchOff) form_.StopTimer(kIdleTimer);
+  if (!step.startRefresh) return;
+  StartRefresh(false);
+  lastIdleStart_ = now;
+}
+
+void TIndexTriggers::Activated() {
+  if (form_.flags_.AppClosing) return;
+  if (IndexOnActivation(Settings, ScanItemsPresent())) StartRefresh(false);
+}
+
+void TIndexTriggers::DesignApplied() {
+  if (form_.flags_.AppClosing) return;
+  if (IndexOnDesignApplied(Settings, IndexList != nullptr)) StartRefresh(false);
+}
+
+void TIndexTriggers::EnableProgressTimer() {
+  form_.StartTimer(kProgressTimer, kCommandTimerMs, [this] { ProgressTick(); });
+}
+
+void TIndexTriggers::ProgressTick() {
+  const bool running = form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
+  std::optional<int> count;
+  if (IndexList) count = static_cast<int>(IndexList->Count());
+  const TCommandTimerStep step = CommandTimerStep(form_.flags_.AppClosing, running, form_.InputText(), count);
+  if (step.input) form_.SetNewWord(*step.input, true);
+  if (step.switchOff) form_.StopTimer(kProgressTimer);
+}
+
+}  // namespace qx

@@ -1,0 +1,38 @@
+// The index rebuilds that follow what the user does: on activation, after a
+// long idle time, when a design is applied without an index, and the progress
+// line that follows a requested rebuild.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace qx {
+
+class TMainForm;
+
+class TIndexTriggers {
+ public:
+  explicit TIndexTriggers(TMainForm& form) : form_(form) {}
+
+  // Starts the idle watch; it ends itself unless the settings index when idle.
+  void Start();
+  // The application gained the activation.
+  void Activated();
+  // A design has been applied (called by the design step).
+  void DesignApplied();
+  // Shows the index count in the input line once the running rebuild is done.
+  void EnableProgressTimer();
+
+ private:
+  void IdleTick();
+  void ProgressTick();
+  bool ScanItemsPresent() const;
+  void StartRefresh(bool force);
+
+  TMainForm& form_;
+  std::optional<int64_t> lastIdleStart_;
+};
+
+}  // namespace qx

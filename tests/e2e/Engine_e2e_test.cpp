@@ -1,0 +1,109 @@
+// The real program under Wine where a line waits on something outside it
+// (a captured program), where the index follows the user's activity, and
+// where keywords come from an import source at start.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EngineE2e : public testing::Test {
+ protected:
+  // Writes the settings (with "FOLDER" standing for the launcher's folder)
+  // and starts the launcher ready for typing.
+  void StartWith(const std::string& ini) {
+    p_ = std::make_unique<LauncherProcess>(ini);
+    std::string text = ReadAll(p_->Folder() / L"quorelix.ini");
+    const std::string folder = Utf8(p_->Folder().wstring());
+    for (size_t at = text.find("FOLDER"); at != std::string::npos; at = text.find("FOLDER", at + folder.size()))
+      text.replace(at, 6, folder);
+    std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
+    prepare_();
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
+    if (!edit_) SaveScreenshot("engine-start-failed");
+    ASSERT_NE(edit_, nullptr);
+  }
+  void TearDown() override {
+    if (p_) p_->Stop();
+    p_.reset();
+  }
+  std::wstring Line() { return WindowText(edit_); }
+  bool Answers(DWORD timeoutMs = 2000) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+  }
+  bool ListShows(const std::wstring& part) {
+    for (const auto& row : ListRows(p_->ProcessId()))
+      if (Lower(row).find(part) != std::wstring::npos) return true;
+    return false;
+  }
+
+  std::function<void()> prepare_ = [] {};
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+// A capture keyword whose program never ends: the launcher keeps answering
+// while it waits, stops the program at the limit and says so in the line.
+TEST_F(EngineE2e, CaptureOfAProgramThatNeverEndsIsStoppedAndReported) {
+  const std::string rec = Utf8((BuildFolder() / L"recorder.exe").wstring());
+  StartWith("[W]\r\nkeywords=hang\r\ncommand=" + rec + "$GRABTOINPUT$\r\nparam=--hang\r\n\r\n[Setup]\r\nhide=0\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"hang"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  ::Sleep(3000);
+  EXPECT_TRUE(Answers());  // in the middle of the wait
+  SaveScreenshot("engine-capture-waiting");
+  EXPECT_TRUE(WaitUntil([&] { return Line().rfind(L"Stopped: the program did not end within", 0) == 0; }, 40000))
+      << Utf8(Line());
+  EXPECT_NE(Line().find(L"hanging"), std::wstring::npos) << Utf8(Line());
+  SaveScreenshot("engine-capture-stopped");
+  EXPECT_TRUE(Answers());
+}
+
+// With "autoindex" 2 the index is built when the launcher is activated, so a
+// file put into an index folder before that is offered; a keyword running
+// "$REFRESHINDEX$" then reports the count once its rebuild is done.
+TEST_F(EngineE2e, ActivationRefreshesTheIndexAndTheRefreshCommandReportsTheCount) {
+  prepare_ = [this] {
+    fs::create_directories(p_->Folder() / L"indexed");
+    std::ofstream(p_->Folder() / L"indexed" / L"zqxindexed.txt") << "x";
+  };
+  // The keyword also gives the empty line a list to show at start.
+  StartWith("[W]\r\nkeywords=reindex\r\ncommand=$REFRESHINDEX$\r\n\r\n"
+            "[Setup]\r\nhide=0\r\nautoindex=2\r\nscanwindowsitems=0\r\nscandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"zqxind"));
+  EXPECT_TRUE(WaitUntil([&] { return ListShows(L"zqxindexed"); }, 15000));
+  SaveScreenshot("engine-index-on-activation");
+
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  ASSERT_TRUE(TypeText(edit_, L"reindex"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(WaitUntil([&] { return Line().rfind(L"Indexed items: ", 0) == 0; }, 15000)) << Utf8(Line());
+  EXPECT_NE(Line(), L"Indexed items: None");
+  SaveScreenshot("engine-index-refresh-count");
+}
+
+// "importurlfast" imports at start, before the window shows.
+TEST_F(EngineE2e, FastImportAtStartAddsTheSourcesKeywords) {
+  prepare_ = [this] {
+    std::ofstream(p_->Folder() / L"source.ini", std::ios::binary)
+        << "[W]\r\nkeywords=zqximported\r\ncommand=C:\\windows\\notepad.exe\r\n\r\n";
+  };
+  StartWith("[Setup]\r\nhide=0\r\nimporturl=FOLDER\\source.ini\r\nimporturlfast=1\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"zqximp"));
+  EXPECT_TRUE(WaitUntil([&] { return Line() == L"zqximported"; }, 5000)) << Utf8(Line());
+  SaveScreenshot("engine-fast-import");
+}
+
+}  // namespace
