@@ -100,7 +100,7 @@ void BM_MergeImport(benchmark::State& state) {
     batch.read = true;
     StringList tags;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(MergeImport(batch, list, tags, nullptr));
+    benchmark::DoNotOptimize(MergeImport(batch, list, tags, nullptr, {}));
     if (list.Count() != kExisting + state.range(0)) state.SkipWithError("import short");
   }
 }

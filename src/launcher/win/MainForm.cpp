@@ -134,6 +134,7 @@ void TMainForm::CreateWorkers() {
   env.passesExclude = &PassesScanExcludeList;
   env.hotkeys = &hotkeyUpdates_;
   env.clipSaver = &clipSaver_;
+  env.importSkipped = [this](const String& text) { ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;
   clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
