@@ -30,6 +30,7 @@ struct DateParts {
 
 DateParts Decode(TDateTime v) {
   DateParts p;
+  if (!IsValidDateTime(v)) return p;  // no date: the origin, not a day count out of range
   const double whole = std::trunc(v);
   int64_t ms = std::llround(std::fabs(v - whole) * kMsPerDay);
   if (ms >= kMsPerDay) ms = kMsPerDay - 1;
@@ -147,7 +148,8 @@ String TimeToStr(TDateTime v, const TFormatSettings& fs) {
   return FormatParts(fs.LongTimeFormat, Decode(v), fs);
 }
 
-String DateTimeToStr(TDateTime v, const TFormatSettings& fs) {
+String DateTimeToStr(TDateTime value, const TFormatSettings& fs) {
+  const TDateTime v = IsValidDateTime(value) ? value : 0;
   const DateParts p = Decode(v);
   String s = FormatParts(fs.ShortDateFormat, p, fs);
   if (std::llround(std::fabs(v - std::trunc(v)) * kMsPerDay) != 0) s += u" " + FormatParts(fs.LongTimeFormat, p, fs);
