@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
@@ -74,6 +74,9 @@ TMainForm::~TMainForm() {
 bool TMainForm::Create() {
   MainForm = this;
   MyInit();
+  // "Open folder" in the settings recovery question ends the program before
+  // anything reaches the system: no window, hotkey, hook or clipboard chain.
+  if (exitRequested_) return false;
   const int w = ScaleDpi(460), h = ScaleDpi(64);
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = ::GetSystemMetrics(SM_CYSCREEN) / 4;
