@@ -21,7 +21,10 @@ struct ButtonSearch {
 
 BOOL CALLBACK FindButton(HWND child, LPARAM param) {
   auto* s = reinterpret_cast<ButtonSearch*>(param);
-  if (WindowText(child).find(s->text) == std::wstring::npos) return TRUE;
+  wchar_t cls[32] = {};
+  ::GetClassNameW(child, cls, 32);
+  // The question's text names the buttons too: only the button itself.
+  if (_wcsicmp(cls, L"Button") != 0 || WindowText(child) != s->text) return TRUE;
   s->found = child;
   return FALSE;
 }
@@ -61,13 +64,22 @@ class RecoveryFolder {
   fs::path folder_;
 };
 
-// Closes the folder window the shell opened for the data folder.
-BOOL CALLBACK CloseFolderWindow(HWND w, LPARAM) {
-  wchar_t cls[64] = {};
-  ::GetClassNameW(w, cls, 64);
-  const std::wstring c = cls;
-  if ((c == L"ExplorerWClass" || c == L"CabinetWClass") && WindowText(w).find(L"Quorelix") != std::wstring::npos)
-    ::PostMessageW(w, WM_CLOSE, 0, 0);
+// Ends the file manager the shell started for the data folder: it would
+// outlive the test and hold the test run's output open.
+BOOL CALLBACK EndFolderWindow(HWND w, LPARAM found) {
+  if (WindowText(w).find(L"Quorelix") == std::wstring::npos) return TRUE;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return TRUE;
+  wchar_t image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (::QueryFullProcessImageNameW(process, 0, image, &size) &&
+      Lower(image).find(L"\\explorer.exe") != std::wstring::npos) {
+    ::TerminateProcess(process, 0);
+    *reinterpret_cast<bool*>(found) = true;
+  }
+  ::CloseHandle(process);
   return TRUE;
 }
 
@@ -108,6 +120,11 @@ TEST(RecoveryE2e, OpenFolderEndsTheProgramBeforeTheHotkeyIsTaken) {
   EXPECT_FALSE(mainWindowSeen);
   // Nothing was written over the missing settings file.
   EXPECT_FALSE(fs::exists(folder.Ini()));
-  ::Sleep(500);
-  ::EnumWindows(CloseFolderWindow, 0);
+  WaitUntil(
+      [] {
+        bool found = false;
+        ::EnumWindows(EndFolderWindow, reinterpret_cast<LPARAM>(&found));
+        return found;
+      },
+      5000);
 }
