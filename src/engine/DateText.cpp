@@ -122,6 +122,7 @@ const TDateNames& LocaleDateNames() { return InstalledNames(); }
 void SetLocaleDateNames(const TDateNames& names) { InstalledNames() = names; }
 
 TDateTimeParts DecodeDateTime(TDateTime value) {
+  if (!IsValidDateTime(value)) return {};  // no date: the origin, not a day count out of range
   int64_t days = static_cast<int64_t>(std::floor(value));
   int64_t ms = std::llround((value - static_cast<double>(days)) * kMsPerDay);
   if (ms >= kMsPerDay) {

@@ -40,6 +40,7 @@ struct TDateTimeParts {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
   int dayOfWeek = 6;  // 0 Sunday .. 6 Saturday
 };
+// A value that is no date (see IsValidDateTime) gives the parts of the origin.
 TDateTimeParts DecodeDateTime(TDateTime value);
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 

@@ -1,6 +1,6 @@
 #include "engine/InstanceRequests.h"
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 
 namespace qx {
 

@@ -604,6 +604,7 @@ void BuildListContent(const TListInput& input, bool matchall, bool reverse,
                       bool /*translateinputtopath*/, const String& forceinput,
                       IListContentPort& port) {
   const TIncognitoSettings incognito{Settings.incognito, Settings.incognitoconfig};
+  RebuildExcludeItems();  // the rules follow a change of the settings
   const std::shared_ptr<const TExcludeList> exclude = GetExcludeItems();
   const TListData data{Settings,   SourceOrders.list, incognito, *exclude,
                        KeywordList, HistoryList,      PinnedList, TagList,

@@ -1,6 +1,6 @@
 #include "launcher/ProgramEntry.h"
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "support/tools.h"
 
 namespace qx {

@@ -196,9 +196,14 @@ void TImporterPage::StartImport(TExchangeFile& file, const TKeywordList& existin
   Begin(TImporterMode::Import, 154);
   LayoutImport(file.description);
   layout_.caption = u"Import";
-  while (!file.words.IsEmpty()) {
+  // Taken from the back (taking the front moves the whole rest every time)
+  // and laid out in file order.
+  std::vector<std::unique_ptr<TExeWord>> words(static_cast<size_t>(file.words.Count()));
+  for (size_t i = words.size(); i-- > 0;) words[i] = file.words.Extract(static_cast<int>(i));
+  rows_.reserve(words.size());
+  for (auto& word : words) {
     TImporterRow row;
-    row.copy = file.words.Extract(0);
+    row.copy = std::move(word);
     row.text = ImportRowText(*row.copy, existing);
     row.second = row.copy->comment;
     row.detail = ImportRowDetail(*row.copy);

@@ -57,8 +57,9 @@ class TExcludeList {
 // they are read and rebuilt when the settings dialog closes; safe to read from
 // a worker while the main thread replaces them.
 void SetExcludeItems(const TExcludeSettings& settings);
-// Rebuilds them from the program's settings (after reading the settings file
-// and when the settings dialog closes).
+// Rebuilds them from the program's settings when these differ from the rules'
+// (main thread). Reading the settings file calls it; so does every list build,
+// which makes a change of the settings count from the next keystroke on.
 void RebuildExcludeItems();
 std::shared_ptr<const TExcludeList> GetExcludeItems();
 bool PassesExcludeList(StringView text, bool forList, StringView source = {});

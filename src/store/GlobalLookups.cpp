@@ -17,7 +17,12 @@ bool IsIncognitoFor(StringView code, bool force) {
 }
 
 void RebuildExcludeItems() {
-  SetExcludeItems({Settings.excludelist, Settings.excludetype, Settings.excludefilesystem});
+  const TExcludeSettings wanted{Settings.excludelist, Settings.excludetype, Settings.excludefilesystem};
+  const TExcludeSettings& built = GetExcludeItems()->Settings();
+  if (built.excludelist == wanted.excludelist && built.excludetype == wanted.excludetype &&
+      built.excludefilesystem == wanted.excludefilesystem)
+    return;
+  SetExcludeItems(wanted);
 }
 
 TExeWord* KeywordExistsEx(StringView s, bool allowfullmatch, bool disableCheck) {

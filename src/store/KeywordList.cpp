@@ -18,8 +18,18 @@ TExeWord* TKeywordList::Add(std::unique_ptr<TExeWord> word) {
 
 TExeWord* TKeywordList::Insert(int index, std::unique_ptr<TExeWord> word) {
   TExeWord* raw = word.get();
+  const bool current = indexVersion_ == version_;
+  const bool appended = index == Count();
   items_.insert(items_.begin() + index, std::move(word));
   Changed();
+  // An appended record moves no other record, so a current index only gains
+  // its names (each still unknown name points at it). Importers add thousands
+  // of records with a look-up before each: rebuilding every time would make
+  // an import quadratic.
+  if (current && appended) {
+    IndexRecord(items_.size() - 1);
+    indexVersion_ = version_;
+  }
   return raw;
 }
 
@@ -47,8 +57,33 @@ void TKeywordList::Clear() {
 }
 
 void TKeywordList::Assign(TExeWord& target, const TExeWord& source) {
+  // The index holds only names and the disabled state: a copy that keeps
+  // both (an import replacing a keyword of the same names) leaves it current.
+  const bool sameKeys = target.keywords == source.keywords && target.disabled == source.disabled;
   target.Clone(source);
-  Changed();
+  if (!sameKeys) Changed();
+}
+
+void TKeywordList::IndexRecord(size_t i) const {
+  auto note = [](Hit& hit, int index, bool enabled) {
+    if (hit.first < 0) hit.first = index;
+    if (enabled && hit.firstEnabled < 0) hit.firstEnabled = index;
+  };
+  const TExeWord& w = *items_[i];
+  const int index = static_cast<int>(i);
+  const bool enabled = !w.disabled;
+#ifndef NDEBUG
+  snapshot_.push_back({w.keywords, w.disabled});
+#endif
+  if (!w.keywords.empty()) note(wholeFields_[w.keywords], index, enabled);
+  const String lower = LowerCase(w.keywords);
+  size_t start = 0;
+  while (start <= lower.size()) {
+    size_t comma = lower.find(u',', start);
+    if (comma == String::npos) comma = lower.size();
+    if (comma > start) note(names_[lower.substr(start, comma - start)], index, enabled);
+    start = comma + 1;
+  }
 }
 
 void TKeywordList::EnsureIndex() const {
@@ -67,28 +102,9 @@ void TKeywordList::EnsureIndex() const {
   snapshot_.clear();
   names_.reserve(items_.size() * 2);
   wholeFields_.reserve(items_.size());
-  auto note = [](Hit& hit, int index, bool enabled) {
-    if (hit.first < 0) hit.first = index;
-    if (enabled && hit.firstEnabled < 0) hit.firstEnabled = index;
-  };
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const TExeWord& w = *items_[i];
-    const int index = static_cast<int>(i);
-    const bool enabled = !w.disabled;
-#ifndef NDEBUG
-    snapshot_.push_back({w.keywords, w.disabled});
-#endif
-    if (!w.keywords.empty()) note(wholeFields_[w.keywords], index, enabled);
-    const String lower = LowerCase(w.keywords);
-    size_t start = 0;
-    while (start <= lower.size()) {
-      size_t comma = lower.find(u',', start);
-      if (comma == String::npos) comma = lower.size();
-      if (comma > start) note(names_[lower.substr(start, comma - start)], index, enabled);
-      start = comma + 1;
-    }
-  }
+  for (size_t i = 0; i < items_.size(); ++i) IndexRecord(i);
   indexVersion_ = version_;
+  ++indexBuilds_;
 }
 
 TExeWord* TKeywordList::Pick(const Storage& items, const Hit& hit, bool enabledOnly) {

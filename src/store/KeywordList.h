@@ -38,10 +38,14 @@ class TKeywordList {
   // Records are edited in place (their addresses are held elsewhere). Whoever
   // changes a record's keywords or disabled fields calls Changed() before the
   // next look-up; Assign does both for a whole-record copy. Debug builds check
-  // every look-up against the records and stop on a forgotten call.
+  // every look-up against the records and stop on a forgotten call. Appending
+  // (Add) keeps a built index current instead of dropping it.
   void Changed() { ++version_; }
   void Assign(TExeWord& target, const TExeWord& source);
   uint64_t Version() const { return version_; }
+  // How often the name index was built from scratch (a look-up after a change
+  // that the index could not follow).
+  uint64_t IndexBuilds() const { return indexBuilds_; }
 
   // The first record in list order one of whose comma-separated names equals
   // name, both lower-cased (names are not trimmed; an empty name never matches).
@@ -59,11 +63,13 @@ class TKeywordList {
     bool disabled;
   };
   void EnsureIndex() const;
+  void IndexRecord(size_t i) const;  // adds record i's names to the index
   static TExeWord* Pick(const Storage& items, const Hit& hit, bool enabledOnly);
 
   Storage items_;
   uint64_t version_ = 1;
   mutable uint64_t indexVersion_ = 0;
+  mutable uint64_t indexBuilds_ = 0;
   mutable std::unordered_map<String, Hit> names_;
   mutable std::unordered_map<String, Hit> wholeFields_;
   mutable std::vector<Snapshot> snapshot_;  // what the index was built from (debug check)

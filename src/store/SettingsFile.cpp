@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "store/Exclude.h"
 #include "store/ItemLines.h"
 #include "support/TextFile.h"
 
@@ -302,6 +303,9 @@ TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
   const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
   const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui);
   FirstStart = result.firstStart;
+  // The lists, completion and the index scan hide what the user excluded
+  // from the first entry on.
+  RebuildExcludeItems();
   return result;
 }
 

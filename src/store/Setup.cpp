@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "support/Calendar.h"
 #include "support/MyIniFiles.h"
 
 namespace qx {
@@ -258,8 +259,12 @@ void ReadKey(const TCustomIniFile& ini, const TSettingKey& key, TSettings& s, co
           s.*member = ini.ReadInteger(kSetupSection, key.name, defaults.*member);
         else if constexpr (std::is_same_v<M, String TSettings::*>)
           s.*member = ini.ReadString(kSetupSection, key.name, defaults.*member);
-        else if constexpr (std::is_same_v<M, double TSettings::*>)
-          s.*member = ini.ReadFloat(kSetupSection, key.name, defaults.*member);
+        else if constexpr (std::is_same_v<M, double TSettings::*>) {
+          // The floating settings are date-times: a number that is no date
+          // (such as "1e19") counts as not set.
+          const double value = ini.ReadFloat(kSetupSection, key.name, defaults.*member);
+          s.*member = IsValidDateTime(value) ? value : defaults.*member;
+        }
       },
       key.member);
 }

@@ -76,24 +76,95 @@ void ReadImportSource(const String& importurl, const String& dataFolder, ImportS
   DeleteFileAt(file);
 }
 
-String MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys) {
-  if (!batch.read) return kImportFailedText;
+namespace {
+
+// A start-up entry runs the keyword when it is the keyword's name or starts
+// with it followed by a blank (the rest is the parameter).
+bool RunsAtStart(const TExeWord& word, const StringList& startupEntries) {
+  for (const String& name : Split(ReplaceAll(word.keywords, u" ", u""), u",")) {
+    if (name.empty()) continue;
+    for (const String& entry : startupEntries) {
+      const String e = Trim(entry);
+      if (SameText(e, name) || (e.size() > name.size() && e[name.size()] == u' ' &&
+                                SameText(StringView(e).substr(0, name.size()), name)))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool SameHotkey(const TExeWord& a, const TExeWord& b) {
+  if (a.key == -1 && b.key == -1) return true;  // neither has one
+  return a.key == b.key && a.keymod == b.keymod;
+}
+
+const char16_t* RefusalText(TImportRefusal r) {
+  switch (r) {
+    case TImportRefusal::Elevation: return u"would start elevated";
+    case TImportRefusal::Permission: return u"would gain page permissions";
+    case TImportRefusal::Hotkey: return u"would change the hotkey";
+    case TImportRefusal::Startup: return u"runs at start";
+    case TImportRefusal::None: break;
+  }
+  return u"";
+}
+
+}  // namespace
+
+TImportRefusal UnattendedImportRefusal(const TExeWord& imported, const TExeWord* existing,
+                                       const StringList& startupEntries) {
+  if (RunsAtStart(imported, startupEntries) || (existing && RunsAtStart(*existing, startupEntries)))
+    return TImportRefusal::Startup;
+  if (!existing) return TImportRefusal::None;
+  if (imported.runas && !existing->runas) return TImportRefusal::Elevation;
+  if (imported.permissionlevel > existing->permissionlevel) return TImportRefusal::Permission;
+  if (!SameHotkey(imported, *existing)) return TImportRefusal::Hotkey;
+  return TImportRefusal::None;
+}
+
+TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys,
+                         const String& startup) {
+  TMergeResult result;
+  if (!batch.read) {
+    result.text = kImportFailedText;
+    return result;
+  }
+  StringList entries;
+  for (String& e : SplitCommaText(startup))
+    if (!e.empty()) entries.push_back(std::move(e));
   const int count = batch.words.Count();
-  for (int i = 0; i < count; ++i) {
+  // The records move over whole; taken from the back, used in file order.
+  std::vector<std::unique_ptr<TExeWord>> words(static_cast<size_t>(count));
+  for (int i = count; i-- > 0;) words[static_cast<size_t>(i)] = batch.words.Extract(i);
+  String reasons;
+  for (auto& imported : words) {
     if (AppClosing.load()) break;
-    const TExeWord& imported = *batch.words[i];
-    if (TExeWord* existing = MultiKeywordeExistCheck(keywords, imported.keywords)) {
+    TExeWord* existing = MultiKeywordeExistCheck(keywords, imported->keywords);
+    const TImportRefusal refusal = UnattendedImportRefusal(*imported, existing, entries);
+    if (refusal != TImportRefusal::None) {
+      result.skipped.push_back(imported->keywords);
+      reasons += u"\r\n" + imported->keywords + u" (" + RefusalText(refusal) + u")";
+      continue;
+    }
+    if (existing) {
       if (hotkeys) hotkeys->RemoveHotkey(*existing);
-      keywords.Assign(*existing, imported);
+      keywords.Assign(*existing, *imported);
       if (hotkeys) hotkeys->AddHotkey(*existing);
     } else {
-      TExeWord* added = keywords.Add(std::make_unique<TExeWord>(imported));
+      TExeWord* added = keywords.Add(std::move(imported));
       if (hotkeys) hotkeys->AddHotkey(*added);
     }
   }
-  batch.words.Clear();
   RebuildTagList(keywords, tags);
-  return u"Imported " + IntToStr(count) + u" keywords.";
+  const int skipped = static_cast<int>(result.skipped.size());
+  if (skipped == 0) {
+    result.text = u"Imported " + IntToStr(count) + u" keywords.";
+  } else {
+    result.text = u"Imported " + IntToStr(count - skipped) + u" of " + IntToStr(count) +
+                  u" keywords. These were left unchanged, because an import from the keyword source may not "
+                  u"change them without you:" + reasons;
+  }
+  return result;
 }
 
 // --- Hand-off file ---------------------------------------------------------------------
@@ -173,8 +244,11 @@ bool TWorkers::StartInternetImport() {
   return Launch(
       TWorkerKind::InternetImport, [batch, url, folder, net] { ReadImportSource(url, folder, net, *batch); },
       [batch, env](bool ok) {
-        // The result text is for the interactive callers only.
-        if (ok) MergeImport(*batch, *env->keywords, *env->tags, env->hotkeys);
+        if (!ok) return;
+        const TMergeResult merged =
+            MergeImport(*batch, *env->keywords, *env->tags, env->hotkeys, env->settings->startup);
+        // Nobody asked for this import: what it left out is told.
+        if (!merged.skipped.empty() && env->importSkipped) env->importSkipped(merged.text);
       });
 }
 
@@ -195,7 +269,7 @@ bool TWorkers::StartClipSaver() {
 String TWorkers::ImportKeywordsFromSource() {
   TImportBatch batch;
   ReadImportSource(env_.settings->importurl, env_.dataFolder, env_.importSource, batch);
-  return MergeImport(batch, *env_.keywords, *env_.tags, env_.hotkeys);
+  return MergeImport(batch, *env_.keywords, *env_.tags, env_.hotkeys, env_.settings->startup).text;
 }
 
 bool TWorkers::WaitForWorkers(const std::function<void()>& pumpMessages, const std::function<void(int)>& sleepMs,

@@ -103,10 +103,24 @@ bool IsAllowedImportUrl(StringView url);
 // data folder's "importing.tmp", reads its keyword sections and deletes it.
 void ReadImportSource(const String& importurl, const String& dataFolder, ImportSourcePort* net,
                       TImportBatch& batch);
+// Why an unattended import leaves a keyword alone; None when it may merge it.
+// The source is not the user, so it may not make a keyword run elevated or
+// with more page permissions, change its hotkey, or change what a start-up
+// entry (the setting "startup") runs.
+enum class TImportRefusal { None, Elevation, Permission, Hotkey, Startup };
+TImportRefusal UnattendedImportRefusal(const TExeWord& imported, const TExeWord* existing,
+                                       const StringList& startupEntries);
+
+struct TMergeResult {
+  String text;         // "Imported N keywords." and what was skipped
+  StringList skipped;  // names of the imported keywords left out
+};
 // The merging half (main thread): an existing keyword found by any of the
 // imported names takes every field of the imported one in place; others are
-// appended. Hotkeys follow, the tag list is rebuilt. Returns the result text.
-String MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys);
+// appended. Keywords refused by UnattendedImportRefusal are skipped and named
+// in the result. Hotkeys follow, the tag list is rebuilt.
+TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys,
+                         const String& startup);
 
 // --- Hand-off file ---------------------------------------------------------------------
 // Writes (read false) or reads and deletes (read true) "import.tmp" in tempFolder.
@@ -130,6 +144,8 @@ struct TWorkerEnv {
   ImportSourcePort* importSource = nullptr;
   HotkeyPort* hotkeys = nullptr;
   ClipSaverPort* clipSaver = nullptr;
+  // Tells the user what the import at start-up left out (main thread).
+  std::function<void(const String& text)> importSkipped;
 };
 
 // The start rules and running state of the workers; lives on the main thread.

@@ -10,6 +10,13 @@ namespace qx {
 constexpr int64_t kUnixDaysOffset = 25569;
 constexpr int64_t kMsPerDay = 86400000;
 
+// The day numbers of dates (days since 1899-12-30, the fraction the time of
+// day) cover 0001-01-01 up to 9999-12-31; a value outside, or no number at
+// all, is no date and is never converted to a day count.
+constexpr double kMinDateTime = -693593.0;
+constexpr double kMaxDateTime = 2958466.0;  // 10000-01-01, excluded
+constexpr bool IsValidDateTime(double v) { return v >= kMinDateTime && v < kMaxDateTime; }  // false for NaN
+
 // Days since 1970-01-01 of a calendar date.
 constexpr int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -35,5 +42,7 @@ constexpr void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(1899, 12, 30) == -kUnixDaysOffset);
+static_assert(DaysFromCivil(1, 1, 1) + kUnixDaysOffset == kMinDateTime);
+static_assert(DaysFromCivil(10000, 1, 1) + kUnixDaysOffset == kMaxDateTime);
 
 }  // namespace qx

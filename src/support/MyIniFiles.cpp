@@ -30,6 +30,7 @@ struct DateParts {
 
 DateParts Decode(TDateTime v) {
   DateParts p;
+  if (!IsValidDateTime(v)) return p;  // no date: the origin, not a day count out of range
   const double whole = std::trunc(v);
   int64_t ms = std::llround(std::fabs(v - whole) * kMsPerDay);
   if (ms >= kMsPerDay) ms = kMsPerDay - 1;
@@ -143,11 +144,89 @@ String DateToStr(TDateTime v, const TFormatSettings& fs) {
   return FormatParts(fs.ShortDateFormat, Decode(v), fs);
 }
 
+namespace {
+
+// One system picture in our letters; its first separator (a character that is
+// no letter and no blank, outside quotes) becomes the separator token.
+String FromPicture(StringView picture, bool time, char16_t& separator) {
+  String out;
+  separator = 0;
+  for (size_t i = 0; i < picture.size();) {
+    const char16_t c = picture[i];
+    if (c == u'\'') {
+      const size_t end = picture.find(u'\'', i + 1);
+      const size_t stop = end == StringView::npos ? picture.size() : end;
+      out += u'"' + String(picture.substr(i + 1, stop - i - 1)) + u'"';
+      i = stop == picture.size() ? stop : stop + 1;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (!letter && c != u' ' && (separator == 0 || c == separator)) {
+      separator = c;
+      out.append(run, time ? u':' : u'/');
+    } else if (time && (c == u'H' || c == u'h')) {
+      out.append(run, u'h');
+    } else if (time && c == u'm') {
+      out.append(run, u'n');
+    } else if (time && c == u't') {
+      out += u"AMPM";
+    } else if (!time && c == u'M') {
+      out.append(run, u'm');
+    } else if (c == u'g') {
+      // The era is not written.
+    } else {
+      out.append(run, c);
+    }
+    i += run;
+  }
+  return out;
+}
+
+}  // namespace
+
+TFormatSettings FormatSettingsFromLocale(StringView shortDatePicture, StringView timePicture, StringView am,
+                                         StringView pm) {
+  const TFormatSettings builtIn;
+  TFormatSettings fs;
+  fs.TimeAMString = am.empty() ? builtIn.TimeAMString : String(am);
+  fs.TimePMString = pm.empty() ? builtIn.TimePMString : String(pm);
+
+  char16_t separator = 0;
+  TFormatSettings date = fs;
+  date.ShortDateFormat = FromPicture(shortDatePicture, false, separator);
+  date.DateSeparator = separator ? separator : builtIn.DateSeparator;
+  // Written dates must read back: a leap day late in a year of four digits.
+  const TDateTime sample = 45351;  // 2024-02-29
+  const String dateText = DateToStr(sample, date);
+  if (TryStrToDate(dateText, date) == sample && dateText.find_first_of(u"0123456789") != String::npos) {
+    fs.ShortDateFormat = date.ShortDateFormat;
+    fs.DateSeparator = date.DateSeparator;
+  }
+
+  TFormatSettings time = fs;
+  time.LongTimeFormat = FromPicture(timePicture, true, separator);
+  time.TimeSeparator = separator ? separator : builtIn.TimeSeparator;
+  bool timeReadsBack = true;
+  for (const TDateTime t : {13 / 24.0 + 45 / 1440.0 + 56 / 86400.0, 1 / 24.0 + 2 / 1440.0 + 3 / 86400.0}) {
+    const auto back = TryStrToTime(TimeToStr(t, time), time);
+    // To the minute: a picture may leave the seconds out.
+    timeReadsBack = timeReadsBack && back && std::floor(*back * 1440 + 1e-7) == std::floor(t * 1440 + 1e-7);
+  }
+  if (timeReadsBack) {
+    fs.LongTimeFormat = time.LongTimeFormat;
+    fs.TimeSeparator = time.TimeSeparator;
+  }
+  return fs;
+}
+
 String TimeToStr(TDateTime v, const TFormatSettings& fs) {
   return FormatParts(fs.LongTimeFormat, Decode(v), fs);
 }
 
-String DateTimeToStr(TDateTime v, const TFormatSettings& fs) {
+String DateTimeToStr(TDateTime value, const TFormatSettings& fs) {
+  const TDateTime v = IsValidDateTime(value) ? value : 0;
   const DateParts p = Decode(v);
   String s = FormatParts(fs.ShortDateFormat, p, fs);
   if (std::llround(std::fabs(v - std::trunc(v)) * kMsPerDay) != 0) s += u" " + FormatParts(fs.LongTimeFormat, p, fs);

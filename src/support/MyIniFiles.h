@@ -32,6 +32,13 @@ struct TFormatSettings {
 };
 TFormatSettings FormatSettings();
 void SetFormatSettings(const TFormatSettings& fs);
+// The formats for the user's locale, from its short-date and long-time
+// pictures (the system's letters: d M y, H h m s t, text in single quotes)
+// and its AM and PM texts. A picture whose dates or times would not read back
+// what was written (names of months or days, text between the numbers) keeps
+// the built-in format for that part.
+TFormatSettings FormatSettingsFromLocale(StringView shortDatePicture, StringView timePicture, StringView am,
+                                         StringView pm);
 
 String DateToStr(TDateTime v, const TFormatSettings& fs = FormatSettings());
 String TimeToStr(TDateTime v, const TFormatSettings& fs = FormatSettings());

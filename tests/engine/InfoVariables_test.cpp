@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/DateText.h"
@@ -28,6 +29,20 @@ struct FakeInfo : InfoSystemPort {
   TDateTime Now() override { return now; }
   uint64_t TickMs() override { return tick; }
 };
+
+// A value outside the calendar is no date: it reads as the origin instead of
+// turning into a day count out of range.
+TEST(DateText, ValuesOutsideTheCalendarGiveTheOrigin) {
+  TDateNames n;
+  for (const double v : {1e19, -1e19, 2958466.0, -693594.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(FormatDateTimeText(u"yyyy-mm-dd hh:nn", v, n), u"1899-12-30 00:00") << v;
+    TFormatSettings fs;
+    EXPECT_EQ(DateTimeToStr(v, fs), u"1899/12/30") << v;
+  }
+  EXPECT_EQ(FormatDateTimeText(u"yyyy-mm-dd hh:nn", 2958465.5, n), u"9999-12-31 12:00");
+  EXPECT_EQ(FormatDateTimeText(u"yyyy-mm-dd", -693593.0, n), u"0001-01-01");
+}
 
 TEST(DateText, FormatLetters) {
   const TDateTime t = EncodeDateTime(2026, 3, 5, 9, 7, 3) + 45.0 / 86400000;  // a Thursday

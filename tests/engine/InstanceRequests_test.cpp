@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 
 using namespace qx;
 

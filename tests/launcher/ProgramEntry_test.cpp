@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 
 using namespace qx;
 

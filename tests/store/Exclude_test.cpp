@@ -6,6 +6,7 @@
 #include <set>
 
 #include "store/Incognito.h"
+#include "store/Setup.h"
 
 using namespace qx;
 
@@ -98,6 +99,29 @@ TEST(Exclude, ProgramWideRulesFollowTheLastSettings) {
   EXPECT_TRUE(PassesExcludeList(u"my secret", true));
   // A reader that took the old rules (a scan in progress) keeps them intact.
   EXPECT_FALSE(held->PassesExcludeList(u"my secret", true));
+}
+
+// Rebuilding from the settings happens on every list build: it replaces the
+// rules only when one of the three settings changed.
+TEST(Exclude, RebuildFollowsTheProgramSettings) {
+  const TSettings saved = Settings;
+  Settings.excludelist = u"secret";
+  Settings.excludetype = kExcludeListAndComplete;
+  Settings.excludefilesystem = false;
+  RebuildExcludeItems();
+  const auto built = GetExcludeItems();
+  EXPECT_FALSE(PassesScanExcludeList(u"c:\\secret"));
+  RebuildExcludeItems();
+  EXPECT_EQ(GetExcludeItems(), built);
+  Settings.excludetype = kExcludeInList;
+  RebuildExcludeItems();
+  EXPECT_TRUE(PassesScanExcludeList(u"c:\\secret"));
+  EXPECT_FALSE(PassesExcludeList(u"my secret", true));
+  Settings.excludefilesystem = true;
+  RebuildExcludeItems();
+  EXPECT_FALSE(PassesExcludeList(u"my secret", true, kExcludeSourceFileSystem));
+  Settings = saved;
+  RebuildExcludeItems();
 }
 
 TEST(Incognito, CodeTable) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "common/TempDir.h"
+#include "store/Exclude.h"
 #include "store/ItemLines.h"
+#include "store/SettingsFile.h"
 #include "support/MyShellCtrlsFakes.h"
 #include "support/TextFile.h"
 
@@ -179,6 +181,37 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   InstallIndex(none, std::move(partial.list), partial.completed);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->Count(), 0);
+}
+
+// The user's exclude list reaches the index scan of the running program: the
+// rules are built when the settings are read at start.
+TEST(RefreshIndex, ExcludeListFromTheSettingsFileSkipsFolders) {
+  ScanFlagsGuard guard;
+  qxtest::TempDir exe;
+  ASSERT_TRUE(WriteTextFile(exe.file(kSettingsFileName),
+                            u"[Setup]\r\nexcludelist=nothing;Sub\r\nexcludetype=1\r\n"));
+  const String savedExe = ExeFolder;
+  const TSettings savedSettings = Settings;
+  ExeFolder = exe.str();
+  ResetAppDataFolder();
+  ReadSettings(false, {});
+
+  FakeShellTree tree = WindowsTree();
+  FakeIndexSystem sys;
+  TIndexBuildInput in = WindowsInput();
+  in.scanwindowsitems = false;
+  const StringList names = Names(*BuildFreshIndex(in, TIndexPorts{tree, sys, &PassesScanExcludeList}, false).list);
+
+  ExeFolder = savedExe;
+  ResetAppDataFolder();
+  Settings = savedSettings;
+  RebuildExcludeItems();
+  EXPECT_TRUE(PassesScanExcludeList(u"C:\\items\\sub"));
+
+  // "C:\items\sub" and everything below it is left out; its neighbours stay.
+  EXPECT_NE(std::find(names.begin(), names.end(), u"i.exe"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), u"j.exe"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), u"k.exe"), names.end());
 }
 
 TEST(TestScanItem, ScansOneFolderAndResetsTheFlags) {

@@ -299,3 +299,54 @@ TEST(Lookup, MovePinned) {
     EXPECT_EQ(Texts(pinned), c.after) << ToUtf8(c.s) << " posi " << c.posi;
   }
 }
+
+// Importers look a name up before every record they append: the index follows
+// appends and copies that keep the names instead of being built again.
+TEST(Lookup, AppendingKeepsTheIndexCurrent) {
+  TKeywordList list;
+  TExeWord* off = AddWord(list, u"hidden", true);
+  TExeWord* calc = AddWord(list, u"Calc,rechner");
+  ASSERT_EQ(FindKeywordByName(list, u"calc", true), calc);
+  const uint64_t builds = list.IndexBuilds();
+
+  TExeWord* on = AddWord(list, u"HIDDEN,other");
+  TExeWord* dup = AddWord(list, u"rechner,new");
+  TExeWord* field = AddWord(list, u"a,,b");
+  for (int i = 0; i < 500; ++i) {
+    AddWord(list, (u"imported" + IntToStr(i)).c_str());
+    ASSERT_NE(MultiKeywordeExistCheck(list, u"imported" + IntToStr(i)), nullptr);
+  }
+  TExeWord same;
+  same.keywords = u"Calc,rechner";
+  same.command = u"calc.exe";
+  list.Assign(*calc, same);  // names and state kept
+  EXPECT_EQ(list.IndexBuilds(), builds);
+
+  struct Case {
+    const char16_t* name;
+    bool enabledOnly;
+    TExeWord* expected;
+  };
+  const Case cases[] = {
+      {u"hidden", false, off},   // the earlier record keeps the name
+      {u"hidden", true, on},     // the first enabled one is the appended one
+      {u"other", true, on},
+      {u"rechner", false, calc},
+      {u"new", false, dup},
+      {u"imported499", true, list[list.Count() - 1]},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindKeywordByName(list, c.name, c.enabledOnly), c.expected) << ToUtf8(c.name);
+  EXPECT_EQ(KeywordExistsEx(list, u"a,,b", true, false), field);
+  EXPECT_EQ(list.IndexBuilds(), builds);
+
+  // Changes that move records or rename one are built again, once.
+  list.Insert(0, std::make_unique<TExeWord>(same));
+  EXPECT_EQ(FindKeywordByName(list, u"calc", false), list[0]);
+  TExeWord renamed;
+  renamed.keywords = u"renamed";
+  list.Assign(*dup, renamed);
+  EXPECT_EQ(FindKeywordByName(list, u"new", false), nullptr);
+  EXPECT_EQ(FindKeywordByName(list, u"renamed", false), dup);
+  EXPECT_EQ(list.IndexBuilds(), builds + 2);
+}

@@ -179,3 +179,25 @@ TEST(Setup, WriterTakesSpecialValues) {
   EXPECT_EQ(*std::next(at), u"alarmmsg=tea");
   EXPECT_EQ(*std::next(at, 2), u"priority=2");
 }
+
+// Alarm and timer are date-times: a number outside the calendar is no alarm.
+TEST(Setup, DateTimeSettingsOutsideTheCalendarAreNotSet) {
+  const struct {
+    const char16_t* text;
+    double expected;
+  } cases[] = {
+      {u"45000.5", 45000.5},
+      {u"-693593", -693593},        // 0001-01-01
+      {u"2958465.5", 2958465.5},    // 9999-12-31 noon
+      {u"2958466", 0},              // 10000-01-01
+      {u"-693594", 0},
+      {u"1e19", 0},
+      {u"-1e19", 0},
+      {u"1e308", 0},
+  };
+  for (const auto& c : cases) {
+    const TSettings s = ReadFrom(u"alarm=" + String(c.text) + u"\ntimer=" + c.text);
+    EXPECT_EQ(s.alarm, c.expected) << ToUtf8(c.text);
+    EXPECT_EQ(s.timer, c.expected) << ToUtf8(c.text);
+  }
+}

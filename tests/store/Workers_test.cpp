@@ -139,11 +139,14 @@ struct Program {
     }
   } sys;
   qxtest::TempDir data;
+  TWorkerEnv env;
   std::unique_ptr<TWorkers> workers;
+
+  // Workers over env again, after a test changed it.
+  void Restart() { workers = std::make_unique<TWorkers>(host, env); }
 
   Program() {
     settings.importurl.clear();
-    TWorkerEnv env;
     env.settings = &settings;
     env.keywords = &keywords;
     env.history = &history;
@@ -358,10 +361,17 @@ TEST(KeywordImport, LocalFileMergesOnTheMainThread) {
   ScanFlagsGuard guard;
   Program p;
   AddWord(p.keywords, u"calc", u"calc.exe");
+  // Already elevated with the file's hotkey: the file may replace it.
   TExeWord* np = AddWord(p.keywords, u"np,editor", u"notepad.exe", u"tools");
   np->permissionlevel = 2;
+  np->runas = true;
+  np->key = 69;
+  np->keymod = 3;
   AddWord(p.keywords, u"x", u"x.exe");
   p.settings.importurl = ImportFixture();
+  StringList notices;
+  p.env.importSkipped = [&](const String& text) { notices.push_back(text); };
+  p.Restart();
 
   ASSERT_TRUE(p.workers->StartInternetImport());
   p.host.RunLast();
@@ -383,10 +393,105 @@ TEST(KeywordImport, LocalFileMergesOnTheMainThread) {
   EXPECT_EQ(p.hotkeys.log, (StringList{u"-np", u"+editor", u"+newone"}));
   EXPECT_TRUE(p.tags.empty());  // rebuilt: the old group is gone
   EXPECT_EQ(FindKeywordByName(p.keywords, u"ed", true), np);
+  EXPECT_TRUE(notices.empty());
 
   // The interactive form reports the count of the file's keywords.
   EXPECT_EQ(p.workers->ImportKeywordsFromSource(), u"Imported 2 keywords.");
   EXPECT_EQ(p.keywords.Count(), 4);
+}
+
+// Nobody watches the import from a source: it may not make a keyword more
+// powerful, move its hotkey or change what runs at start. Such keywords stay
+// as they are and the user is told which.
+TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
+  ScanFlagsGuard guard;
+  struct Word {
+    const char16_t* names;
+    bool runas = false;
+    int32_t plevel = -1;
+    int32_t key = -1, keymod = -1;
+  };
+  const struct {
+    const char* what;
+    Word existing;  // names empty: no such keyword yet
+    Word imported;
+    const char16_t* startup;
+    bool merged;
+  } cases[] = {
+      {"plain replacement", {u"calc"}, {u"calc"}, u"", true},
+      {"elevation raised", {u"calc"}, {u"calc", true}, u"", false},
+      {"elevation dropped", {u"calc", true}, {u"calc"}, u"", true},
+      {"permission raised", {u"calc"}, {u"calc", false, 2}, u"", false},
+      {"permission dropped", {u"calc", false, 3}, {u"calc"}, u"", true},
+      {"hotkey added", {u"calc"}, {u"calc", false, -1, 69, 3}, u"", false},
+      {"hotkey removed", {u"calc", false, -1, 69, 3}, {u"calc"}, u"", false},
+      {"hotkey moved", {u"calc", false, -1, 69, 3}, {u"calc", false, -1, 69, 2}, u"", false},
+      {"same hotkey", {u"calc", false, -1, 69, 3}, {u"calc", false, -1, 69, 3}, u"", true},
+      {"start-up keyword by its second name", {u"c,calc"}, {u"calc"}, u"x,CALC", false},
+      {"start-up entry with a parameter", {u"calc"}, {u"calc"}, u"\"calc 1+1\"", false},
+      {"start-up entry that only begins alike", {u"calc"}, {u"calc"}, u"calculator", true},
+      {"new keyword taking over a start-up entry", {u""}, {u"notes"}, u"\"notes today\"", false},
+      {"new keyword with elevation and hotkey", {u""}, {u"admin", true, -1, 65, 2}, u"", true},
+  };
+  for (const auto& c : cases) {
+    TKeywordList keywords;
+    TExeWord* existing = nullptr;
+    if (*c.existing.names) {
+      existing = AddWord(keywords, c.existing.names, u"old.exe");
+      existing->runas = c.existing.runas;
+      existing->permissionlevel = c.existing.plevel;
+      existing->key = c.existing.key;
+      existing->keymod = c.existing.keymod;
+    }
+    TImportBatch batch;
+    TExeWord* imported = AddWord(batch.words, c.imported.names, u"new.exe");
+    imported->runas = c.imported.runas;
+    imported->permissionlevel = c.imported.plevel;
+    imported->key = c.imported.key;
+    imported->keymod = c.imported.keymod;
+    AddWord(batch.words, u"harmless", u"h.exe");
+    batch.read = true;
+    StringList tags;
+    RecordingHotkeys hotkeys;
+
+    const TMergeResult r = MergeImport(batch, keywords, tags, &hotkeys, c.startup);
+    const TExeWord* now = FindKeywordByName(keywords, c.imported.names, false);
+    EXPECT_NE(FindKeywordByName(keywords, u"harmless", false), nullptr) << c.what;
+    if (c.merged) {
+      ASSERT_NE(now, nullptr) << c.what;
+      EXPECT_EQ(now->command, u"new.exe") << c.what;
+      EXPECT_TRUE(r.skipped.empty()) << c.what;
+      EXPECT_EQ(r.text, u"Imported 2 keywords.") << c.what;
+    } else {
+      EXPECT_EQ(r.skipped, StringList{c.imported.names}) << c.what;
+      EXPECT_EQ(r.text.find(u"Imported 1 of 2 keywords."), 0u) << c.what;
+      EXPECT_NE(r.text.find(String(u"\r\n") + c.imported.names + u" ("), String::npos) << c.what;
+      if (existing) {
+        EXPECT_EQ(existing->command, u"old.exe") << c.what;
+        EXPECT_EQ(existing->runas, c.existing.runas) << c.what;
+        EXPECT_EQ(existing->key, c.existing.key) << c.what;
+        EXPECT_EQ(existing->permissionlevel, c.existing.plevel) << c.what;
+      } else {
+        EXPECT_EQ(now, nullptr) << c.what;
+      }
+      EXPECT_EQ(hotkeys.log, StringList{u"+harmless"}) << c.what;
+    }
+  }
+
+  // At start-up the worker tells the user.
+  Program p;
+  AddWord(p.keywords, u"editor", u"notepad.exe");
+  p.settings.importurl = ImportFixture();  // "editor,ed" elevated with a hotkey
+  StringList notices;
+  p.env.importSkipped = [&](const String& text) { notices.push_back(text); };
+  p.Restart();
+  ASSERT_TRUE(p.workers->StartInternetImport());
+  p.host.Finish();
+  EXPECT_EQ(p.keywords[0]->command, u"notepad.exe");
+  EXPECT_FALSE(p.keywords[0]->runas);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(u"editor,ed (would start elevated)"), String::npos);
+  EXPECT_NE(FindKeywordByName(p.keywords, u"newone", false), nullptr);
 }
 
 TEST(KeywordImport, FailuresChangeNothing) {

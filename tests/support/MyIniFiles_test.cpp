@@ -275,6 +275,34 @@ TEST(MyIniFiles, BinaryStreams) {
   EXPECT_EQ(ini.ReadBinaryStream(u"B", u"missing", part), 0u);
 }
 
+// The user's locale pictures become our formats when what they write reads
+// back; otherwise that part keeps the built-in format.
+TEST(MyIniFiles, FormatsFromTheLocalePictures) {
+  const TDateTime t = 45000.75 + 7 / 1440.0 + 9 / 86400.0;  // 2023-03-15 18:07:09
+  const struct {
+    const char16_t* date;
+    const char16_t* time;
+    const char16_t* written;
+  } cases[] = {
+      {u"M/d/yyyy", u"h:mm:ss tt", u"3/15/2023 6:07:09 PM"},
+      {u"dd.MM.yyyy", u"HH:mm:ss", u"15.03.2023 18:07:09"},
+      {u"yyyy-MM-dd", u"H.mm.ss", u"2023-03-15 18.07.09"},
+      {u"dd/MM/yy", u"HH:mm", u"15/03/23 18:07"},
+      {u"d MMM yyyy", u"HH:mm:ss", u"2023/03/15 18:07:09"},        // month names: built-in date
+      {u"yyyy. MM. dd.", u"H:mm:ss", u"2023/03/15 18:07:09"},      // text between numbers
+      {u"dd/MM/yyyy", u"tt hh:mm:ss", u"15/03/2023 18:07:09"},     // AM/PM first: built-in time
+      {u"'Day' d/M/yyyy", u"HH'h'mm", u"2023/03/15 18:07:09"},     // quoted text cannot be read back
+      {u"", u"", u"2023/03/15 18:07:09"},                          // no locale at all
+  };
+  for (const auto& c : cases) {
+    const TFormatSettings fs = FormatSettingsFromLocale(c.date, c.time, u"AM", u"PM");
+    EXPECT_EQ(DateTimeToStr(t, fs), c.written) << ToUtf8(c.date) << " " << ToUtf8(c.time);
+    const auto back = TryStrToDateTime(DateTimeToStr(t, fs), fs);
+    ASSERT_TRUE(back) << ToUtf8(c.date);
+    EXPECT_NEAR(*back, t, 61 / 86400.0) << ToUtf8(c.date);  // a picture without seconds drops them
+  }
+}
+
 TEST(MyIniFiles, DatesAndTimes) {
   TFormatSettings fs;  // yyyy/mm/dd, hh:nn:ss
   fs.DateSeparator = u'-';

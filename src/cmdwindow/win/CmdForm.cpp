@@ -7,7 +7,7 @@
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "launcher/ListContent.h"
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "launcher/Skin.h"
 #include "launcher/win/IconsDraw_win.h"
 #include "launcher/win/Skin_win.h"

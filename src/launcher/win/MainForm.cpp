@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
@@ -76,6 +76,9 @@ TMainForm::~TMainForm() {
 bool TMainForm::Create() {
   MainForm = this;
   MyInit();
+  // "Open folder" in the settings recovery question ends the program before
+  // anything reaches the system: no window, hotkey, hook or clipboard chain.
+  if (exitRequested_) return false;
   // The design gives the window its size; this is only where it starts.
   const int w = ScaleDpi(481), h = ScaleDpi(66);
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
@@ -141,6 +144,7 @@ void TMainForm::CreateWorkers() {
   env.hotkeys = &hotkeyUpdates_;
   env.clipSaver = &clipSaver_;
   env.importSource = &importSource_;
+  env.importSkipped = [this](const String& text) { ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;
   clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);

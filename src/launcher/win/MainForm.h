@@ -49,7 +49,8 @@ class TMainForm : public TForm,
   explicit TMainForm(const OwnArguments& own);
   ~TMainForm() override;
 
-  // Creates the window. Creating the handle runs MyInit first.
+  // Creates the window. Creating the handle runs MyInit first; false, with
+  // no window, when reading the settings asked to end the program.
   bool Create();
 
   // Early initialisation that must run before the create handler: the

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "launcher/Completion.h"
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
 #include "store/GlobalLists.h"

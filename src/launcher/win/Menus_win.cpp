@@ -11,7 +11,7 @@
 #include "engine/TextMacros.h"
 #include "engine/TextRules.h"
 #include "engine/win/TextDesktop_win.h"
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/MainForm.h"
 #include "store/SettingsFile.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "launcher/ProgramEntry.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
@@ -89,7 +89,7 @@ int QuorelixMain(HINSTANCE instance) {
       exitCode = app.Run();
       CmdForm = nullptr;
     } else {
-      exitCode = 1;
+      exitCode = main->ExitRequested() ? 0 : 1;  // the user's choice is no failure
     }
     main.reset();
     if (SUCCEEDED(ole)) ::OleUninitialize();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 
 namespace qx {
 

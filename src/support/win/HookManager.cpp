@@ -1,7 +1,7 @@
 #include "support/win/HookManager.h"
 
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "ui/WinText.h"
 
 namespace qx {

@@ -2,7 +2,7 @@
 
 #include <wininet.h>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "support/InternetText.h"
 #include "support/TextFile.h"
 #include "ui/WinText.h"

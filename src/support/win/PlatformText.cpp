@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/MyIniFiles.h"
 #include "support/Text.h"
 #include "support/TextFile.h"
 #include "ui/WinText.h"
@@ -37,6 +38,12 @@ std::string AnsiEncode(StringView text) {
   return out;
 }
 
+String LocaleString(LCTYPE type) {
+  wchar_t buf[100] = {};
+  const int n = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buf, 100);
+  return n > 1 ? FromW(buf, static_cast<size_t>(n - 1)) : String();
+}
+
 }  // namespace
 
 void InstallPlatformText() {
@@ -45,6 +52,8 @@ void InstallPlatformText() {
   wchar_t sep[8] = {};
   if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8) > 1 && sep[1] == L'\0')
     SetDecimalSeparator(static_cast<char16_t>(sep[0]));
+  SetFormatSettings(FormatSettingsFromLocale(LocaleString(LOCALE_SSHORTDATE), LocaleString(LOCALE_STIMEFORMAT),
+                                             LocaleString(LOCALE_S1159), LocaleString(LOCALE_S2359)));
 }
 
 }  // namespace qx

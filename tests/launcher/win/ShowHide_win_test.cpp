@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 
 using namespace qx;
 

@@ -1,5 +1,7 @@
 // Window messages of the main window that a second instance, the tray icon
-// and the keyboard hook send. Other programs rely on these numbers.
+// and the keyboard hook send. Other programs rely on these numbers. They live
+// with the lowest of their users (the hook and the downloads) so that no unit
+// includes a header of a unit above it.
 #pragma once
 
 namespace qx {
