@@ -4,6 +4,7 @@
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
 #include "support/win/InternetStream.h"
+#include "ui/WinText.h"
 
 namespace qx {
 
@@ -21,7 +22,9 @@ void RunFastImport(const String& dataFolder, bool safeMode, ImportSourcePort& so
   ReadImportSource(Settings.importurl, dataFolder, &source, batch);
   // The hotkeys of the imported keywords are registered with all the others
   // once the window exists.
-  MergeImport(batch, KeywordList, TagList, nullptr);
+  const TMergeResult merged = MergeImport(batch, KeywordList, TagList, nullptr, Settings.startup);
+  // Nobody asked for this import: what it left out is told, before any window exists.
+  if (!merged.skipped.empty()) ::MessageBoxW(nullptr, W(merged.text), L"Quorelix", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace qx

@@ -7,7 +7,7 @@
 #include "cmdwindow/win/AlphaForm.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
-#include "launcher/Messages.h"
+#include "support/Messages.h"
 #include "launcher/SkinPackage.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/DesignDraw_win.h"
