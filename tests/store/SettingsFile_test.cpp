@@ -193,10 +193,13 @@ TEST(SettingsFile, HistoryAndPinnedSections) {
   EXPECT_EQ(SectionsOf(f.File(kSettingsFileName)), (StringList{u"Pinned", u"Setup"}));
 
   // Reading takes every line regardless of its key; empty values are skipped,
-  // a line without "=" is kept whole, an item line not marked "1" has no item.
+  // a line without "=" is kept whole, an item line not marked "1" has no item,
+  // and a damaged item line with no name is no entry (the next save would
+  // drop it, after showing it as a blank row).
   Fixture g;
   g.Put(kSettingsFileName,
         u"[History]\nH0=new\nX=\nfree text\nH7=old{BR}er\nH8=<exet>0</exet><exe1>n</exe1>\n"
+        u"H9=<exet>1</e.exe\nH10=<exet>1</exet><exe1></exe1><exe3>a</exe2>\n"
         u"[Pinned]\nP0=<exet>1</exet><exe1>n</exe1><exe3>C:\\n</exe3>\n");
   g.Read();
   ASSERT_EQ(g.history.Count(), 4);
