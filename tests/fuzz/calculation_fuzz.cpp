@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TSettings settings;
   const TCalcOutcome outcome = CalculateEx(text, 2.0L, settings);
-  if (outcome.ok) Check(!outcome.text.empty(), "a calculation shows a result");
+  // A result may be empty (binary digits of 0); a failure always says why.
+  if (!outcome.ok) Check(!outcome.text.empty(), "a failed calculation shows its error");
   (void)IsCalcInput(text, settings);
 
   // The input as the user's result format, on a few values.
