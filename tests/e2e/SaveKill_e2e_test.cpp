@@ -85,8 +85,8 @@ std::string SettingsProblem(const std::string& text) {
     at = text.find(line, at);
     if (at == std::string::npos) return "keyword " + Number(i) + " missing or out of order";
   }
-  if (Count(text, "keywords=") != kKeywords + 1) return "keywords doubled";
-  if (Count(text, "[Setup]\r\n") != 1 || Count(text, "stayontop=") != 1) return "settings section not whole";
+  if (Count(text, "\r\nkeywords=") != kKeywords + 1) return "keywords doubled";
+  if (Count(text, "\r\n[Setup]\r\n") != 1 || Count(text, "\r\nstayontop=") != 1) return "settings section not whole";
   return {};
 }
 
@@ -189,7 +189,8 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
 
     const std::string now = ReadAll(ini);
     const std::string problem = SettingsProblem(now);
-    ASSERT_EQ(problem, "") << "after an end " << after << " ms after the start";
+    ASSERT_EQ(problem, "") << "after an end " << after << " ms after the start; the file ends:\n"
+                           << now.substr(now.size() > 600 ? now.size() - 600 : 0);
     int entries = 0;
     const std::string clip = ReadAll(cdat);
     const std::string clipProblem = ClipProblem(clip, clipEntries, &entries);
