@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(WriteClipFile(out, SnapshotClipHistory(first), kHours, kNow, fmt), "c.dat is written");
   TClipList second;
   ReadClipFile(out, second, kHours, kNow, fmt);
-  std::vector<Entry> a = EntriesOf(first, fmt);
-  for (Entry& e : a) e.text = FromUtf8(ToUtf8(e.text));
+  // The hex codec keeps every code unit, lone surrogates too.
+  const std::vector<Entry> a = EntriesOf(first, fmt);
   const std::vector<Entry> b = EntriesOf(second, fmt);
   if (!(a == b)) Fail("the entries read back after a write", Show(a), Show(b));
 

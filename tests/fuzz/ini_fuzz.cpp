@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini->ReadSection(sec, names);
     if (names.size() > 32) names.resize(32);
     for (const String& name : names)
-      CheckEqual(Storable(ini->ReadString(sec, name, u"<none>")), again->ReadString(sec, name, u"<none>"),
+      CheckEqual(Storable(ini->ReadString(sec, name, u"<none>")),
+                 again->ReadString(Storable(sec), Storable(name), u"<none>"),
                  "a value reads the same after a save");
   }
 
