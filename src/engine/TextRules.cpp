@@ -14,6 +14,10 @@ static_assert(sizeof(PCRE2_UCHAR) == sizeof(char16_t), "PCRE2 is used with 16-bi
 // backtracks without end must fail instead of freezing the program.
 constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 10'000;
+// The longest text one rule may make (code units). A rule that inserts text
+// at every empty match multiplies the length: a list of a few of them would
+// otherwise grow the text beyond any memory and hang the program.
+constexpr size_t kMaxResultUnits = size_t(1) << 22;
 
 struct CodeFree {
   void operator()(pcre2_code* c) const { pcre2_code_free(c); }
@@ -164,6 +168,7 @@ bool ReplaceMatches(String& text, StringView pattern, StringView replacement) {
     rule.Group(0, s, e);
     out.append(subject.substr(copied, s - copied));
     out += ExpandReplacement(replacement, rule, subject);
+    if (out.size() > kMaxResultUnits) return false;
     copied = e;
     if (e > s) {
       from = e;

@@ -35,8 +35,8 @@ String UnescapeReplacement(StringView text);
 // match; any other rule deletes every match of itself. Group references in a
 // replacement: "$1" to "$99", "${1}", "${name}", "$&" (the whole match), "\1"
 // to "\9"; "$$" is one dollar; anything else is taken literally.
-// False (text unchanged) when the pattern is invalid or a match needs more
-// work than the match limit allows.
+// False (text unchanged) when the pattern is invalid, a match needs more
+// work than the match limit allows or the result would pass 4 M characters.
 bool ApplySedRule(String& text, StringView rule);
 
 // The rules in order on the text; CR LF line ends are matched as LF and come

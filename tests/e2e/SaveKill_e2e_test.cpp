@@ -152,10 +152,13 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     const DWORD pid = p.ProcessId();
     HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
     ASSERT_NE(process, nullptr);
-    const int after = delay(random);
-    const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> killed{false};
+    // One end in five is timed from the start (start-up reads the files), the
+    // others from the moment the window is there and the saves begin.
+    const bool fromStart = k % 5 == 0;
+    const int after = fromStart ? delay(random) : delay(random) * 3 / 5;
+    std::atomic<bool> armed{fromStart}, killed{false};
     std::thread killer([&] {
+      for (int i = 0; i < 20000 && !armed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(after));
       ::TerminateProcess(process, 77);
       killed = true;
@@ -164,6 +167,7 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     // Drive saves until the end comes: the switch token rewrites the settings
     // file, each new clipboard text the history file.
     HWND main = p.WaitForWindow(L"TMainform", L"Quorelix", 20000);
+    armed = true;
     bool windowSeen = main != nullptr;
     int driven = 0;
     if (main) {
@@ -189,12 +193,13 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
 
     const std::string now = ReadAll(ini);
     const std::string problem = SettingsProblem(now);
-    ASSERT_EQ(problem, "") << "after an end " << after << " ms after the start; the file ends:\n"
+    ASSERT_EQ(problem, "") << "after an end " << after << " ms after the " << (fromStart ? "start" : "window")
+                           << "; the file ends:\n"
                            << now.substr(now.size() > 600 ? now.size() - 600 : 0);
     int entries = 0;
     const std::string clip = ReadAll(cdat);
     const std::string clipProblem = ClipProblem(clip, clipEntries, &entries);
-    ASSERT_EQ(clipProblem, "") << "after an end " << after << " ms after the start";
+    ASSERT_EQ(clipProblem, "") << "after an end " << after << " ms after the " << (fromStart ? "start" : "window");
 
     // Where the end hit: a temporary file left behind means during a write.
     const std::vector<fs::path> tmp = LeftOvers(p.Folder());
@@ -220,7 +225,6 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     latest = std::max(latest, after);
     before = now;
     clipEntries = entries;
-    (void)started;
   }
 
   // A last start reads what the last end left, without a question.
@@ -231,7 +235,7 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
   p.Stop();
   EXPECT_EQ(SettingsProblem(ReadAll(ini)), "");
 
-  std::printf("[ save kill ] %d ends, %d to %d ms after the start; %d changed quorelix.ini, %d changed c.dat, "
+  std::printf("[ save kill ] %d ends, %d to %d ms after the start or the window; %d changed quorelix.ini, %d changed c.dat, "
               "%d save requests, %d temporary files left behind\n",
               kills, earliest, latest, saved, clipSaves, drivenTotal, leftovers);
   for (const auto& [moment, n] : moments) std::printf("[ save kill ]   %4d %s\n", n, moment.c_str());
