@@ -9,6 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine64 wine xvfb xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   zlib1g-dev libpcre2-dev libjpeg-dev libpng-dev
   python3

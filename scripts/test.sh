@@ -64,6 +64,33 @@ else
   total_fail=$((total_fail + 1))
 fi
 
+# The readers' fuzz targets, each for a fixed, short number of runs over its
+# seeds (scripts/fuzz.sh runs them for longer). One test per target.
+run_fuzz_smoke() {
+  local t work="$QX_ROOT/build/fuzz/smoke" rc=0 targets
+  rm -rf "$work"
+  mapfile -t targets < <(qx_fuzz_targets)
+  qx_say "fuzz smoke runs: ${#targets[@]} targets"
+  for t in "${targets[@]}"; do
+    if qx_fuzz_run "$t" "$work" -runs=1000 -seed=1; then
+      total_pass=$((total_pass + 1))
+      printf '  fuzz %-18s passed\n' "$t"
+    else
+      total_fail=$((total_fail + 1))
+      rc=1
+      printf '  fuzz %-18s FAILED (see %s)\n' "$t" "$work/$t.log"
+      grep -E 'ERROR|property broken|SUMMARY' "$work/$t.log" | head -n 5
+    fi
+  done
+  return $rc
+}
+if build fuzz; then
+  run_fuzz_smoke || status=1
+else
+  status=1
+  total_fail=$((total_fail + 1))
+fi
+
 if build win64; then
   qx_start_xvfb || status=1
   wineserver -p >/dev/null 2>&1 || true

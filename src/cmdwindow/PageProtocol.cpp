@@ -38,21 +38,32 @@ bool IsLocalPage(StringView url) {
 
 // A small reader for the messages pages post: they are short and read for a
 // handful of typed fields, so a value tree over our own text type suffices.
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool boolean = false;
   String text;  // a string's value, or a number as written
-  std::vector<std::pair<String, JsonValue>> members;
+  // A vector of a type not yet complete: allowed for the vector itself, but
+  // std::pair<String, JsonValue> would need JsonValue complete here.
+  std::vector<JsonMember> members;
   std::vector<JsonValue> items;
 
-  const JsonValue* Member(StringView name) const {
-    // The last of duplicate names wins, as in the page's own script engine.
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-      if (it->first == name) return &it->second;
-    return nullptr;
-  }
+  const JsonValue* Member(StringView name) const;
 };
+
+struct JsonMember {
+  String name;
+  JsonValue value;
+};
+
+const JsonValue* JsonValue::Member(StringView name) const {
+  // The last of duplicate names wins, as in the page's own script engine.
+  for (auto it = members.rbegin(); it != members.rend(); ++it)
+    if (it->name == name) return &it->value;
+  return nullptr;
+}
 
 class JsonReader {
  public:
@@ -125,7 +136,7 @@ class JsonReader {
       if (!Take(u':')) return false;
       JsonValue member;
       if (!ReadValue(member, depth + 1)) return false;
-      v.members.emplace_back(std::move(name), std::move(member));
+      v.members.push_back({std::move(name), std::move(member)});
       SkipBlanks();
       if (Take(u'}')) return true;
       if (!Take(u',')) return false;

@@ -19,6 +19,10 @@ constexpr uint32_t kDepthLimit = 10'000;
 // pattern that costs much on every search still adds up. Each rule gets this
 // much time in all and fails when it runs out.
 constexpr std::chrono::milliseconds kRuleBudget{2000};
+// The longest text one rule may make (code units). A rule that inserts text
+// at every empty match multiplies the length: a list of a few of them would
+// otherwise grow the text beyond any memory and hang the program.
+constexpr size_t kMaxResultUnits = size_t(1) << 22;
 
 struct CodeFree {
   void operator()(pcre2_code* c) const { pcre2_code_free(c); }
@@ -176,6 +180,7 @@ bool ReplaceMatches(String& text, StringView pattern, StringView replacement, TR
     rule.Group(0, s, e);
     out.append(subject.substr(copied, s - copied));
     out += ExpandReplacement(replacement, rule, subject);
+    if (out.size() > kMaxResultUnits) return fail(TRuleFailure::TooMuchWork);
     copied = e;
     if (e > s) {
       from = e;

@@ -41,8 +41,8 @@ String RuleFailureReport(TRuleFailure why, StringView rule);
 // replacement: "$1" to "$99", "${1}", "${name}", "$&" (the whole match), "\1"
 // to "\9"; "$$" is one dollar; anything else is taken literally.
 // False (text unchanged, *why set) when the pattern is invalid, a match needs
-// more work than the match limit allows, or the rule's searches together run
-// past the rule's time budget.
+// more work than the match limit allows, the rule's searches together run
+// past the rule's time budget, or the result would pass 4 M characters.
 bool ApplySedRule(String& text, StringView rule, TRuleFailure* why = nullptr);
 
 // The rules in order on the text; CR LF line ends are matched as LF and come

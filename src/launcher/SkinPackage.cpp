@@ -167,6 +167,7 @@ TSkinZipResult ExtractSkinZip(const String& zipFile, const String& downloadFolde
   }
   ForceDirectories(downloadFolder);
   uint64_t total = 0;
+  StringList unpackedSkins;
   for (const TZipEntry& e : *entries) {
     const String rel = SafeRelativePath(e.name);
     if (rel.empty()) continue;
@@ -180,9 +181,19 @@ TSkinZipResult ExtractSkinZip(const String& zipFile, const String& downloadFolde
     if (!data) continue;
     const size_t cut = target.find_last_of(u"\\/");
     if (cut != String::npos) ForceDirectories(target.substr(0, cut));
-    if (WriteFileBytes(target, *data)) ++result.extracted;
+    if (WriteFileBytes(target, *data)) {
+      ++result.extracted;
+      if (EndsText(u".skn", rel)) unpackedSkins.push_back(rel);
+    }
   }
-  result.skinFile = downloadFolder + skin;
+  // The skin named is the last one that was unpacked: an entry that failed
+  // (damaged, over the size limit) must not leave an older file of its name
+  // in use.
+  if (unpackedSkins.empty()) {
+    result.error = noSkin;
+    return result;
+  }
+  result.skinFile = downloadFolder + unpackedSkins.back();
   return result;
 }
 

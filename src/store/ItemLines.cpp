@@ -39,13 +39,24 @@ String ShellItemToTags(const TListObject* obj) {
   return line;
 }
 
+namespace {
+
+// Values are written without escaping, so a value that holds a tag of the
+// line was cut from a damaged line; an item made of it would be written back
+// longer on every save.
+bool HoldsTag(StringView value) { return value.find(u"<exe") != StringView::npos || value.find(u"</exe") != StringView::npos; }
+
+}  // namespace
+
 std::unique_ptr<TMyShellItem> ShellItemFromTags(StringView line) {
   if (GetTagValue(u"exet", line) != u"1") return nullptr;
   auto item = std::make_unique<TMyShellItem>();
   item->name = GetTagValue(u"exe1", line);
   item->root = GetTagValue(u"exe2", line);
   item->path = GetTagValue(u"exe3", line);
-  item->ps = StringToAnsi(GetTagValue(u"exe4", line));
+  const String ps = GetTagValue(u"exe4", line);
+  if (HoldsTag(item->name) || HoldsTag(item->root) || HoldsTag(item->path) || HoldsTag(ps)) return nullptr;
+  item->ps = StringToAnsi(ps);
   return item;
 }
 

@@ -62,10 +62,16 @@ void ReadEntries(const TMemIniFile& ini, StringView section, TShellItemList& lis
     const size_t eq = line.find(u'=');
     const StringView rest = eq == String::npos ? StringView(line) : StringView(line).substr(eq + 1);
     if (rest.empty()) continue;
-    if (StartsWith(rest, u"<exet>"))
-      list.Add(GetTagValue(u"exe1", rest), ShellItemFromTags(rest));
-    else
+    if (StartsWith(rest, u"<exet>")) {
+      String name = GetTagValue(u"exe1", rest);
+      auto item = ShellItemFromTags(rest);
+      // A damaged line with neither an item nor a name would be an empty
+      // entry, shown as a blank row and dropped by the next save.
+      if (!item && name.empty()) continue;
+      list.Add(std::move(name), std::move(item));
+    } else {
       list.Add(DecodeMultiLineValue(rest));
+    }
   }
 }
 

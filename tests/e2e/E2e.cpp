@@ -115,7 +115,7 @@ BOOL CALLBACK EnumProc(HWND hwnd, LPARAM lp) {
   wchar_t cls[256], title[256];
   ::GetClassNameW(hwnd, cls, 256);
   ::GetWindowTextW(hwnd, title, 256);
-  if (std::wstring(cls) == d->cls && (!d->title || std::wstring(title) == d->title)) {
+  if ((!d->cls || std::wstring(cls) == d->cls) && (!d->title || std::wstring(title) == d->title)) {
     d->found = hwnd;
     return FALSE;
   }

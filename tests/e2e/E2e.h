@@ -52,7 +52,8 @@ class LauncherProcess {
   PROCESS_INFORMATION pi_{};
 };
 
-// Any top-level window of a class and title owned by process pid.
+// Any top-level window of a class and title owned by process pid; a null
+// class or title matches any.
 HWND FindProcessWindow(DWORD pid, const wchar_t* cls, const wchar_t* title);
 
 std::string ReadAll(const std::filesystem::path& p);

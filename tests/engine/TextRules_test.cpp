@@ -87,6 +87,13 @@ TEST(TextRules, RunawayPatternFailsInsteadOfHanging) {
   const String before = text;
   EXPECT_FALSE(qx::ApplySedRule(text, u"(a+)+$"));
   EXPECT_EQ(text, before);
+
+  // Text inserted at every empty match multiplies the length, with each rule
+  // of a list: a rule whose result would pass the limit fails instead.
+  String grown(5000, u'a');
+  const String original = grown;
+  EXPECT_FALSE(qx::ApplySedRule(grown, u"s//" + String(1000, u'x') + u"/"));
+  EXPECT_EQ(grown, original);
 }
 
 // Each search stays under the match limit, but the rule searches once per

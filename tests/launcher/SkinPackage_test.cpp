@@ -72,6 +72,35 @@ TEST(SkinPackage, ZipUnpacksEverythingSafeAndTakesTheLastSkin) {
   EXPECT_FALSE(FileExists(dl + u"rooted.txt"));
 }
 
+// pack.zip with the data of the entry whose local header is at offset damaged.
+String DamagedPack(const qxtest::TempDir& dir, const String& name, std::initializer_list<size_t> offsets) {
+  std::string z = ReadFileBytes(qxtest::TestData(u"skins/pack.zip")).value_or("");
+  for (size_t at : offsets) {
+    const size_t nameLen = uint8_t(z[at + 26]) | uint8_t(z[at + 27]) << 8;
+    const size_t extraLen = uint8_t(z[at + 28]) | uint8_t(z[at + 29]) << 8;
+    z[at + 30 + nameLen + extraLen] ^= 0x55;
+  }
+  EXPECT_TRUE(WriteFileBytes(dir.file(name), z));
+  return dir.file(name);
+}
+
+TEST(SkinPackage, ASkinThatFailsToUnpackIsNeverNamed) {
+  qxtest::TempDir dir;
+  const String dl = dir.str() + u"skins/";
+  // An older download of the same name must not be taken for the new skin.
+  ASSERT_TRUE(ForceDirectories(dl));
+  ASSERT_TRUE(WriteFileBytes(dl + u"second.skn", "[skinvalues]\r\nfontname=Old\r\n"));
+  // Local headers: first.skn at 0 (stored), second.skn at 158 (deflated).
+  auto r = ExtractSkinZip(DamagedPack(dir, u"last-damaged.zip", {158}), dl);
+  EXPECT_EQ(r.error, u"");
+  EXPECT_EQ(r.skinFile, dl + u"first.skn");
+
+  const String both = DamagedPack(dir, u"both-damaged.zip", {0, 158});
+  r = ExtractSkinZip(both, dl);
+  EXPECT_EQ(r.skinFile, u"");
+  EXPECT_EQ(r.error, u"Could not find a \".skn\" skin file inside the zip file (" + both + u").");
+}
+
 TEST(SkinPackage, ArchivesWithoutSkinAreRefused) {
   qxtest::TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.file(u"broken.zip"), "PK not really"));

@@ -28,6 +28,10 @@ TEST(ItemLines, ShellItemRoundTrip) {
 
 TEST(ItemLines, NotAShellItemLine) {
   EXPECT_EQ(ShellItemFromTags(u"<exet>0</exet><exe1>x</exe1>"), nullptr);
+  // Values that overlap another tag come from a damaged line: read as an
+  // item, it would be written back longer on every save.
+  EXPECT_EQ(ShellItemFromTags(u"<exet>1</exet><exe1>a<exe3>b</exe1><exe2>r</exe2><exe3>p</exe3>"), nullptr);
+  EXPECT_EQ(ShellItemFromTags(u"<exet>1</exet><exe3>C:\\x</exe1></exe3><exe4>q</exe4>"), nullptr);
   EXPECT_EQ(ShellItemFromTags(u"plain text"), nullptr);
   TMySimpleItem simple;
   EXPECT_EQ(ShellItemToTags(&simple), u"");

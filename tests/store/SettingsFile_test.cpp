@@ -193,18 +193,23 @@ TEST(SettingsFile, HistoryAndPinnedSections) {
   EXPECT_EQ(SectionsOf(f.File(kSettingsFileName)), (StringList{u"Pinned", u"Setup"}));
 
   // Reading takes every line regardless of its key; empty values are skipped,
-  // a line without "=" is kept whole, an item line not marked "1" has no item.
+  // a line without "=" is kept whole, an item line not marked "1" has no item,
+  // a damaged item line with no name is no entry (the next save would drop
+  // it, after showing it as a blank row), one with a name keeps its name.
   Fixture g;
   g.Put(kSettingsFileName,
         u"[History]\nH0=new\nX=\nfree text\nH7=old{BR}er\nH8=<exet>0</exet><exe1>n</exe1>\n"
+        u"H9=<exet>1</e.exe\nH10=<exet>1</exet><exe1>a<exe2>b</exe1>\n"
         u"[Pinned]\nP0=<exet>1</exet><exe1>n</exe1><exe3>C:\\n</exe3>\n");
   g.Read();
-  ASSERT_EQ(g.history.Count(), 4);
+  ASSERT_EQ(g.history.Count(), 5);
   EXPECT_EQ(g.history.Strings(0), u"new");
   EXPECT_EQ(g.history.Strings(1), u"free text");
   EXPECT_EQ(g.history.Strings(2), u"old\r\ner");
   EXPECT_EQ(g.history.Strings(3), u"n");
   EXPECT_EQ(g.history.Objects(3), nullptr);
+  EXPECT_EQ(g.history.Strings(4), u"a<exe2>b");
+  EXPECT_EQ(g.history.Objects(4), nullptr);
   ASSERT_NE(g.pinned.Objects(0), nullptr);
   EXPECT_EQ(g.pinned.Objects(0)->path, u"C:\\n");
 }

@@ -1,0 +1,59 @@
+// "quorelix.ini" as the program reads it at start: any file reads without the
+// recovery question; what the program then saves reads back to the same
+// keywords, history, pinned entries and settings, so saving again writes the
+// same bytes.
+#include <algorithm>
+
+#include "FuzzSupport.h"
+#include "store/SettingsFile.h"
+#include "support/TextFile.h"
+
+using namespace qx;
+using namespace qxfuzz;
+
+namespace {
+
+struct Program {
+  TKeywordList keywords;
+  TShellItemList history, pinned;
+  TSettings setup;
+  int asked = 0;
+
+  TReadSettingsResult Read(const String& data, const String& exe) {
+    const TSettingsTarget target{data, exe, keywords, history, pinned, setup};
+    TSettingsReadUi ui{[this](const String&, const String&) {
+                         ++asked;
+                         return TRecoveryChoice::Ignore;
+                       },
+                       [](const String&) {}};
+    return ReadSettingsFrom(target, false, ui);
+  }
+  std::string Save(const String& data, const String& exe) {
+    const TSettingsTarget target{data, exe, keywords, history, pinned, setup};
+    Check(WriteSettingsTo(target, false).ok(), "the settings are saved");
+    return ReadFileBytes(data + kSettingsFileName).value_or("<missing>");
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const String exe = FreshFolder("exe"), dataFolder = FreshFolder("data");
+  PutFile(dataFolder + kSettingsFileName, BytesOf(data, size));
+
+  Program first;
+  const TReadSettingsResult r = first.Read(dataFolder, exe);
+  CheckEqual(0, first.asked, "an existing settings file is read without the recovery question");
+  Check(!r.firstStart && !r.unreadable, "an existing settings file counts as read");
+  const std::string saved = first.Save(dataFolder, exe);
+
+  Program second;
+  second.Read(dataFolder, exe);
+  CheckEqual(0, second.asked, "a saved settings file is read without the recovery question");
+  CheckEqual(first.keywords.Count(), second.keywords.Count(), "every keyword reads back");
+  const int keptHistory = first.setup.savehistory ? std::min(first.history.Count(), first.setup.maxhistory) : 0;
+  CheckEqual(std::max(keptHistory, 0), second.history.Count(), "every history entry kept reads back");
+  CheckEqual(first.pinned.Count(), second.pinned.Count(), "every pinned entry reads back");
+  CheckEqual(saved, second.Save(dataFolder, exe), "saving what was read back writes the same bytes");
+  return 0;
+}
