@@ -138,7 +138,6 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
   Launcher l = Start(s.exe);
   ASSERT_TRUE(l.target.main && l.target.edit);
   ASSERT_TRUE(LoadSkin(l, s.name));
-  const DWORD pid = l.process->ProcessId();
   // The settings file keeps the skin and its display type.
   ::PostMessageW(l.target.main, WM_CLOSE, 0, 0);
   ASSERT_TRUE(l.process->WaitForExit(20000));

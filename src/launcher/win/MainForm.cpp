@@ -43,8 +43,6 @@ constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
 constexpr int kTopLevelRetryMs = 50;
 
-COLORREF Colour(int32_t value) { return static_cast<COLORREF>(ResolveColor(static_cast<uint32_t>(value))); }
-
 }  // namespace
 
 void TMainForm::TDelaySteps::RunAfter(int milliseconds, std::function<void()> step) {

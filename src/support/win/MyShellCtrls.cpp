@@ -30,8 +30,8 @@ String NameOf(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags) {
 
 // The for-parsing name of an absolute list; the normal name for virtual items.
 String PathNameOf(LPCITEMIDLIST absolute) {
-  const String parsing = NameOf(DesktopFolder(), absolute, SHGDN_FORPARSING);
-  if (StartsWith(parsing, u"::{")) return NameOf(DesktopFolder(), absolute, SHGDN_NORMAL);
+  const String parsing = NameOf(DesktopFolder().get(), absolute, SHGDN_FORPARSING);
+  if (StartsWith(parsing, u"::{")) return NameOf(DesktopFolder().get(), absolute, SHGDN_NORMAL);
   return parsing;
 }
 
@@ -65,10 +65,10 @@ std::string PidlBytes(LPCITEMIDLIST pidl) {
   return std::string(reinterpret_cast<const char*>(pidl), ::ILGetSize(pidl));
 }
 
-IShellFolder* DesktopFolder() {
-  thread_local ComPtr<IShellFolder> desktop;
-  if (!desktop) ::SHGetDesktopFolder(desktop.put());
-  return desktop.get();
+ComPtr<IShellFolder> DesktopFolder() {
+  ComPtr<IShellFolder> desktop;
+  ::SHGetDesktopFolder(desktop.put());
+  return desktop;
 }
 
 TShellOptions ShellOptionsFromSettings() {
@@ -97,13 +97,14 @@ TMyShellFolder::TMyShellFolder(const TMyShellFolder* parent, UniquePidl relative
   }
 }
 
-IShellFolder* TMyShellFolder::ParentShellFolder() const {
-  return parent_ && parent_->ShellFolder() ? parent_->ShellFolder() : DesktopFolder();
+ComPtr<IShellFolder> TMyShellFolder::ParentShellFolder() const {
+  if (parent_ && parent_->sf_) return parent_->sf_;
+  return DesktopFolder();
 }
 
-String TMyShellFolder::DisplayName() const { return NameOf(ParentShellFolder(), RelativeID(), SHGDN_INFOLDER); }
+String TMyShellFolder::DisplayName() const { return NameOf(ParentShellFolder().get(), RelativeID(), SHGDN_INFOLDER); }
 String TMyShellFolder::PathName() const { return PathNameOf(AbsoluteID()); }
-String TMyShellFolder::ForParsingName() const { return NameOf(DesktopFolder(), AbsoluteID(), SHGDN_FORPARSING); }
+String TMyShellFolder::ForParsingName() const { return NameOf(DesktopFolder().get(), AbsoluteID(), SHGDN_FORPARSING); }
 
 bool TMyShellFolder::IsFolder() const {
   SFGAOF attributes = SFGAO_FOLDER;
@@ -135,7 +136,7 @@ int TMyShellFolder::ExecuteDefault(bool runas, const TShellOptions& options) con
 // --- Roots and views ---------------------------------------------------------------------------
 
 std::unique_ptr<TMyShellFolder> OpenRootFolder(const String& root, bool ignoreParent, String* error) {
-  IShellFolder* desktop = DesktopFolder();
+  const ComPtr<IShellFolder> desktop = DesktopFolder();
   ITEMIDLIST* raw = nullptr;
   HRESULT hr = E_FAIL;
   if (desktop && !root.empty()) {
@@ -154,8 +155,7 @@ std::unique_ptr<TMyShellFolder> OpenRootFolder(const String& root, bool ignorePa
   }
   ComPtr<IShellFolder> sf;
   if (ILIsEmpty(pidl.get())) {
-    desktop->AddRef();
-    *sf.put() = desktop;
+    sf = desktop;
   } else {
     desktop->BindToObject(pidl.get(), nullptr, IID_IShellFolder, sf.put_void());
   }
@@ -371,7 +371,7 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
   WIN32_FIND_DATAW data{};
   HANDLE find = ::FindFirstFileExW(W(base + u"*.*"), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return false;
-  IShellFolder* desktop = DesktopFolder();
+  const ComPtr<IShellFolder> desktop = DesktopFolder();
   do {
     const String fileName = FromW(data.cFileName);
     if (fileName == u"." || fileName == u"..") continue;
@@ -383,7 +383,7 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
     if (desktop && SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr,
                                                        &raw, nullptr))) {
       UniquePidl absolute(raw);
-      const String shown = NameOf(desktop, absolute.get(), SHGDN_INFOLDER);
+      const String shown = NameOf(desktop.get(), absolute.get(), SHGDN_INFOLDER);
       if (!shown.empty()) e.name = shown;
       e.idList = PidlBytes(::ILFindLastID(absolute.get()));
       if (withIcons) {

@@ -55,8 +55,9 @@ UniquePidl ClonePidl(LPCITEMIDLIST pidl);
 // The list's bytes, its two terminating zero bytes included.
 std::string PidlBytes(LPCITEMIDLIST pidl);
 
-// This thread's desktop folder (shell objects are not shared between threads).
-IShellFolder* DesktopFolder();
+// The desktop folder, a reference of the caller's own: a reference kept for
+// the life of a thread would be released after the thread has left COM.
+ComPtr<IShellFolder> DesktopFolder();
 
 // What the shell routines take from the settings.
 struct TShellOptions {
@@ -92,7 +93,7 @@ class TMyShellFolder {
   String ForParsingName() const;
   bool IsFolder() const;
   int ImageIndex(bool large) const;  // -1 when the shell has none
-  IShellFolder* ParentShellFolder() const;
+  ComPtr<IShellFolder> ParentShellFolder() const;
   // Runs the item's default verb ("runas" when asked); non-zero on success.
   int ExecuteDefault(bool runas, const TShellOptions& options) const;
 
