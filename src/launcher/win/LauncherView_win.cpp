@@ -351,6 +351,7 @@ void TLauncherView::AfterDesign() {
   }
   // No index yet while special folders are to be indexed: one is built now.
   f.IndexTriggers().DesignApplied();
+  if (f.workers_ && IconCacheWanted(Settings)) f.workers_->StartIconCacher();
   if (CmdForm) {
     if (CmdForm->Visible()) {
       CmdForm->DisplayList(false, true, 0, u"");

@@ -6,6 +6,7 @@
 
 #include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "cmdwindow/win/RowIconLookup_win.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/DesignDraw_win.h"
@@ -142,6 +143,8 @@ void TMainForm::CreateWorkers() {
   env.hotkeys = &hotkeyUpdates_;
   env.clipSaver = &clipSaver_;
   env.importSource = &importSource_;
+  iconWarmer_ = std::make_unique<TIconWarmer>(workerHost_, RowIconDecision(std::make_shared<TRowIconLookup>(CmdHost())));
+  env.icons = iconWarmer_.get();
   env.importSkipped = [this](const String& text) { ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;

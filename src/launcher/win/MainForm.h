@@ -20,6 +20,7 @@
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
+#include "launcher/win/IconWarmer_win.h"
 #include "launcher/win/ImportSource_win.h"
 #include "launcher/win/IndexTriggers_win.h"
 #include "launcher/win/LauncherInput_win.h"
@@ -277,6 +278,7 @@ class TMainForm : public TForm,
   TWinShellScanPort scanPort_;
   TWinIndexSystem indexSystem_;
   TWinImportSource importSource_;
+  std::unique_ptr<TIconWarmer> iconWarmer_;
   THotkeyUpdates hotkeyUpdates_{hotkeyMgr_};
   TClipSaver clipSaver_{*this};
   std::unique_ptr<TWorkers> workers_;
