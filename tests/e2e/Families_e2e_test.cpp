@@ -112,3 +112,23 @@ TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   Close();
   EXPECT_FALSE(fs::exists(p_->Folder() / L"c.dat"));
 }
+
+// The program's own clipboard writes (a generated password pasted into the
+// window in front) stay out of the clipboard history; the user's copy that
+// the paste put aside comes back and is kept.
+TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
+  Launch("[W]\r\nkeywords=zqxpaste\r\ncommand=$SENDTEXT2$\r\n\r\n"
+         "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n");
+  ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
+  const fs::path cdat = p_->Folder() / L"c.dat";
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(HexOf(L"zqx user copy")) != std::string::npos; }));
+
+  TypeAndEnter(L"zqxpaste zqxsecret $PASSWORD$");
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"zqx user copy"; })) << qx::ToUtf8(qx::FromW(ClipboardText()));
+  ::Sleep(1500);
+  SaveScreenshot("families-password-paste");
+  Close();
+  const std::string saved = ReadAll(cdat);
+  EXPECT_NE(saved.find(HexOf(L"zqx user copy")), std::string::npos);
+  EXPECT_EQ(saved.find(HexOf(L"zqxsecret")), std::string::npos) << saved;
+}
