@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/MyShellCtrlsCore.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -69,6 +70,8 @@ class TMyShellItem : public TListObject {
   std::string ps;        // shell identity (ASCII)
 
   std::unique_ptr<TMyShellItem> Clone() const;
+  // What the shell routines need to find the item again.
+  TShellItemRef ShellRef() const { return {root, name, path, ps}; }
 };
 
 // A window handle as an opaque number, so the portable core needs no Win32 types.

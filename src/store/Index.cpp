@@ -6,6 +6,27 @@
 
 namespace qx {
 
+TScanTarget::TScanTarget(TShellItemList& list) : list_(list) {
+  keys_.reserve(static_cast<size_t>(list.Count()) * 2);
+  for (const auto& row : list) keys_.insert(UpperCase(row.text));
+}
+
+bool TScanTarget::Contains(StringView key) const { return keys_.count(UpperCase(key)) > 0; }
+
+bool TScanTarget::Add(String key, TScannedItem item) {
+  if (!keys_.insert(UpperCase(key)).second) return false;
+  auto kept = std::make_unique<TMyShellItem>();
+  kept->name = std::move(item.name);
+  kept->path = std::move(item.path);
+  kept->root = std::move(item.root);
+  kept->title = std::move(item.title);
+  kept->ps = std::move(item.ps);
+  kept->liconid = item.largeIcon;
+  kept->siconid = item.smallIcon;
+  list_.Add(std::move(key), std::move(kept));
+  return true;
+}
+
 TFolderCache FolderCache;
 
 namespace {

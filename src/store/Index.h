@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "store/GlobalLists.h"
@@ -17,6 +18,21 @@
 namespace qx {
 
 inline constexpr char16_t kScanCacheFileName[] = u"scancache.dat";
+
+// An index list as the scanners' output, with a set of the keys it holds, so
+// that checking for an entry that is already there costs one look-up. Keys are
+// compared ignoring case, as the list's own search does.
+class TScanTarget final : public ScanSink {
+ public:
+  explicit TScanTarget(TShellItemList& list);
+  bool Contains(StringView key) const override;
+  bool Add(String key, TScannedItem item) override;
+  TShellItemList& List() { return list_; }
+
+ private:
+  TShellItemList& list_;
+  std::unordered_set<String> keys_;
+};
 
 // What building the index needs from the system besides the folder listings.
 struct IndexSystemPort {
@@ -33,7 +49,7 @@ struct IndexSystemPort {
   // Rebuilds the packaged-app shortcut folder.
   virtual void RefreshUwpApps(const String& folder) = 0;
   // Adds the "Places" entry of a special root.
-  virtual void AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings& settings) = 0;
+  virtual void AddPlacesItem(const String& root, ScanSink& target, const TScanSettings& settings) = 0;
   virtual void Sleep(int milliseconds) {}
 };
 

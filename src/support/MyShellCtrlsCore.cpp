@@ -103,41 +103,41 @@ std::optional<std::string> ShellIdentityToPIDL(std::string_view ps) {
 
 // --- Finding an item among its root's children ---------------------------------------
 
-bool RootIsItem(const TShellChildName& root, const TMyShellItem& item) {
-  return SameText(root.displayName, item.name) && SameText(root.pathName, item.path);
+bool RootIsItem(const TShellChildName& root, const TShellChildName& item) {
+  return SameText(root.displayName, item.displayName) && SameText(root.pathName, item.pathName);
 }
 
-int ChooseShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+int ChooseShellChild(const std::vector<TShellChildName>& children, const TShellChildName& item,
                      bool pathIsExistingFile) {
   int sameName = -1;
   for (size_t i = 0; i < children.size(); ++i) {
     const auto& child = children[i];
-    if (SameText(child.displayName, item.name) && SameText(child.pathName, item.path))
+    if (SameText(child.displayName, item.displayName) && SameText(child.pathName, item.pathName))
       return static_cast<int>(i);
-    if (child.displayName == item.name) sameName = static_cast<int>(i);
+    if (child.displayName == item.displayName) sameName = static_cast<int>(i);
   }
   if (pathIsExistingFile) {
     for (size_t i = 0; i < children.size(); ++i)
-      if (SameText(children[i].pathName, item.path)) return static_cast<int>(i);
+      if (SameText(children[i].pathName, item.pathName)) return static_cast<int>(i);
   }
-  if (IsFileSystemPath(Trim(item.path))) return -1;
+  if (IsFileSystemPath(Trim(item.pathName))) return -1;
   return sameName;
 }
 
-int FindShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+int FindShellChild(const std::vector<TShellChildName>& children, const TShellChildName& item,
                    TChildMatch match) {
   for (size_t i = 0; i < children.size(); ++i) {
     const auto& child = children[i];
     bool hit = false;
     switch (match) {
       case TChildMatch::Exact:
-        hit = child.displayName == item.name && child.pathName == item.path;
+        hit = child.displayName == item.displayName && child.pathName == item.pathName;
         break;
       case TChildMatch::ByPath:
-        hit = SameText(child.pathName, item.path);
+        hit = SameText(child.pathName, item.pathName);
         break;
       case TChildMatch::NameAndPath:
-        hit = child.displayName == item.name && SameText(child.pathName, item.path);
+        hit = child.displayName == item.displayName && SameText(child.pathName, item.pathName);
         break;
     }
     if (hit) return static_cast<int>(i);
@@ -157,19 +157,6 @@ std::vector<TMenuEntry> PinMenuEntries(int pinIndex, int pinnedCount) {
 }
 
 // --- Index scanners ------------------------------------------------------------------------
-
-TScanTarget::TScanTarget(TShellItemList& list) : list_(list) {
-  keys_.reserve(static_cast<size_t>(list.Count()) * 2);
-  for (const auto& row : list) keys_.insert(UpperCase(row.text));
-}
-
-bool TScanTarget::Contains(StringView key) const { return keys_.count(UpperCase(key)) > 0; }
-
-bool TScanTarget::Add(String key, std::unique_ptr<TMyShellItem> item) {
-  if (!keys_.insert(UpperCase(key)).second) return false;
-  list_.Add(std::move(key), std::move(item));
-  return true;
-}
 
 namespace {
 
@@ -204,7 +191,7 @@ String WithTrailingBackslash(const String& folder) {
 
 bool Stopping() { return AppClosing.load() || ScanStopRequested.load(); }
 
-int Walk(const TScanRequest& request, TScanTarget& target, const TScanContext& context,
+int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context,
          TScanKind kind) {
   if (Stopping()) return 0;
   const bool fileScan = kind == TScanKind::Files;
@@ -241,14 +228,14 @@ int Walk(const TScanRequest& request, TScanTarget& target, const TScanContext& c
     if (ScanEntryAdmitted(entry, request.extensions, request.includeFolders, request.foldersOnly)) {
       String key = ScanItemKey(entry.name, entry.path);
       if (!target.Contains(key)) {
-        auto item = std::make_unique<TMyShellItem>();
-        item->name = entry.name;
-        item->path = entry.path;
-        item->root = request.folder;
-        item->liconid = withIcons ? entry.largeIcon : -2;
-        item->siconid = withIcons ? entry.smallIcon : -2;
-        item->ps = ShellIdentityText('R', entry.idList);
-        item->title = ScanItemTitle(entry.path, request.folder, request.titlePrefix, fileScan);
+        TScannedItem item;
+        item.name = entry.name;
+        item.path = entry.path;
+        item.root = request.folder;
+        item.largeIcon = withIcons ? entry.largeIcon : -2;
+        item.smallIcon = withIcons ? entry.smallIcon : -2;
+        item.ps = ShellIdentityText('R', entry.idList);
+        item.title = ScanItemTitle(entry.path, request.folder, request.titlePrefix, fileScan);
         target.Add(std::move(key), std::move(item));
       }
     }
@@ -298,11 +285,11 @@ String ScanItemTitle(StringView path, StringView rootText, StringView titlePrefi
   return title.empty() ? HoldingFolderName(path) : title;
 }
 
-int ScanFileItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context) {
+int ScanFileItems(const TScanRequest& request, ScanSink& target, const TScanContext& context) {
   return Walk(request, target, context, TScanKind::Files);
 }
 
-int ScanShellViewItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context) {
+int ScanShellViewItems(const TScanRequest& request, ScanSink& target, const TScanContext& context) {
   try {
     return Walk(request, target, context, TScanKind::ShellView);
   } catch (...) {
@@ -310,7 +297,7 @@ int ScanShellViewItems(const TScanRequest& request, TScanTarget& target, const T
   }
 }
 
-int ScanShellFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context) {
+int ScanShellFolderItems(const TScanRequest& request, ScanSink& target, const TScanContext& context) {
   if (context.settings.indexmode == 1000) return ScanShellViewItems(request, target, context);
   try {
     return Walk(request, target, context, TScanKind::ShellLevel);
@@ -319,7 +306,7 @@ int ScanShellFolderItems(const TScanRequest& request, TScanTarget& target, const
   }
 }
 
-int ScanFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context) {
+int ScanFolderItems(const TScanRequest& request, ScanSink& target, const TScanContext& context) {
   if (context.settings.indexmode < 1) return ScanFileItems(request, target, context);
   if (context.settings.indexmode == 1000) return ScanShellViewItems(request, target, context);
   return ScanShellFolderItems(request, target, context);

@@ -7,11 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-#include "store/ExeWord.h"
-#include "store/GlobalLists.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -64,6 +61,14 @@ std::string ShellIdentityText(char kind, std::string_view idList);
 // "R" text or its bytes are not a well-formed list.
 std::optional<std::string> ShellIdentityToPIDL(std::string_view ps);
 
+// What the shell routines need of an indexed item to find it again.
+struct TShellItemRef {
+  String root;     // the folder or root it was found in
+  String name;     // its display name there
+  String path;     // full path, or the for-parsing name
+  std::string ps;  // the shell identity text
+};
+
 // --- Finding an item among its root's children ---------------------------------------
 struct TShellChildName {
   String displayName;
@@ -75,15 +80,15 @@ struct TShellChildName {
 // with that path; a child with the same name only is taken only when the
 // item's path is not a file-system path (virtual items), because with hidden
 // extensions a name alone can stand for a different file.
-bool RootIsItem(const TShellChildName& root, const TMyShellItem& item);
-int ChooseShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+bool RootIsItem(const TShellChildName& root, const TShellChildName& item);
+int ChooseShellChild(const std::vector<TShellChildName>& children, const TShellChildName& item,
                      bool pathIsExistingFile);
 // How GetShellItemPath and the context menu match a child: Exact compares name
 // and path exactly; ByPath the path alone ignoring case; NameAndPath the exact
 // display name and the path ignoring case.
 enum class TChildMatch { Exact, ByPath, NameAndPath };
 // The first child that matches; -1 none.
-int FindShellChild(const std::vector<TShellChildName>& children, const TMyShellItem& item,
+int FindShellChild(const std::vector<TShellChildName>& children, const TShellChildName& item,
                    TChildMatch match);
 
 // --- Context menu entries ---------------------------------------------------------------
@@ -135,20 +140,22 @@ struct ShellScanPort {
   virtual void Pause(int milliseconds) {}
 };
 
-// A scanners' output list with a set of the keys it holds, so that checking
-// for an entry that is already there costs one look-up. Keys are compared
-// ignoring case, as the list's own search does.
-class TScanTarget {
- public:
-  explicit TScanTarget(TShellItemList& list);
-  bool Contains(StringView key) const;
-  // Appends unless the key is present; false when it was.
-  bool Add(String key, std::unique_ptr<TMyShellItem> item);
-  TShellItemList& List() { return list_; }
-
- private:
-  TShellItemList& list_;
-  std::unordered_set<String> keys_;
+// One item a scanner found, before the index keeps it.
+struct TScannedItem {
+  String name;
+  String path;
+  String root;   // the folder being scanned (at the top the root text as given)
+  String title;
+  std::string ps;  // the shell identity text
+  int32_t largeIcon = -2;
+  int32_t smallIcon = -2;
+};
+// Where the scanners put what they find, by key; the first item of a key stays.
+struct ScanSink {
+  virtual ~ScanSink() = default;
+  virtual bool Contains(StringView key) const = 0;
+  // Keeps the item unless its key is there already; false when it was.
+  virtual bool Add(String key, TScannedItem item) = 0;
 };
 
 struct TScanSettings {
@@ -192,9 +199,9 @@ String ScanItemTitle(StringView path, StringView rootText, StringView titlePrefi
 
 // The scanners. Each returns the number of entries it visited, its sub-scans
 // included, and does nothing while the program closes or a stop is requested.
-int ScanFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
-int ScanFileItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
-int ScanShellFolderItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
-int ScanShellViewItems(const TScanRequest& request, TScanTarget& target, const TScanContext& context);
+int ScanFolderItems(const TScanRequest& request, ScanSink& target, const TScanContext& context);
+int ScanFileItems(const TScanRequest& request, ScanSink& target, const TScanContext& context);
+int ScanShellFolderItems(const TScanRequest& request, ScanSink& target, const TScanContext& context);
+int ScanShellViewItems(const TScanRequest& request, ScanSink& target, const TScanContext& context);
 
 }  // namespace qx

@@ -155,7 +155,7 @@ struct NoSystem : IndexSystemPort {
   String ExpandPathVariables(const String& t) override { return ReplaceAll(t, u"$D$", u"C:"); }
   bool DirectoryExists(const String&) override { return true; }
   void RefreshUwpApps(const String&) override {}
-  void AddPlacesItem(const String&, TScanTarget&, const TScanSettings&) override {}
+  void AddPlacesItem(const String&, ScanSink&, const TScanSettings&) override {}
 };
 
 FakeShellTree Tree() {

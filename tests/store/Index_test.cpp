@@ -34,10 +34,10 @@ struct FakeIndexSystem : IndexSystemPort {
   String ExpandPathVariables(const String& text) override { return ReplaceAll(text, u"%root%", u"C:"); }
   bool DirectoryExists(const String& path) override { return !StartsText(u"C:\\Missing", path); }
   void RefreshUwpApps(const String& folder) override { log.push_back(u"uwp " + folder); }
-  void AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings&) override {
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = root;
-    item->title = u"Places";
+  void AddPlacesItem(const String& root, ScanSink& target, const TScanSettings&) override {
+    TScannedItem item;
+    item.name = root;
+    item.title = u"Places";
     target.Add(root + u"Places", std::move(item));
   }
   void Sleep(int ms) override { log.push_back(u"sleep " + IntToStr(ms)); }

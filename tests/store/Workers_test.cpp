@@ -132,9 +132,9 @@ struct Program {
     String ExpandPathVariables(const String& t) override { return t; }
     bool DirectoryExists(const String&) override { return true; }
     void RefreshUwpApps(const String&) override {}
-    void AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings&) override {
-      auto item = std::make_unique<TMyShellItem>();
-      item->name = root;
+    void AddPlacesItem(const String& root, ScanSink& target, const TScanSettings&) override {
+      TScannedItem item;
+      item.name = root;
       target.Add(root, std::move(item));
     }
   } sys;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "store/Index.h"
 #include "support/MyShellCtrlsFakes.h"
 
 using namespace qx;
@@ -92,14 +93,9 @@ TEST(ShellChildren, ChoosingTheChildThatStandsForAnItem) {
       {u"Report", u"C:\\Docs\\Report.txt"},
       {u"Mouse", u"::{A}\\::{Mouse-2}"},
   };
-  auto item = [](String name, String path) {
-    TMyShellItem i;
-    i.name = std::move(name);
-    i.path = std::move(path);
-    return i;
-  };
+  auto item = [](String name, String path) { return TShellChildName{std::move(name), std::move(path)}; };
   const struct {
-    TMyShellItem item;
+    TShellChildName item;
     bool existingFile;
     int expected;
   } cases[] = {
@@ -114,7 +110,7 @@ TEST(ShellChildren, ChoosingTheChildThatStandsForAnItem) {
       {item(u"mouse", u"::{A}\\::{Mouse-old}"), false, -1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ChooseShellChild(children, c.item, c.existingFile), c.expected) << ToUtf8(c.item.path);
+    EXPECT_EQ(ChooseShellChild(children, c.item, c.existingFile), c.expected) << ToUtf8(c.item.pathName);
 
   EXPECT_TRUE(RootIsItem({u"Desktop", u"C:\\Users\\Me\\Desktop"}, item(u"desktop", u"c:\\users\\me\\desktop")));
   EXPECT_FALSE(RootIsItem({u"Desktop", u"C:\\Users\\Me\\Desktop"}, item(u"Desktop", u"C:\\Other")));

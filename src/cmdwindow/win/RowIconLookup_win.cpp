@@ -35,7 +35,9 @@ const TExeWord* TRowIconLookup::FindKeyword(const String& name, bool enabledOnly
   return FindKeywordByName(name, enabledOnly);
 }
 bool TRowIconLookup::IsTag(const String& text) { return qx::IsTag(text); }
-void TRowIconLookup::LoadShellItemIcons(TMyShellItem& item) { qx::LoadShellItemIcons(item, large_); }
+void TRowIconLookup::LoadShellItemIcons(TMyShellItem& item) {
+  qx::LoadShellItemIcons(item.ShellRef(), large_, large_ ? item.liconid : item.siconid, item.title);
+}
 bool TRowIconLookup::IsCalcInput(const String& text) { return qx::IsCalcInput(text); }
 
 }  // namespace qx

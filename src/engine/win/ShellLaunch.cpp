@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "store/Setup.h"
 #include "support/TextFile.h"
 #include "support/win/InternetStream.h"
 #include "support/win/MyShellCtrls.h"
@@ -17,6 +18,16 @@
 #include "ui/WinText.h"
 
 namespace qx {
+
+TShellOptions ShellOptionsFromSettings() {
+  TShellOptions o;
+  o.includeHidden = Settings.includehidden;
+  o.noIconLookup = Settings.nolistprogramsiconcache;
+  o.openmode = Settings.openmode;
+  o.appWindow = Application().Handle();
+  o.indexmode = Settings.indexmode;
+  return o;
+}
 
 namespace {
 
@@ -127,7 +138,7 @@ String TWinShell::DefaultBrowserCommand() {
 }
 
 int TWinShell::ExecuteShellItem(const TMyShellItem& item, bool runas) {
-  if (!item.ps.empty()) return qx::ExecuteShellItem(item, runas, ShellOptionsFromSettings());
+  if (!item.ps.empty()) return qx::ExecuteShellItem(item.ShellRef(), runas, ShellOptionsFromSettings());
   if (item.path.empty()) return 0;
   ShellCall call;
   call.verb = EndsText(u".lnk", item.path) ? String() : String(runas ? u"runas" : u"open");

@@ -8,8 +8,12 @@
 #include <functional>
 
 #include "engine/Launch.h"
+#include "support/win/MyShellCtrls.h"
 
 namespace qx {
+
+// The shell options of the program's current settings.
+TShellOptions ShellOptionsFromSettings();
 
 // One blocking shell call, from any thread; the launch result code.
 int ShellExecuteWin(const ShellCall& call);

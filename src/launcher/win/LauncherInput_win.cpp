@@ -29,7 +29,7 @@ constexpr UINT_PTR kListTimer = 0x4E10;
 // The shell's own path of an item outside the file system.
 struct TShellPaths final : ShellPathPort {
   String GetShellItemPath(const TMyShellItem& item) override {
-    return qx::GetShellItemPath(item, ShellOptionsFromSettings());
+    return qx::GetShellItemPath(item.ShellRef(), ShellOptionsFromSettings());
   }
 };
 

@@ -122,7 +122,7 @@ void ShowShellMenu(TMainForm& form, const TMyShellItem& item, bool byPath, POINT
   POINT client = screen;
   ::ScreenToClient(owner, &client);
   TShellMenuPins pins(form, fromInput);
-  if (!ShowShellItemContextMenu(item, client.x, client.y, pinnedIndex, PinnedList.Count(), byPath, owner, &pins,
+  if (!ShowShellItemContextMenu(item.ShellRef(), client.x, client.y, pinnedIndex, PinnedList.Count(), byPath, owner, &pins,
                                 ShellOptionsFromSettings()))
     form.ShowToast(u"The shell menu of this item is not available.");
 }

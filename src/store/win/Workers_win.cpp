@@ -50,7 +50,7 @@ String TWinIndexSystem::ExpandPathVariables(const String& text) { return qx::Exp
 bool TWinIndexSystem::DirectoryExists(const String& path) { return SafeDirectoryExists(path); }
 void TWinIndexSystem::RefreshUwpApps(const String& folder) { qx::RefreshUwpApps(folder, false, false); }
 
-void TWinIndexSystem::AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings& settings) {
+void TWinIndexSystem::AddPlacesItem(const String& root, ScanSink& target, const TScanSettings& settings) {
   TShellOptions options;
   options.includeHidden = settings.includehidden;
   options.noIconLookup = settings.nolistprogramsiconcache;

@@ -28,7 +28,7 @@ class TWinIndexSystem : public IndexSystemPort {
   String ExpandPathVariables(const String& text) override;
   bool DirectoryExists(const String& path) override;
   void RefreshUwpApps(const String& folder) override;
-  void AddPlacesItem(const String& root, TScanTarget& target, const TScanSettings& settings) override;
+  void AddPlacesItem(const String& root, ScanSink& target, const TScanSettings& settings) override;
   void Sleep(int milliseconds) override;
 };
 

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "store/Setup.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/Application.h"
@@ -71,15 +70,6 @@ ComPtr<IShellFolder> DesktopFolder() {
   return desktop;
 }
 
-TShellOptions ShellOptionsFromSettings() {
-  TShellOptions o;
-  o.includeHidden = Settings.includehidden;
-  o.noIconLookup = Settings.nolistprogramsiconcache;
-  o.openmode = Settings.openmode;
-  o.appWindow = Application().Handle();
-  o.indexmode = Settings.indexmode;
-  return o;
-}
 
 void SetShellInvoke(ShellInvokeFn fn) { g_invoke = fn; }
 
@@ -199,32 +189,31 @@ bool TMyShellView::Populate(String* error) {
 
 // --- Routines on shell items ----------------------------------------------------------------------
 
-void AddPlacesItem(const String& root, TScanTarget& target, const TShellOptions& options) {
+void AddPlacesItem(const String& root, ScanSink& target, const TShellOptions& options) {
   try {
     auto folder = OpenRootFolder(root, false);
     if (!folder) return;
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = folder->DisplayName();
-    item->path = folder->PathName();
-    item->root = root;
-    item->liconid = options.noIconLookup ? -2 : folder->ImageIndex(true);
-    item->siconid = options.noIconLookup ? -2 : folder->ImageIndex(false);
-    item->ps = ShellIdentityText('A', PidlBytes(folder->AbsoluteID()));
-    item->title = u"Places";
-    String key = item->name + item->title;
+    TScannedItem item;
+    item.name = folder->DisplayName();
+    item.path = folder->PathName();
+    item.root = root;
+    item.largeIcon = options.noIconLookup ? -2 : folder->ImageIndex(true);
+    item.smallIcon = options.noIconLookup ? -2 : folder->ImageIndex(false);
+    item.ps = ShellIdentityText('A', PidlBytes(folder->AbsoluteID()));
+    item.title = u"Places";
+    String key = item.name + item.title;
     target.Add(std::move(key), std::move(item));
   } catch (...) {
   }
 }
 
-void LoadShellItemIcons(TMyShellItem& item, bool large) {
+void LoadShellItemIcons(const TShellItemRef& item, bool large, int32_t& index, String& title) {
   if (item.ps.empty()) return;
   try {
-    int32_t& index = large ? item.liconid : item.siconid;
     auto root = OpenRootFolder(item.root, true);
     if (item.ps[0] == 'A') {
       index = root ? root->ImageIndex(large) : -1;
-      item.title = u"Places";
+      title = u"Places";
       return;
     }
     if (item.ps[0] != 'R' || !root) return;
@@ -239,7 +228,7 @@ void LoadShellItemIcons(TMyShellItem& item, bool large) {
       TMyShellFolder child(root.get(), ClonePidl(reinterpret_cast<LPCITEMIDLIST>(bytes->data())), {});
       index = child.ImageIndex(large);
     }
-    item.title = SameText(item.root, u"rfControlPanel") ? String(u"Control panel") : HoldingFolderName(item.path);
+    title = SameText(item.root, u"rfControlPanel") ? String(u"Control panel") : HoldingFolderName(item.path);
   } catch (...) {
   }
 }
@@ -256,30 +245,30 @@ std::vector<TShellChildName> ChildNames(const TMyShellView& view) {
 
 }  // namespace
 
-int ExecuteShellItem(const TMyShellItem& item, bool runas, const TShellOptions& options) {
+int ExecuteShellItem(const TShellItemRef& item, bool runas, const TShellOptions& options) {
   TMyShellView view(options);
   view.Root = item.root;
   if (!view.Populate() || !view.RootFolder()) return 0;
   const TMyShellFolder* target = nullptr;
   const TMyShellFolder& root = *view.RootFolder();
-  if (RootIsItem({root.DisplayName(), root.PathName()}, item)) {
+  if (RootIsItem({root.DisplayName(), root.PathName()}, {item.name, item.path})) {
     target = &root;
   } else {
     const String path = Trim(item.path);
-    const int i = ChooseShellChild(ChildNames(view), item, !path.empty() && FileExists(path));
+    const int i = ChooseShellChild(ChildNames(view), {item.name, item.path}, !path.empty() && FileExists(path));
     if (i >= 0) target = view.GetFolder(i);
   }
   if (!target) return 0;
   return target->ExecuteDefault(runas, options) ? 33 : 0;
 }
 
-String GetShellItemPath(const TMyShellItem& item, const TShellOptions& options) {
+String GetShellItemPath(const TShellItemRef& item, const TShellOptions& options) {
   TMyShellView view(options);
   view.Root = item.root;
   if (!view.Populate() || !view.RootFolder()) return {};
   const TMyShellFolder& root = *view.RootFolder();
   if (root.DisplayName() == item.name && root.PathName() == item.path) return root.ForParsingName();
-  const int i = FindShellChild(ChildNames(view), item, TChildMatch::Exact);
+  const int i = FindShellChild(ChildNames(view), {item.name, item.path}, TChildMatch::Exact);
   return i >= 0 ? view.GetFolder(i)->ForParsingName() : String();
 }
 
@@ -331,7 +320,7 @@ void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, 
   ::DestroyMenu(popup);
 }
 
-bool ShowShellItemContextMenu(const TMyShellItem& item, int x, int y, int pinIndex, int pinnedCount,
+bool ShowShellItemContextMenu(const TShellItemRef& item, int x, int y, int pinIndex, int pinnedCount,
                               bool byPath, HWND owner, PinMenuActions* pins, const TShellOptions& options) {
   TMyShellView view(options);
   view.Root = item.root;
@@ -341,7 +330,7 @@ bool ShowShellItemContextMenu(const TMyShellItem& item, int x, int y, int pinInd
   if (root.DisplayName() == item.name && root.PathName() == item.path) {
     target = &root;
   } else {
-    const int i = FindShellChild(ChildNames(view), item, byPath ? TChildMatch::ByPath : TChildMatch::NameAndPath);
+    const int i = FindShellChild(ChildNames(view), {item.name, item.path}, byPath ? TChildMatch::ByPath : TChildMatch::NameAndPath);
     if (i >= 0) target = view.GetFolder(i);
   }
   if (!target) return false;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "store/ExeWord.h"
 #include "support/MyShellCtrlsCore.h"
 #include "support/Text.h"
 
@@ -67,8 +66,6 @@ struct TShellOptions {
   HWND appWindow = nullptr;         // the owner otherwise
   int indexmode = 0;                // "indexmode"
 };
-// The options of the program's current settings.
-TShellOptions ShellOptionsFromSettings();
 
 // Runs a prepared execute request; tests replace it to see what would run.
 using ShellInvokeFn = BOOL (*)(SHELLEXECUTEINFOW* info);
@@ -131,14 +128,14 @@ class TMyShellView {
 
 // --- Routines on shell items -----------------------------------------------------------------
 // Adds the "Places" entry of a root; errors are swallowed.
-void AddPlacesItem(const String& root, TScanTarget& target, const TShellOptions& options);
+void AddPlacesItem(const String& root, ScanSink& target, const TShellOptions& options);
 // Looks up the item's large or small icon index (and its title) by its shell
 // identity; errors are swallowed.
-void LoadShellItemIcons(TMyShellItem& item, bool large);
+void LoadShellItemIcons(const TShellItemRef& item, bool large, int32_t& index, String& title);
 // 33 when the item was found and run, 0 otherwise.
-int ExecuteShellItem(const TMyShellItem& item, bool runas, const TShellOptions& options);
+int ExecuteShellItem(const TShellItemRef& item, bool runas, const TShellOptions& options);
 // The for-parsing name of the item found among its root's children; empty when none.
-String GetShellItemPath(const TMyShellItem& item, const TShellOptions& options);
+String GetShellItemPath(const TShellItemRef& item, const TShellOptions& options);
 
 // The launcher's pin routines, offered in the context menu.
 struct PinMenuActions {
@@ -156,7 +153,7 @@ void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, 
                           int pinnedCount, PinMenuActions* pins);
 // Finds the item among its root's children (byPath: by path alone) and shows
 // its menu; false when it was not found.
-bool ShowShellItemContextMenu(const TMyShellItem& item, int x, int y, int pinIndex, int pinnedCount,
+bool ShowShellItemContextMenu(const TShellItemRef& item, int x, int y, int pinIndex, int pinnedCount,
                               bool byPath, HWND owner, PinMenuActions* pins, const TShellOptions& options);
 // The main and command windows forward menu-drawing and submenu messages here
 // while a shell menu is open; true when the menu's extension handled it.

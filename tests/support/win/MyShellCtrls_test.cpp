@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/TempDir.h"
+#include "store/Index.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/WinText.h"
@@ -108,7 +109,7 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
       // The identity finds the item again through its root.
       TMyShellItem copy = item;
       copy.liconid = -2;
-      LoadShellItemIcons(copy, true);
+      LoadShellItemIcons(copy.ShellRef(), true, copy.liconid, copy.title);
       EXPECT_GE(copy.liconid, 0) << ToUtf8(item.path);
       const auto pidl = ShellIdentityToPIDL(item.ps);
       ASSERT_TRUE(pidl);
@@ -155,16 +156,16 @@ TEST_F(ShellTest, RunningAnItemFindsItAmongItsRootsChildren) {
   item.root = root;
   item.path = root + u"\\b.txt";
   item.name = u"renamed";  // found by its existing path
-  EXPECT_EQ(ExecuteShellItem(item, true, {}), 33);
+  EXPECT_EQ(ExecuteShellItem(item.ShellRef(), true, {}), 33);
   EXPECT_EQ(g_invoked.calls, 1);
   EXPECT_EQ(g_invoked.verb, u"runas");
   EXPECT_TRUE(SameText(g_invoked.path, item.path));
-  EXPECT_TRUE(SameText(GetShellItemPath(item, {}), u"")) << "exact name needed";
+  EXPECT_TRUE(SameText(GetShellItemPath(item.ShellRef(), {}), u"")) << "exact name needed";
 
   item.path = root + u"\\gone.txt";
-  EXPECT_EQ(ExecuteShellItem(item, false, {}), 0);
+  EXPECT_EQ(ExecuteShellItem(item.ShellRef(), false, {}), 0);
   item.root = u"";
-  EXPECT_EQ(ExecuteShellItem(item, false, {}), 0);
+  EXPECT_EQ(ExecuteShellItem(item.ShellRef(), false, {}), 0);
   EXPECT_EQ(g_invoked.calls, 1);
   SetShellInvoke(nullptr);
 }
