@@ -29,13 +29,6 @@ constexpr COLORREF kKeyColor = RGB(255, 0, 255);  // fuchsia: see-through
 constexpr UINT_PTR kListSubclass = 0x51584331;    // "QXC1"
 constexpr int kListId = 101;
 
-HFONT MakeFont(const String& name, int pointSize, bool bold, int charset, bool clearType) {
-  const int height = -MulDivNearest(pointSize, ScreenPixelsPerInch(), 72);
-  return ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, static_cast<DWORD>(charset),
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, DEFAULT_PITCH, W(name));
-}
-
 int FontHeight(HGDIOBJ font) { return GetFontPixelHeight(static_cast<HFONT>(font)); }
 
 }  // namespace
@@ -302,9 +295,9 @@ std::vector<String> TCmdForm::Impl::RowNumbers() const {
 void TCmdForm::Impl::MakeListFonts() {
   const String name = SkinState.listFontName.empty() ? Settings.fontname : SkinState.listFontName;
   const int size = Settings.listfontsize;
-  listFont.reset(MakeFont(name, size, false, Settings.fontcharset, Settings.cleartype));
-  boldFont.reset(MakeFont(name, size, true, Settings.fontcharset, Settings.cleartype));
-  titleFont.reset(MakeFont(name, 8, false, Settings.fontcharset, Settings.cleartype));
+  listFont = CreateSettingsFont(name, size, false, Settings.fontcharset, Settings.cleartype);
+  boldFont = CreateSettingsFont(name, size, true, Settings.fontcharset, Settings.cleartype);
+  titleFont = CreateSettingsFont(name, 8, false, Settings.fontcharset, Settings.cleartype);
   ::SendMessageW(list.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), FALSE);
 }
 

@@ -55,18 +55,6 @@ RECT Rect(const TBox& b) { return RECT{b.left, b.top, b.Right(), b.Bottom()}; }
 
 bool Contains(const TBox& b, POINT p) { return p.x >= b.left && p.x < b.Right() && p.y >= b.top && p.y < b.Bottom(); }
 
-UniqueGdiObject MakeFont(const String& name, int pointSize, bool bold, int charset, bool clearType) {
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDivNearest(pointSize, ScreenPixelsPerInch(), 72);
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = static_cast<BYTE>(charset != 0 ? charset : DEFAULT_CHARSET);
-  lf.lfQuality = clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY;
-  const String face = name.empty() ? String(u"Tahoma") : name;
-  const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
-  for (size_t i = 0; i < n; ++i) lf.lfFaceName[i] = static_cast<wchar_t>(face[i]);
-  return UniqueGdiObject(::CreateFontIndirectW(&lf));
-}
-
 int TextWidth(HFONT font, const String& text) {
   HDC dc = ::GetDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, font);
@@ -217,12 +205,12 @@ void TLauncherView::ResetForDesign() {
 void TLauncherView::CreateFonts(int displayType) {
   int size = Settings.fontsize;
   if (displayType == kDisplayScale) size = std::max(size, 15);
-  inputFont_ = MakeFont(Settings.fontname, size, Settings.fontbold, Settings.fontcharset, Settings.cleartype);
+  inputFont_ = CreateSettingsFont(Settings.fontname, size, Settings.fontbold, Settings.fontcharset, Settings.cleartype);
   const String titleName = SkinState.titleFontName.empty() ? String(u"Tahoma") : SkinState.titleFontName;
   const int titleSize = displayType == kDisplayScale ? 8 : SkinState.titleFontSize;
-  titleFont_ = MakeFont(titleName, titleSize, false, 0, Settings.cleartype);
+  titleFont_ = CreateSettingsFont(titleName, titleSize, false, 0, Settings.cleartype);
   const bool ownInfoFont = !Settings.infofontname.empty();
-  infoFont_ = MakeFont(ownInfoFont ? Settings.infofontname : Settings.fontname,
+  infoFont_ = CreateSettingsFont(ownInfoFont ? Settings.infofontname : Settings.fontname,
                        ownInfoFont ? Settings.infofontsize : Settings.fontsize, false, 0, Settings.cleartype);
   if (form_.WordEdit()) ::SendMessageW(form_.WordEdit(), WM_SETFONT, reinterpret_cast<WPARAM>(inputFont_.get()), TRUE);
 }

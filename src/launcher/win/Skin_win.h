@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "support/Text.h"
 #include "ui/Handle.h"
 
 namespace qx {
@@ -14,5 +15,8 @@ int GetFontPixelHeight(HFONT font);
 // caller selects it in place of the old one and lets the old one go.
 UniqueGdiObject SetFontQuality(HFONT font, BYTE quality);
 UniqueGdiObject SetClearTypeFont(HFONT font);
+// A font of the settings: point size at the screen's resolution, the charset
+// as set, ClearType when asked; an empty name is the default face, Tahoma.
+UniqueGdiObject CreateSettingsFont(const String& name, int pointSize, bool bold, int charset, bool clearType);
 
 }  // namespace qx
