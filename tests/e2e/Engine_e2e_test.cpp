@@ -94,6 +94,44 @@ TEST_F(EngineE2e, ActivationRefreshesTheIndexAndTheRefreshCommandReportsTheCount
   SaveScreenshot("engine-index-refresh-count");
 }
 
+// The scan skips the folders of the exclude list, and an index folder that
+// changes is indexed again when the launcher is activated once the refresh
+// pause ("indexrefresh", a minute at least) has passed.
+TEST_F(EngineE2e, IndexSkipsExcludedFoldersAndFollowsAChangedFolderOnActivation) {
+  prepare_ = [this] {
+    fs::create_directories(p_->Folder() / L"indexed" / L"skipme");
+    std::ofstream(p_->Folder() / L"indexed" / L"zqxfirst.txt") << "x";
+    std::ofstream(p_->Folder() / L"indexed" / L"skipme" / L"zqxhidden.txt") << "x";
+  };
+  StartWith("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
+            "[Setup]\r\nhide=0\r\nautoindex=2\r\nindexrefresh=1\r\nscanwindowsitems=0\r\nexcludelist=skipme\r\nexcludetype=1\r\n"
+            "scandirs=\"FOLDER\\indexed\",\"txt\",\"1\"|\r\n");
+  ASSERT_TRUE(TypeText(edit_, L"zqx"));
+  EXPECT_TRUE(WaitUntil([&] { return ListShows(L"zqxfirst"); }, 15000));
+  EXPECT_FALSE(ListShows(L"zqxhidden"));
+
+  std::ofstream(p_->Folder() / L"indexed" / L"zqxlater.txt") << "x";
+  ::Sleep(62000);
+  // Another window takes the focus; coming back activates the launcher.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(FocusWindow(other));
+  ::DestroyWindow(other);
+  ASSERT_TRUE(FocusWindow(edit_));
+  // The rebuild runs on a worker; what is typed after it ends finds the new file.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        if (!TypeText(edit_, L"zqx")) return false;
+        ::Sleep(500);
+        return ListShows(L"zqxlater");
+      },
+      15000));
+  EXPECT_FALSE(ListShows(L"zqxhidden"));
+  SaveScreenshot("engine-index-exclude-and-change");
+}
+
 // "importurlfast" imports at start, before the window shows.
 TEST_F(EngineE2e, FastImportAtStartAddsTheSourcesKeywords) {
   prepare_ = [this] {
