@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/Application.h"
+#include "ui/Control.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -76,6 +77,8 @@ LRESULT TForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
+  LRESULT result = 0;
+  if (DispatchControlMessage(handle_, msg, wp, lp, result)) return result;
   return ::DefWindowProcW(handle_, msg, wp, lp);
 }
 

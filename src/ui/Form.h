@@ -40,7 +40,9 @@ class TForm {
   void StopAllTimers();
 
  protected:
-  // Override to handle messages; call TForm::OnMessage for the rest.
+  // Override to handle messages; call TForm::OnMessage for the rest. It runs
+  // timers and hands the notifications of child controls to their TControl
+  // objects (ui/Control.h).
   virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
   // Called once the window exists (from WM_CREATE).
   virtual void OnCreate() {}

@@ -1,0 +1,50 @@
+#include "ui/Edit.h"
+
+namespace qx {
+
+DWORD TEdit::KindStyle() const {
+  if (multiLine_) return WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  return WS_TABSTOP | ES_AUTOHSCROLL;
+}
+
+void TEdit::AfterCreate() {
+  // Memos hold more than the system's default of 30000 characters.
+  if (multiLine_) Send(EM_SETLIMITTEXT, 0);
+}
+
+bool TEdit::ReadOnly() const { return HandleAllocated() && (::GetWindowLongW(Handle(), GWL_STYLE) & ES_READONLY); }
+
+void TEdit::SetReadOnly(bool readOnly) {
+  if (HandleAllocated()) Send(EM_SETREADONLY, readOnly);
+}
+
+void TEdit::SetMaxLength(int chars) {
+  if (HandleAllocated()) Send(EM_SETLIMITTEXT, static_cast<WPARAM>(chars > 0 ? chars : 0));
+}
+
+int TEdit::MaxLength() const { return HandleAllocated() ? static_cast<int>(Send(EM_GETLIMITTEXT)) : 0; }
+
+int TEdit::SelStart() const {
+  DWORD start = 0, end = 0;
+  if (HandleAllocated()) Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(start);
+}
+
+int TEdit::SelLength() const {
+  DWORD start = 0, end = 0;
+  if (HandleAllocated()) Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
+}
+
+void TEdit::SetSel(int start, int length) {
+  if (HandleAllocated()) Send(EM_SETSEL, static_cast<WPARAM>(start), length < 0 ? -1 : start + length);
+}
+
+bool TEdit::OnParentNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg != WM_COMMAND || HIWORD(wp) != EN_CHANGE) return false;
+  if (OnChange) OnChange();
+  result = 0;
+  return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,217 @@
+#include "ui/ListView.h"
+
+#include <string>
+
+#include "ui/WinText.h"
+
+namespace qx {
+
+void TListView::AfterCreate() {
+  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+}
+
+int TListView::AddColumn(const String& caption, int width, int align) {
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+  c.fmt = align;
+  c.cx = width;
+  c.pszText = const_cast<wchar_t*>(W(caption));
+  const int at = ColumnCount();
+  c.iSubItem = at;
+  return static_cast<int>(Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&c)));
+}
+
+int TListView::ColumnCount() const {
+  HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+  return header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+String TListView::ColumnCaption(int column) const {
+  wchar_t buf[260] = {};
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT;
+  c.pszText = buf;
+  c.cchTextMax = 260;
+  if (!Send(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c))) return {};
+  return FromW(buf);
+}
+
+void TListView::SetColumnCaption(int column, const String& caption) {
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT;
+  c.pszText = const_cast<wchar_t*>(W(caption));
+  Send(LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+}
+
+int TListView::ColumnWidth(int column) const {
+  return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+}
+
+void TListView::SetColumnWidth(int column, int width) {
+  Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
+int TListView::Count() const { return HandleAllocated() ? static_cast<int>(Send(LVM_GETITEMCOUNT)) : 0; }
+
+int TListView::InsertItem(int index, const String& caption, LPARAM data) {
+  LVITEMW it{};
+  it.mask = LVIF_TEXT | LVIF_PARAM;
+  it.iItem = index;
+  it.pszText = const_cast<wchar_t*>(W(caption));
+  it.lParam = data;
+  return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+void TListView::DeleteItem(int index) { Send(LVM_DELETEITEM, static_cast<WPARAM>(index)); }
+
+void TListView::Clear() { Send(LVM_DELETEALLITEMS); }
+
+String TListView::SubItem(int row, int column) const {
+  // The list copies at most the buffer's size: grow it until the text fits.
+  std::wstring buf(256, L'\0');
+  for (;;) {
+    LVITEMW it{};
+    it.iSubItem = column;
+    it.pszText = buf.data();
+    it.cchTextMax = static_cast<int>(buf.size());
+    const LRESULT n = Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    if (n < static_cast<LRESULT>(buf.size()) - 1) return FromW(buf.data(), static_cast<size_t>(n > 0 ? n : 0));
+    buf.assign(buf.size() * 2, L'\0');
+  }
+}
+
+void TListView::SetSubItem(int row, int column, const String& text) {
+  LVITEMW it{};
+  it.iSubItem = column;
+  it.pszText = const_cast<wchar_t*>(W(text));
+  Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+}
+
+LPARAM TListView::Data(int row) const {
+  LVITEMW it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = row;
+  return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)) ? it.lParam : 0;
+}
+
+void TListView::SetData(int row, LPARAM data) {
+  LVITEMW it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = row;
+  it.lParam = data;
+  Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+int TListView::IndexOfData(LPARAM data) const {
+  LVFINDINFOW f{};
+  f.flags = LVFI_PARAM;
+  f.lParam = data;
+  return static_cast<int>(Send(LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&f)));
+}
+
+bool TListView::MultiSelect() const {
+  return HandleAllocated() && !(::GetWindowLongW(Handle(), GWL_STYLE) & LVS_SINGLESEL);
+}
+
+void TListView::SetMultiSelect(bool multi) {
+  if (!HandleAllocated()) return;
+  LONG style = ::GetWindowLongW(Handle(), GWL_STYLE);
+  style = multi ? (style & ~LVS_SINGLESEL) : (style | LVS_SINGLESEL);
+  ::SetWindowLongW(Handle(), GWL_STYLE, style);
+  // The list reads LVS_SINGLESEL when it changes, not on each click; with a
+  // single selection only the first selected row stays.
+  if (!multi) {
+    const int keep = ItemIndex();
+    ClearSelection();
+    if (keep >= 0) SetSelected(keep, true);
+  }
+}
+
+bool TListView::Selected(int row) const {
+  return (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+void TListView::SetSelected(int row, bool selected) {
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED;
+  it.state = selected ? LVIS_SELECTED : 0;
+  Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+}
+
+int TListView::SelCount() const { return HandleAllocated() ? static_cast<int>(Send(LVM_GETSELECTEDCOUNT)) : 0; }
+
+std::vector<int> TListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); i >= 0;
+       i = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)))
+    rows.push_back(i);
+  return rows;
+}
+
+int TListView::ItemIndex() const {
+  return HandleAllocated() ? static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
+}
+
+void TListView::SetItemIndex(int row) {
+  ClearSelection();
+  if (row < 0 || row >= Count()) return;
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+  EnsureVisible(row);
+}
+
+int TListView::FocusedIndex() const {
+  return HandleAllocated() ? static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) : -1;
+}
+
+void TListView::SetFocusedIndex(int row) {
+  LVITEMW it{};
+  it.stateMask = LVIS_FOCUSED;
+  it.state = LVIS_FOCUSED;
+  Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+}
+
+void TListView::ClearSelection() { SetSelected(-1, false); }  // -1: every row
+
+void TListView::EnsureVisible(int row) { Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }
+
+int TListView::TopIndex() const { return static_cast<int>(Send(LVM_GETTOPINDEX)); }
+
+namespace {
+int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM compare) {
+  return (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(compare))(a, b);
+}
+}  // namespace
+
+void TListView::Sort(const std::function<int(LPARAM a, LPARAM b)>& compare) {
+  if (HandleAllocated() && compare)
+    Send(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&compare), reinterpret_cast<LPARAM>(&CompareRows));
+}
+
+bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  if (msg != WM_NOTIFY) return false;
+  const auto* h = reinterpret_cast<const NMHDR*>(lp);
+  switch (h->code) {
+    case LVN_ITEMCHANGED: {
+      const auto* n = reinterpret_cast<const NMLISTVIEW*>(lp);
+      if (!(n->uChanged & LVIF_STATE)) break;
+      const bool was = n->uOldState & LVIS_SELECTED, now = n->uNewState & LVIS_SELECTED;
+      if (was != now && OnSelectItem) OnSelectItem(n->iItem, now);
+      break;
+    }
+    case LVN_COLUMNCLICK:
+      if (OnColumnClick) OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
+      break;
+    case NM_DBLCLK:
+      if (OnDblClick) OnDblClick(reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem);
+      break;
+    default:
+      return false;
+  }
+  result = 0;
+  return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,74 @@
+// A list view in report style: columns with captions and widths, rows with
+// sub-item texts and a number of the caller's each, single or multiple
+// selection.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <vector>
+
+#include "ui/Control.h"
+
+namespace qx {
+
+class TListView : public TControl {
+ public:
+  // Columns.
+  int AddColumn(const String& caption, int width, int align = LVCFMT_LEFT);
+  int ColumnCount() const;
+  String ColumnCaption(int column) const;
+  void SetColumnCaption(int column, const String& caption);
+  int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);
+
+  // Rows. Column 0 is the row's caption; sub-items are columns 1 and up.
+  int Count() const;
+  int AddItem(const String& caption, LPARAM data = 0) { return InsertItem(Count(), caption, data); }
+  int InsertItem(int index, const String& caption, LPARAM data = 0);  // the row's index
+  void DeleteItem(int index);
+  void Clear();
+  String Caption(int row) const { return SubItem(row, 0); }
+  String SubItem(int row, int column) const;
+  void SetSubItem(int row, int column, const String& text);
+  LPARAM Data(int row) const;
+  void SetData(int row, LPARAM data);
+  int IndexOfData(LPARAM data) const;  // -1 when no row has it
+
+  // Selection and focus. Changing them in code also calls OnSelectItem, as
+  // the list tells its parent of every change.
+  bool MultiSelect() const;
+  void SetMultiSelect(bool multi);
+  bool Selected(int row) const;
+  void SetSelected(int row, bool selected);
+  int SelCount() const;
+  std::vector<int> SelectedRows() const;
+  // The first selected row, -1 for none. Setting it selects only that row,
+  // focuses it and brings it into view; -1 clears the selection.
+  int ItemIndex() const;
+  void SetItemIndex(int row);
+  int FocusedIndex() const;
+  void SetFocusedIndex(int row);
+  void ClearSelection();
+  void EnsureVisible(int row);
+  int TopIndex() const;
+
+  // Orders the rows by their data: compare answers <0, 0 or >0.
+  void Sort(const std::function<int(LPARAM a, LPARAM b)>& compare);
+
+  // A row became selected or unselected.
+  std::function<void(int row, bool selected)> OnSelectItem;
+  std::function<void(int column)> OnColumnClick;
+  // A double click on a row (-1: on no row).
+  std::function<void(int row)> OnDblClick;
+
+ protected:
+  const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
+  DWORD KindStyle() const override { return WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL; }
+  DWORD KindExStyle() const override { return WS_EX_CLIENTEDGE; }
+  void AfterCreate() override;
+  bool OnParentNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
+}  // namespace qx

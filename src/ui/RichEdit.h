@@ -1,0 +1,95 @@
+// The system's rich edit control (multi-line): text, selection, coloured
+// ranges, pasting as plain text, undo that can be suspended, and the caret's
+// line and column.
+#pragma once
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <functional>
+
+#include "ui/Control.h"
+
+struct ITextDocument;  // the control's text object model (tom.h)
+
+namespace qx {
+
+class TRichEdit : public TControl {
+ public:
+  ~TRichEdit() override { Destroy(); }
+
+  // Loads the control's library once per process; false when it is missing.
+  static bool LoadLibraryOnce();
+
+  // Line breaks are "\r\n" both ways.
+  String Text() const;
+  void SetText(const String& text);
+  int TextLength() const;  // in characters, a line break counting as one
+
+  int SelStart() const;
+  int SelLength() const;
+  void SetSel(int start, int length);  // length -1: to the end
+  String SelText() const;
+  // Replaces the selection as typing would; undoable when canUndo.
+  void ReplaceSel(const String& text, bool canUndo = true);
+
+  // Colours length characters from start; the selection and the scroll
+  // position stay as they were.
+  void SetRangeColor(int start, int length, COLORREF color);
+  COLORREF ColorAt(int pos) const;
+
+  // When on, Ctrl+V, Shift+Insert and the paste command take the clipboard's
+  // plain text, never its formatting: OnPaste gets it when set, else it
+  // replaces the selection.
+  bool PlainPaste() const { return plainPaste_; }
+  void SetPlainPaste(bool plain) { plainPaste_ = plain; }
+  void PastePlain();
+  std::function<void(const String& text)> OnPaste;
+
+  // While suspended, changes (colouring above all) leave the undo history as
+  // it was. Nested calls count. False when the control offers no suspension.
+  bool SuspendUndo();
+  void ResumeUndo();
+  bool CanUndo() const;
+  void Undo();
+
+  // The caret's line and column, both from 0.
+  struct TCaretPos {
+    int line = 0, column = 0;
+    bool operator==(const TCaretPos&) const = default;
+  };
+  TCaretPos CaretPos() const;
+
+  // Which notifications the control sends (ENM_CHANGE, ENM_SELCHANGE, ...);
+  // ENM_CHANGE from creation.
+  void SetEventMask(DWORD mask);
+  DWORD EventMask() const;
+
+  // The text changed (with ENM_CHANGE in the mask).
+  std::function<void()> OnChange;
+  // The selection or the caret moved (with ENM_SELCHANGE in the mask).
+  std::function<void()> OnSelectionChange;
+  // A key pressed (virtual-key code) and a character typed, before the
+  // control sees them; true swallows them.
+  std::function<bool(WPARAM key)> OnKeyDown;
+  std::function<bool(wchar_t ch)> OnKeyPress;
+
+ protected:
+  const wchar_t* ClassName() const override;
+  DWORD KindStyle() const override {
+    return WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+  }
+  DWORD KindExStyle() const override { return WS_EX_CLIENTEDGE; }
+  void AfterCreate() override;
+  bool OnParentNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  ::ITextDocument* Document();
+
+  bool plainPaste_ = false;
+  int undoSuspended_ = 0;
+  ::ITextDocument* document_ = nullptr;  // held from first use until the window goes
+};
+
+}  // namespace qx
