@@ -1,0 +1,48 @@
+// GDI painting of the settings dialog's owner-drawn parts with its palette:
+// page tabs, list column headers, pop-up menu items and combo box items.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "launcher/Skin.h"
+#include "settings/SetupPalette.h"
+
+namespace qx {
+
+// One tab of either page control: the face in its palette colour, the caption
+// centred on one line in the window-text colour.
+void DrawPaletteTab(HDC dc, const RECT& r, const String& caption, bool active, const TDialogColors& colors);
+
+// One column header item: shaded face, 1-pixel (scaled) lines on its left and
+// bottom edges, the caption in textColor on one line, vertically centred,
+// aligned as the column and cut with an ellipsis.
+void DrawPaletteHeaderItem(HDC dc, const RECT& r, const String& caption, TColumnAlign align,
+                           const TDialogColors& colors, COLORREF textColor, const TDpi& dpi);
+
+// The answer to a list header's custom-draw notification while the headers
+// are drawn by the dialog: item notifications asked for at prepaint, each
+// item painted here (caption and alignment read from the header) and
+// reported as drawn, every other stage the default.
+LRESULT PaletteHeaderCustomDraw(NMCUSTOMDRAW& cd, const TDialogColors& colors, COLORREF textColor,
+                                const TDpi& dpi);
+
+// One pop-up menu item of the filter and token menus, in the font the caller
+// selected into dc; and the width it asks for.
+void DrawPaletteMenuItem(HDC dc, const RECT& r, const String& caption, bool selected,
+                         const TDialogColors& colors, const TDpi& dpi);
+int MeasurePaletteMenuItem(HDC dc, const String& caption, const TDpi& dpi);
+
+// One item of an owner-drawn combo box: the rectangle in the item's brush
+// (the highlight when selected, else the control's colour) and the text at
+// its top-left corner.
+void DrawComboItem(HDC dc, const RECT& r, const String& text, bool selected, COLORREF controlColor,
+                   COLORREF fontColor);
+
+// The page controls' page area while "darkmode" is not 0: before the
+// system's answer to TCM_ADJUSTRECT a display rectangle (larger) is narrowed
+// by kPageAreaWiden, after it a display rectangle (not larger) is widened.
+void WidenPageAreaBefore(BOOL larger, RECT& r);
+void WidenPageAreaAfter(BOOL larger, RECT& r);
+
+}  // namespace qx

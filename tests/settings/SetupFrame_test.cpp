@@ -1,0 +1,82 @@
+#include "settings/SetupFrame.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace {
+
+TEST(SetupGeometryTest, NothingIsRestoredBeforeTheFirstClose) {
+  TSetupGeometryMemory memory;
+  EXPECT_EQ(memory.SettingsPage(), -1);
+  EXPECT_EQ(memory.Restore(), TSetupRestore{});
+}
+
+TEST(SetupGeometryTest, ClosedMaximizedOpensMaximizedOnTheSamePage) {
+  TSetupGeometryMemory memory;
+  memory.Remember({true, {0, 0, 1280, 800}, 4});
+  const TSetupRestore r = memory.Restore();
+  EXPECT_TRUE(r.remembered);
+  EXPECT_TRUE(r.maximized);
+  EXPECT_FALSE(r.bounds) << "a maximized dialog does not take the stored bounds";
+  EXPECT_EQ(r.settingsPage, 4);
+}
+
+TEST(SetupGeometryTest, ClosedNormalOpensAtItsBoundsAndTheLatestCloseWins) {
+  TSetupGeometryMemory memory;
+  memory.Remember({true, {0, 0, 1280, 800}, 4});
+  memory.Remember({false, {-20, 30, 800, 700}, 0});
+  const TSetupRestore r = memory.Restore();
+  EXPECT_TRUE(r.remembered);
+  EXPECT_FALSE(r.maximized);
+  ASSERT_TRUE(r.bounds);
+  EXPECT_EQ(*r.bounds, (TSetupBounds{-20, 30, 800, 700}));
+  EXPECT_EQ(r.settingsPage, 0);
+}
+
+TEST(SetupGeometryTest, ClosingWithoutAnActiveInnerPageForgetsThePlace) {
+  TSetupGeometryMemory memory;
+  memory.Remember({false, {10, 10, 800, 700}, 2});
+  memory.Remember({true, {10, 10, 800, 700}, -1});
+  EXPECT_EQ(memory.Restore(), TSetupRestore{});
+}
+
+TEST(SetupGeometryTest, TheProgramKeepsOneMemory) {
+  EXPECT_EQ(&SetupGeometryMemory(), &SetupGeometryMemory());
+}
+
+TEST(SetupKeysTest, EscClosesOnlyOutsideTheHotkeyBoxAndTheKeywordPanel) {
+  const struct {
+    char16_t key;
+    TSetupFocus focus;
+    bool closes;
+  } cases[] = {
+      {u'\x1B', TSetupFocus::Elsewhere, true},        // e.g. the keyword list
+      {u'\x1B', TSetupFocus::HotkeyText, false},
+      {u'\x1B', TSetupFocus::OnKeywordPanel, false},  // e.g. the keyword name edit
+      {u'\r', TSetupFocus::Elsewhere, false},
+      {u'q', TSetupFocus::Elsewhere, false},
+      {u'\0', TSetupFocus::Elsewhere, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SetupKeyCloses(c.key, c.focus), c.closes) << int(c.key) << " " << int(c.focus);
+}
+
+TEST(SetupBannerTest, EveryPageButMiscShowsItsCaption) {
+  EXPECT_EQ(SettingsPageBanner(0), String(u"General"));
+  EXPECT_EQ(SettingsPageBanner(1), String(u"Input, typing && autocomplete"));
+  EXPECT_EQ(SettingsPageBanner(7), String(u"Sound"));
+  EXPECT_EQ(SettingsPageBanner(8), std::nullopt);
+  EXPECT_EQ(String(kSetupSettingsPages[8].caption), u"Misc.");
+  // No page active (while the pages are rebuilt) or an index past the end.
+  EXPECT_EQ(SettingsPageBanner(-1), std::nullopt);
+  EXPECT_EQ(SettingsPageBanner(9), std::nullopt);
+}
+
+TEST(SetupCreateTest, APaletteAtCreationIsAppliedOtherwiseOnlyTheDropTargets) {
+  EXPECT_EQ(CreationPaletteStep(0), TSetupCreateStep::AssignDragDrop);
+  EXPECT_EQ(CreationPaletteStep(-5), TSetupCreateStep::AssignDragDrop);
+  EXPECT_EQ(CreationPaletteStep(1), TSetupCreateStep::SetDarkMode);
+  EXPECT_EQ(CreationPaletteStep(18), TSetupCreateStep::SetDarkMode);
+}
+
+}  // namespace
