@@ -61,6 +61,8 @@ void SetExcludeItems(const TExcludeSettings& settings);
 // (main thread). Reading the settings file calls it; so does every list build,
 // which makes a change of the settings count from the next keystroke on.
 void RebuildExcludeItems();
+// The same from the given values (the settings dialog's, when it closes).
+void RebuildExcludeItems(const TExcludeSettings& wanted);
 std::shared_ptr<const TExcludeList> GetExcludeItems();
 bool PassesExcludeList(StringView text, bool forList, StringView source = {});
 bool PassesScanExcludeList(StringView folder);

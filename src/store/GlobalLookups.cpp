@@ -17,7 +17,10 @@ bool IsIncognitoFor(StringView code, bool force) {
 }
 
 void RebuildExcludeItems() {
-  const TExcludeSettings wanted{Settings.excludelist, Settings.excludetype, Settings.excludefilesystem};
+  RebuildExcludeItems(TExcludeSettings{Settings.excludelist, Settings.excludetype, Settings.excludefilesystem});
+}
+
+void RebuildExcludeItems(const TExcludeSettings& wanted) {
   const TExcludeSettings& built = GetExcludeItems()->Settings();
   if (built.excludelist == wanted.excludelist && built.excludetype == wanted.excludetype &&
       built.excludefilesystem == wanted.excludefilesystem)
