@@ -22,21 +22,21 @@ TDialogColors DialogColorsFor(int32_t darkmode) {
   return {p.MainBG, p.LightBG, p.InputBG};
 }
 
-std::optional<uint32_t> ControlColor(TControlKind kind, const TDialogColors& colors) {
+std::optional<uint32_t> ControlColor(TPaintedControl kind, const TDialogColors& colors) {
   switch (kind) {
-    case TControlKind::Panel:
-    case TControlKind::GroupBox:
+    case TPaintedControl::Panel:
+    case TPaintedControl::GroupBox:
       return colors.MainBG;
-    case TControlKind::Memo:
+    case TPaintedControl::Memo:
       return colors.LightBG;
-    case TControlKind::ListBox:
-    case TControlKind::Edit:
-    case TControlKind::ComboBox:
-    case TControlKind::RichEdit:
-    case TControlKind::CheckListBox:
+    case TPaintedControl::ListBox:
+    case TPaintedControl::Edit:
+    case TPaintedControl::ComboBox:
+    case TPaintedControl::RichEdit:
+    case TPaintedControl::CheckListBox:
       return colors.InputBG;
-    case TControlKind::CheckBox:
-    case TControlKind::Other:
+    case TPaintedControl::CheckBox:
+    case TPaintedControl::Other:
       break;
   }
   return std::nullopt;

@@ -86,9 +86,9 @@ inline constexpr int kPageAreaWiden = 3;
 
 // --- Element colours ----------------------------------------------------------
 // The windowed controls a control tree is coloured by.
-enum class TControlKind { Panel, GroupBox, CheckBox, Memo, ListBox, Edit, ComboBox, RichEdit, CheckListBox, Other };
+enum class TPaintedControl { Panel, GroupBox, CheckBox, Memo, ListBox, Edit, ComboBox, RichEdit, CheckListBox, Other };
 // The background a control gets from the dialog colours; none keeps its own.
-std::optional<uint32_t> ControlColor(TControlKind kind, const TDialogColors& colors);
+std::optional<uint32_t> ControlColor(TPaintedControl kind, const TDialogColors& colors);
 
 // Tab face: the active tab InputBG, the others LightBG.
 uint32_t TabColor(bool active, const TDialogColors& colors);

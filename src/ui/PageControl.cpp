@@ -5,6 +5,8 @@
 namespace qx {
 
 LRESULT TTabSheet::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT hooked = 0;
+  if (MessageHook && MessageHook(msg, wp, lp, hooked)) return hooked;
   // The page hands its font to the controls created on it.
   switch (msg) {
     case WM_SETFONT:

@@ -26,6 +26,9 @@ class TTabSheet : public TForm {
   bool TabVisible() const { return tabVisible_; }
   // Each time the page becomes the shown one.
   std::function<void()> OnShow;
+  // Sees the page's messages first (its background and its controls' colour
+  // requests, for a dialog that paints its own colours); true when answered.
+  std::function<bool(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)> MessageHook;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;

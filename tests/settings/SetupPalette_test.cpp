@@ -63,14 +63,14 @@ TEST(SetupPaletteTest, TableColoursAndNames) {
 TEST(SetupPaletteTest, ControlKindsTakeTheirDialogColour) {
   const TDialogColors colors{C(1, 0, 0), C(2, 0, 0), C(3, 0, 0)};
   const struct {
-    TControlKind kind;
+    TPaintedControl kind;
     std::optional<uint32_t> color;
   } cases[] = {
-      {TControlKind::Panel, colors.MainBG},       {TControlKind::GroupBox, colors.MainBG},
-      {TControlKind::Memo, colors.LightBG},       {TControlKind::ListBox, colors.InputBG},
-      {TControlKind::Edit, colors.InputBG},       {TControlKind::ComboBox, colors.InputBG},
-      {TControlKind::RichEdit, colors.InputBG},   {TControlKind::CheckListBox, colors.InputBG},
-      {TControlKind::CheckBox, std::nullopt},     {TControlKind::Other, std::nullopt},
+      {TPaintedControl::Panel, colors.MainBG},       {TPaintedControl::GroupBox, colors.MainBG},
+      {TPaintedControl::Memo, colors.LightBG},       {TPaintedControl::ListBox, colors.InputBG},
+      {TPaintedControl::Edit, colors.InputBG},       {TPaintedControl::ComboBox, colors.InputBG},
+      {TPaintedControl::RichEdit, colors.InputBG},   {TPaintedControl::CheckListBox, colors.InputBG},
+      {TPaintedControl::CheckBox, std::nullopt},     {TPaintedControl::Other, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ControlColor(c.kind, colors), c.color) << int(c.kind);
   EXPECT_EQ(TabColor(true, colors), colors.InputBG);

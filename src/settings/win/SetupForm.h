@@ -1,0 +1,99 @@
+// The settings dialog: its window, the outer pages ("Keywords", "Settings",
+// "About" and the importer page), the settings pages under "Settings", the
+// palette it paints with, the Esc rule and the geometry it hands back when it
+// closes. Its controls are found by name, so that the settings bridge can fill
+// and read them through one table.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+
+#include "settings/SetupFrame.h"
+#include "settings/SetupPalette.h"
+#include "ui/Button.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/Handle.h"
+#include "ui/Label.h"
+#include "ui/PageControl.h"
+
+namespace qx {
+
+// The pages of the maker's site the dialog's buttons open.
+enum class TSetupLink { CheckVersion, WebSite, Documentation, SettingsHelp };
+
+// What the dialog asks of the running program.
+struct SetupFormHost {
+  virtual ~SetupFormHost() = default;
+  virtual void OpenLink(TSetupLink link) = 0;
+};
+
+class TSetupForm final : public TForm {
+ public:
+  explicit TSetupForm(SetupFormHost& host);
+  ~TSetupForm() override;
+
+  // Creates the window, hidden, owned by owner, with the palette of darkmode.
+  bool CreateDialogWindow(HWND owner, int32_t darkmode);
+  // Places the dialog as the last closing left it (or centred at its own size).
+  void Restore(const TSetupRestore& restore);
+  // Shows the dialog and runs its messages until it closes; the owner is
+  // disabled meanwhile. Returns the state it closed in.
+  TSetupClosingState ShowModal(HWND owner);
+  void Close();
+
+  TPageControl& Pages() { return pages_; }                  // "Keywords", "Settings", "About", importer
+  TPageControl& SettingsPages() { return settingsPages_; }  // "General" ... "Misc."
+  TEdit& AboutMemo() { return aboutMemo_; }
+
+  // Applies a palette choice (0 or less: none) to every page and control.
+  void SetDarkMode(int32_t index);
+  const TDialogColors& Colors() const { return colors_; }
+  int32_t DarkMode() const { return darkmode_; }
+
+  // A control of the dialog by its name; nullptr when the dialog has none.
+  TControl* Control(StringView name) const;
+  template <class T>
+  T* ControlAs(StringView name) const {
+    return dynamic_cast<T*>(Control(name));
+  }
+  // Takes a control created on one of the pages under its name.
+  template <class T>
+  T& Keep(const String& name, std::unique_ptr<T> control) {
+    T& kept = *control;
+    named_[name] = std::move(control);
+    return kept;
+  }
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void CreatePages();
+  void CreateAboutPage();
+  void Layout();
+  bool PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  HBRUSH Brush(uint32_t color);
+  TSetupFocus FocusKind() const;
+  bool PreviewKey(const MSG& msg);
+  void Hook(TTabSheet& page);
+
+  SetupFormHost& host_;
+  TPageControl pages_;
+  TPageControl settingsPages_;
+  TEdit aboutMemo_{true};
+  TButton checkVersionButton_, websiteButton_, helpButton_;
+  std::map<String, std::unique_ptr<TControl>, std::less<>> named_;
+  UniqueGdiObject font_;
+  std::map<uint32_t, UniqueGdiObject> brushes_;
+  TDialogColors colors_;
+  int32_t darkmode_ = 0;
+  bool closing_ = false;
+};
+
+// The dialog while it is open; nullptr otherwise.
+extern TSetupForm* SetupForm;
+
+}  // namespace qx
