@@ -29,10 +29,12 @@ std::vector<TSetupControlSpec> BuildLayout() {
   auto add = [&t](TSetupControlSpec row) { t.push_back(std::move(row)); };
 
   // --- Keywords: the list, filter and editor are laid out by the keyword
-  // editor itself; these two carry settings.
+  // editor itself; these rows carry a setting or a link of their own.
   add({.page = kKeywords, .name = u"FilterPanel", .kind = K::Panel});
   // On the keyword editor panel.
   add({.page = kKeywords, .name = u"AutoApplyBox", .kind = K::CheckBox, .caption = u"Auto apply"});
+  add({.page = kKeywords, .name = u"Label25", .kind = K::LinkLabel,
+       .caption = u"more info on commands and parameters"});
 
   // --- General ---------------------------------------------------------------
   // The banner and the three buttons below move to whichever page is shown.
@@ -103,7 +105,7 @@ std::vector<TSetupControlSpec> BuildLayout() {
   // --- Input, typing & autocomplete -------------------------------------------
   // Items in the default order; the bridge sets the stored one.
   add({.page = kInput, .name = u"AutoCheckBox", .kind = K::OrderCheckList,
-       .caption = u"Autocomplete from (in this order):",
+       .caption = u"Autocomplete sources and their order:",
        .items = {u"Keywords", u"Indexed items", u"History", u"File system"}, .derived = true});
   add({.page = kInput, .name = u"Button2", .kind = K::Button, .caption = u"Up",
        .buddy = u"AutoCheckBox"});
@@ -159,7 +161,7 @@ std::vector<TSetupControlSpec> BuildLayout() {
 
   // --- List ----------------------------------------------------------------------
   add({.page = kList, .name = u"DropDownCheckBox", .kind = K::OrderCheckList,
-       .caption = u"List sections (in this order):",
+       .caption = u"List types and their order:",
        .items = {u"History", u"Keywords", u"File system", u"Indexed items"}, .derived = true});
   add({.page = kList, .name = u"Button11", .kind = K::Button, .caption = u"Up",
        .buddy = u"DropDownCheckBox"});
@@ -173,7 +175,7 @@ std::vector<TSetupControlSpec> BuildLayout() {
        .caption = u"Visible rows:", .maxLength = 2, .derived = true});
   add({.page = kList, .name = u"MaxInDropDownEdit", .kind = K::NumberEdit,
        .caption = u"Maximum entries in the list:", .maxLength = 3, .derived = true});
-  add({.page = kList, .name = u"SearchTypeCombo", .kind = K::ComboList, .caption = u"Search:",
+  add({.page = kList, .name = u"SearchTypeCombo", .kind = K::ComboList, .caption = u"Search type:",
        .items = {u"Text starts with", u"Contains text"}, .derived = true});
   add({.page = kList, .name = u"ShowComboHeaders", .kind = K::CheckBox,
        .caption = u"Show section headers in the list.", .derived = true});

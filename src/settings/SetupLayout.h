@@ -44,7 +44,7 @@ struct TSetupControlSpec {
   const char16_t* group = u"";  // name of the group box row it sits in
   const char16_t* buddy = u"";  // the control it is placed beside (or opened by)
   int maxLength = 0;       // edits: most characters, 0 no limit
-  int minValue = 0;        // track bars: range; font pickers: font sizes
+  int minValue = 0;        // track bars: range; font pickers: font sizes (0: no lower limit)
   int maxValue = 0;
   int tick = 0;            // track bars: tick spacing
   std::vector<int> columnWidths;  // list views, one per column; 0 fills the rest
