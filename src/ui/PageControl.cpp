@@ -1,5 +1,7 @@
 #include "ui/PageControl.h"
 
+#include <algorithm>
+
 #include "ui/WinText.h"
 
 namespace qx {
@@ -9,6 +11,33 @@ LRESULT TTabSheet::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (MessageHook && MessageHook(msg, wp, lp, hooked)) return hooked;
   // The page hands its font to the controls created on it.
   switch (msg) {
+    case WM_SIZE:
+      UpdateScrollBar();
+      break;
+    case WM_VSCROLL: {
+      SCROLLINFO si{sizeof si, SIF_ALL};
+      ::GetScrollInfo(Handle(), SB_VERT, &si);
+      int pos = si.nPos;
+      const int line = 20;
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= int(si.nPage); break;
+        case SB_PAGEDOWN: pos += int(si.nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = si.nMax; break;
+      }
+      ScrollTo(pos);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (contentHeight_ > 0) {
+        ScrollTo(scroll_ - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 40);
+        return 0;
+      }
+      break;
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wp);
       return 0;
@@ -16,6 +45,38 @@ LRESULT TTabSheet::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(font_);
   }
   return TForm::OnMessage(msg, wp, lp);
+}
+
+void TTabSheet::SetContentHeight(int height) {
+  contentHeight_ = height;
+  UpdateScrollBar();
+}
+
+void TTabSheet::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  RECT r{};
+  ::GetClientRect(Handle(), &r);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL};
+  si.nMin = 0;
+  si.nMax = contentHeight_ > r.bottom ? contentHeight_ : 0;
+  si.nPage = contentHeight_ > r.bottom ? UINT(r.bottom) : 0;
+  ::SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+  ::ShowScrollBar(Handle(), SB_VERT, contentHeight_ > r.bottom);
+  ScrollTo(scroll_);
+}
+
+void TTabSheet::ScrollTo(int position) {
+  RECT r{};
+  ::GetClientRect(Handle(), &r);
+  const int most = std::max(0, contentHeight_ - int(r.bottom));
+  position = std::clamp(position, 0, most);
+  if (position == scroll_) return;
+  ::ScrollWindowEx(Handle(), 0, scroll_ - position, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  scroll_ = position;
+  SCROLLINFO si{sizeof si, SIF_POS};
+  si.nPos = position;
+  ::SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
 }
 
 TPageControl::~TPageControl() {

@@ -24,6 +24,10 @@ class TTabSheet : public TForm {
   TPageControl& PageControl() const { return owner_; }
   int PageIndex() const { return index_; }
   bool TabVisible() const { return tabVisible_; }
+  // The height the page's controls take; a page shorter than that scrolls
+  // them with a vertical scroll bar and the mouse wheel.
+  void SetContentHeight(int height);
+  int ScrollPosition() const { return scroll_; }
   // Each time the page becomes the shown one.
   std::function<void()> OnShow;
   // Sees the page's messages first (its background and its controls' colour
@@ -38,8 +42,12 @@ class TTabSheet : public TForm {
   TTabSheet(TPageControl& owner, int index) : owner_(owner), index_(index) {}
   TPageControl& owner_;
   int index_;
+  void UpdateScrollBar();
+  void ScrollTo(int position);
   bool tabVisible_ = true;
   HFONT font_ = nullptr;
+  int contentHeight_ = 0;
+  int scroll_ = 0;
 };
 
 class TPageControl : public TControl {

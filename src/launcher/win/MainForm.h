@@ -22,6 +22,7 @@
 #include "launcher/win/CommandFamilies.h"
 #include "launcher/win/IconWarmer_win.h"
 #include "launcher/win/ImportSource_win.h"
+#include "launcher/win/SettingsHost_win.h"
 #include "launcher/win/IndexTriggers_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
@@ -83,6 +84,8 @@ class TMainForm : public TForm,
   const TTrayIcon* Tray() const { return tray_.get(); }
   // The input line's logic and the command window's view of the launcher.
   TLauncherInput& Input() { return *input_; }
+  // The settings dialog, opened for one task at a time.
+  TSettingsHost& SettingsDialog() { return settingsHost_; }
   CmdFormHost& CmdHost() { return *input_; }
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
@@ -186,6 +189,7 @@ class TMainForm : public TForm,
   friend class TLauncherInput;
   friend class TLauncherView;
   friend class TIndexTriggers;
+  friend class TSettingsHost;
 
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
@@ -284,6 +288,7 @@ class TMainForm : public TForm,
   std::unique_ptr<TWorkers> workers_;
   std::unique_ptr<TClipHistoryFile> clipFile_;
   TIndexTriggers indexTriggers_{*this};
+  TSettingsHost settingsHost_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 

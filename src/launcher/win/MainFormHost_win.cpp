@@ -171,7 +171,7 @@ void TMainFormHost::ClearClipboardHistory() {
   form_.ShowMessage(ClearedMessage(count));
 }
 
-void TMainFormHost::OpenSettingsTask(TSettingsTask) { NotAvailable(u"The settings dialog"); }
+void TMainFormHost::OpenSettingsTask(TSettingsTask task) { form_.SettingsDialog().Open({int(task), {}, {}}); }
 void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   // A skin named by the request loads without the dialog; everything else
   // needs the dialog.
@@ -179,7 +179,7 @@ void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
     form_.View().LoadSkin(Trim(item.param));
     return;
   }
-  NotAvailable(u"The settings dialog");
+  form_.SettingsDialog().Open({0, item.t, item.param});
 }
 void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
   NotAvailable(u"The keyword editor");

@@ -138,7 +138,7 @@ TMyShellItem TemporaryShellItem(const String& path) {
 }
 
 // --- Actions --------------------------------------------------------------------------------
-void OpenSettingsTask(TMainForm& form, int) { NotAvailable(form, u"The settings dialog"); }
+void OpenSettingsTask(TMainForm& form, int tag) { form.SettingsDialog().Open({tag, {}, {}}); }
 
 void AddKeyword(TMainForm& form) {
   const TNewKeywordRequest r = NewKeywordFromLine(form.InputText(), CurrentItem.get(),

@@ -1,5 +1,10 @@
 #include "settings/win/SetupForm.h"
 
+#include <algorithm>
+
+#include <commctrl.h>
+
+#include "settings/win/SetupPages_win.h"
 #include "settings/win/SetupPaletteDraw_win.h"
 #include "support/tools.h"
 #include "ui/Dpi.h"
@@ -13,14 +18,8 @@ namespace {
 
 constexpr int kPagesId = 1000;
 constexpr int kSettingsPagesId = 1001;
-constexpr int kAboutMemoId = 1002;
-constexpr int kCheckVersionId = 1003;
-constexpr int kWebsiteId = 1004;
-constexpr int kHelpId = 1005;
 constexpr int kKeywordsNoteId = 1006;
 constexpr int kMargin = 6;
-constexpr int kButtonWidth = 150;
-constexpr int kButtonHeight = 25;
 
 int Scaled(int v) { return ScaleDpi(v); }
 
@@ -51,8 +50,8 @@ bool TSetupForm::CreateDialogWindow(HWND owner, int32_t darkmode) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int x = work.left + std::max(0, (work.right - work.left - w) / 2);
-  const int y = work.top + std::max(0, (work.bottom - work.top - h) / 2);
+  const int x = int(work.left) + std::max(0, int(work.right - work.left - w) / 2);
+  const int y = int(work.top) + std::max(0, int(work.bottom - work.top - h) / 2);
   if (!CreateHandle(reinterpret_cast<const wchar_t*>(kSetupFormClass), kSetupFormCaption, style, exStyle, owner, x, y,
                     w, h))
     return false;
@@ -62,14 +61,13 @@ bool TSetupForm::CreateDialogWindow(HWND owner, int32_t darkmode) {
   ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   CreatePages();
   SetDarkMode(darkmode);
-  Layout();
   SetupForm = this;
   return true;
 }
 
 void TSetupForm::CreatePages() {
   pages_.Create(Handle(), kPagesId, 0, 0, 10, 10);
-  pages_.SetFont(font_.get());
+  pages_.SetFont(static_cast<HFONT>(font_.get()));
   for (const TSetupPage& page : kSetupOuterPages) {
     if (TTabSheet* sheet = pages_.AddPage(page.caption)) Hook(*sheet);
   }
@@ -77,11 +75,13 @@ void TSetupForm::CreatePages() {
 
   TTabSheet& settings = pages_.Page(1);
   settingsPages_.Create(settings.Handle(), kSettingsPagesId, 0, 0, 10, 10);
-  settingsPages_.SetFont(font_.get());
+  settingsPages_.SetFont(static_cast<HFONT>(font_.get()));
   for (const TSetupPage& page : kSetupSettingsPages) {
     if (TTabSheet* sheet = settingsPages_.AddPage(page.caption)) Hook(*sheet);
   }
   settingsPages_.SetActivePageIndex(kGeneralPageIndex);
+  // The pages have their size before their controls are placed on them.
+  Layout();
 
   // The keyword list and its editor come with their own work; until then the
   // page says so rather than looking empty.
@@ -90,30 +90,63 @@ void TSetupForm::CreatePages() {
   note->SetText(u"The keyword list and the keyword editor are not available yet.");
   Keep(u"KeywordsNotAvailableLabel", std::move(note));
 
-  CreateAboutPage();
+  BuildSetupPages(*this);
+  WireButtons();
   pages_.SetActivePageIndex(0);
 }
 
-void TSetupForm::CreateAboutPage() {
-  HWND about = pages_.Page(2).Handle();
-  aboutMemo_.Create(about, kAboutMemoId, 0, 0, 10, 10, WS_VSCROLL | ES_READONLY);
-  aboutMemo_.SetReadOnly(true);
+// The About page's buttons open the maker's pages; every other button whose
+// work does not exist yet says so rather than doing nothing.
+void TSetupForm::WireButtons() {
   const struct {
-    TButton& button;
-    int id;
-    const char16_t* caption;
+    const char16_t* name;
     TSetupLink link;
-  } buttons[] = {
-      {checkVersionButton_, kCheckVersionId, u"Check for new version", TSetupLink::CheckVersion},
-      {websiteButton_, kWebsiteId, u"Open Website", TSetupLink::WebSite},
-      {helpButton_, kHelpId, u"Help", TSetupLink::Documentation},
+  } links[] = {
+      {u"Button6", TSetupLink::CheckVersion},
+      {u"OpenWeb", TSetupLink::WebSite},
+      {u"Button7", TSetupLink::Documentation},
+      {u"HelpButton", TSetupLink::SettingsHelp},
   };
-  for (const auto& b : buttons) {
-    b.button.Create(about, b.id, 0, 0, 10, 10);
-    b.button.SetText(b.caption);
-    const TSetupLink link = b.link;
-    b.button.OnClick = [this, link] { host_.OpenLink(link); };
+  for (const auto& l : links) {
+    if (auto* button = ControlAs<TButton>(l.name)) {
+      const TSetupLink link = l.link;
+      button->OnClick = [this, link] { host_.OpenLink(link); };
+    }
   }
+  for (auto& [name, control] : named_) {
+    auto* button = dynamic_cast<TButton*>(control.get());
+    if (!button || button->OnClick) continue;
+    const String caption = button->Text();
+    button->OnClick = [this, caption] {
+      ::MessageBoxW(Handle(), W(u"\"" + caption + u"\" is not available yet."), W(String(kSetupFormCaption)),
+                    MB_OK | MB_ICONINFORMATION);
+    };
+  }
+}
+
+String TSetupForm::NameOf(HWND control) const {
+  for (const auto& [name, c] : named_)
+    if (c && c->Handle() == control) return name;
+  return {};
+}
+
+void TSetupForm::SetHint(TControl& control, const String& text) {
+  if (!control.HandleAllocated()) return;
+  if (!tooltip_) {
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, nullptr, nullptr);
+    if (!tooltip_) return;
+  }
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = ::GetParent(control.Handle());
+  ti.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+  ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  if (text.empty()) return;
+  std::wstring shown = W(text);
+  ti.lpszText = shown.data();
+  ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void TSetupForm::Layout() {
@@ -126,17 +159,6 @@ void TSetupForm::Layout() {
   RECT page{};
   ::GetClientRect(pages_.Page(1).Handle(), &page);
   settingsPages_.SetBounds(m, m, std::max(0, int(page.right) - 2 * m), std::max(0, int(page.bottom) - 2 * m));
-
-  RECT about{};
-  ::GetClientRect(pages_.Page(2).Handle(), &about);
-  const int bw = Scaled(kButtonWidth), bh = Scaled(kButtonHeight);
-  const int buttonsTop = std::max(m, int(about.bottom) - m - bh);
-  aboutMemo_.SetBounds(m, m, std::max(0, int(about.right) - 2 * m), std::max(0, buttonsTop - 2 * m));
-  int x = m;
-  for (TButton* b : {&checkVersionButton_, &websiteButton_, &helpButton_}) {
-    b->SetBounds(x, buttonsTop, bw, bh);
-    x += bw + m;
-  }
 }
 
 void TSetupForm::Hook(TTabSheet& page) {
@@ -155,6 +177,19 @@ HBRUSH TSetupForm::Brush(uint32_t color) {
 // Without a palette the system paints; with one, the pages, labels and boxes
 // take MainBG, memos LightBG and the input controls InputBG.
 bool TSetupForm::PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    const auto swatch = values_.colors.find(NameOf(reinterpret_cast<HWND>(lp)));
+    if (swatch != values_.colors.end()) {
+      const uint32_t color = static_cast<uint32_t>(swatch->second);
+      HDC dc = reinterpret_cast<HDC>(wp);
+      ::SetBkColor(dc, Rgb(color));
+      const COLORREF rgb = Rgb(color);
+      const int light = GetRValue(rgb) * 299 + GetGValue(rgb) * 587 + GetBValue(rgb) * 114;
+      ::SetTextColor(dc, light > 128000 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      result = reinterpret_cast<LRESULT>(Brush(color));
+      return true;
+    }
+  }
   if (darkmode_ <= 0) return false;
   switch (msg) {
     case WM_ERASEBKGND: {

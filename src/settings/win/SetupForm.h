@@ -21,6 +21,18 @@
 
 namespace qx {
 
+// Colour buttons and font pickers hold a value of their own beside their window.
+struct TDialogFontValue {
+  String name;
+  int size = 0;
+  bool bold = false;
+  int charset = 0;
+};
+struct TSetupValues {
+  std::map<String, int32_t, std::less<>> colors;
+  std::map<String, TDialogFontValue, std::less<>> fonts;
+};
+
 // The pages of the maker's site the dialog's buttons open.
 enum class TSetupLink { CheckVersion, WebSite, Documentation, SettingsHelp };
 
@@ -46,7 +58,9 @@ class TSetupForm final : public TForm {
 
   TPageControl& Pages() { return pages_; }                  // "Keywords", "Settings", "About", importer
   TPageControl& SettingsPages() { return settingsPages_; }  // "General" ... "Misc."
-  TEdit& AboutMemo() { return aboutMemo_; }
+  // The read-only text of the "About" page; nullptr before the pages exist.
+  TEdit* AboutMemo() const { return ControlAs<TEdit>(u"AboutMemo"); }
+  TSetupValues& Values() { return values_; }
 
   // Applies a palette choice (0 or less: none) to every page and control.
   void SetDarkMode(int32_t index);
@@ -59,6 +73,10 @@ class TSetupForm final : public TForm {
   T* ControlAs(StringView name) const {
     return dynamic_cast<T*>(Control(name));
   }
+  // The name a control window was kept under; empty for none.
+  String NameOf(HWND control) const;
+  // Shows text as the control's tool tip; an empty text removes it.
+  void SetHint(TControl& control, const String& text);
   // Takes a control created on one of the pages under its name.
   template <class T>
   T& Keep(const String& name, std::unique_ptr<T> control) {
@@ -72,7 +90,7 @@ class TSetupForm final : public TForm {
 
  private:
   void CreatePages();
-  void CreateAboutPage();
+  void WireButtons();
   void Layout();
   bool PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   HBRUSH Brush(uint32_t color);
@@ -83,8 +101,8 @@ class TSetupForm final : public TForm {
   SetupFormHost& host_;
   TPageControl pages_;
   TPageControl settingsPages_;
-  TEdit aboutMemo_{true};
-  TButton checkVersionButton_, websiteButton_, helpButton_;
+  TSetupValues values_;
+  HWND tooltip_ = nullptr;
   std::map<String, std::unique_ptr<TControl>, std::less<>> named_;
   UniqueGdiObject font_;
   std::map<uint32_t, UniqueGdiObject> brushes_;

@@ -1,0 +1,101 @@
+#include "settings/win/SettingsDialog_win.h"
+
+#include "settings/win/SetupPages_win.h"
+#include "store/GlobalLists.h"
+#include "store/Setup.h"
+#include "support/tools.h"
+#include "ui/ComboBox.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+constexpr int kKeywordsPage = 0;
+constexpr int kSettingsPage = 1;
+constexpr int kAboutPage = 2;
+constexpr int kVisualPage = 3;
+
+// The page a task opens on; the importer's tasks need the keyword page,
+// which is not there yet.
+struct TOpeningPlan {
+  int page = kKeywordsPage;
+  int settingsPage = -1;         // an inner page to show, -1 keeps the remembered one
+  std::optional<String> unavailable;  // the task the dialog cannot do yet
+};
+
+TOpeningPlan PlanFor(const TSettingsOpening& o) {
+  TOpeningPlan plan;
+  if (!o.task.empty()) {
+    if (o.task == u"skin") {
+      plan.page = kSettingsPage;
+      plan.settingsPage = kVisualPage;
+      const String p = LowerCase(Trim(o.param));
+      if (p == u"list" || p == u"li") plan.unavailable = u"The list appearance wizard";
+      else if (!p.empty()) plan.unavailable = u"Loading a skin from the dialog";
+    } else if (o.task == u"importurl") {
+      plan.unavailable = u"The keyword import";
+    }
+    return plan;
+  }
+  switch (o.tag) {
+    case 0: plan.page = kSettingsPage; break;
+    case 2: plan.page = kAboutPage; break;
+    case 3: plan.unavailable = u"The Start-Menu import"; break;
+    case 5:
+    case 6: plan.unavailable = u"The keyword import"; break;
+    case 7: plan.unavailable = u"The keyword export"; break;
+    default: break;
+  }
+  return plan;
+}
+
+}  // namespace
+
+String AboutText(const String& version, bool scaled, bool bits32) {
+  String first = u"Quorelix " + version + (scaled ? u" hdpi" : u"") + (bits32 ? u" 32-bit" : u" 64-bit");
+  return first +
+         u"\r\n\r\nA keyword launcher: type a keyword, a path, an address, a calculation or any text, and "
+         u"Quorelix finds it among your keywords, history, pinned entries, indexed files, open windows and "
+         u"clipboard history, and runs what you choose.\r\n\r\n(Build date: 18Oct2026)";
+}
+
+void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& host) {
+  if (Settings.stayontop) host.LeaveTopmost();
+  if (SetupForm) {
+    ::ShowWindow(SetupForm->Handle(), SW_SHOWNORMAL);
+    ::SetForegroundWindow(SetupForm->Handle());
+    return;
+  }
+  TSetupForm form(host);
+  if (!form.CreateDialogWindow(host.OwnerWindow(), Settings.darkmode)) {
+    host.AfterSettingsDialog(false);
+    return;
+  }
+  form.Restore(SetupGeometryMemory().Restore());
+  if (TEdit* about = form.AboutMemo()) about->SetText(AboutText(host.VersionText(), host.ScaledBuild(), QX_BITS == 32));
+  if (auto* autoIndex = form.ControlAs<TComboBox>(u"AutoIndexComboBox")) {
+    StringList items = autoIndex->Items();
+    for (String& item : items) item = ReplaceAll(item, u"XX", IntToStr(Settings.indexidle));
+    autoIndex->SetItems(items);
+  }
+  if (TControl* label = form.Control(u"IndexLabel"))
+    label->SetText(IndexList ? u"Indexed items: " + IntToStr(int64_t(IndexList->Count())) : String(u"Indexed items: None"));
+
+  TSetupControls controls(form);
+  SetSettings(Settings, controls, host);
+
+  const TOpeningPlan plan = PlanFor(opening);
+  form.Pages().SetActivePageIndex(plan.page);
+  if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
+  if (plan.unavailable) host.Unavailable(*plan.unavailable);
+
+  const int32_t center = Settings.center;
+  const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+  GrabSettings(controls, Settings, host);
+  SetupGeometryMemory().Remember(closed);
+  form.DestroyHandle();
+  host.AfterSettingsDialog(Settings.center != center);
+}
+
+}  // namespace qx

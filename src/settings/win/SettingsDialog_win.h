@@ -1,0 +1,41 @@
+// Opening the settings dialog for one task: create it, fill it from the
+// settings, show it modally, take the settings back and free it. What the
+// main window does around that (topmost windows, the design, the hotkey, the
+// settings file) is its host's.
+#pragma once
+
+#include <optional>
+
+#include "settings/SettingsBridge.h"
+#include "settings/win/SetupForm.h"
+
+namespace qx {
+
+// The task of one opening: a menu tag (0 "Settings...", 1 and 4 the keyword
+// page, 2 "About", 3 and 5-7 the importer's tasks) or a task given by text.
+struct TSettingsOpening {
+  int tag = 0;
+  String task;   // "skin", "importurl", ... (a dash command's request)
+  String param;
+};
+
+struct SettingsDialogHost : SetupFormHost, SettingsBridgeHost {
+  virtual HWND OwnerWindow() = 0;
+  // Before the dialog: the program's windows stop being topmost.
+  virtual void LeaveTopmost() = 0;
+  // The program's version text ("major.minor.release.build").
+  virtual String VersionText() = 0;
+  virtual bool ScaledBuild() = 0;
+  // A task of the dialog that the program cannot do yet.
+  virtual void Unavailable(const String& what) = 0;
+  // After the dialog (also when it was not shown): the main window's steps.
+  virtual void AfterSettingsDialog(bool centerChanged) = 0;
+};
+
+// The first line and the end of the "About" text.
+String AboutText(const String& version, bool scaled, bool bits32);
+
+// The whole opening cycle; an open dialog is brought to the front instead.
+void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& host);
+
+}  // namespace qx

@@ -1,0 +1,446 @@
+#include "settings/win/SetupPages_win.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+
+#include "settings/SetupLayout.h"
+#include "support/tools.h"
+#include "ui/CheckBox.h"
+#include "ui/CheckListBox.h"
+#include "ui/ComboBox.h"
+#include "ui/Dpi.h"
+#include "ui/ListBox.h"
+#include "ui/ListView.h"
+#include "ui/TrackBar.h"
+#include "ui/WinText.h"
+
+namespace qx {
+
+namespace {
+
+using K = TSetupControlKind;
+
+constexpr int kFirstId = 2000;
+constexpr int kMargin = 10;
+constexpr int kGap = 4;
+constexpr int kLabelWidth = 230;
+constexpr int kRowHeight = 23;
+constexpr int kCheckHeight = 20;
+constexpr int kListHeight = 96;
+constexpr int kViewHeight = 150;
+constexpr int kMemoHeight = 80;
+constexpr int kButtonWidth = 90;
+constexpr int kGroupTop = 18;
+
+int S(int v) { return ScaleDpi(v); }
+
+// A group box: a frame with a caption; the controls of its group are the
+// page's children laid over it.
+class TGroupFrame final : public TControl {
+ protected:
+  const wchar_t* ClassName() const override { return L"BUTTON"; }
+  DWORD KindStyle() const override { return BS_GROUPBOX; }
+};
+
+// A panel shown or hidden as a whole.
+class TPanelFrame final : public TControl {
+ protected:
+  const wchar_t* ClassName() const override { return L"STATIC"; }
+  DWORD KindStyle() const override { return 0; }
+};
+
+// Places rows one under the other, a group's rows inside its frame.
+class TPagePlacer {
+ public:
+  TPagePlacer(TSetupForm& form, TTabSheet& page, int& nextId)
+      : form_(form), page_(page), values_(form.Values()), nextId_(nextId) {
+    RECT r{};
+    ::GetClientRect(page.Handle(), &r);
+    width_ = std::max(int(r.right), S(600));
+    y_ = S(kMargin);
+  }
+
+  void Add(const TSetupControlSpec& row) {
+    if (row.kind == K::Image) return;  // the banner picture is not shipped
+    if (row.kind == K::FontDialog) {
+      values_.fonts.emplace(String(row.name), TDialogFontValue{});
+      return;
+    }
+    EnterGroup(row.group);
+    if (*row.buddy && PlaceBeside(row)) return;
+    PlaceOnOwnLine(row);
+  }
+
+  void Finish() {
+    EnterGroup(u"");
+    page_.SetContentHeight(y_ + S(kMargin));
+  }
+
+ private:
+  int Left() const { return S(kMargin) + (group_.empty() ? 0 : S(kMargin)); }
+  int Width() const { return width_ - 2 * Left(); }
+
+  void EnterGroup(const char16_t* group) {
+    if (group_ == group) return;
+    if (!group_.empty()) {
+      if (TControl* frame = form_.Control(group_)) {
+        const RECT r = frame->BoundsRect();
+        frame->SetBounds(r.left, r.top, r.right - r.left, y_ + S(kGap) - r.top);
+      }
+      y_ += S(kGap) * 3;
+    }
+    group_ = group;
+  }
+
+  HWND Parent() const { return page_.Handle(); }
+  int NextId() { return nextId_++; }
+
+  template <class T>
+  T& Make(const TSetupControlSpec& row, std::unique_ptr<T> control, int x, int y, int w, int h, DWORD style = 0) {
+    control->Create(Parent(), NextId(), x, y, w, h, style);
+    return form_.Keep(String(row.name), std::move(control));
+  }
+
+  // The label beside an edit, list or bar; kept under the control's name and
+  // "Label" so that it goes with its control.
+  void Caption(const TSetupControlSpec& row, int x, int y, int w) {
+    if (row.caption.empty()) return;
+    auto label = std::make_unique<TLabel>();
+    label->Create(Parent(), NextId(), x, y + S(3), w, S(kRowHeight) - S(3));
+    label->SetText(row.caption);
+    form_.Keep(String(row.name) + u"#label", std::move(label));
+  }
+
+  // A button or list beside the control it belongs to.
+  bool PlaceBeside(const TSetupControlSpec& row) {
+    TControl* buddy = form_.Control(row.buddy);
+    if (!buddy || (row.kind != K::Button && row.kind != K::FontButton && row.kind != K::ColorButton)) return false;
+    const RECT b = buddy->BoundsRect();
+    int& stacked = besides_[String(row.buddy)];
+    const bool tall = b.bottom - b.top > S(kRowHeight) + S(kGap);
+    const int x = b.right + S(kGap);
+    const int y = tall ? b.top + stacked * (S(kRowHeight) + S(kGap)) : b.top;
+    const int stepX = tall ? 0 : stacked * (S(kButtonWidth) + S(kGap));
+    auto button = std::make_unique<TButton>();
+    TButton& kept = Make(row, std::move(button), x + stepX, y, S(kButtonWidth), S(kRowHeight));
+    kept.SetText(row.caption);
+    ++stacked;
+    return true;
+  }
+
+  void PlaceOnOwnLine(const TSetupControlSpec& row) {
+    const int x = Left(), w = Width();
+    const int fieldX = x + S(kLabelWidth), fieldW = std::max(S(120), w - S(kLabelWidth) - S(kButtonWidth) - S(kGap));
+    switch (row.kind) {
+      case K::Group: {
+        auto frame = std::make_unique<TGroupFrame>();
+        TGroupFrame& kept = Make(row, std::move(frame), S(kMargin), y_, width_ - 2 * S(kMargin), S(kGroupTop));
+        kept.SetText(row.caption);
+        y_ += S(kGroupTop) + S(kGap);
+        return;
+      }
+      case K::Panel: {
+        auto panel = std::make_unique<TPanelFrame>();
+        Make(row, std::move(panel), x, y_, 1, 1);
+        return;
+      }
+      case K::Label:
+      case K::LinkLabel: {
+        auto label = std::make_unique<TLabel>();
+        TLabel& kept = Make(row, std::move(label), x, y_, w, S(kCheckHeight));
+        kept.SetText(row.caption);
+        y_ += S(kCheckHeight) + S(kGap);
+        return;
+      }
+      case K::CheckBox: {
+        auto box = std::make_unique<TCheckBox>();
+        TCheckBox& kept = Make(row, std::move(box), x, y_, w, S(kCheckHeight));
+        kept.SetText(row.caption);
+        y_ += S(kCheckHeight) + S(kGap);
+        return;
+      }
+      case K::Edit:
+      case K::NumberEdit: {
+        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        auto edit = std::make_unique<TEdit>();
+        const int ew = row.kind == K::NumberEdit ? S(60) : fieldW;
+        TEdit& kept = Make(row, std::move(edit), fieldX, y_, ew, S(kRowHeight),
+                           row.kind == K::NumberEdit ? ES_NUMBER : 0);
+        if (row.maxLength > 0) kept.SetMaxLength(row.maxLength);
+        if (row.readOnly) kept.SetReadOnly(true);
+        y_ += S(kRowHeight) + S(kGap);
+        return;
+      }
+      case K::ComboList:
+      case K::ComboEdit: {
+        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        auto combo = std::make_unique<TComboBox>(row.kind == K::ComboList ? TComboBox::TStyle::DropDownList
+                                                                          : TComboBox::TStyle::DropDown);
+        TComboBox& kept = Make(row, std::move(combo), fieldX, y_, fieldW, S(200));
+        kept.SetItems(row.items);
+        y_ += S(kRowHeight) + S(kGap);
+        return;
+      }
+      case K::TrackBar: {
+        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        auto bar = std::make_unique<TTrackBar>();
+        TTrackBar& kept = Make(row, std::move(bar), fieldX, y_, fieldW, S(kRowHeight + 4));
+        if (row.maxValue > row.minValue) kept.SetRange(row.minValue, row.maxValue);
+        if (row.tick > 0) kept.SetFrequency(row.tick);
+        y_ += S(kRowHeight + 4) + S(kGap);
+        return;
+      }
+      case K::CheckList:
+      case K::OrderCheckList:
+      case K::ListBox: {
+        Caption(row, x, y_, w);
+        y_ += S(kRowHeight);
+        std::unique_ptr<TListBox> list = row.kind == K::ListBox ? std::make_unique<TListBox>()
+                                                                : std::make_unique<TCheckListBox>();
+        TListBox& kept = Make(row, std::move(list), x, y_, S(300), S(kListHeight), WS_VSCROLL);
+        kept.SetItems(row.items);
+        y_ += S(kListHeight) + S(kGap);
+        return;
+      }
+      case K::ListView: {
+        Caption(row, x, y_, w);
+        if (!row.caption.empty()) y_ += S(kRowHeight);
+        auto view = std::make_unique<TListView>();
+        TListView& kept = Make(row, std::move(view), x, y_, w, S(kViewHeight));
+        for (size_t i = 0; i < row.items.size(); ++i) {
+          const int width = i < row.columnWidths.size() && row.columnWidths[i] > 0 ? S(row.columnWidths[i]) : S(150);
+          kept.AddColumn(row.items[i], width);
+        }
+        y_ += S(kViewHeight) + S(kGap);
+        return;
+      }
+      case K::Memo: {
+        Caption(row, x, y_, w);
+        if (!row.caption.empty()) y_ += S(kRowHeight);
+        auto memo = std::make_unique<TEdit>(true);
+        TEdit& kept = Make(row, std::move(memo), x, y_, w, S(kMemoHeight), WS_VSCROLL);
+        if (row.readOnly) kept.SetReadOnly(true);
+        y_ += S(kMemoHeight) + S(kGap);
+        return;
+      }
+      case K::ColorButton: {
+        // The colour shows as the swatch's background; a click picks another.
+        auto swatch = std::make_unique<TLabel>();
+        TLabel& kept = Make(row, std::move(swatch), x, y_, S(kButtonWidth) * 2, S(kRowHeight), SS_CENTERIMAGE | WS_BORDER);
+        kept.SetText(u" " + row.caption);
+        values_.colors.emplace(String(row.name), 0);
+        const String name = row.name;
+        TSetupValues* values = &values_;
+        HWND owner = form_.Handle();
+        kept.OnClick = [values, name, owner, &kept] {
+          static COLORREF custom[16] = {};
+          CHOOSECOLORW cc{};
+          cc.lStructSize = sizeof cc;
+          cc.hwndOwner = owner;
+          cc.rgbResult = static_cast<COLORREF>(ResolveColor(static_cast<uint32_t>(values->colors[name])));
+          cc.lpCustColors = custom;
+          cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+          if (::ChooseColorW(&cc)) {
+            values->colors[name] = static_cast<int32_t>(cc.rgbResult);
+            ::InvalidateRect(kept.Handle(), nullptr, TRUE);
+          }
+        };
+        y_ += S(kRowHeight) + S(kGap);
+        return;
+      }
+      case K::FontButton:
+      case K::Button: {
+        auto button = std::make_unique<TButton>();
+        const int bw = std::max(S(kButtonWidth), S(8) * static_cast<int>(row.caption.size()));
+        TButton& kept = Make(row, std::move(button), x, y_, std::min(bw, w), S(kRowHeight));
+        kept.SetText(row.caption);
+        y_ += S(kRowHeight) + S(kGap);
+        return;
+      }
+      case K::Image:
+      case K::FontDialog:
+        return;
+    }
+  }
+
+  TSetupForm& form_;
+  TTabSheet& page_;
+  TSetupValues& values_;
+  int& nextId_;
+  int width_ = 0;
+  int y_ = 0;
+  String group_;
+  std::map<String, int> besides_;
+};
+
+TTabSheet* PageNamed(TSetupForm& form, StringView name) {
+  for (size_t i = 0; i < kSetupOuterPages.size(); ++i)
+    if (name == kSetupOuterPages[i].name) return &form.Pages().Page(int(i));
+  for (size_t i = 0; i < kSetupSettingsPages.size(); ++i)
+    if (name == kSetupSettingsPages[i].name) return &form.SettingsPages().Page(int(i));
+  return nullptr;
+}
+
+// A font picker opened by its button, with the size range of its row.
+void WireFontButton(TSetupForm& form, const TSetupControlSpec& picker) {
+  auto* button = form.ControlAs<TButton>(picker.buddy);
+  if (!button) return;
+  const String name = picker.name;
+  const int minSize = picker.minValue, maxSize = picker.maxValue;
+  HWND owner = form.Handle();
+  TSetupValues* v = &form.Values();
+  button->OnClick = [v, name, minSize, maxSize, owner] {
+    TDialogFontValue& font = v->fonts[name];
+    LOGFONTW lf{};
+    HDC dc = ::GetDC(nullptr);
+    lf.lfHeight = -MulDivNearest(font.size > 0 ? font.size : 9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, dc);
+    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = static_cast<BYTE>(font.charset);
+    const std::wstring face = W(font.name);
+    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    CHOOSEFONTW cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = owner;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | (maxSize > 0 ? CF_LIMITSIZE : 0);
+    cf.nSizeMin = minSize;
+    cf.nSizeMax = maxSize;
+    if (!::ChooseFontW(&cf)) return;
+    font.name = FromW(lf.lfFaceName);
+    font.size = cf.iPointSize / 10;
+    font.bold = lf.lfWeight >= FW_BOLD;
+    font.charset = lf.lfCharSet;
+  };
+}
+
+// "Up" and "Down" beside an order list move its selected entry.
+void WireOrderButtons(TSetupForm& form) {
+  for (const TSetupControlSpec& row : SetupLayout()) {
+    if (row.kind != K::Button || !*row.buddy) continue;
+    auto* list = form.ControlAs<TCheckListBox>(row.buddy);
+    auto* button = form.ControlAs<TButton>(row.name);
+    if (!list || !button) continue;
+    const bool up = row.caption == u"Up";
+    if (!up && row.caption != u"Down") continue;
+    button->OnClick = [list, up] {
+      const int i = list->ItemIndex();
+      if (i < 0) return;
+      if (up) list->MoveUp(i);
+      else list->MoveDown(i);
+    };
+  }
+}
+
+}  // namespace
+
+void BuildSetupPages(TSetupForm& form) {
+  int nextId = kFirstId;
+  std::map<String, std::unique_ptr<TPagePlacer>> placers;
+  std::vector<TPagePlacer*> order;
+  for (const TSetupControlSpec& row : SetupLayout()) {
+    if (form.Control(row.name)) continue;  // built by the form itself
+    TTabSheet* page = PageNamed(form, row.page);
+    if (!page) continue;
+    auto& placer = placers[String(row.page)];
+    if (!placer) {
+      placer = std::make_unique<TPagePlacer>(form, *page, nextId);
+      order.push_back(placer.get());
+    }
+    placer->Add(row);
+  }
+  for (TPagePlacer* p : order) p->Finish();
+  for (const TSetupControlSpec& row : SetupLayout())
+    if (row.kind == K::FontDialog) WireFontButton(form, row);
+  WireOrderButtons(form);
+}
+
+// --- The bridge's view --------------------------------------------------------------------
+
+bool TSetupControls::Checked(StringView control) {
+  const auto* box = form_.ControlAs<TCheckBox>(control);
+  return box && box->Checked();
+}
+void TSetupControls::SetChecked(StringView control, bool checked) {
+  if (auto* box = form_.ControlAs<TCheckBox>(control)) box->SetChecked(checked);
+}
+int TSetupControls::ItemIndex(StringView control) {
+  if (const auto* combo = form_.ControlAs<TComboBox>(control)) return combo->ItemIndex();
+  if (const auto* list = form_.ControlAs<TListBox>(control)) return list->ItemIndex();
+  return -1;
+}
+void TSetupControls::SetItemIndex(StringView control, int index) {
+  if (auto* combo = form_.ControlAs<TComboBox>(control)) combo->SetItemIndex(index);
+  else if (auto* list = form_.ControlAs<TListBox>(control)) list->SetItemIndex(index);
+}
+String TSetupControls::Text(StringView control) {
+  const TControl* c = form_.Control(control);
+  return c ? c->Text() : String();
+}
+void TSetupControls::SetText(StringView control, const String& text) {
+  if (TControl* c = form_.Control(control)) c->SetText(text);
+}
+StringList TSetupControls::Items(StringView control) {
+  if (const auto* combo = form_.ControlAs<TComboBox>(control)) return combo->Items();
+  if (const auto* list = form_.ControlAs<TListBox>(control)) return list->Items();
+  return {};
+}
+void TSetupControls::SetItems(StringView control, const StringList& items) {
+  if (auto* combo = form_.ControlAs<TComboBox>(control)) combo->SetItems(items);
+  else if (auto* list = form_.ControlAs<TListBox>(control)) list->SetItems(items);
+}
+bool TSetupControls::ItemChecked(StringView control, int index) {
+  const auto* list = form_.ControlAs<TCheckListBox>(control);
+  return list && list->Checked(index);
+}
+void TSetupControls::SetItemChecked(StringView control, int index, bool checked) {
+  if (auto* list = form_.ControlAs<TCheckListBox>(control)) list->SetChecked(index, checked);
+}
+int TSetupControls::Position(StringView control) {
+  const auto* bar = form_.ControlAs<TTrackBar>(control);
+  return bar ? bar->Position() : 0;
+}
+void TSetupControls::SetPosition(StringView control, int position) {
+  if (auto* bar = form_.ControlAs<TTrackBar>(control)) bar->SetPosition(position);
+}
+int32_t TSetupControls::Color(StringView control) {
+  const auto it = values_.colors.find(control);
+  return it == values_.colors.end() ? 0 : it->second;
+}
+void TSetupControls::SetColor(StringView control, int32_t color) {
+  const auto it = values_.colors.find(control);
+  if (it == values_.colors.end()) return;
+  it->second = color;
+  if (TControl* c = form_.Control(control)) ::InvalidateRect(c->Handle(), nullptr, TRUE);
+}
+TDialogFont TSetupControls::Font(StringView control) {
+  const auto it = values_.fonts.find(control);
+  if (it == values_.fonts.end()) return {};
+  return {it->second.name, it->second.size, it->second.bold, it->second.charset};
+}
+void TSetupControls::SetFont(StringView control, const TDialogFont& font) {
+  const auto it = values_.fonts.find(control);
+  if (it != values_.fonts.end()) it->second = {font.name, font.size, font.bold, font.charset};
+}
+bool TSetupControls::Visible(StringView control) {
+  const TControl* c = form_.Control(control);
+  return c && c->Visible();
+}
+void TSetupControls::SetVisible(StringView control, bool visible) {
+  if (TControl* c = form_.Control(control)) c->SetVisible(visible);
+}
+void TSetupControls::SetEnabled(StringView control, bool enabled) {
+  if (TControl* c = form_.Control(control)) c->SetEnabled(enabled);
+}
+void TSetupControls::SetCaption(StringView control, const String& caption) {
+  if (TControl* c = form_.Control(control)) c->SetText(caption);
+}
+void TSetupControls::SetHint(StringView control, const String& hint) {
+  if (TControl* c = form_.Control(control)) form_.SetHint(*c, hint);
+}
+void TSetupControls::RunChangeHandler(StringView control) {
+  if (auto* combo = form_.ControlAs<TComboBox>(control); combo && combo->OnChange) combo->OnChange();
+}
+
+}  // namespace qx

@@ -1,0 +1,50 @@
+// The settings pages built from the layout table, and the dialog's controls
+// as the settings bridge reads and fills them by name.
+#pragma once
+
+#include <map>
+
+#include "settings/SettingsBridge.h"
+#include "settings/win/SetupForm.h"
+
+namespace qx {
+
+// Creates every control of the layout table on its page of the dialog,
+// keeps it under its name and places it; the order lists get their Up and
+// Down buttons, the colour and font buttons their pickers.
+void BuildSetupPages(TSetupForm& form);
+
+// The bridge's view of the dialog.
+class TSetupControls final : public SettingsControlsPort {
+ public:
+  explicit TSetupControls(TSetupForm& form) : form_(form), values_(form.Values()) {}
+
+  bool Checked(StringView control) override;
+  void SetChecked(StringView control, bool checked) override;
+  int ItemIndex(StringView control) override;
+  void SetItemIndex(StringView control, int index) override;
+  String Text(StringView control) override;
+  void SetText(StringView control, const String& text) override;
+  StringList Items(StringView control) override;
+  void SetItems(StringView control, const StringList& items) override;
+  bool ItemChecked(StringView control, int index) override;
+  void SetItemChecked(StringView control, int index, bool checked) override;
+  int Position(StringView control) override;
+  void SetPosition(StringView control, int position) override;
+  int32_t Color(StringView control) override;
+  void SetColor(StringView control, int32_t color) override;
+  TDialogFont Font(StringView control) override;
+  void SetFont(StringView control, const TDialogFont& font) override;
+  bool Visible(StringView control) override;
+  void SetVisible(StringView control, bool visible) override;
+  void SetEnabled(StringView control, bool enabled) override;
+  void SetCaption(StringView control, const String& caption) override;
+  void SetHint(StringView control, const String& hint) override;
+  void RunChangeHandler(StringView control) override;
+
+ private:
+  TSetupForm& form_;
+  TSetupValues& values_;
+};
+
+}  // namespace qx

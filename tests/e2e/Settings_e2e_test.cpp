@@ -1,0 +1,153 @@
+// The settings dialog in the real program: opened with the dash command, a
+// setting changed with the mouse, the dialog closed with Esc, and the value
+// in the settings file and in effect.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+
+namespace {
+
+void MouseClick(int x, int y) {
+  for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &in, sizeof in);
+    ::Sleep(60);
+  }
+}
+
+struct FindChild {
+  const wchar_t* cls;
+  std::wstring text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChildProc(HWND w, LPARAM lp) {
+  auto* f = reinterpret_cast<FindChild*>(lp);
+  wchar_t cls[64] = {};
+  ::GetClassNameW(w, cls, 64);
+  if (_wcsicmp(cls, f->cls) == 0 && (f->text.empty() || WindowText(w) == f->text) && ::IsWindowVisible(w)) {
+    f->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible child of class cls (with that text, when given) anywhere under parent.
+HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text = {}) {
+  FindChild f{cls, text};
+  ::EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+class SettingsE2e : public testing::Test {
+ protected:
+  // A keyword gives the empty line a list, which tells that start-up is over.
+  void Start(const std::string& setup) {
+    p_ = std::make_unique<LauncherProcess>("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
+    ASSERT_NE(edit_, nullptr);
+  }
+  HWND OpenDialog(const std::wstring& command) {
+    if (!TypeText(edit_, command) || !PressKey(VK_RETURN)) return nullptr;
+    return p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  }
+  void TearDown() override {
+    if (p_) p_->Stop();
+  }
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+// "-s" opens the dialog on its settings pages; a click on a box changes the
+// setting, Esc closes the dialog, and the settings file holds the new value.
+TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
+  Start("[Setup]\r\nhide=0\r\nstayontop=0\r\ntrayicon=1\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  SaveScreenshot("settings-general");
+
+  HWND box = Child(dialog, L"Button", L"Show tray icon while hidden.");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  RECT r{};
+  ::GetWindowRect(box, &r);
+  MouseClick(r.left + 7, (r.top + r.bottom) / 2);
+  EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000));
+
+  // The key closes the dialog, and the control it went to with it.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
+  // The bridge writes the file as soon as the dialog has closed.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, 5000))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// Every settings page opens (one screenshot each), and the "About" tab
+// names the program and its build.
+TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
+  Start("[Setup]\r\nhide=0\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+
+  // The inner tabs are the ones under "Settings"; arrows move between them.
+  HWND outer = Child(dialog, L"SysTabControl32");
+  ASSERT_NE(outer, nullptr);
+  std::vector<HWND> tabs;
+  struct Collect {
+    std::vector<HWND>* out;
+  } c{&tabs};
+  ::EnumChildWindows(
+      dialog,
+      [](HWND w, LPARAM lp) -> BOOL {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(w, cls, 64);
+        if (_wcsicmp(cls, L"SysTabControl32") == 0) reinterpret_cast<Collect*>(lp)->out->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&c));
+  ASSERT_EQ(tabs.size(), 2u);
+  HWND inner = tabs[0] == outer ? tabs[1] : tabs[0];
+  const int pages = static_cast<int>(::SendMessageW(inner, TCM_GETITEMCOUNT, 0, 0));
+  EXPECT_EQ(pages, 9);
+  ASSERT_TRUE(FocusWindow(inner));
+  for (int i = 0; i < pages; ++i) {
+    EXPECT_EQ(::SendMessageW(inner, TCM_GETCURSEL, 0, 0), i);
+    SaveScreenshot("settings-page-" + std::to_string(i + 1));
+    ASSERT_TRUE(PressKey(VK_RIGHT));
+  }
+
+  ASSERT_TRUE(FocusWindow(outer));
+  ASSERT_TRUE(PressKey(VK_RIGHT));  // "About"
+  HWND memo = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    memo = Child(dialog, L"Edit");
+    return memo && WindowText(memo).rfind(L"Quorelix ", 0) == 0;
+  }));
+  if (memo) {
+    const std::wstring about = WindowText(memo);
+    EXPECT_NE(about.find(L" 64-bit"), std::wstring::npos) << Utf8(about);
+    EXPECT_NE(about.find(L"(Build date: 18Oct2026)"), std::wstring::npos) << Utf8(about);
+  }
+  SaveScreenshot("settings-about");
+}
+
+}  // namespace

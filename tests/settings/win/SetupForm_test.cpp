@@ -1,0 +1,110 @@
+#include "settings/win/SetupForm.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "common/WinTest.h"
+
+#include "launcher/Completion.h"
+#include "settings/win/SetupPages_win.h"
+#include "store/Exclude.h"
+#include "ui/ComboBox.h"
+#include "ui/TrackBar.h"
+#include "ui/WinText.h"
+
+using namespace qx;
+
+namespace {
+
+struct Host : SetupFormHost, SettingsBridgeHost {
+  std::vector<TSetupLink> links;
+  void OpenLink(TSetupLink link) override { links.push_back(link); }
+  int MonitorCount() override { return 1; }
+  std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
+  void ResetStartPage(bool) override {}
+  void SetHelpShortcut(bool) override {}
+  void SetMenuChecks(bool, bool, bool) override {}
+};
+
+class SetupFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(form.CreateDialogWindow(nullptr, 0)); }
+  void TearDown() override {
+    SetExcludeItems({});
+    SourceOrders = {};
+  }
+  Host host;
+  TSetupForm form{host};
+};
+
+// A setting whose control is missing would be taken back as "off" or empty
+// when the dialog closes: every bound key needs its control on a page.
+TEST_F(SetupFormTest, EveryBoundSettingHasItsControl) {
+  for (const TSettingControl& row : SettingsControls()) {
+    SCOPED_TRACE(ToUtf8(row.key));
+    if (row.kind == TControlKind::FontDialog) {
+      EXPECT_TRUE(form.Values().fonts.count(row.control));
+    } else if (row.kind == TControlKind::ColorButton) {
+      EXPECT_TRUE(form.Values().colors.count(row.control));
+    } else {
+      EXPECT_NE(form.Control(row.control), nullptr) << ToUtf8(row.control);
+    }
+  }
+}
+
+// The real controls hold what the bridge puts into them: every bound key,
+// changed to a value its control can show, comes back unchanged.
+TEST_F(SetupFormTest, EveryBoundSettingSurvivesTheRealControls) {
+  TSettings changed;
+  for (const TSettingControl& row : SettingsControls()) {
+    if (row.flags & TSettingControl::kNotTaken || row.conversion == TBridgeConversion::SkinName) continue;
+    if (auto* b = std::get_if<bool TSettings::*>(&row.member)) changed.**b = !(changed.**b);
+    if (auto* i = std::get_if<int32_t TSettings::*>(&row.member)) {
+      int32_t& v = changed.**i;
+      if (auto* combo = form.ControlAs<TComboBox>(row.control); combo && row.conversion == TBridgeConversion::Plain)
+        v = combo->Count() > 1 ? (v + 1) % combo->Count() : v;
+      else if (auto* bar = form.ControlAs<TTrackBar>(row.control))
+        v = v > bar->Min() ? v - 1 : v + 1;
+      else if (row.conversion == TBridgeConversion::Center)
+        v = 2;
+      else if (row.conversion == TBridgeConversion::Plain || row.conversion == TBridgeConversion::Number ||
+               row.conversion == TBridgeConversion::TrimmedNumber ||
+               row.conversion == TBridgeConversion::ClipboardHours)
+        v = v > 1 ? v - 1 : v + 1;
+    }
+    if (auto* t = std::get_if<String TSettings::*>(&row.member)) {
+      if (row.conversion == TBridgeConversion::SourceOrder)
+        changed.**t = u"\"Indexed items\",\"File system\",Keywords,History";
+      else if (row.conversion == TBridgeConversion::Plain || row.conversion == TBridgeConversion::Trimmed)
+        changed.**t = u"value " + String(row.key);
+    }
+  }
+  TSetupControls controls(form);
+  SetSettings(changed, controls, host);
+  TSettings taken;
+  GrabSettings(controls, taken, host);
+  for (const TSettingControl& row : SettingsControls()) {
+    if (row.flags & TSettingControl::kNotTaken || row.conversion == TBridgeConversion::SkinName) continue;
+    SCOPED_TRACE(ToUtf8(row.key));
+    std::visit(
+        [&](auto p) {
+          if constexpr (!std::is_same_v<decltype(p), std::monostate>) EXPECT_TRUE(taken.*p == changed.*p);
+        },
+        row.member);
+  }
+}
+
+// The About page's buttons open the maker's pages; a button whose work is not
+// there yet is still answered (by a message), never silently ignored.
+TEST_F(SetupFormTest, AboutButtonsOpenTheMakersPages) {
+  for (const char16_t* name : {u"Button6", u"OpenWeb", u"Button7"}) {
+    auto* button = form.ControlAs<TButton>(name);
+    ASSERT_NE(button, nullptr) << ToUtf8(name);
+    button->Click();
+  }
+  EXPECT_EQ(host.links,
+            (std::vector<TSetupLink>{TSetupLink::CheckVersion, TSetupLink::WebSite, TSetupLink::Documentation}));
+}
+
+}  // namespace
