@@ -1,11 +1,16 @@
 #include "launcher/win/SettingsHost_win.h"
 
+#include "cmdwindow/win/CmdForm.h"
 #include "engine/Report.h"
+#include "engine/win/Report_win.h"
+#include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "store/GlobalLists.h"
+#include "store/SettingsFile.h"
 #include "support/Messages.h"
+#include "ui/InputBox.h"
 #include "ui/Dpi.h"
 #include "ui/WinText.h"
 
@@ -57,6 +62,9 @@ void TSettingsHost::OpenLink(TSetupLink link) {
     case TSetupLink::WebSite: pages.WebSite(); break;
     case TSetupLink::Documentation: pages.OpenHelp(u""); break;
     case TSetupLink::SettingsHelp: pages.OpenSettingsHelp(u""); break;
+    case TSetupLink::ParamHelp: pages.OpenHelp(u"#param"); break;
+    case TSetupLink::BrowserCommandsHelp: pages.OpenHelp(u"#internalbrowser"); break;
+    case TSetupLink::BrowserBuilding: opener.OpenPage(MakerPageUrl(u"/internalbrowser"), Settings.dontwait); break;
   }
 }
 
@@ -71,5 +79,66 @@ void TSettingsHost::ResetStartPage(bool) {}
 // The menus take their shortcut texts and check marks from the settings as they open.
 void TSettingsHost::SetHelpShortcut(bool) {}
 void TSettingsHost::SetMenuChecks(bool, bool, bool) {}
+
+// --- While the dialog is open ---------------------------------------------------
+
+namespace {
+HWND DialogOwner(HWND fallback) { return SetupForm && SetupForm->HandleAllocated() ? SetupForm->Handle() : fallback; }
+}  // namespace
+
+bool TSettingsHost::RegisterMainHotkey(int modifiers, int key) {
+  form_.lifecycle_->UnregisterMainHotkey();
+  return form_.lifecycle_->RegisterMainHotkey(modifiers, key);
+}
+
+void TSettingsHost::StopKeyboardHooks() { form_.lifecycle_->StopAllHooks(); }
+
+void TSettingsHost::StartKeyboardHook(int mode, int twiceTimeMs) { form_.lifecycle_->StartHook(mode, twiceTimeMs); }
+
+void TSettingsHost::SetStartWithWindows(bool on) {
+  TRegistryRunKey key;
+  RegStartUp(on, ModuleFilePath(), key);
+}
+
+void TSettingsHost::SetSendToShortcut(bool on) { SetProgramShortcut(on, String(kApplicationTitle)); }
+
+void TSettingsHost::SetClipboardSniffer(bool on) {
+  if (on) form_.clipViewer_.Join(form_.Handle());
+  else if (form_.clipViewer_.InChain()) form_.clipViewer_.Leave();
+}
+
+void TSettingsHost::ClearClipboardHistory() { form_.host_->ClearClipboardHistory(); }
+
+void TSettingsHost::ResetSettingsToDefaults() {
+  const TSaveResult saved = WriteSettings(true);
+  if (!saved.ok() && saved.firstFailure) Inform(saved.message);
+  ReadSettings(true, TSettingsReadUi{[](const String&, const String&) { return TRecoveryChoice::Ignore; },
+                                     [](const String&) {}});
+}
+
+void TSettingsHost::ApplyDesign() { form_.View().SetDesign(u"", false, true, u""); }
+
+bool TSettingsHost::CommandWindowExists() { return form_.CommandWindowExists(); }
+
+std::optional<String> TSettingsHost::ChoosePinFile() {
+  if (!form_.CommandWindowExists()) return std::nullopt;
+  return CmdForm->ChoosePinFile();
+}
+
+void TSettingsHost::ShowPinImage(const String& previousFile) {
+  if (form_.CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
+}
+
+bool TSettingsHost::Confirm(const String& question) { return SetupConfirm(DialogOwner(form_.Handle()), question); }
+
+void TSettingsHost::Inform(const String& text) { SetupInform(DialogOwner(form_.Handle()), text); }
+
+std::optional<String> TSettingsHost::AskText(const String& caption, const String& prompt, const String& value) {
+  return InputBox(DialogOwner(form_.Handle()), caption, prompt, value);
+}
+
+std::optional<String> TSettingsHost::PickFile(const String& filter) {
+  return SetupPickFile(DialogOwner(form_.Handle()), filter);
+}
 
 }  // namespace qx

@@ -28,6 +28,23 @@ class TSettingsHost final : public SettingsDialogHost {
   void SetHelpShortcut(bool shiftF1) override;
   void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;
 
+  bool RegisterMainHotkey(int modifiers, int key) override;
+  void StopKeyboardHooks() override;
+  void StartKeyboardHook(int mode, int twiceTimeMs) override;
+  void SetStartWithWindows(bool on) override;
+  void SetSendToShortcut(bool on) override;
+  void SetClipboardSniffer(bool on) override;
+  void ClearClipboardHistory() override;
+  void ResetSettingsToDefaults() override;
+  void ApplyDesign() override;
+  bool CommandWindowExists() override;
+  std::optional<String> ChoosePinFile() override;
+  void ShowPinImage(const String& previousFile) override;
+  bool Confirm(const String& question) override;
+  void Inform(const String& text) override;
+  std::optional<String> AskText(const String& caption, const String& prompt, const String& value) override;
+  std::optional<String> PickFile(const String& filter) override;
+
  private:
   TMainForm& form_;
 };

@@ -73,6 +73,7 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     return;
   }
   form.Restore(SetupGeometryMemory().Restore());
+  WireSetupHandlers(form, host, host);
   if (TEdit* about = form.AboutMemo()) about->SetText(AboutText(host.VersionText(), host.ScaledBuild(), QX_BITS == 32));
   if (auto* autoIndex = form.ControlAs<TComboBox>(u"AutoIndexComboBox")) {
     StringList items = autoIndex->Items();

@@ -34,7 +34,15 @@ struct TSetupValues {
 };
 
 // The pages of the maker's site the dialog's buttons open.
-enum class TSetupLink { CheckVersion, WebSite, Documentation, SettingsHelp };
+enum class TSetupLink {
+  CheckVersion,
+  WebSite,
+  Documentation,
+  SettingsHelp,
+  ParamHelp,            // the documentation on commands and parameters
+  BrowserCommandsHelp,  // the documentation on the internal browser's commands
+  BrowserBuilding,      // the page on building for and connecting with the internal browser
+};
 
 // What the dialog asks of the running program.
 struct SetupFormHost {
