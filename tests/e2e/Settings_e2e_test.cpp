@@ -45,6 +45,13 @@ BOOL CALLBACK FindChildProc(HWND w, LPARAM lp) {
   return TRUE;
 }
 
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 // A visible child of class cls (with that text, when given) anywhere under parent.
 HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text = {}) {
   FindChild f{cls, text};
@@ -148,6 +155,43 @@ TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
     EXPECT_NE(about.find(L"(Build date: 18Oct2026)"), std::wstring::npos) << Utf8(about);
   }
   SaveScreenshot("settings-about");
+}
+
+// A key pressed in the hotkey box is the main hotkey at once, with the
+// modifiers checked beside it (Windows and Shift here); Esc there is a key
+// too and leaves the dialog open. The settings file holds the new keys.
+TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
+  Start("[Setup]\r\nhide=1\r\nhotkey=90\r\nhotkeyadd=12\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+
+  HWND box = Child(dialog, L"Edit", L"Z");
+  ASSERT_NE(box, nullptr);
+  RECT r{};
+  ::GetWindowRect(box, &r);
+  MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == box; }, 3000));
+
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  ::Sleep(300);
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+  ASSERT_TRUE(PressKey('Q'));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(box) == L"Q"; }, 3000)) << Utf8(WindowText(box));
+  SaveScreenshot("settings-hotkey");
+
+  // Tab leaves the box; Esc then closes the dialog.
+  ASSERT_TRUE(PressKey(VK_TAB));
+  PressKey(VK_ESCAPE);  // the window it went to is gone before it could answer
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+        return ini.find("\r\nhotkey=81\r\n") != std::string::npos &&
+               ini.find("\r\nhotkeyadd=12\r\n") != std::string::npos;
+      },
+      5000))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
 }  // namespace
