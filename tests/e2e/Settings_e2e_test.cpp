@@ -91,6 +91,13 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   MouseClick(r.left + 7, (r.top + r.bottom) / 2);
   EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000));
 
+  // A request to end the program while the dialog is open is dropped.
+  EXPECT_EQ(p_->RunSecond(L"-exit"), 0);
+  ::Sleep(500);
+  EXPECT_TRUE(p_->Running());
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+
+  ASSERT_TRUE(FocusWindow(box));
   // The key closes the dialog, and the control it went to with it.
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
