@@ -72,4 +72,20 @@ void TSettingsHost::ResetStartPage(bool) {}
 void TSettingsHost::SetHelpShortcut(bool) {}
 void TSettingsHost::SetMenuChecks(bool, bool, bool) {}
 
+void TSettingsHost::StartIndexRefresh(bool force) {
+  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+}
+
+bool TSettingsHost::IndexWorkerRunning() {
+  return form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
+}
+
+TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<bool>& stop) {
+  TScanSettings settings;
+  settings.indexmode = Settings.indexmode;
+  settings.includehidden = Settings.includehidden;
+  settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
+  return RunTestScan(row, settings, TIndexPorts{form_.scanPort_, form_.indexSystem_, &PassesScanExcludeList}, stop);
+}
+
 }  // namespace qx

@@ -79,11 +79,10 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     for (String& item : items) item = ReplaceAll(item, u"XX", IntToStr(Settings.indexidle));
     autoIndex->SetItems(items);
   }
-  if (TControl* label = form.Control(u"IndexLabel"))
-    label->SetText(IndexList ? u"Indexed items: " + IntToStr(int64_t(IndexList->Count())) : String(u"Indexed items: None"));
-
   TSetupControls controls(form);
   SetSettings(Settings, controls, host);
+  TIndexingPage indexing(form, host);
+  indexing.Open();
 
   const TOpeningPlan plan = PlanFor(opening);
   form.Pages().SetActivePageIndex(plan.page);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "settings/SettingsBridge.h"
+#include "settings/win/IndexingPage_win.h"
 #include "settings/win/SetupForm.h"
 
 namespace qx {
@@ -19,7 +20,7 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupFormHost, SettingsBridgeHost {
+struct SettingsDialogHost : SetupFormHost, SettingsBridgeHost, IndexingPageHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   virtual void LeaveTopmost() = 0;
