@@ -59,6 +59,34 @@ HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text = {}) {
   return f.found;
 }
 
+// The dialog's two tab controls: the outer one ("Keywords", "Settings", ...)
+// and the settings pages under "Settings".
+struct Tabs {
+  HWND outer = nullptr;
+  HWND inner = nullptr;
+};
+Tabs TabsOf(HWND dialog) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(
+      dialog,
+      [](HWND w, LPARAM lp) -> BOOL {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(w, cls, 64);
+        if (_wcsicmp(cls, L"SysTabControl32") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  Tabs t;
+  for (HWND w : found) (::GetParent(::GetParent(w)) == dialog || ::GetParent(w) == dialog ? t.outer : t.inner) = w;
+  return t;
+}
+
+void ClickCentre(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 class SettingsE2e : public testing::Test {
  protected:
   // A keyword gives the empty line a list, which tells that start-up is over.
@@ -98,6 +126,13 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   MouseClick(r.left + 7, (r.top + r.bottom) / 2);
   EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000));
 
+  // A request to end the program while the dialog is open is dropped.
+  EXPECT_EQ(p_->RunSecond(L"-exit"), 0);
+  ::Sleep(500);
+  EXPECT_TRUE(p_->Running());
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+
+  ASSERT_TRUE(FocusWindow(box));
   // The key closes the dialog, and the control it went to with it.
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
@@ -189,6 +224,43 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
         const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
         return ini.find("\r\nhotkey=81\r\n") != std::string::npos &&
                ini.find("\r\nhotkeyadd=12\r\n") != std::string::npos;
+      },
+      5000))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// The indexing page adds a folder through the index-folder dialog; the
+// folder reaches the settings file when the settings dialog closes.
+TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
+  Start("[Setup]\r\nhide=0\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  const Tabs tabs = TabsOf(dialog);
+  ASSERT_NE(tabs.inner, nullptr);
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_RIGHT));  // "Indexing & cache"
+  EXPECT_EQ(::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0), 4);
+  HWND add = Child(dialog, L"Button", L"Add");
+  ASSERT_NE(add, nullptr);
+  ClickCentre(add);
+  HWND item = p_->WaitForWindow(L"TIndexItemForm", nullptr, 5000);
+  ASSERT_NE(item, nullptr);
+  HWND path = Child(item, L"Edit", L"New path");
+  ASSERT_NE(path, nullptr);
+  ASSERT_TRUE(FocusWindow(path));
+  ::SendMessageW(path, EM_SETSEL, 0, -1);
+  ASSERT_TRUE(TypeText(path, L"C:\\zqxfolder"));
+  SaveScreenshot("settings-index-folder");
+  ClickCentre(Child(item, L"Button", L"OK"));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(item) || !::IsWindow(item); }, 5000));
+  SaveScreenshot("settings-indexing");
+
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ReadAll(p_->Folder() / L"quorelix.ini").find("scandirs=\"C:\\zqxfolder\",\"lnk\",\"0\"|") !=
+               std::string::npos;
       },
       5000))
       << ReadAll(p_->Folder() / L"quorelix.ini");

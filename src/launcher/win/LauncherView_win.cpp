@@ -7,6 +7,7 @@
 #include "cmdwindow/win/AlphaForm.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
+#include "settings/win/SetupForm.h"
 #include "support/Messages.h"
 #include "launcher/SkinPackage.h"
 #include "launcher/ShowHideRules.h"
@@ -232,7 +233,7 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   }
 
   // 3. The skin itself; an error counts as a reading without picture.
-  TSkinReadContext ctx{Settings, SkinState, *this, ExeFolder, scaled, false, resizing};
+  TSkinReadContext ctx{Settings, SkinState, *this, ExeFolder, scaled, SetupForm != nullptr, resizing};
   try {
     if (!newskin.empty()) pictureLoaded_ = ReadSkinFile(newskin, true, skinLayout_, ctx);
     else if (!Settings.skinname.empty()) pictureLoaded_ = ReadSkinFile(Settings.skinname, false, skinLayout_, ctx);

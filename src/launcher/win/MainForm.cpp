@@ -7,6 +7,7 @@
 #include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
+#include "settings/win/SetupForm.h"
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/DesignDraw_win.h"
@@ -535,7 +536,7 @@ void TMainForm::AppActivate() {
 }
 
 void TMainForm::AppDeactivate() {
-  if (flags_.AppClosing || !flags_.StartupDone) return;
+  if (flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
   focusTargetAfterShow_ = 0;
   if (!deactivations_.Accept(::GetTickCount64())) return;
   view_->SetBlend(false);

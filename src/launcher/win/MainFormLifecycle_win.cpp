@@ -1,5 +1,7 @@
 #include "launcher/win/MainFormLifecycle_win.h"
 
+#include "settings/win/SetupForm.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -232,5 +234,7 @@ void TMainFormLifecycle::Terminate() {
   form_.DestroyHandle();
   Application().Terminate(0);
 }
+
+bool TMainFormLifecycle::SettingsDialogExists() { return SetupForm != nullptr; }
 
 }  // namespace qx

@@ -59,7 +59,7 @@ class TMainFormLifecycle : public LifecyclePort {
   void EnableAlarmTimer() override;
   void OfferSendToWord() override;
 
-  bool SettingsDialogExists() override { return false; }
+  bool SettingsDialogExists() override;
   void CancelUwpRefresh() override;
   void StopTimers() override;
   bool WaitForWorkers() override;

@@ -141,4 +141,20 @@ std::optional<String> TSettingsHost::PickFile(const String& filter) {
   return SetupPickFile(DialogOwner(form_.Handle()), filter);
 }
 
+void TSettingsHost::StartIndexRefresh(bool force) {
+  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+}
+
+bool TSettingsHost::IndexWorkerRunning() {
+  return form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
+}
+
+TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<bool>& stop) {
+  TScanSettings settings;
+  settings.indexmode = Settings.indexmode;
+  settings.includehidden = Settings.includehidden;
+  settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
+  return RunTestScan(row, settings, TIndexPorts{form_.scanPort_, form_.indexSystem_, &PassesScanExcludeList}, stop);
+}
+
 }  // namespace qx

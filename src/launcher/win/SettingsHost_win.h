@@ -27,6 +27,9 @@ class TSettingsHost final : public SettingsDialogHost {
   void ResetStartPage(bool endBrowser) override;
   void SetHelpShortcut(bool shiftF1) override;
   void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;
+  void StartIndexRefresh(bool force) override;
+  bool IndexWorkerRunning() override;
+  TTestScanResult TestScan(const TScanRow& row, const std::atomic<bool>& stop) override;
 
   bool RegisterMainHotkey(int modifiers, int key) override;
   void StopKeyboardHooks() override;

@@ -67,35 +67,38 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     ::SetForegroundWindow(SetupForm->Handle());
     return;
   }
-  TSetupForm form(host);
-  if (!form.CreateDialogWindow(host.OwnerWindow(), Settings.darkmode)) {
-    host.AfterSettingsDialog(false);
-    return;
-  }
-  form.Restore(SetupGeometryMemory().Restore());
-  WireSetupHandlers(form, host, host);
-  if (TEdit* about = form.AboutMemo()) about->SetText(AboutText(host.VersionText(), host.ScaledBuild(), QX_BITS == 32));
-  if (auto* autoIndex = form.ControlAs<TComboBox>(u"AutoIndexComboBox")) {
-    StringList items = autoIndex->Items();
-    for (String& item : items) item = ReplaceAll(item, u"XX", IntToStr(Settings.indexidle));
-    autoIndex->SetItems(items);
-  }
-  if (TControl* label = form.Control(u"IndexLabel"))
-    label->SetText(IndexList ? u"Indexed items: " + IntToStr(int64_t(IndexList->Count())) : String(u"Indexed items: None"));
-
-  TSetupControls controls(form);
-  SetSettings(Settings, controls, host);
-
-  const TOpeningPlan plan = PlanFor(opening);
-  form.Pages().SetActivePageIndex(plan.page);
-  if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
-  if (plan.unavailable) host.Unavailable(*plan.unavailable);
-
   const int32_t center = Settings.center;
-  const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
-  GrabSettings(controls, Settings, host);
-  SetupGeometryMemory().Remember(closed);
-  form.DestroyHandle();
+  {
+    // The dialog is gone (and no longer counts as open) before the main
+    // window's steps run.
+    TSetupForm form(host);
+    if (!form.CreateDialogWindow(host.OwnerWindow(), Settings.darkmode)) {
+      host.AfterSettingsDialog(false);
+      return;
+    }
+    form.Restore(SetupGeometryMemory().Restore());
+    WireSetupHandlers(form, host, host);
+    if (TEdit* about = form.AboutMemo())
+      about->SetText(AboutText(host.VersionText(), host.ScaledBuild(), QX_BITS == 32));
+    if (auto* autoIndex = form.ControlAs<TComboBox>(u"AutoIndexComboBox")) {
+      StringList items = autoIndex->Items();
+      for (String& item : items) item = ReplaceAll(item, u"XX", IntToStr(Settings.indexidle));
+      autoIndex->SetItems(items);
+    }
+    TSetupControls controls(form);
+    SetSettings(Settings, controls, host);
+    TIndexingPage indexing(form, host);
+    indexing.Open();
+
+    const TOpeningPlan plan = PlanFor(opening);
+    form.Pages().SetActivePageIndex(plan.page);
+    if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
+    if (plan.unavailable) host.Unavailable(*plan.unavailable);
+
+    const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+    GrabSettings(controls, Settings, host);
+    SetupGeometryMemory().Remember(closed);
+  }
   host.AfterSettingsDialog(Settings.center != center);
 }
 

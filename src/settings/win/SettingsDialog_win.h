@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "settings/SettingsBridge.h"
+#include "settings/win/IndexingPage_win.h"
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
 
@@ -20,7 +21,7 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost {
+struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   virtual void LeaveTopmost() = 0;

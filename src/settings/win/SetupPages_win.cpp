@@ -40,7 +40,24 @@ int S(int v) { return ScaleDpi(v); }
 class TGroupFrame final : public TControl {
  protected:
   const wchar_t* ClassName() const override { return L"BUTTON"; }
-  DWORD KindStyle() const override { return BS_GROUPBOX; }
+  DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
+  // Beneath the controls laid over it.
+  void AfterCreate() override {
+    ::SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  // The page does not paint under its children, and the system's frame leaves
+  // its inside alone: the frame fills it in the page's colour.
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
+    if (msg != WM_ERASEBKGND) return false;
+    HDC dc = reinterpret_cast<HDC>(wp);
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(::GetParent(Handle()), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(Handle())));
+    RECT r{};
+    ::GetClientRect(Handle(), &r);
+    ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    result = 1;
+    return true;
+  }
 };
 
 // A panel shown or hidden as a whole.
@@ -118,12 +135,22 @@ class TPagePlacer {
     if (!buddy || (row.kind != K::Button && row.kind != K::FontButton && row.kind != K::ColorButton)) return false;
     const RECT b = buddy->BoundsRect();
     int& stacked = besides_[String(row.buddy)];
-    const bool tall = b.bottom - b.top > S(kRowHeight) + S(kGap);
-    const int x = b.right + S(kGap);
-    const int y = tall ? b.top + stacked * (S(kRowHeight) + S(kGap)) : b.top;
-    const int stepX = tall ? 0 : stacked * (S(kButtonWidth) + S(kGap));
     auto button = std::make_unique<TButton>();
-    TButton& kept = Make(row, std::move(button), x + stepX, y, S(kButtonWidth), S(kRowHeight));
+    const int bw = S(kButtonWidth), bh = S(kRowHeight);
+    if (b.right + S(kGap) + bw > width_ - S(kMargin)) {
+      // No room beside a full-width control: the buttons form a row below it.
+      if (stacked == 0) y_ += bh + S(kGap);
+      const int x = b.left + stacked * (bw + S(kGap));
+      TButton& kept = Make(row, std::move(button), x, y_ - bh - S(kGap), bw, bh);
+      kept.SetText(row.caption);
+      ++stacked;
+      return true;
+    }
+    const bool tall = b.bottom - b.top > bh + S(kGap);
+    const int x = b.right + S(kGap);
+    const int y = tall ? b.top + stacked * (bh + S(kGap)) : b.top;
+    const int stepX = tall ? 0 : stacked * (bw + S(kGap));
+    TButton& kept = Make(row, std::move(button), x + stepX, y, bw, bh);
     kept.SetText(row.caption);
     ++stacked;
     return true;
