@@ -24,6 +24,14 @@ struct TSkinTypeChoice {
 // The user chose item chosen while remembered was shown when the box got focus.
 TSkinTypeChoice ChooseSkinType(int chosen, int remembered, bool scaledBuild);
 
+// --- Skin name -------------------------------------------------------------------------
+// The skin name field's hint: "Skin name: " and the file's bare name; empty
+// without a skin.
+String SkinNameHint(StringView skinFile);
+// Where the open dialog starts: the current skin's folder when it exists,
+// else the program's "skins" folder when that exists, else nowhere (empty).
+String SkinDialogFolder(const String& skinName, const String& exeFolder);
+
 // --- Saving a skin ------------------------------------------------------------------------
 inline constexpr int kVisualSaveGroupCount = 8;
 inline constexpr std::array<const char16_t*, kVisualSaveGroupCount> kVisualSaveGroups = {

@@ -27,6 +27,13 @@ class TSettingsHost final : public SettingsDialogHost {
   void ResetStartPage(bool endBrowser) override;
   void SetHelpShortcut(bool shiftF1) override;
   void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;
+  // The visual page (VisualHost_win.cpp).
+  void PreviewDesign() override;
+  void SetBlend(bool active) override;
+  void ApplyNewSkin(const String& file) override;
+  uint32_t ListTextColor() override;
+  void ClearList() override;
+  bool DownloadFile(const String& url, const String& file) override;
 
  private:
   TMainForm& form_;
