@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "launcher/Completion.h"
+#include "settings/VisualSkin.h"
 #include "store/Exclude.h"
 #include "support/tools.h"
 
@@ -209,14 +210,6 @@ String OrderCommaText(const StringList& items) {
   return out;
 }
 
-// The file name of a path without folder and extension.
-String BareFileName(StringView path) {
-  const size_t slash = path.find_last_of(u"\\/:");
-  StringView name = slash == StringView::npos ? path : path.substr(slash + 1);
-  if (const size_t dot = name.rfind(u'.'); dot != StringView::npos) name = name.substr(0, dot);
-  return String(name);
-}
-
 template <class T>
 T& Field(TSettings& s, const TSettingControl& row) {
   const auto* m = std::get_if<T TSettings::*>(&row.member);
@@ -290,7 +283,7 @@ void Show(const TSettings& s, const TSettingControl& row, SettingsControlsPort& 
     case C::SkinName: {
       const String& path = Field<String>(s, row);
       d.SetText(control, path);
-      d.SetHint(control, path.empty() ? String() : u"Skin name: " + BareFileName(path));
+      d.SetHint(control, SkinNameHint(path));
       break;
     }
     case C::NotesSizePos: d.SetChecked(control, !Field<String>(s, row).empty()); break;

@@ -47,6 +47,13 @@ class TSettingsHost final : public SettingsDialogHost {
   void Inform(const String& text) override;
   std::optional<String> AskText(const String& caption, const String& prompt, const String& value) override;
   std::optional<String> PickFile(const String& filter) override;
+  // The visual page (VisualHost_win.cpp).
+  void PreviewDesign() override;
+  void SetBlend(bool active) override;
+  void ApplyNewSkin(const String& file) override;
+  uint32_t ListTextColor() override;
+  void ClearList() override;
+  bool DownloadFile(const String& url, const String& file) override;
 
  private:
   TMainForm& form_;

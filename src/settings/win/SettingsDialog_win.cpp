@@ -16,13 +16,25 @@ constexpr int kSettingsPage = 1;
 constexpr int kAboutPage = 2;
 constexpr int kVisualPage = 3;
 
+// What the skin page does for a skin request before the dialog shows.
+enum class TVisualTask { None, ListWizard, OpenSkin, LoadSkin };
+
 // The page a task opens on; the importer's tasks need the keyword page,
 // which is not there yet.
 struct TOpeningPlan {
   int page = kKeywordsPage;
   int settingsPage = -1;         // an inner page to show, -1 keeps the remembered one
   std::optional<String> unavailable;  // the task the dialog cannot do yet
+  TVisualTask visual = TVisualTask::None;
+  bool show = true;  // false: the task is all, the dialog is not shown
 };
+
+// The words of a skin request that ask for the open dialog.
+bool IsOpenSkinWord(StringView p) {
+  for (const char16_t* word : {u"l", u"lo", u"load", u"o", u"op", u"open"})
+    if (SameText(p, word)) return true;
+  return false;
+}
 
 TOpeningPlan PlanFor(const TSettingsOpening& o) {
   TOpeningPlan plan;
@@ -30,9 +42,17 @@ TOpeningPlan PlanFor(const TSettingsOpening& o) {
     if (o.task == u"skin") {
       plan.page = kSettingsPage;
       plan.settingsPage = kVisualPage;
-      const String p = LowerCase(Trim(o.param));
-      if (p == u"list" || p == u"li") plan.unavailable = u"The list appearance wizard";
-      else if (!p.empty()) plan.unavailable = u"Loading a skin from the dialog";
+      const String p = Trim(o.param);
+      if (p.empty()) return plan;
+      plan.show = false;
+      if (SameText(p, u"list") || SameText(p, u"li")) {
+        plan.visual = TVisualTask::ListWizard;
+      } else if (IsOpenSkinWord(p)) {
+        plan.visual = TVisualTask::OpenSkin;
+        plan.show = p == u"lo" || p == u"op";
+      } else {
+        plan.visual = TVisualTask::LoadSkin;
+      }
     } else if (o.task == u"importurl") {
       plan.unavailable = u"The keyword import";
     }
@@ -89,15 +109,25 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     SetSettings(Settings, controls, host);
     TIndexingPage indexing(form, host);
     indexing.Open();
+    TVisualPage visual(form, controls, host, host);
+    visual.Wire();
 
     const TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
     if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
     if (plan.unavailable) host.Unavailable(*plan.unavailable);
-
-    const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
-    GrabSettings(controls, Settings, host);
-    SetupGeometryMemory().Remember(closed);
+    switch (plan.visual) {
+      case TVisualTask::None: break;
+      case TVisualTask::ListWizard: visual.ListWizard(); break;
+      case TVisualTask::OpenSkin: visual.LoadSkin(u""); break;
+      case TVisualTask::LoadSkin: visual.LoadSkin(opening.param); break;
+    }
+    // A task that was all there was to do leaves the dialog unshown.
+    if (plan.show) {
+      const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+      GrabSettings(controls, Settings, host);
+      SetupGeometryMemory().Remember(closed);
+    }
   }
   host.AfterSettingsDialog(Settings.center != center);
 }

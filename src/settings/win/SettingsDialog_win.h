@@ -10,6 +10,7 @@
 #include "settings/win/IndexingPage_win.h"
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
+#include "settings/win/VisualPage_win.h"
 
 namespace qx {
 
@@ -21,13 +22,13 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost {
+struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
-  virtual void LeaveTopmost() = 0;
+  void LeaveTopmost() override = 0;
   // The program's version text ("major.minor.release.build").
   virtual String VersionText() = 0;
-  virtual bool ScaledBuild() = 0;
+  bool ScaledBuild() override = 0;
   // A task of the dialog that the program cannot do yet.
   virtual void Unavailable(const String& what) = 0;
   // After the dialog (also when it was not shown): the main window's steps.
