@@ -27,6 +27,8 @@ class TSettingsHost final : public SettingsDialogHost {
   void ResetStartPage(bool endBrowser) override;
   void SetHelpShortcut(bool shiftF1) override;
   void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;
+  TWizardRun WizardRun(bool isSettings) override;
+  void ApplyWizardDesign(const String& skin) override;
 
  private:
   TMainForm& form_;

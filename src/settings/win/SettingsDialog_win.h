@@ -8,6 +8,7 @@
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/SetupForm.h"
+#include "settings/win/WizardForm.h"
 
 namespace qx {
 
@@ -19,7 +20,7 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupFormHost, SettingsBridgeHost {
+struct SettingsDialogHost : SetupFormHost, SettingsBridgeHost, AppWizardHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   virtual void LeaveTopmost() = 0;
