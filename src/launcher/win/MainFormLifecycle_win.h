@@ -24,7 +24,7 @@ class TMainFormLifecycle : public LifecyclePort {
   void SetHintHidePause(int ms) override;
   void ParseScanDirsAndTags() override;
   void SetMenuShortcuts(bool, bool) override {}  // the menus take their shortcuts from the settings as they open
-  String OpenAppWizard() override { return {}; }  // no wizard yet
+  String OpenAppWizard() override;
   void SetDoubleBuffering(int drawmode) override;
   void HookApplicationEvents() override {}  // activation follows the window's own messages
   void SetMainPriority(int priority) override;

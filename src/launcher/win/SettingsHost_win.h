@@ -54,6 +54,8 @@ class TSettingsHost final : public SettingsDialogHost {
   uint32_t ListTextColor() override;
   void ClearList() override;
   bool DownloadFile(const String& url, const String& file) override;
+  TWizardRun WizardRun(bool isSettings) override;
+  void ApplyWizardDesign(const String& skin) override;
 
  private:
   TMainForm& form_;

@@ -1,6 +1,7 @@
 #include "settings/win/SettingsDialog_win.h"
 
 #include "settings/win/SetupPages_win.h"
+#include "settings/win/WizardButton_win.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
 #include "support/tools.h"
@@ -111,6 +112,7 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     indexing.Open();
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
+    WireWizardButton(form, controls, host);
 
     const TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);

@@ -11,6 +11,7 @@
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
 #include "settings/win/VisualPage_win.h"
+#include "settings/win/WizardForm.h"
 
 namespace qx {
 
@@ -22,7 +23,7 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost {
+struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost, AppWizardHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   void LeaveTopmost() override = 0;
