@@ -31,6 +31,9 @@ class TApplication {
   // one is running returns at once, so that a handler cannot start a second
   // run of itself from inside the pump.
   void ProcessMessages();
+  // Inside ProcessMessages: a message handled now runs nested in another
+  // handler, whose pump will not run again until that handler returns.
+  bool Pumping() const { return pumping_; }
 
   // Runs work to its end. Called on the main thread, the work runs on a worker
   // thread while the windows keep answering; stop is called (on the main

@@ -36,6 +36,9 @@ namespace {
 constexpr UINT_PTR kMultiCommandTimer = 0x4F00;
 constexpr UINT_PTR kAfterCommandTimer = 0x4E00;
 constexpr UINT_PTR kAlarmTimer = 0x4E01;
+// A close asked for inside a nested pump waits for the main loop.
+constexpr UINT_PTR kDeferredCloseTimer = 0x4E02;
+constexpr UINT kDeferredCloseMs = 20;
 // The one-shot pause after a command before a stored power or logoff
 // command runs, so that the command's own work can finish first.
 constexpr UINT kAfterCommandMs = 210;
@@ -535,6 +538,21 @@ void TMainForm::AppActivate() {
   ManageShowHide(true, false, kShowHideLockMs);
 }
 
+void TMainForm::CloseFromMainLoop() {
+  // The close waits for the workers, whose ends arrive as posted calls that a
+  // nested pump does not handle, and then frees the lists that the handler
+  // around the pump goes on using. Inside a pump it waits for the main loop.
+  if (!Application().Pumping()) {
+    RunFormClose(*lifecycle_, Settings, flags_);
+    return;
+  }
+  StartTimer(kDeferredCloseTimer, kDeferredCloseMs, [this] {
+    if (Application().Pumping()) return;
+    StopTimer(kDeferredCloseTimer);
+    RunFormClose(*lifecycle_, Settings, flags_);
+  });
+}
+
 void TMainForm::AppDeactivate() {
   if (flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
   focusTargetAfterShow_ = 0;
@@ -746,7 +764,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CLOSE:
-      RunFormClose(*lifecycle_, Settings, flags_);
+      CloseFromMainLoop();
       return 0;
     default:
       if (msg == TaskbarCreatedMessage() && tray_) tray_->TaskbarCreated(kApplicationTitle, Settings);

@@ -242,6 +242,8 @@ class TMainForm : public TForm,
   // The application gained or lost the activation.
   void AppActivate();
   void AppDeactivate();
+  // WM_CLOSE: the close runs from the main loop, never inside a nested pump.
+  void CloseFromMainLoop();
 
   OwnArguments own_;
   bool exitRequested_ = false;
