@@ -56,15 +56,6 @@ RECT Rect(const TBox& b) { return RECT{b.left, b.top, b.Right(), b.Bottom()}; }
 
 bool Contains(const TBox& b, POINT p) { return p.x >= b.left && p.x < b.Right() && p.y >= b.top && p.y < b.Bottom(); }
 
-int TextWidth(HFONT font, const String& text) {
-  HDC dc = ::GetDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  SIZE s{};
-  ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &s);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
-  return s.cx;
-}
 
 bool LooksLikeLocalPath(const String& s) {
   return (s.size() >= 3 && s[1] == u':' && (s[2] == u'\\' || s[2] == u'/')) || StartsText(u"\\\\", s);
@@ -84,7 +75,7 @@ class TLauncherView::TTitleHint : public TForm {
         !CreateHandle(L"TMyHintWindow", u"", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, owner, 0, 0,
                       0, 0))
       return false;
-    const int w = TextWidth(font, text) + 6;
+    const int w = MeasureText(nullptr, font, text) + 6;
     ::SetWindowPos(Handle(), HWND_TOPMOST, left, top, w, 14 + 2, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     ::InvalidateRect(Handle(), nullptr, TRUE);
     return true;
@@ -687,7 +678,7 @@ String TLauncherView::ShownTitle() const {
   const TBox tb = TitleBox();
   HFONT font = static_cast<HFONT>(titleFont_.get());
   return FitTitle(prefix, title_, LooksLikeLocalPath(title_), tb.width,
-                  [font](const String& t) { return TextWidth(font, t); });
+                  [font](const String& t) { return MeasureText(nullptr, font, t); });
 }
 
 void TLauncherView::DisplayTitle(bool show) {
@@ -775,7 +766,7 @@ void TLauncherView::ShowToast(TToast& toast, const String& msg) {
   const TPanelRect title{tb.left, tb.top, tb.width, tb.height};
   HFONT font = static_cast<HFONT>(titleFont_.get());
   const TToastLayout layout =
-      LayoutToast(msg, layout_.displayType, title, in.width, [font](const String& t) { return TextWidth(font, t); },
+      LayoutToast(msg, layout_.displayType, title, in.width, [font](const String& t) { return MeasureText(nullptr, font, t); },
                   [](int v) { return ScaleDpi(v); });
   toast.Show(wnd, layout, Colour(ToastFontColour(Settings)), font);
 }
@@ -792,7 +783,7 @@ void TLauncherView::SetStatePanel() {
   HFONT font = static_cast<HFONT>(titleFont_.get());
   const TBox tb = TitleBox();
   const TBox in = InputBox();
-  const int width = TextWidth(font, letters) + ScaleDpi(12);
+  const int width = MeasureText(nullptr, font, letters) + ScaleDpi(12);
   const int left = StatePanelLeft(layout_.displayType, layout_.panel.Right(), in.Right(), width,
                                   [](int v) { return ScaleDpi(v); });
   statePanel_.ShowText(TPanelRect{left, tb.top, width, tb.height}, letters, false, Colour(ToastFontColour(Settings)),
