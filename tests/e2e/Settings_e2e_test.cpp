@@ -81,6 +81,21 @@ Tabs TabsOf(HWND dialog) {
   return t;
 }
 
+// Windows key, modifier and key pressed together and released, as a hotkey is
+// pressed: hotkeys reach their window wherever the keyboard focus is.
+void PressWinCombination(WORD modifier, WORD vk) {
+  INPUT in[6] = {};
+  const WORD keys[3] = {modifier, VK_LWIN, vk};
+  for (int i = 0; i < 3; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[5 - i].type = INPUT_KEYBOARD;
+    in[5 - i].ki.wVk = keys[i];
+    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  ::SendInput(6, in, sizeof(INPUT));
+}
+
 void ClickCentre(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);
@@ -227,6 +242,21 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
       },
       5000))
       << ReadAll(p_->Folder() / L"quorelix.ini");
+
+  // In effect: with another window in front the launcher hides; the old
+  // combination no longer brings it back, the new one does.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  ::SetFocus(other);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 5000));
+  ::Sleep(400);  // past the lock against repeated show requests
+  PressWinCombination(VK_SHIFT, 'Z');
+  ::Sleep(1000);
+  EXPECT_FALSE(::IsWindowVisible(main_)) << "the old hotkey still shows the launcher";
+  PressWinCombination(VK_SHIFT, 'Q');
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }, 5000)) << "the new hotkey does nothing";
+  ::DestroyWindow(other);
 }
 
 // The indexing page adds a folder through the index-folder dialog; the
@@ -264,6 +294,99 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
       },
       5000))
       << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// The system's file dialog of process pid, once it is up, with its file name
+// box; the name is typed there and Enter takes it.
+bool AnswerFileDialog(LauncherProcess& p, const std::wstring& file) {
+  HWND dlg = p.WaitForWindow(L"#32770", nullptr, 10000);
+  if (!dlg || !WaitIdle(dlg)) return false;
+  HWND box = nullptr;
+  if (!WaitUntil([&] {
+        box = FocusOf(dlg);
+        wchar_t cls[32] = {};
+        return box && ::GetClassNameW(box, cls, 32) && _wcsicmp(cls, L"Edit") == 0;
+      },
+      5000))
+    return false;
+  ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  if (!TypeText(box, file)) return false;
+  SaveScreenshot("settings-skin-file-dialog");
+  PressKey(VK_RETURN);  // the dialog is gone before it could answer
+  return WaitUntil([&] { return !::IsWindow(dlg) || !::IsWindowVisible(dlg); }, 5000);
+}
+
+// Goes to the visual page with the arrow keys: the page that shows the save button.
+HWND OpenVisualPage(HWND dialog) {
+  const Tabs tabs = TabsOf(dialog);
+  if (!tabs.inner || !FocusWindow(tabs.inner)) return nullptr;
+  HWND save = nullptr;
+  for (int i = 0; i < 9 && !(save = Child(dialog, L"Button", L"Save visual settings as skin")); ++i)
+    if (!PressKey(VK_RIGHT)) return nullptr;
+  return save;
+}
+
+// The look saved as a skin from one launcher's visual page, loaded on another
+// launcher's visual page, gives that launcher the same colours, font and
+// transparency, kept in its settings file when the dialog closes.
+TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) {
+  Start("[Setup]\r\nhide=0\r\ntextcolor=1193046\r\nwindowcolor=3355443\r\ntransactive=200\r\n"
+        "fontname=Courier New\r\nfontsize=13\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  HWND save = OpenVisualPage(dialog);
+  ASSERT_NE(save, nullptr);
+  ClickCentre(save);
+  HWND groups = p_->WaitForWindow(L"TVisualSaveForm", L"Quorelix", 5000);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(WaitIdle(groups));
+  SaveScreenshot("settings-skin-save-groups");
+  ClickCentre(Child(groups, L"Button", L"OK"));
+  const std::filesystem::path skin = p_->Folder() / L"mine.skn";
+  ASSERT_TRUE(AnswerFileDialog(*p_, skin.wstring()));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skin); }, 5000));
+  const std::string saved = ReadAll(skin);
+  EXPECT_NE(saved.find("[skinvalues]\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("textcolor=#563412\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fontname=Courier New\r\n"), std::string::npos) << saved;
+  ASSERT_TRUE(FocusWindow(TabsOf(dialog).inner));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+
+  // Another launcher (one runs at a time) with the default look loads the
+  // file with "Browse".
+  ::PostMessageW(main_, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p_->WaitForExit(15000));
+  LauncherProcess other("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\n");
+  const TypingTarget t = StartForTyping(other);
+  ASSERT_NE(t.edit, nullptr);
+  ASSERT_TRUE(TypeText(t.edit, L"-s"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  HWND dialog2 = other.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog2, nullptr);
+  ASSERT_NE(OpenVisualPage(dialog2), nullptr);
+  ClickCentre(Child(dialog2, L"Button", L"Browse"));
+  ASSERT_TRUE(AnswerFileDialog(other, skin.wstring()));
+  ASSERT_TRUE(WaitIdle(dialog2));
+  SaveScreenshot("settings-skin-loaded");
+  // The launcher shows the new look behind the dialog, which stays in front.
+  for (HWND above = ::GetWindow(dialog2, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV))
+    EXPECT_FALSE(above == CommandWindow(other.ProcessId()) && ::IsWindowVisible(above))
+        << "the list covers the settings dialog";
+  ASSERT_TRUE(FocusWindow(TabsOf(dialog2).inner));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string ini = ReadAll(other.Folder() / L"quorelix.ini");
+        return ini.find("\r\ntextcolor=1193046\r\n") != std::string::npos &&
+               ini.find("\r\nwindowcolor=3355443\r\n") != std::string::npos &&
+               ini.find("\r\ntransactive=200\r\n") != std::string::npos &&
+               ini.find("\r\nfontname=Courier New\r\n") != std::string::npos &&
+               ini.find("\r\nfontsize=13\r\n") != std::string::npos;
+      },
+      5000))
+      << ReadAll(other.Folder() / L"quorelix.ini");
+  other.Stop();
 }
 
 }  // namespace

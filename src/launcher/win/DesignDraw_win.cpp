@@ -85,9 +85,45 @@ bool FocusOwnDialog(bool stayOnTop) {
   return true;
 }
 
-void BringOwnFormsToFront(HWND launcher, bool closing) {
-  // No settings dialog exists in this program: only a message box waiting
-  // for the user comes in front of the launcher.
+// The program's own standing windows, which never come in front of the
+// settings dialog.
+bool IsStandingForm(HWND h) {
+  static constexpr const wchar_t* kStanding[] = {L"tmainform", L"talpha", L"tcmdform", L"tsetupform", L"tnotesform",
+                                                  L"tbrowserform"};
+  wchar_t cls[64] = {};
+  if (!GetClassNameW(h, cls, 64)) return true;
+  for (const wchar_t* standing : kStanding)
+    if (lstrcmpiW(cls, standing) == 0) return true;
+  return false;
+}
+
+void BringOwnFormsToFront(HWND launcher, HWND settingsDialog, bool closing, bool stayOnTop) {
+  if (settingsDialog && IsWindowVisible(settingsDialog)) {
+    BringWindowToTop(settingsDialog);
+    SetForegroundWindow(settingsDialog);
+    struct TFront {
+      HWND dialog;
+      bool stayOnTop;
+      bool any = false;
+    } front{settingsDialog, stayOnTop};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto& f = *reinterpret_cast<TFront*>(lp);
+          if (h == f.dialog || !IsWindowVisible(h) || GetParent(h) || IsStandingForm(h)) return TRUE;
+          wchar_t cls[16] = {};
+          // Tooltips and other helper windows are no forms.
+          if (GetClassNameW(h, cls, 16) && (lstrcmpiW(cls, L"tooltips_class32") == 0 || lstrcmpiW(cls, L"IME") == 0))
+            return TRUE;
+          if (f.stayOnTop) SetWindowLongPtrW(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(f.dialog));
+          BringWindowToTop(h);
+          f.any = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&front));
+    if (!front.any) FocusOwnDialog(stayOnTop);
+    return;
+  }
   if (closing || !launcher || !IsWindowVisible(launcher)) return;
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));

@@ -26,8 +26,11 @@ void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool cent
 // becomes the foreground window, topmost with "stayontop"; false when none.
 bool FocusOwnDialog(bool stayOnTop);
 
-// While the launcher is visible and the program is not closing, a message
-// box of this thread comes in front of it.
-void BringOwnFormsToFront(HWND launcher, bool closing);
+// A visible settings dialog comes to the front and takes the activation, and
+// the program's other forms (a dialog it opened, not its own standing windows)
+// come in front of it, owned by it with "stayontop"; with none, FocusOwnDialog.
+// Without the dialog: while the launcher is visible and the program is not
+// closing, a message box of this thread comes in front of it.
+void BringOwnFormsToFront(HWND launcher, HWND settingsDialog, bool closing, bool stayOnTop);
 
 }  // namespace qx

@@ -262,7 +262,8 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   SetStatePanel();
   RepaintCustomElements();
   UpdateBadges();
-  if (!startup) BringOwnFormsToFront(wnd, form_.Flags().AppClosing);
+  if (!startup)
+    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().AppClosing, Settings.stayontop);
 }
 
 void TLauncherView::ApplyLayout(bool resizing) {

@@ -415,7 +415,7 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
       CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
     ::SetFocus(CmdForm->EditorHandle());
   if (!forceKeepInput) focusTargetAfterShow_ = 0;
-  BringOwnFormsToFront(Handle(), flags_.AppClosing);
+  BringOwnFormsToFront(Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
   if (!view_->IconVisible()) view_->SetSkinIcon();
 }
 

@@ -260,8 +260,7 @@ void TVisualPage::SaveSkin() {
   ini.Clear();
   const String current = Settings.skinname.empty() ? String() : LocateSkinFile(Settings.skinname, ExeFolder);
   WriteVisualSkin(ini, Settings, host_.ListTextColor(), *groups, current);
-  // The save dialog chose a writable place; the result says no more than that.
-  (void)ini.UpdateFile();
+  if (!ini.UpdateFile()) dialogs_.ShowMessage(Owner(), u"Could not save the skin file (" + *file + u").");
 }
 
 // --- List appearance wizard -------------------------------------------------------------------------

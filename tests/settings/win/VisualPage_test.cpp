@@ -157,6 +157,14 @@ TEST_F(VisualPageTest, SavedSkinIsLoadedBack) {
   ASSERT_TRUE(FileExists(file));
   EXPECT_EQ(TMemIniFile(file).ReadString(kSkinSection, u"textcolor", u""), u"#0C0B0A");
   EXPECT_EQ(TMemIniFile(file).ReadString(kSkinSection, u"listtextcolor", u""), u"#00FF00");
+  EXPECT_TRUE(dialogs.messages.empty());
+  // A place that cannot be written is told, not taken for a saved skin.
+  const String nowhere = dir.file(u"no such folder\\mine.skn");
+  dialogs.saveFile = nowhere;
+  Click(u"Button1");
+  EXPECT_FALSE(FileExists(nowhere));
+  EXPECT_EQ(dialogs.messages, StringList{u"Could not save the skin file (" + nowhere + u")."});
+  dialogs.messages.clear();
 
   dialogs.openFile = dir.file(u"gone.skn");
   Click(u"Button8");
