@@ -38,9 +38,9 @@ std::vector<TSetupControlSpec> BuildLayout() {
 
   // --- General ---------------------------------------------------------------
   // The banner and the three buttons below move to whichever page is shown.
-  add({.page = kGeneral, .name = u"BannerImage", .kind = K::Image});
-  add({.page = kGeneral, .name = u"BannerLabel", .kind = K::Label});
-  add({.page = kGeneral, .name = u"BannerTextLabel", .kind = K::Label});
+  add({.page = kGeneral, .name = u"BannerImage", .kind = K::Image, .pageHeader = true});
+  add({.page = kGeneral, .name = u"BannerLabel", .kind = K::Label, .pageHeader = true});
+  add({.page = kGeneral, .name = u"BannerTextLabel", .kind = K::Label, .pageHeader = true});
   add({.page = kGeneral, .name = u"HideProgramBox", .kind = K::CheckBox,
        .caption = u"Auto-hide after launching and when the focus is lost.", .derived = true});
   add({.page = kGeneral, .name = u"StayOnTop", .kind = K::CheckBox, .caption = u"Stay on top.",
@@ -97,10 +97,10 @@ std::vector<TSetupControlSpec> BuildLayout() {
        .buddy = u"MaxHistoryEdit"});
   add({.page = kGeneral, .name = u"SaveHistoryBox", .kind = K::CheckBox,
        .caption = u"Save history.", .derived = true});
-  add({.page = kGeneral, .name = u"HelpButton", .kind = K::Button, .caption = u"Help"});
-  add({.page = kGeneral, .name = u"WizardButton", .kind = K::Button, .caption = u"Wizard"});
+  add({.page = kGeneral, .name = u"HelpButton", .kind = K::Button, .caption = u"Help", .pageHeader = true});
+  add({.page = kGeneral, .name = u"WizardButton", .kind = K::Button, .caption = u"Wizard", .pageHeader = true});
   add({.page = kGeneral, .name = u"DefaultsButton", .kind = K::Button,
-       .caption = u"Default settings"});
+       .caption = u"Default settings", .pageHeader = true});
 
   // --- Input, typing & autocomplete -------------------------------------------
   // Items in the default order; the bridge sets the stored one.

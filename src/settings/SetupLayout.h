@@ -52,6 +52,9 @@ struct TSetupControlSpec {
   // A caption, an item text or a name of this row is our own wording: the
   // product texts do not give one.
   bool derived = false;
+  // Sits at the top of whichever settings page is shown: the banner and the
+  // Help, Wizard and Defaults buttons move with the page change.
+  bool pageHeader = false;
 };
 
 // The whole table: pages in tab order ("Keywords", the pages under "Settings",

@@ -389,4 +389,47 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
   other.Stop();
 }
 
+// The "Wizard" button, here on the "List" page, runs the configuration wizard
+// over the dialog: its choices reach the dialog and, when it closes, the
+// settings file.
+TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
+  Start("[Setup]\r\nhide=0\r\nsearchtype=0\r\nautoshort=2\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  const Tabs tabs = TabsOf(dialog);
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  ASSERT_TRUE(PressKey(VK_RIGHT));
+  ASSERT_TRUE(PressKey(VK_RIGHT));  // "List"
+  EXPECT_EQ(::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0), 2);
+  HWND button = Child(dialog, L"Button", L"Wizard");
+  ASSERT_NE(button, nullptr);
+  SaveScreenshot("settings-list-page-header");
+  ClickCentre(button);
+
+  HWND wizard = p_->WaitForWindow(L"TWizardForm", L"Quorelix - Configuration wizard", 10000);
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(WaitIdle(wizard));
+  // From the dialog the wizard can be cancelled; the scaled program has no skin page.
+  EXPECT_NE(Child(wizard, L"Button", L"Cancel"), nullptr);
+  EXPECT_EQ(Child(wizard, L"Button", L"Mini"), nullptr);
+  HWND contains = Child(wizard, L"Button", L"Text contains..");
+  ASSERT_NE(contains, nullptr);
+  ClickCentre(contains);
+  EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(contains, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+  SaveScreenshot("settings-wizard");
+  ClickCentre(Child(wizard, L"Button", L"OK"));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(wizard) || !::IsWindowVisible(wizard); }, 5000));
+
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+        return ini.find("\r\nsearchtype=1\r\n") != std::string::npos &&
+               ini.find("\r\nautoshort=0\r\n") != std::string::npos;
+      },
+      5000))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
 }  // namespace

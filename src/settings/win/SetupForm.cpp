@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "settings/SetupLayout.h"
 #include "settings/win/SetupPages_win.h"
 #include "settings/win/SetupPaletteDraw_win.h"
 #include "support/tools.h"
@@ -91,8 +92,39 @@ void TSetupForm::CreatePages() {
   Keep(u"KeywordsNotAvailableLabel", std::move(note));
 
   BuildSetupPages(*this);
+  for (int i = 0; i < settingsPages_.PageCount(); ++i) settingsPages_.Page(i).OnShow = [this, i] { MovePageHeader(i); };
+  MovePageHeader(settingsPages_.ActivePageIndex());
   WireButtons();
   pages_.SetActivePageIndex(0);
+}
+
+// The banner takes the page's caption on every page but "Misc."; the
+// buttons go to every page.
+void TSetupForm::MovePageHeader(int index) {
+  if (index < 0 || index >= settingsPages_.PageCount()) return;
+  TTabSheet& page = settingsPages_.Page(index);
+  const bool banner = StringView(kSetupSettingsPages[size_t(index)].name) != u"TabSheet11";
+  for (const TSetupControlSpec& row : SetupLayout()) {
+    if (!row.pageHeader) continue;
+    TControl* control = Control(row.name);
+    if (!control || !control->Handle()) continue;
+    HWND h = control->Handle();
+    const String name = row.name;
+    if (!headerBoxes_.count(name)) {
+      // First placed on a page that has not scrolled yet.
+      RECT r{};
+      ::GetWindowRect(h, &r);
+      ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+      headerBoxes_[name] = r;
+    }
+    if (row.kind == TSetupControlKind::Label) {
+      if (!banner) continue;
+      control->SetText(settingsPages_.PageCaption(index));
+    }
+    const RECT& box = headerBoxes_[name];
+    if (::GetParent(h) != page.Handle()) ::SetParent(h, page.Handle());
+    ::SetWindowPos(h, HWND_TOP, box.left, box.top - page.ScrollPosition(), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 // The About page's buttons open the maker's pages; every other button whose

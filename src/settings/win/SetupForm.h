@@ -105,6 +105,8 @@ class TSetupForm final : public TForm {
   TSetupFocus FocusKind() const;
   bool PreviewKey(const MSG& msg);
   void Hook(TTabSheet& page);
+  // Puts the page header (banner and its buttons) on settings page index.
+  void MovePageHeader(int index);
 
   SetupFormHost& host_;
   TPageControl pages_;
@@ -117,6 +119,8 @@ class TSetupForm final : public TForm {
   TDialogColors colors_;
   int32_t darkmode_ = 0;
   bool closing_ = false;
+  // Where each page-header control sits on a page that is not scrolled.
+  std::map<String, RECT> headerBoxes_;
 };
 
 // The dialog while it is open; nullptr otherwise.

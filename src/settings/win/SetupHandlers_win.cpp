@@ -264,8 +264,13 @@ void FillBrowserLists(TSetupForm& form) {
 
 void WireBrowserPage(TSetupForm& form) {
   for (size_t i = 0; i < kSetupSettingsPages.size(); ++i)
-    if (StringView(kSetupSettingsPages[i].name) == u"TabSheet13")
-      form.SettingsPages().Page(int(i)).OnShow = [&form] { FillBrowserLists(form); };
+    if (StringView(kSetupSettingsPages[i].name) == u"TabSheet13") {
+      TTabSheet& page = form.SettingsPages().Page(int(i));
+      page.OnShow = [&form, shown = page.OnShow] {
+        if (shown) shown();
+        FillBrowserLists(form);
+      };
+    }
   if (auto* list = form.ControlAs<TListBox>(u"BConnectListBox"))
     list->OnClick = [&form, list] {
       const int i = list->ItemIndex();

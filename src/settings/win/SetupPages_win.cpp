@@ -70,15 +70,20 @@ class TPanelFrame final : public TControl {
 // Places rows one under the other, a group's rows inside its frame.
 class TPagePlacer {
  public:
-  TPagePlacer(TSetupForm& form, TTabSheet& page, int& nextId)
+  // A settings page keeps a strip at its top for the page header.
+  TPagePlacer(TSetupForm& form, TTabSheet& page, int& nextId, bool headerStrip)
       : form_(form), page_(page), values_(form.Values()), nextId_(nextId) {
     RECT r{};
     ::GetClientRect(page.Handle(), &r);
     width_ = std::max(int(r.right), S(600));
-    y_ = S(kMargin);
+    y_ = S(kMargin) + (headerStrip ? S(kRowHeight) + S(kGap) : 0);
   }
 
   void Add(const TSetupControlSpec& row) {
+    if (row.pageHeader) {
+      AddToHeader(row);
+      return;
+    }
     if (row.kind == K::Image) return;  // the banner picture is not shipped
     if (row.kind == K::FontDialog) {
       values_.fonts.emplace(String(row.name), TDialogFontValue{});
@@ -92,6 +97,15 @@ class TPagePlacer {
   void Finish() {
     EnterGroup(u"");
     page_.SetContentHeight(y_ + S(kMargin));
+    // The header's buttons end at the right edge, clear of a scroll bar, in table order.
+    int x = width_ - S(kMargin) - ::GetSystemMetrics(SM_CXVSCROLL);
+    for (auto it = headerButtons_.rbegin(); it != headerButtons_.rend(); ++it) {
+      RECT r{};
+      ::GetWindowRect((*it)->Handle(), &r);
+      x -= r.right - r.left;
+      ::SetWindowPos((*it)->Handle(), nullptr, x, S(kMargin), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      x -= S(kGap);
+    }
   }
 
  private:
@@ -154,6 +168,31 @@ class TPagePlacer {
     kept.SetText(row.caption);
     ++stacked;
     return true;
+  }
+
+  // The banner's caption on the left of the header strip (a second banner
+  // label, which writes on the banner picture, stays hidden: the picture is
+  // not shipped), its buttons on the right.
+  void AddToHeader(const TSetupControlSpec& row) {
+    switch (row.kind) {
+      case K::Label: {
+        auto label = std::make_unique<TLabel>();
+        TLabel& kept = Make(row, std::move(label), S(kMargin), S(kMargin) + S(3), width_ / 2, S(kRowHeight) - S(3));
+        if (headerLabelPlaced_) ::ShowWindow(kept.Handle(), SW_HIDE);
+        headerLabelPlaced_ = true;
+        return;
+      }
+      case K::Button: {
+        auto button = std::make_unique<TButton>();
+        const int bw = std::max(S(kButtonWidth), S(8) * static_cast<int>(row.caption.size()));
+        TButton& kept = Make(row, std::move(button), 0, S(kMargin), bw, S(kRowHeight));
+        kept.SetText(row.caption);
+        headerButtons_.push_back(&kept);
+        return;
+      }
+      default:
+        return;
+    }
   }
 
   void PlaceOnOwnLine(const TSetupControlSpec& row) {
@@ -299,6 +338,8 @@ class TPagePlacer {
   int y_ = 0;
   String group_;
   std::map<String, int> besides_;
+  std::vector<TButton*> headerButtons_;
+  bool headerLabelPlaced_ = false;
 };
 
 TTabSheet* PageNamed(TSetupForm& form, StringView name) {
@@ -372,7 +413,9 @@ void BuildSetupPages(TSetupForm& form) {
     if (!page) continue;
     auto& placer = placers[String(row.page)];
     if (!placer) {
-      placer = std::make_unique<TPagePlacer>(form, *page, nextId);
+      const bool settingsPage = std::any_of(kSetupSettingsPages.begin(), kSetupSettingsPages.end(),
+                                            [&](const TSetupPage& p) { return row.page == StringView(p.name); });
+      placer = std::make_unique<TPagePlacer>(form, *page, nextId, settingsPage);
       order.push_back(placer.get());
     }
     placer->Add(row);

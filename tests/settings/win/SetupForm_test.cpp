@@ -107,4 +107,39 @@ TEST_F(SetupFormTest, AboutButtonsOpenTheMakersPages) {
             (std::vector<TSetupLink>{TSetupLink::CheckVersion, TSetupLink::WebSite, TSetupLink::Documentation}));
 }
 
+// The banner and the Help, Wizard and Defaults buttons sit at the top of
+// whichever settings page is shown, also on a scrolled page; the banner names
+// the page, except on "Misc.", which has none.
+TEST_F(SetupFormTest, PageHeaderFollowsTheShownPage) {
+  TControl* wizard = form.Control(u"WizardButton");
+  TControl* banner = form.Control(u"BannerLabel");
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_NE(banner, nullptr);
+  TPageControl& pages = form.SettingsPages();
+  auto topOnPage = [](HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r.top;
+  };
+  const int top = topOnPage(wizard->Handle());
+  EXPECT_EQ(::GetParent(wizard->Handle()), pages.Page(0).Handle());
+  EXPECT_EQ(WindowText(banner->Handle()), u"General");
+  for (int i : {3, 1, 8}) {
+    SCOPED_TRACE(i);
+    pages.SetActivePageIndex(i);
+    EXPECT_EQ(::GetParent(wizard->Handle()), pages.Page(i).Handle());
+    EXPECT_EQ(topOnPage(wizard->Handle()), top);
+  }
+  EXPECT_EQ(::GetParent(banner->Handle()), pages.Page(1).Handle()) << "the banner stays off \"Misc.\"";
+  EXPECT_EQ(WindowText(banner->Handle()), u"Input, typing && autocomplete");
+
+  // Scrolled down, the page shows the buttons where its top now is.
+  ::SendMessageW(pages.Page(0).Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  const int scrolled = pages.Page(0).ScrollPosition();
+  ASSERT_GT(scrolled, 0);
+  pages.SetActivePageIndex(0);
+  EXPECT_EQ(topOnPage(wizard->Handle()), top - scrolled);
+}
+
 }  // namespace
