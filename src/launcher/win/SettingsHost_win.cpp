@@ -109,6 +109,10 @@ void TSettingsHost::SetClipboardSniffer(bool on) {
 
 void TSettingsHost::ClearClipboardHistory() { form_.host_->ClearClipboardHistory(); }
 
+// No page is ever hosted on this machine (the internal browser is not
+// built), so only the data folder a browser would have left remains.
+void TSettingsHost::FlushBrowserData() { DeleteFolderSilent(GetAppDataFolder() + u"EBWebView"); }
+
 void TSettingsHost::ResetSettingsToDefaults() {
   const TSaveResult saved = WriteSettings(true);
   if (!saved.ok() && saved.firstFailure) Inform(saved.message);

@@ -38,6 +38,7 @@ class TSettingsHost final : public SettingsDialogHost {
   void SetSendToShortcut(bool on) override;
   void SetClipboardSniffer(bool on) override;
   void ClearClipboardHistory() override;
+  void FlushBrowserData() override;
   void ResetSettingsToDefaults() override;
   void ApplyDesign() override;
   bool CommandWindowExists() override;

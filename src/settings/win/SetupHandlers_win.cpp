@@ -285,6 +285,13 @@ void WireBrowserPage(TSetupForm& form) {
     };
 }
 
+void WireBrowserFlush(TSetupForm& form, SetupPagesHost& host) {
+  OnButton(form, u"FlushBrowserButton", [&host] {
+    host.FlushBrowserData();
+    host.Inform(u"Internal browser data flushed.");
+  });
+}
+
 void WireLinks(TSetupForm& form, SetupPagesHost& host) {
   OnLabel(form, u"Label25", [&host] { host.OpenLink(TSetupLink::ParamHelp); });
   OnLabel(form, u"BrowserCommandsLabel", [&host] { host.OpenLink(TSetupLink::BrowserCommandsHelp); });
@@ -317,6 +324,7 @@ void WireSetupHandlers(TSetupForm& form, SetupPagesHost& host, SettingsBridgeHos
   WireUnknownInput(form, host);
   WirePickers(form, host);
   WireBrowserPage(form);
+  WireBrowserFlush(form, host);
   WireLinks(form, host);
 }
 

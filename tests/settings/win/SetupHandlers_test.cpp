@@ -47,6 +47,7 @@ struct Host : SetupPagesHost, SettingsBridgeHost {
   void SetSendToShortcut(bool on) override { calls.push_back(on ? u"sendto on" : u"sendto off"); }
   void SetClipboardSniffer(bool on) override { calls.push_back(on ? u"sniffer on" : u"sniffer off"); }
   void ClearClipboardHistory() override { calls.push_back(u"clear clipboard"); }
+  void FlushBrowserData() override { calls.push_back(u"flush browser"); }
   void ResetSettingsToDefaults() override {
     calls.push_back(u"defaults");
     Settings = TSettings{};
@@ -416,6 +417,15 @@ TEST_F(SetupHandlersTest, BrowserPageListsConnectedAndPermittedKeywords) {
 
   ClickItem(u"PermissonGrantedListbox", 0);
   EXPECT_EQ(form.Pages().ActivePageIndex(), 0);
+}
+
+// The browser page's flush ends the browser's data, then says so.
+TEST_F(SetupHandlersTest, FlushBrowserDataEndsTheDataAndSaysSo) {
+  form.Pages().SetActivePageIndex(1);
+  form.SettingsPages().SetActivePageIndex(5);
+  form.ControlAs<TButton>(u"FlushBrowserButton")->Click();
+  EXPECT_EQ(host.calls, std::vector<String>{u"flush browser"});
+  EXPECT_EQ(host.messages, std::vector<String>{u"Internal browser data flushed."});
 }
 
 TEST_F(SetupHandlersTest, LinkLabelsOpenTheirPages) {
