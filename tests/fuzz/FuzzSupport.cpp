@@ -58,9 +58,13 @@ void PutFile(const qx::String& path, std::string_view bytes) {
   }
 }
 
+// The bytes are written as they are, NULs included.
 void Fail(const char* what, const std::string& expected, const std::string& got) {
-  std::fprintf(stderr, "\n*** property broken: %s\n--- expected (%zu bytes)\n%s\n--- got (%zu bytes)\n%s\n", what,
-               expected.size(), expected.c_str(), got.size(), got.c_str());
+  std::fprintf(stderr, "\n*** property broken: %s\n--- expected (%zu bytes)\n", what, expected.size());
+  std::fwrite(expected.data(), 1, expected.size(), stderr);
+  std::fprintf(stderr, "\n--- got (%zu bytes)\n", got.size());
+  std::fwrite(got.data(), 1, got.size(), stderr);
+  std::fputc('\n', stderr);
   std::abort();
 }
 

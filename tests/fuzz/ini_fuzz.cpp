@@ -1,6 +1,8 @@
 // The INI store: any file loads; what is saved loads back to the same sections
 // and lines; a multi-line value written through the codec reads back as it
 // was written wherever the format can carry it.
+#include <map>
+
 #include "FuzzSupport.h"
 #include "support/MyIniFiles.h"
 #include "support/TextFile.h"
@@ -61,16 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Keys' values read the same from the loaded and the reloaded store (the
   // first keys of each section: a lookup is linear, and all lines were
   // compared above).
+  // Names that differ only in what the file cannot keep (lone surrogates) are
+  // one name after the save, and a lookup finds the first of them: those are
+  // left out.
+  auto stored = [](const StringList& names) {
+    std::map<String, int> count;
+    for (const String& n : names) ++count[LowerCase(Storable(n))];
+    return count;
+  };
   StringList sections;
   ini->ReadSections(sections);
+  const auto sectionCount = stored(sections);
   for (const String& sec : sections) {
+    if (sectionCount.at(LowerCase(Storable(sec))) != 1) continue;
     StringList names;
     ini->ReadSection(sec, names);
+    const auto nameCount = stored(names);
     if (names.size() > 32) names.resize(32);
-    for (const String& name : names)
+    for (const String& name : names) {
+      if (nameCount.at(LowerCase(Storable(name))) != 1) continue;
       CheckEqual(Storable(ini->ReadString(sec, name, u"<none>")),
                  again->ReadString(Storable(sec), Storable(name), u"<none>"),
                  "a value reads the same after a save");
+    }
   }
 
   // The multi-line codec, fed with the input as one value.

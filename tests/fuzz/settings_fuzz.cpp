@@ -1,7 +1,7 @@
 // "quorelix.ini" as the program reads it at start: any file reads without the
 // recovery question; what the program then saves reads back to the same
-// keywords, history, pinned entries and settings, so saving again writes the
-// same bytes.
+// keywords, history, pinned entries and settings, and a saved file read and
+// saved again gives the same bytes.
 #include <algorithm>
 
 #include "FuzzSupport.h"
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TReadSettingsResult r = first.Read(dataFolder, exe);
   CheckEqual(0, first.asked, "an existing settings file is read without the recovery question");
   Check(!r.firstStart && !r.unreadable, "an existing settings file counts as read");
-  const std::string saved = first.Save(dataFolder, exe);
+  first.Save(dataFolder, exe);
 
   Program second;
   second.Read(dataFolder, exe);
@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int keptHistory = first.setup.savehistory ? std::min(first.history.Count(), first.setup.maxhistory) : 0;
   CheckEqual(std::max(keptHistory, 0), second.history.Count(), "every history entry kept reads back");
   CheckEqual(first.pinned.Count(), second.pinned.Count(), "every pinned entry reads back");
-  CheckEqual(saved, second.Save(dataFolder, exe), "saving what was read back writes the same bytes");
+  // The first save may drop what the format does not keep (blanks and control
+  // characters at a value's edges); from then on the file is a fixed point.
+  const std::string savedAgain = second.Save(dataFolder, exe);
+  Program third;
+  third.Read(dataFolder, exe);
+  CheckEqual(savedAgain, third.Save(dataFolder, exe), "saving what was read back writes the same bytes");
   return 0;
 }
