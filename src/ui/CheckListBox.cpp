@@ -67,8 +67,15 @@ void TCheckListBox::Toggle(int index) {
 
 void TCheckListBox::Draw(const DRAWITEMSTRUCT& d) const {
   const bool selected = (d.itemState & ODS_SELECTED) != 0;
-  ::FillRect(d.hDC, &d.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if (d.itemID == static_cast<UINT>(-1)) return;  // an empty list with the focus
+  const bool row = d.itemID != static_cast<UINT>(-1);  // none: an empty list with the focus
+  if (!selected && row && OnRowBackground) {
+    HBRUSH brush = ::CreateSolidBrush(OnRowBackground(static_cast<int>(d.itemID)));
+    ::FillRect(d.hDC, &d.rcItem, brush);
+    ::DeleteObject(brush);
+  } else {
+    ::FillRect(d.hDC, &d.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  }
+  if (!row) return;
   const int box = BoxSize();
   const int h = d.rcItem.bottom - d.rcItem.top;
   RECT b{d.rcItem.left + 2, d.rcItem.top + (h - box) / 2, 0, 0};
@@ -80,12 +87,16 @@ void TCheckListBox::Draw(const DRAWITEMSTRUCT& d) const {
   ::DrawFrameControl(d.hDC, &b, DFC_BUTTON, state);
   RECT t = d.rcItem;
   t.left = b.right + 4;
-  const String text = Item(static_cast<int>(d.itemID));
   ::SetBkMode(d.hDC, TRANSPARENT);
   ::SetTextColor(d.hDC, ::GetSysColor((d.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT
                                       : selected                   ? COLOR_HIGHLIGHTTEXT
                                                                    : COLOR_WINDOWTEXT));
-  ::DrawTextW(d.hDC, W(text), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (OnDrawText) {
+    OnDrawText(d.hDC, t, static_cast<int>(d.itemID), selected);
+  } else {
+    const String text = Item(static_cast<int>(d.itemID));
+    ::DrawTextW(d.hDC, W(text), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
   if (d.itemState & ODS_FOCUS) ::DrawFocusRect(d.hDC, &d.rcItem);
 }
 

@@ -22,6 +22,10 @@ class TCheckListBox : public TListBox {
 
   // The user toggled the entry at index (by Space or a click on its box).
   std::function<void(int index)> OnClickCheck;
+  // A list that shows more than its texts: the background of an unselected
+  // row, and the drawing of a row's text part (rect: right of the box).
+  std::function<COLORREF(int index)> OnRowBackground;
+  std::function<void(HDC dc, const RECT& rect, int index, bool selected)> OnDrawText;
 
  protected:
   DWORD KindStyle() const override { return TListBox::KindStyle() | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS; }

@@ -556,4 +556,58 @@ bool SaveScreenshot(const std::string& name) {
   return false;
 }
 
+HWND VisibleChild(HWND parent, const wchar_t* cls, const std::wstring& text) {
+  struct Find {
+    const wchar_t* cls;
+    const std::wstring* text;
+    HWND found = nullptr;
+  } f{cls, &text};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        wchar_t c[64] = {};
+        ::GetClassNameW(w, c, 64);
+        if (_wcsicmp(c, f->cls) != 0 || !::IsWindowVisible(w)) return TRUE;
+        if (!f->text->empty() && WindowText(w) != *f->text) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+void ClickMiddle(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &in, sizeof in);
+    ::Sleep(60);
+  }
+}
+
+bool AnswerFileDialog(LauncherProcess& p, const std::wstring& file) {
+  HWND dlg = p.WaitForWindow(L"#32770", nullptr, 10000);
+  if (!dlg || !WaitIdle(dlg)) return false;
+  HWND box = nullptr;
+  const bool ready = WaitUntil(
+      [&] {
+        box = FocusOf(::GetWindowThreadProcessId(dlg, nullptr));
+        wchar_t cls[32] = {};
+        return box && ::GetClassNameW(box, cls, 32) && _wcsicmp(cls, L"Edit") == 0;
+      },
+      5000);
+  if (!ready) return false;
+  ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  if (!TypeText(box, file)) return false;
+  PressKey(VK_RETURN);  // the dialog is gone before it could answer
+  return WaitUntil([&] { return !::IsWindow(dlg) || !::IsWindowVisible(dlg); }, 5000);
+}
+
 }  // namespace qxe2e

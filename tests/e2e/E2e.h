@@ -128,6 +128,15 @@ std::vector<std::wstring> ListRows(DWORD pid);
 // The selected row, -1 for none or without a list.
 int SelectedRow(DWORD pid);
 
+// --- Windows of another process, found and clicked as a user sees them ---------
+// A visible child of class cls (with exactly that text, when given) anywhere under parent.
+HWND VisibleChild(HWND parent, const wchar_t* cls, const std::wstring& text = {});
+// A left click with the mouse in the middle of window.
+void ClickMiddle(HWND window);
+// Answers the system's file dialog of process p once it is up: the name typed
+// into its file-name box, then Enter. False when no dialog came or it stayed.
+bool AnswerFileDialog(LauncherProcess& p, const std::wstring& file);
+
 // --- Screenshots ---------------------------------------------------------------------
 // Writes the whole X screen the test runs on to build/screenshots/<name>.png
 // (ImageMagick's "import"). A machine without it, or a run outside Wine, only

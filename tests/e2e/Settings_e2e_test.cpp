@@ -296,26 +296,6 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
-// The system's file dialog of process pid, once it is up, with its file name
-// box; the name is typed there and Enter takes it.
-bool AnswerFileDialog(LauncherProcess& p, const std::wstring& file) {
-  HWND dlg = p.WaitForWindow(L"#32770", nullptr, 10000);
-  if (!dlg || !WaitIdle(dlg)) return false;
-  HWND box = nullptr;
-  if (!WaitUntil([&] {
-        box = FocusOf(dlg);
-        wchar_t cls[32] = {};
-        return box && ::GetClassNameW(box, cls, 32) && _wcsicmp(cls, L"Edit") == 0;
-      },
-      5000))
-    return false;
-  ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  if (!TypeText(box, file)) return false;
-  SaveScreenshot("settings-skin-file-dialog");
-  PressKey(VK_RETURN);  // the dialog is gone before it could answer
-  return WaitUntil([&] { return !::IsWindow(dlg) || !::IsWindowVisible(dlg); }, 5000);
-}
-
 // Goes to the visual page with the arrow keys: the page that shows the save button.
 HWND OpenVisualPage(HWND dialog) {
   const Tabs tabs = TabsOf(dialog);

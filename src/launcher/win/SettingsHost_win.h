@@ -57,6 +57,11 @@ class TSettingsHost final : public SettingsDialogHost {
   bool DownloadFile(const String& url, const String& file) override;
   TWizardRun WizardRun(bool isSettings) override;
   void ApplyWizardDesign(const String& skin) override;
+  // The importer page.
+  HotkeyPort& KeywordHotkeys() override;
+  ImportSourcePort& ImportNet() override;
+  String RunConfiguredImport() override;
+  void KeywordsChanged() override;
 
  private:
   TMainForm& form_;

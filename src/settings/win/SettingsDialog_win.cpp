@@ -19,14 +19,15 @@ constexpr int kVisualPage = 3;
 
 // What the skin page does for a skin request before the dialog shows.
 enum class TVisualTask { None, ListWizard, OpenSkin, LoadSkin };
+// What the importer page starts with.
+enum class TImporterTask { None, StartMenu, Url, File, Export };
 
-// The page a task opens on; the importer's tasks need the keyword page,
-// which is not there yet.
+// The page a task opens on.
 struct TOpeningPlan {
   int page = kKeywordsPage;
   int settingsPage = -1;         // an inner page to show, -1 keeps the remembered one
-  std::optional<String> unavailable;  // the task the dialog cannot do yet
   TVisualTask visual = TVisualTask::None;
+  TImporterTask importer = TImporterTask::None;
   bool show = true;  // false: the task is all, the dialog is not shown
 };
 
@@ -55,17 +56,17 @@ TOpeningPlan PlanFor(const TSettingsOpening& o) {
         plan.visual = TVisualTask::LoadSkin;
       }
     } else if (o.task == u"importurl") {
-      plan.unavailable = u"The keyword import";
+      plan.importer = TImporterTask::Url;
     }
     return plan;
   }
   switch (o.tag) {
     case 0: plan.page = kSettingsPage; break;
     case 2: plan.page = kAboutPage; break;
-    case 3: plan.unavailable = u"The Start-Menu import"; break;
-    case 5:
-    case 6: plan.unavailable = u"The keyword import"; break;
-    case 7: plan.unavailable = u"The keyword export"; break;
+    case 3: plan.importer = TImporterTask::StartMenu; break;
+    case 5: plan.importer = TImporterTask::Url; break;
+    case 6: plan.importer = TImporterTask::File; break;
+    case 7: plan.importer = TImporterTask::Export; break;
     default: break;
   }
   return plan;
@@ -113,11 +114,28 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
     WireWizardButton(form, controls, host);
+    TImporterView importer(form, host);
+    importer.Build();
 
-    const TOpeningPlan plan = PlanFor(opening);
+    TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
     if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
-    if (plan.unavailable) host.Unavailable(*plan.unavailable);
+    // The importer's tasks asked for from outside: Cancel closes the dialog.
+    importer.SetExternalCaller(plan.importer != TImporterTask::None);
+    switch (plan.importer) {
+      case TImporterTask::None: break;
+      case TImporterTask::Export: importer.StartExport(); break;
+      case TImporterTask::File: importer.StartImportFromFile(); break;
+      case TImporterTask::Url:
+        if (!Trim(opening.param).empty()) importer.ImportKeywordsWithUrl(opening.param);
+        else if (!importer.StartImportFromUrl()) plan.show = false;
+        break;
+      case TImporterTask::StartMenu:
+        // The page shows at once; the scan runs once the dialog is up.
+        importer.StartStartMenuImport();
+        form.OnShown = [&importer] { importer.StartMenuScan(); };
+        break;
+    }
     switch (plan.visual) {
       case TVisualTask::None: break;
       case TVisualTask::ListWizard: visual.ListWizard(); break;

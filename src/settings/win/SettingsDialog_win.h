@@ -4,6 +4,7 @@
 // settings file) is its host's.
 #pragma once
 
+#include "settings/win/ImporterPage_win.h"
 #include <optional>
 
 #include "settings/SettingsBridge.h"
@@ -23,7 +24,8 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost, AppWizardHost {
+struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost, AppWizardHost,
+                            ImporterHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   void LeaveTopmost() override = 0;

@@ -320,6 +320,11 @@ TSetupClosingState TSetupForm::ShowModal(HWND owner) {
   if (disableOwner) ::EnableWindow(owner, FALSE);
   if (!::IsZoomed(Handle())) Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
+  if (OnShown) {
+    auto shown = std::move(OnShown);
+    OnShown = nullptr;
+    shown();
+  }
   MSG msg;
   while (!closing_ && HandleAllocated()) {
     const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);

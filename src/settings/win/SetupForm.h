@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -63,6 +64,8 @@ class TSetupForm final : public TForm {
   // disabled meanwhile. Returns the state it closed in.
   TSetupClosingState ShowModal(HWND owner);
   void Close();
+  // Runs once ShowModal has shown the dialog, inside its message loop.
+  std::function<void()> OnShown;
 
   TPageControl& Pages() { return pages_; }                  // "Keywords", "Settings", "About", importer
   TPageControl& SettingsPages() { return settingsPages_; }  // "General" ... "Misc."
