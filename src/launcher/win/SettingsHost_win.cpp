@@ -54,6 +54,10 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
   }
 }
 
+HotkeyPort& TSettingsHost::KeywordHotkeys() { return form_.hotkeyUpdates_; }
+
+String TSettingsHost::LauncherInputText() { return form_.InputText(); }
+
 void TSettingsHost::OpenLink(TSetupLink link) {
   TLaunchOpener opener(form_.Engine().Launcher());
   TMakerPages pages(opener, Settings);

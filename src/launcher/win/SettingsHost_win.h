@@ -21,6 +21,8 @@ class TSettingsHost final : public SettingsDialogHost {
   bool ScaledBuild() override;
   void Unavailable(const String& what) override;
   void AfterSettingsDialog(bool centerChanged) override;
+  HotkeyPort& KeywordHotkeys() override;
+  String LauncherInputText() override;
   void OpenLink(TSetupLink link) override;
   int MonitorCount() override;
   std::optional<TNotesGeometry> NotesWindowGeometry() override;

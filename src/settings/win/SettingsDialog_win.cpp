@@ -113,10 +113,17 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
     WireWizardButton(form, controls, host);
+    TKeywordEditorSeam keywordEditor(form);
+    TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);
+    keywords.Open();
 
     const TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
     if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
+    if (plan.page == kKeywordsPage && opening.task.empty() && (opening.tag == 1 || opening.tag == 4)) {
+      keywords.Editor().GetCurrentWord(host.LauncherInputText(), CurrentItem.get(), false);
+      form.FocusOnShow(form.Control(u"KeyWordListView"));
+    }
     if (plan.unavailable) host.Unavailable(*plan.unavailable);
     switch (plan.visual) {
       case TVisualTask::None: break;
@@ -127,6 +134,8 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     // A task that was all there was to do leaves the dialog unshown.
     if (plan.show) {
       const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+      // The closing dialog sorts the keywords by name when the setting asks for it.
+      if (Settings.autosorteditor) SortKeywordList(KeywordList, 0);
       GrabSettings(controls, Settings, host);
       SetupGeometryMemory().Remember(closed);
     }
