@@ -120,9 +120,13 @@ void LayoutKeywordPage(TSetupForm& form) {
   place(u"KeyWordListView", m, panelH, w - 2 * m, h - panelH - stripH);
   place(u"KeywordEditorNotAvailableLabel", m, h - stripH, w - 2 * m, stripH);
 
-  // The columns share the width; a horizontal scroll bar costs room.
+  // The columns share the width, laid out again only when the width changed
+  // (a column the user widened stays so otherwise); a horizontal scroll bar
+  // costs room.
   RECT lc{};
   ::GetClientRect(view->Handle(), &lc);
+  if (int(lc.right) == form.ListWidth()) return;
+  form.ListWidth() = int(lc.right);
   int width = int(lc.right);
   if (view->HasHorizontalScrollBar()) width -= 2 * ::GetSystemMetrics(SM_CXVSCROLL);
   const auto widths = KeywordColumnWidths(std::max(0, width));
@@ -141,7 +145,6 @@ void TKeywordEditorSeam::EditKeyword(TExeWord*) {
 TKeywordPage::TKeywordPage(TSetupForm& form, TKeywordList& list, HotkeyPort& hotkeys, KeywordEditorPort& editor,
                            const TSettings& settings)
     : form_(form),
-      list_(list),
       view_(form.ControlAs<TListView>(u"KeyWordListView")),
       filterEdit_(form.ControlAs<TEdit>(u"FilterEdit")),
       editor_(list, hotkeys, *this, editor, settings) {}

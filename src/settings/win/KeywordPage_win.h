@@ -83,7 +83,6 @@ class TKeywordPage final : private KeywordRowsPort {
   void FilterItemClick(const String& caption);
 
   TSetupForm& form_;
-  TKeywordList& list_;
   TListView* view_ = nullptr;
   TEdit* filterEdit_ = nullptr;
   TKeywordListEditor editor_;

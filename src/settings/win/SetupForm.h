@@ -88,6 +88,8 @@ class TSetupForm final : public TForm {
   void SetHint(TControl& control, const String& text);
   // Paints an edit on its own colour; none gives it the palette's again.
   void SetEditColor(TControl& edit, std::optional<uint32_t> color);
+  // The keyword list's client width at its last column layout (0 before the first).
+  int& ListWidth() { return listWidth_; }
   // The control that has the focus when the dialog shows.
   void FocusOnShow(TControl* control) { focusOnShow_ = control; }
   // Takes a control created on one of the pages under its name.
@@ -128,6 +130,7 @@ class TSetupForm final : public TForm {
   std::map<String, RECT> headerBoxes_;
   std::map<HWND, uint32_t> editColors_;
   TControl* focusOnShow_ = nullptr;
+  int listWidth_ = 0;
 };
 
 // The dialog while it is open; nullptr otherwise.
