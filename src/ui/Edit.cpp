@@ -1,5 +1,7 @@
 #include "ui/Edit.h"
 
+#include <windowsx.h>
+
 namespace qx {
 
 DWORD TEdit::KindStyle() const {
@@ -45,6 +47,34 @@ bool TEdit::OnParentNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   if (OnChange) OnChange();
   result = 0;
   return true;
+}
+
+POINT TEdit::CaretScreenPos() const {
+  POINT pt{};
+  if (!HandleAllocated()) return pt;
+  if (::GetFocus() != Handle() || !::GetCaretPos(&pt)) {
+    RECT r{};
+    ::GetClientRect(Handle(), &r);
+    pt = {r.left, r.bottom};
+  }
+  ::ClientToScreen(Handle(), &pt);
+  return pt;
+}
+
+bool TEdit::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  bool swallow = false;
+  switch (msg) {
+    case WM_KEYDOWN: swallow = OnKeyDown && OnKeyDown(wp); break;
+    case WM_CHAR: swallow = OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp)); break;
+    case WM_KEYUP:
+      if (OnKeyUp) OnKeyUp(wp);
+      break;
+    case WM_CONTEXTMENU:
+      swallow = OnContextMenu && OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      break;
+  }
+  if (swallow) result = 0;
+  return swallow;
 }
 
 }  // namespace qx

@@ -2,12 +2,35 @@
 
 #include <string>
 
+#include <windowsx.h>
+
 #include "ui/WinText.h"
 
 namespace qx {
 
 void TListView::AfterCreate() {
   Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+}
+
+void TListView::SetGridLines(bool on) {
+  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, on ? LVS_EX_GRIDLINES : 0);
+}
+
+void TListView::SetBackColor(COLORREF color) {
+  Send(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(color));
+  Send(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(color));
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TListView::BeginUpdate() { Send(WM_SETREDRAW, FALSE); }
+
+void TListView::EndUpdate() {
+  Send(WM_SETREDRAW, TRUE);
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool TListView::HasHorizontalScrollBar() const {
+  return HandleAllocated() && (::GetWindowLongW(Handle(), GWL_STYLE) & WS_HSCROLL);
 }
 
 int TListView::AddColumn(const String& caption, int width, int align) {
@@ -207,9 +230,33 @@ bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
     case NM_DBLCLK:
       if (OnDblClick) OnDblClick(reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem);
       break;
+    case LVN_KEYDOWN:
+      if (OnKeyDown) OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey);
+      break;
+    case NM_CUSTOMDRAW: {
+      if (!OnRowTextColor) return false;
+      auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        result = CDRF_NOTIFYITEMDRAW;
+        return true;
+      }
+      if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        if (const auto color = OnRowTextColor(static_cast<int>(cd->nmcd.dwItemSpec))) cd->clrText = *color;
+        result = CDRF_DODEFAULT;
+        return true;
+      }
+      return false;
+    }
     default:
       return false;
   }
+  result = 0;
+  return true;
+}
+
+bool TListView::OnControlMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  if (msg != WM_CONTEXTMENU || !OnContextMenu) return false;
+  OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
   result = 0;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/Control.h"
@@ -15,6 +16,16 @@ namespace qx {
 
 class TListView : public TControl {
  public:
+  ~TListView() override { Destroy(); }
+
+  // Grid lines between rows and columns.
+  void SetGridLines(bool on);
+  // The colour the rows are painted on.
+  void SetBackColor(COLORREF color);
+  // Stops drawing while many rows change; EndUpdate draws once.
+  void BeginUpdate();
+  void EndUpdate();
+  bool HasHorizontalScrollBar() const;
   // Columns.
   int AddColumn(const String& caption, int width, int align = LVCFMT_LEFT);
   int ColumnCount() const;
@@ -62,6 +73,12 @@ class TListView : public TControl {
   std::function<void(int column)> OnColumnClick;
   // A double click on a row (-1: on no row).
   std::function<void(int row)> OnDblClick;
+  // A key pressed while the list has the focus.
+  std::function<void(WORD key)> OnKeyDown;
+  // A right click or the menu key (pt on the screen; -1, -1 from the keyboard).
+  std::function<void(POINT pt)> OnContextMenu;
+  // The text colour of a row; none keeps the list's own.
+  std::function<std::optional<COLORREF>(int row)> OnRowTextColor;
 
  protected:
   const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
@@ -69,6 +86,7 @@ class TListView : public TControl {
   DWORD KindExStyle() const override { return WS_EX_CLIENTEDGE; }
   void AfterCreate() override;
   bool OnParentNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 }  // namespace qx

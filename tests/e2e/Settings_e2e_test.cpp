@@ -102,6 +102,39 @@ void ClickCentre(HWND window) {
   MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// The texts of one column of a list view in another process, top to bottom.
+// The list writes into memory of its own process, so the item and its text
+// buffer live there.
+std::vector<std::wstring> ListViewColumn(HWND list, int column) {
+  std::vector<std::wstring> rows;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(list, &pid);
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return rows;
+  constexpr size_t kChars = 512;
+  auto* remote = static_cast<char*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  if (remote) {
+    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+      item.cchTextMax = kChars;
+      SIZE_T done = 0;
+      ::WriteProcessMemory(process, remote, &item, sizeof item, &done);
+      const LRESULT n = ::SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote));
+      std::wstring text(kChars, L'\0');
+      ::ReadProcessMemory(process, remote + sizeof(LVITEMW), text.data(), kChars * sizeof(wchar_t), &done);
+      text.resize(static_cast<size_t>(n > 0 ? n : 0));
+      rows.push_back(text);
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return rows;
+}
+
 class SettingsE2e : public testing::Test {
  protected:
   // A keyword gives the empty line a list, which tells that start-up is over.
@@ -407,6 +440,69 @@ TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
         const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
         return ini.find("\r\nsearchtype=1\r\n") != std::string::npos &&
                ini.find("\r\nautoshort=0\r\n") != std::string::npos;
+      },
+      5000))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// "-k" opens the keyword page on the list of the keywords in the settings
+// file; "tag:" and "perm:" filters typed into the filter edit narrow it; a
+// keyword deleted with Del is gone from the file once Esc closed the dialog.
+TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
+  Start("[W1]\r\nkeywords=zqxmail\r\ncommand=notepad\r\ntags=work\r\nplevel=2\r\n\r\n"
+        "[W2]\r\nkeywords=zqxnews\r\ncommand=notepad\r\ncomment=daily news\r\ntags=home\r\n\r\n"
+        "[W3]\r\nkeywords=zqxwiki\r\ncommand=notepad\r\ntags=workshop\r\nplevel=4\r\n\r\n"
+        "[Setup]\r\nhide=0\r\n");
+  HWND dialog = OpenDialog(L"-k");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_EQ(::SendMessageW(TabsOf(dialog).outer, TCM_GETCURSEL, 0, 0), 0);
+  HWND list = Child(dialog, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  using Rows = std::vector<std::wstring>;
+  EXPECT_EQ(ListViewColumn(list, 0), (Rows{L"zqxkeyword", L"zqxmail", L"zqxnews", L"zqxwiki"}));
+  EXPECT_EQ(ListViewColumn(list, 1), (Rows{L"", L"", L"daily news", L""}));
+  EXPECT_EQ(ListViewColumn(list, 6), (Rows{L"", L"work", L"home", L"workshop"}));
+  EXPECT_EQ(ListViewColumn(list, 7), (Rows{L"", L"perm2", L"", L"perm4"}));
+  EXPECT_NE(Child(dialog, L"Static", L"4 items. Hint: Right-click/ctrl+space for filters."), nullptr);
+  SaveScreenshot("settings-keyword-list");
+
+  // Ctrl+Space offers the filter words at the caret; "tag:" is the sixth,
+  // and the caret waits after it.
+  HWND filter = Child(dialog, L"Edit");
+  ASSERT_NE(filter, nullptr);
+  ASSERT_TRUE(FocusWindow(filter));
+  ASSERT_TRUE(PressKey(VK_SPACE, kCtrl));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }, 5000));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(filter) == L"tag:"; }, 3000)) << Utf8(WindowText(filter));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewColumn(list, 0) == Rows{L"zqxmail", L"zqxnews", L"zqxwiki"}; }, 3000));
+  ASSERT_TRUE(TypeText(filter, L"work"));
+  EXPECT_EQ(WindowText(filter), L"tag:work");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewColumn(list, 0) == Rows{L"zqxmail", L"zqxwiki"}; }, 3000));
+  EXPECT_NE(Child(dialog, L"Static", L"2 items. Hint: Right-click/ctrl+space for filters."), nullptr);
+  SaveScreenshot("settings-keyword-filter");
+  ::SendMessageW(filter, EM_SETSEL, 0, -1);
+  ASSERT_TRUE(TypeText(filter, L"perm:4"));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewColumn(list, 0) == Rows{L"zqxwiki"}; }, 3000))
+      << Utf8(ListViewColumn(list, 0).empty() ? L"" : ListViewColumn(list, 0)[0]);
+
+  // Del in the list deletes the selected keyword; the filter stays.
+  ASSERT_TRUE(FocusWindow(list));
+  ASSERT_TRUE(PressKey(VK_HOME));
+  ASSERT_TRUE(PressKey(VK_DELETE));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewColumn(list, 0).empty(); }, 3000));
+  EXPECT_EQ(WindowText(filter), L"perm:4");
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+        return ini.find("zqxwiki") == std::string::npos && ini.find("keywords=zqxmail\r\n") != std::string::npos &&
+               ini.find("keywords=zqxnews\r\n") != std::string::npos;
       },
       5000))
       << ReadAll(p_->Folder() / L"quorelix.ini");

@@ -54,6 +54,10 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
   }
 }
 
+HotkeyPort& TSettingsHost::KeywordHotkeys() { return form_.hotkeyUpdates_; }
+
+String TSettingsHost::LauncherInputText() { return form_.InputText(); }
+
 void TSettingsHost::OpenLink(TSetupLink link) {
   TLaunchOpener opener(form_.Engine().Launcher());
   TMakerPages pages(opener, Settings);
@@ -113,17 +117,12 @@ void TSettingsHost::ClearClipboardHistory() { form_.host_->ClearClipboardHistory
 // built), so only the data folder a browser would have left remains.
 void TSettingsHost::FlushBrowserData() { DeleteFolderSilent(GetAppDataFolder() + u"EBWebView"); }
 
-HotkeyPort& TSettingsHost::KeywordHotkeys() { return form_.hotkeyUpdates_; }
-
 ImportSourcePort& TSettingsHost::ImportNet() { return form_.importSource_; }
 
 String TSettingsHost::RunConfiguredImport() {
   if (!form_.workers_) return u"The keyword import is not available in safe mode.";
   return form_.workers_->ImportKeywordsFromSource();
 }
-
-// The keyword page shows the list as it is each time it is drawn.
-void TSettingsHost::KeywordsChanged() {}
 
 void TSettingsHost::ResetSettingsToDefaults() {
   const TSaveResult saved = WriteSettings(true);

@@ -21,6 +21,8 @@ class TSettingsHost final : public SettingsDialogHost {
   bool ScaledBuild() override;
   void Unavailable(const String& what) override;
   void AfterSettingsDialog(bool centerChanged) override;
+  HotkeyPort& KeywordHotkeys() override;
+  String LauncherInputText() override;
   void OpenLink(TSetupLink link) override;
   int MonitorCount() override;
   std::optional<TNotesGeometry> NotesWindowGeometry() override;
@@ -58,10 +60,8 @@ class TSettingsHost final : public SettingsDialogHost {
   TWizardRun WizardRun(bool isSettings) override;
   void ApplyWizardDesign(const String& skin) override;
   // The importer page.
-  HotkeyPort& KeywordHotkeys() override;
   ImportSourcePort& ImportNet() override;
   String RunConfiguredImport() override;
-  void KeywordsChanged() override;
 
  private:
   TMainForm& form_;

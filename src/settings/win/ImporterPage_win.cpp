@@ -99,9 +99,9 @@ class TImporterView::TPort final : public ImporterPort {
   TImporterView& view_;
 };
 
-TImporterView::TImporterView(TSetupForm& form, ImporterHost& host, ImporterDialogs& dialogs,
+TImporterView::TImporterView(TSetupForm& form, ImporterHost& host, TKeywordList& list, ImporterDialogs& dialogs,
                              StartMenuPort& startMenu)
-    : form_(form), host_(host), dialogs_(dialogs), startMenuPort_(startMenu) {}
+    : form_(form), host_(host), keywords_(list), dialogs_(dialogs), startMenuPort_(startMenu) {}
 
 TImporterView::~TImporterView() = default;
 
@@ -179,19 +179,19 @@ void TImporterView::Build() {
     test->OnClick = [this] {
       if (auto* edit = form_.ControlAs<TEdit>(u"ImportEdit")) Settings.importurl = edit->Text();
       dialogs_.Tell(Owner(), host_.RunConfiguredImport());
-      host_.KeywordsChanged();
+      if (OnKeywordsChanged) OnKeywordsChanged();
     };
 }
 
 // --- Start actions ---------------------------------------------------------------------------
 
 void TImporterView::StartExport() {
-  page_.StartExport(KeywordList);
+  page_.StartExport(keywords_);
   Show();
 }
 
 void TImporterView::StartExportSelected(const std::vector<TExeWord*>& selected) {
-  page_.StartExportSelected(KeywordList, selected);
+  page_.StartExportSelected(keywords_, selected);
   Show();
 }
 
@@ -205,7 +205,7 @@ bool TImporterView::StartImportFromFile() {
 void TImporterView::ImportKeywords(const String& fileName) {
   TExchangeFile file;
   ReadKeywordFile(fileName, file);
-  page_.StartImport(file, KeywordList);
+  page_.StartImport(file, keywords_);
   Show();
 }
 
@@ -221,7 +221,7 @@ void TImporterView::ImportKeywordsWithUrl(const String& url) {
   TExchangeFile file;
   switch (ReadKeywordUrl(url, GetAppDataFolder(), host_.ImportNet(), file)) {
     case TUrlImportStatus::Ok:
-      page_.StartImport(file, KeywordList);
+      page_.StartImport(file, keywords_);
       Show();
       return;
     case TUrlImportStatus::NotAllowed:
@@ -244,13 +244,13 @@ void TImporterView::StartStartMenuImport() {
 
 void TImporterView::StartMenuScan() {
   if (!startMenu_) startMenu_ = std::make_unique<TStartMenuImport>(startMenuPort_, GetAppDataFolder());
-  page_.StartStartMenuImport(startMenu_->ImportfromwindowsstartmenuStart(KeywordList));
+  page_.StartStartMenuImport(startMenu_->ImportfromwindowsstartmenuStart(keywords_));
   ::EnableWindow(form_.Pages().Page(kImporterPage).Handle(), TRUE);
   Show();
 }
 
 void TImporterView::FindDead() {
-  if (!page_.StartInvalidScan(KeywordList, Settings.separator)) {
+  if (!page_.StartInvalidScan(keywords_, Settings.separator)) {
     dialogs_.Tell(Owner(), kNoInvalidKeywordsText);
     return;
   }
@@ -272,9 +272,9 @@ void TImporterView::Ok() {
   TImporterOutcome outcome;
   if (page_.Mode() == TImporterMode::StartMenu && startMenu_) {
     TStartMenuImporterPort startMenuPort(port, *startMenu_);
-    outcome = page_.Ok(KeywordList, startMenuPort);
+    outcome = page_.Ok(keywords_, startMenuPort);
   } else {
-    outcome = page_.Ok(KeywordList, port);
+    outcome = page_.Ok(keywords_, port);
   }
   End(outcome);
 }
@@ -293,7 +293,7 @@ void TImporterView::End(TImporterOutcome outcome) {
   }
   list_->Clear();
   for (int i = 0; i < kImporterPage; ++i) form_.Pages().SetTabVisible(i, true);
-  if (outcome == TImporterOutcome::RedrawKeywords) host_.KeywordsChanged();
+  if (outcome == TImporterOutcome::RedrawKeywords) if (OnKeywordsChanged) OnKeywordsChanged();
   if (outcome == TImporterOutcome::CloseDialog) {
     form_.Close();
     return;

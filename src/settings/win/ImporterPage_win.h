@@ -3,6 +3,7 @@
 // on their own page while the dialog's other tabs are hidden.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "settings/KeywordExchange.h"
@@ -25,8 +26,6 @@ struct ImporterHost {
   // The keyword import from the "importurl" setting, as the program runs it;
   // the text it reports.
   virtual String RunConfiguredImport() = 0;
-  // Keywords were added, replaced or removed: the keyword list shows them.
-  virtual void KeywordsChanged() = 0;
 };
 
 // The dialogs the page asks through; tests answer them from a script.
@@ -48,7 +47,8 @@ StartMenuPort& SystemStartMenu();
 
 class TImporterView {
  public:
-  TImporterView(TSetupForm& form, ImporterHost& host, ImporterDialogs& dialogs = SystemImporterDialogs(),
+  // list: the keywords the page exports, imports into and cleans.
+  TImporterView(TSetupForm& form, ImporterHost& host, TKeywordList& list, ImporterDialogs& dialogs = SystemImporterDialogs(),
                 StartMenuPort& startMenu = SystemStartMenu());
   ~TImporterView();
 
@@ -72,6 +72,8 @@ class TImporterView {
 
   // An import or export asked for from outside the dialog: Cancel closes it.
   void SetExternalCaller(bool external) { external_ = external; }
+  // Keywords were added, replaced or removed: the keyword list shows them.
+  std::function<void()> OnKeywordsChanged;
   TImporterPage& Page() { return page_; }
   bool Showing() const;
 
@@ -91,6 +93,7 @@ class TImporterView {
 
   TSetupForm& form_;
   ImporterHost& host_;
+  TKeywordList& keywords_;
   ImporterDialogs& dialogs_;
   StartMenuPort& startMenuPort_;
   TImporterPage page_;

@@ -114,8 +114,13 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
     WireWizardButton(form, controls, host);
-    TImporterView importer(form, host);
+    TKeywordEditorSeam keywordEditor(form);
+    TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);
+    keywords.Open();
+    TImporterView importer(form, host, KeywordList);
     importer.Build();
+    importer.OnKeywordsChanged = [&keywords] { keywords.RedrawAndSelectFirst(); };
+    keywords.SetImporter(&importer);
 
     TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
@@ -136,6 +141,10 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
         form.OnShown = [&importer] { importer.StartMenuScan(); };
         break;
     }
+    if (plan.page == kKeywordsPage && opening.task.empty() && (opening.tag == 1 || opening.tag == 4)) {
+      keywords.Editor().GetCurrentWord(host.LauncherInputText(), CurrentItem.get(), false);
+      form.FocusOnShow(form.Control(u"KeyWordListView"));
+    }
     switch (plan.visual) {
       case TVisualTask::None: break;
       case TVisualTask::ListWizard: visual.ListWizard(); break;
@@ -145,6 +154,8 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     // A task that was all there was to do leaves the dialog unshown.
     if (plan.show) {
       const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+      // The closing dialog sorts the keywords by name when the setting asks for it.
+      if (Settings.autosorteditor) SortKeywordList(KeywordList, 0);
       GrabSettings(controls, Settings, host);
       SetupGeometryMemory().Remember(closed);
     }

@@ -9,6 +9,7 @@
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/IndexingPage_win.h"
+#include "settings/win/KeywordPage_win.h"
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
 #include "settings/win/VisualPage_win.h"
@@ -36,6 +37,10 @@ struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost
   virtual void Unavailable(const String& what) = 0;
   // After the dialog (also when it was not shown): the main window's steps.
   virtual void AfterSettingsDialog(bool centerChanged) = 0;
+  // The keyword hotkeys, which the keyword list registers and withdraws at once.
+  HotkeyPort& KeywordHotkeys() override = 0;
+  // The launcher's input line, whose keyword the keyword page selects.
+  virtual String LauncherInputText() = 0;
 };
 
 // The first line and the end of the "About" text.

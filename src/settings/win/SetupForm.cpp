@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "settings/SetupLayout.h"
+#include "settings/win/KeywordPage_win.h"
 #include "settings/win/SetupPages_win.h"
 #include "settings/win/SetupPaletteDraw_win.h"
 #include "support/tools.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kPagesId = 1000;
 constexpr int kSettingsPagesId = 1001;
-constexpr int kKeywordsNoteId = 1006;
 constexpr int kMargin = 6;
 
 int Scaled(int v) { return ScaleDpi(v); }
@@ -84,14 +84,12 @@ void TSetupForm::CreatePages() {
   // The pages have their size before their controls are placed on them.
   Layout();
 
-  // The keyword list and its editor come with their own work; until then the
-  // page says so rather than looking empty.
-  auto note = std::make_unique<TLabel>();
-  note->Create(pages_.Page(0).Handle(), kKeywordsNoteId, Scaled(12), Scaled(12), Scaled(600), Scaled(20));
-  note->SetText(u"The keyword list and the keyword editor are not available yet.");
-  Keep(u"KeywordsNotAvailableLabel", std::move(note));
-
+  CreateKeywordPage(*this, pages_.Page(0).Handle());
   BuildSetupPages(*this);
+  // Controls of the keyword editor panel wait, hidden, for the panel.
+  for (const char16_t* name : {u"AutoApplyBox", u"Label25"})
+    if (TControl* c = Control(name)) c->SetVisible(false);
+  LayoutKeywordPage(*this);
   for (int i = 0; i < settingsPages_.PageCount(); ++i) settingsPages_.Page(i).OnShow = [this, i] { MovePageHeader(i); };
   MovePageHeader(settingsPages_.ActivePageIndex());
   WireButtons();
@@ -191,6 +189,14 @@ void TSetupForm::Layout() {
   RECT page{};
   ::GetClientRect(pages_.Page(1).Handle(), &page);
   settingsPages_.SetBounds(m, m, std::max(0, int(page.right) - 2 * m), std::max(0, int(page.bottom) - 2 * m));
+  LayoutKeywordPage(*this);
+}
+
+void TSetupForm::SetEditColor(TControl& edit, std::optional<uint32_t> color) {
+  if (!edit.HandleAllocated()) return;
+  if (color) editColors_[edit.Handle()] = *color;
+  else editColors_.erase(edit.Handle());
+  ::InvalidateRect(edit.Handle(), nullptr, TRUE);
 }
 
 void TSetupForm::Hook(TTabSheet& page) {
@@ -219,6 +225,16 @@ bool TSetupForm::PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       const int light = GetRValue(rgb) * 299 + GetGValue(rgb) * 587 + GetBValue(rgb) * 114;
       ::SetTextColor(dc, light > 128000 ? RGB(0, 0, 0) : RGB(255, 255, 255));
       result = reinterpret_cast<LRESULT>(Brush(color));
+      return true;
+    }
+  }
+  if (msg == WM_CTLCOLOREDIT) {
+    const auto own = editColors_.find(reinterpret_cast<HWND>(lp));
+    if (own != editColors_.end()) {
+      HDC dc = reinterpret_cast<HDC>(wp);
+      ::SetBkColor(dc, Rgb(own->second));
+      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+      result = reinterpret_cast<LRESULT>(Brush(own->second));
       return true;
     }
   }
@@ -273,6 +289,8 @@ void TSetupForm::SetDarkMode(int32_t index) {
     pc->SetOwnerDraw(true);
     if (!own) pc->SetOwnerDraw(false);
   }
+  // The keyword list is painted on LightBG.
+  if (auto* list = ControlAs<TListView>(u"KeyWordListView")) list->SetBackColor(Rgb(colors_.LightBG));
   if (HandleAllocated()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -320,6 +338,10 @@ TSetupClosingState TSetupForm::ShowModal(HWND owner) {
   if (disableOwner) ::EnableWindow(owner, FALSE);
   if (!::IsZoomed(Handle())) Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
+  if (focusOnShow_ && focusOnShow_->HandleAllocated() && ::IsWindowVisible(focusOnShow_->Handle()) &&
+      ::IsWindowEnabled(focusOnShow_->Handle()))
+    focusOnShow_->SetFocus();
+  focusOnShow_ = nullptr;
   if (OnShown) {
     auto shown = std::move(OnShown);
     OnShown = nullptr;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "settings/SetupFrame.h"
 #include "settings/SetupPalette.h"
@@ -88,6 +89,12 @@ class TSetupForm final : public TForm {
   String NameOf(HWND control) const;
   // Shows text as the control's tool tip; an empty text removes it.
   void SetHint(TControl& control, const String& text);
+  // Paints an edit on its own colour; none gives it the palette's again.
+  void SetEditColor(TControl& edit, std::optional<uint32_t> color);
+  // The keyword list's client width at its last column layout (0 before the first).
+  int& ListWidth() { return listWidth_; }
+  // The control that has the focus when the dialog shows.
+  void FocusOnShow(TControl* control) { focusOnShow_ = control; }
   // Takes a control created on one of the pages under its name.
   template <class T>
   T& Keep(const String& name, std::unique_ptr<T> control) {
@@ -124,6 +131,9 @@ class TSetupForm final : public TForm {
   bool closing_ = false;
   // Where each page-header control sits on a page that is not scrolled.
   std::map<String, RECT> headerBoxes_;
+  std::map<HWND, uint32_t> editColors_;
+  TControl* focusOnShow_ = nullptr;
+  int listWidth_ = 0;
 };
 
 // The dialog while it is open; nullptr otherwise.

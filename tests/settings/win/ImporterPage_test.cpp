@@ -31,7 +31,6 @@ struct Host : SetupFormHost, SettingsBridgeHost, ImporterHost, HotkeyPort, Impor
     log.push_back(u"import from " + Settings.importurl);
     return importResult;
   }
-  void KeywordsChanged() override { log.push_back(u"redraw"); }
   void RemoveHotkey(TExeWord& w) override { log.push_back(u"-" + w.keywords); }
   void AddHotkey(TExeWord& w) override { log.push_back(u"+" + w.keywords); }
   bool IsInternetConnected() override { return true; }
@@ -88,6 +87,7 @@ class ImporterPageTest : public ::testing::Test {
     KeywordList.Clear();
     ASSERT_TRUE(form.CreateDialogWindow(nullptr, 0));
     view.Build();
+    view.OnKeywordsChanged = [this] { host.log.push_back(u"redraw"); };
   }
   void TearDown() override {
     KeywordList.Clear();
@@ -106,7 +106,7 @@ class ImporterPageTest : public ::testing::Test {
   Dialogs dialogs;
   NoStartMenu startMenu;
   TSetupForm form{host};
-  TImporterView view{form, host, dialogs, startMenu};
+  TImporterView view{form, host, KeywordList, dialogs, startMenu};
   qxtest::TempDir dir;
 };
 
