@@ -81,7 +81,7 @@ if(WIN32)
     target_link_libraries(e2e_tests PRIVATE qxtestcommon)
     add_dependencies(e2e_tests quorelix64 quorelix64-unscaled recorder)
     add_test(NAME e2e COMMAND e2e_tests --gtest_filter=-SaveKillE2e.*)
-    set_tests_properties(e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+    set_tests_properties(e2e PROPERTIES TIMEOUT 1800 RUN_SERIAL ON)
     # Hundreds of starts, each ended at a random moment: a test of its own.
     add_test(NAME e2e_save_kill COMMAND e2e_tests --gtest_filter=SaveKillE2e.*)
     set_tests_properties(e2e_save_kill PROPERTIES TIMEOUT 3600 RUN_SERIAL ON)

@@ -85,6 +85,8 @@ bool FocusOwnDialog(bool stayOnTop) {
   return true;
 }
 
+namespace {
+
 // The program's own standing windows, which never come in front of the
 // settings dialog.
 bool IsStandingForm(HWND h) {
@@ -97,30 +99,35 @@ bool IsStandingForm(HWND h) {
   return false;
 }
 
+struct TFront {
+  HWND dialog;
+  bool stayOnTop;
+  bool any = false;
+};
+
+// One of the thread's windows in front of the settings dialog, when it is a
+// form of the program that is not one of its standing windows.
+BOOL CALLBACK BringFormToFront(HWND h, LPARAM lp) {
+  auto& f = *reinterpret_cast<TFront*>(lp);
+  if (h == f.dialog || !IsWindowVisible(h) || GetParent(h) || IsStandingForm(h)) return TRUE;
+  wchar_t cls[32] = {};
+  // Tooltips and other helper windows are no forms.
+  if (GetClassNameW(h, cls, 32) && (lstrcmpiW(cls, L"tooltips_class32") == 0 || lstrcmpiW(cls, L"IME") == 0))
+    return TRUE;
+  if (f.stayOnTop) SetWindowLongPtrW(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(f.dialog));
+  BringWindowToTop(h);
+  f.any = true;
+  return TRUE;
+}
+
+}  // namespace
+
 void BringOwnFormsToFront(HWND launcher, HWND settingsDialog, bool closing, bool stayOnTop) {
   if (settingsDialog && IsWindowVisible(settingsDialog)) {
     BringWindowToTop(settingsDialog);
     SetForegroundWindow(settingsDialog);
-    struct TFront {
-      HWND dialog;
-      bool stayOnTop;
-      bool any = false;
-    } front{settingsDialog, stayOnTop};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto& f = *reinterpret_cast<TFront*>(lp);
-          if (h == f.dialog || !IsWindowVisible(h) || GetParent(h) || IsStandingForm(h)) return TRUE;
-          wchar_t cls[16] = {};
-          // Tooltips and other helper windows are no forms.
-          if (GetClassNameW(h, cls, 16) && (lstrcmpiW(cls, L"tooltips_class32") == 0 || lstrcmpiW(cls, L"IME") == 0))
-            return TRUE;
-          if (f.stayOnTop) SetWindowLongPtrW(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(f.dialog));
-          BringWindowToTop(h);
-          f.any = true;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&front));
+    TFront front{settingsDialog, stayOnTop};
+    EnumThreadWindows(GetCurrentThreadId(), BringFormToFront, reinterpret_cast<LPARAM>(&front));
     if (!front.any) FocusOwnDialog(stayOnTop);
     return;
   }
