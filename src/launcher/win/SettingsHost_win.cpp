@@ -76,6 +76,8 @@ std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
   return window->Geometry();
 }
 
+TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
+
 // No start page is shown or loaded without the internal browser.
 void TSettingsHost::ResetStartPage(bool) {}
 

@@ -112,6 +112,8 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     indexing.Open();
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
+    TNotesPage notes(form, controls, host, host);
+    notes.Wire();
     WireWizardButton(form, controls, host);
 
     const TOpeningPlan plan = PlanFor(opening);

@@ -8,6 +8,7 @@
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/IndexingPage_win.h"
+#include "settings/win/NotesPage_win.h"
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
 #include "settings/win/VisualPage_win.h"
@@ -23,7 +24,12 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost, AppWizardHost {
+struct SettingsDialogHost : SetupPagesHost,
+                            SettingsBridgeHost,
+                            IndexingPageHost,
+                            VisualPageHost,
+                            NotesPageHost,
+                            AppWizardHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   void LeaveTopmost() override = 0;
