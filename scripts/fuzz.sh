@@ -22,6 +22,10 @@ cmake --build build/fuzz -j "$jobs" >build/fuzz.build.log 2>&1 || {
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(qx_fuzz_targets)
 work="$QX_ROOT/build/fuzz"
+# Findings of earlier runs are kept; this run reports only its own.
+started="$work/.run-started"
+mkdir -p "$work"
+touch "$started"
 qx_say "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 
 running=0
@@ -40,7 +44,7 @@ status=0
 for t in "${targets[@]}"; do
   log="$work/$t.log"
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
-  found=$(find "$work/findings/$t" -type f | wc -l)
+  found=$(find "$work/findings/$t" -type f -newer "$started" 2>/dev/null | wc -l)
   if [ "$found" -gt 0 ] || ! grep -q '^stat::number_of_executed_units' "$log"; then
     status=1
     printf '%-18s %10s runs  %5ss  FOUND %s (see %s)\n' "$t" "${runs:-?}" "$seconds" "$found" "$log"

@@ -136,6 +136,8 @@ class THostBridge final : public TokenLauncherPort,
     TBackupOptions options;
     options.backup = settings_.backup;
     options.shutdowns = settings_.shutdowns;
+    options.notesFile = host_.NotesLocation();
+    options.notesMemoLines = host_.NotesMemoLines();
     qx::BackupDataFiles(dataFolder_, force, options);
   }
   String DataFolder() override { return dataFolder_; }

@@ -28,7 +28,7 @@ namespace qx {
 
 // What the command families need from the launcher's main window, and
 // nothing more. Where the window lacks the part a method names (no command
-// window, settings dialog, notes or edit window yet), the method tells the
+// window, or a part not built yet), the method tells the
 // user that it is not available and does nothing else: it never pretends the
 // action happened.
 struct TLauncherWindowHost {
@@ -125,6 +125,10 @@ struct TLauncherWindowHost {
   virtual void AddNewKeyWord(const String& name, const String& command, const String& parameters) = 0;
   // Adds a non-empty text to the notes; an empty one shows the notes window.
   virtual void OpenNotes(const String& text) = 0;
+  // The notes file, and the notes window's line count while it exists (the
+  // data backup's rule reads both).
+  virtual String NotesLocation() = 0;
+  virtual std::optional<int> NotesMemoLines() = 0;
   // The edit window with no text, focus on; keepText keeps what it holds.
   virtual void ShowEditWindow(bool keepText) = 0;
   // The main menu just inside the input line's top-left corner.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 
 #include "support/Messages.h"
@@ -47,6 +48,14 @@ constexpr UINT_PTR kFirstDelayTimer = 0x5000;
 constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
 constexpr int kTopLevelRetryMs = 50;
+
+// The notes window and a stand-alone browser window are used on their own:
+// switching to one of them does not bring the launcher up.
+bool IsStandAloneWindow(HWND window) {
+  wchar_t cls[32] = {};
+  if (!window || !::GetClassNameW(window, cls, 32)) return false;
+  return std::wcscmp(cls, L"TNotesForm") == 0 || std::wcscmp(cls, L"TBrowserForm") == 0;
+}
 
 }  // namespace
 
@@ -378,13 +387,17 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
     HideCommandWindow();
     if (Settings.infoenabled) view_->DisplayIdleInfo(true);
     if (TrayIconOnHide(Settings) && tray_) tray_->AddIcon(kApplicationTitle);
+    notesHost_.KeepOnTop();
     return;
   }
   if (!showHide_.TryShow(now, lockMs)) return;
   startHidden_ = false;
   RememberForegroundWindow();
   if (tray_) tray_->RemoveIcon(false, Settings);
-  if (Settings.stayontop) view_->ApplyTopmost(true);
+  if (Settings.stayontop) {
+    view_->ApplyTopmost(true);
+    notesHost_.KeepOnTop();
+  }
   if (Settings.infoenabled) view_->RestoreInputAfterIdleInfo(forceKeepInput);
   if (Settings.center != 0) CenterLauncher();
   if (SkinState.transparentControls) ::InvalidateRect(wordEdit_, nullptr, TRUE);
@@ -522,6 +535,7 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
 
 void TMainForm::AppActivate() {
   if (flags_.AppClosing || !flags_.StartupDone) return;
+  if (IsAppActive() && IsStandAloneWindow(::GetForegroundWindow())) return;
   indexTriggers_.Activated();
   // The user activates a visible window of ours, and another start asks us to
   // the front by activating the hidden application window; the system may

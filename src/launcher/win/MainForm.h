@@ -27,6 +27,7 @@
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/LauncherView_win.h"
+#include "launcher/win/NotesHost_win.h"
 #include "launcher/win/SystemKeyState.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
@@ -86,6 +87,8 @@ class TMainForm : public TForm,
   TLauncherInput& Input() { return *input_; }
   // The settings dialog, opened for one task at a time.
   TSettingsHost& SettingsDialog() { return settingsHost_; }
+  // The notes and their window, made on first use.
+  TNotesHost& Notes() { return notesHost_; }
   CmdFormHost& CmdHost() { return *input_; }
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
@@ -291,6 +294,7 @@ class TMainForm : public TForm,
   std::unique_ptr<TClipHistoryFile> clipFile_;
   TIndexTriggers indexTriggers_{*this};
   TSettingsHost settingsHost_{*this};
+  TNotesHost notesHost_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 

@@ -184,7 +184,9 @@ void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
 void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
   NotAvailable(u"The keyword editor");
 }
-void TMainFormHost::OpenNotes(const String&) { NotAvailable(u"The notes window"); }
+void TMainFormHost::OpenNotes(const String& text) { form_.Notes().OpenNotes(text); }
+String TMainFormHost::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }
+std::optional<int> TMainFormHost::NotesMemoLines() { return form_.Notes().Notes().MemoLineCount(); }
 void TMainFormHost::ShowEditWindow(bool keepText) {
   if (form_.CommandWindowExists()) CmdForm->OpenEditor(keepText ? CmdForm->MultiText() : String());
 }

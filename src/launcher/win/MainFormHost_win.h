@@ -1,6 +1,6 @@
 // The main window as the command families see it. Parts of the window that
-// the program does not have yet (settings dialog, notes, edit window, pinned
-// picture, menus) tell the user so instead of pretending the action happened.
+// the program does not have yet (the keyword editor) tell the user so instead
+// of pretending the action happened.
 #pragma once
 
 #include "launcher/win/CommandFamilies.h"
@@ -68,6 +68,8 @@ class TMainFormHost final : public TLauncherWindowHost {
   void OpenSettingsItem(const TMyOpenSettingsItem& item) override;
   void AddNewKeyWord(const String& name, const String& command, const String& parameters) override;
   void OpenNotes(const String& text) override;
+  String NotesLocation() override;
+  std::optional<int> NotesMemoLines() override;
   void ShowEditWindow(bool keepText) override;
   void PopupMainMenuAtInput() override;
   void CloseMainWindow() override;

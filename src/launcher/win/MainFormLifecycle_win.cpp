@@ -173,13 +173,28 @@ void TMainFormLifecycle::ClearList() { ListContent.Clear(); }
 
 void TMainFormLifecycle::CloseCommandWindow() { CmdForm->DestroyHandle(); }
 
-void TMainFormLifecycle::WriteSettings() { form_.SaveSettings(); }
+void TMainFormLifecycle::WriteSettings() {
+  // The close saves the notes only after this write: the notes window's
+  // place is taken now, or a move since its last save would be lost.
+  form_.Notes().Notes().NotesWriteSizePos();
+  form_.SaveSettings();
+}
 
 void TMainFormLifecycle::BackupDataFiles() {
   TBackupOptions options;
   options.backup = Settings.backup;
   options.shutdowns = Settings.shutdowns;
+  options.notesFile = form_.Notes().Notes().GetNotesLocation();
+  options.notesMemoLines = form_.Notes().Notes().MemoLineCount();
   qx::BackupDataFiles(GetAppDataFolder(), false, options);
+}
+
+void TMainFormLifecycle::SaveNotes() {
+  TNotes& notes = form_.Notes().Notes();
+  if (notes.SaveNotes()) return;
+  // The program is ending: a later trigger will not come.
+  ::MessageBoxW(nullptr, W(u"The notes could not be saved to " + notes.GetNotesLocation() + u"."),
+                W(String(kApplicationTitle)), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void TMainFormLifecycle::FreeStoredLists() { qx::FreeStoredLists(); }

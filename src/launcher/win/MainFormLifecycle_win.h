@@ -68,7 +68,7 @@ class TMainFormLifecycle : public LifecyclePort {
   void CloseCommandWindow() override;
   void WriteSettings() override;
   void BackupDataFiles() override;
-  void SaveNotes() override {}  // no notes window yet
+  void SaveNotes() override;
   void FreeStoredLists() override;
   void SaveScanCache() override;
   void CleanUpHotkeys() override;

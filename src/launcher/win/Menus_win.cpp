@@ -213,7 +213,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
   if (n == "Openfolderofitem1") return OpenFolderOfItem(form);
   if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(6);
   if (n == "Pinitem1") return input.Pins().PinInputItem();
-  if (n == "Notes1") return NotAvailable(form, u"The notes window");
+  if (n == "Notes1") return form.Notes().OpenNotes(u"");
   if (n == "Hide1") return form.HideLauncher(kShowHideLockMs);
   if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory(form);
   if (n == "Opencurrentkeyword1") return OpenCurrentKeyword(form);

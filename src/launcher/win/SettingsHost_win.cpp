@@ -74,8 +74,13 @@ void TSettingsHost::OpenLink(TSetupLink link) {
 
 int TSettingsHost::MonitorCount() { return std::max(1, ::GetSystemMetrics(SM_CMONITORS)); }
 
-// The notes window is not part of the program yet.
-std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() { return std::nullopt; }
+std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
+  NotesWindowPort* window = form_.Notes().Notes().Window();
+  if (!window) return std::nullopt;
+  return window->Geometry();
+}
+
+TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
 
 // No start page is shown or loaded without the internal browser.
 void TSettingsHost::ResetStartPage(bool) {}

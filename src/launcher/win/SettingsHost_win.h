@@ -26,6 +26,7 @@ class TSettingsHost final : public SettingsDialogHost {
   void OpenLink(TSetupLink link) override;
   int MonitorCount() override;
   std::optional<TNotesGeometry> NotesWindowGeometry() override;
+  TNotes& Notes() override;
   void ResetStartPage(bool endBrowser) override;
   void SetHelpShortcut(bool shiftF1) override;
   void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;

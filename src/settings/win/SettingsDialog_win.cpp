@@ -113,6 +113,8 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     indexing.Open();
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
+    TNotesPage notes(form, controls, host, host);
+    notes.Wire();
     WireWizardButton(form, controls, host);
     TKeywordEditorSeam keywordEditor(form);
     TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);

@@ -10,6 +10,7 @@
 #include "settings/SettingsBridge.h"
 #include "settings/win/IndexingPage_win.h"
 #include "settings/win/KeywordPage_win.h"
+#include "settings/win/NotesPage_win.h"
 #include "settings/win/SetupForm.h"
 #include "settings/win/SetupHandlers_win.h"
 #include "settings/win/VisualPage_win.h"
@@ -25,7 +26,12 @@ struct TSettingsOpening {
   String param;
 };
 
-struct SettingsDialogHost : SetupPagesHost, SettingsBridgeHost, IndexingPageHost, VisualPageHost, AppWizardHost,
+struct SettingsDialogHost : SetupPagesHost,
+                            SettingsBridgeHost,
+                            IndexingPageHost,
+                            VisualPageHost,
+                            NotesPageHost,
+                            AppWizardHost,
                             ImporterHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.

@@ -97,6 +97,8 @@ class RecordingHost final : public TLauncherWindowHost {
   void OpenSettingsItem(const TMyOpenSettingsItem&) override {}
   void AddNewKeyWord(const String&, const String&, const String&) override {}
   void OpenNotes(const String& text) override { Log("notes:" + U8(text)); }
+  String NotesLocation() override { return {}; }
+  std::optional<int> NotesMemoLines() override { return std::nullopt; }
   void ShowEditWindow(bool) override {}
   void PopupMainMenuAtInput() override {}
   void CloseMainWindow() override { Log("close"); }
