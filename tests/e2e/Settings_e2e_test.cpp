@@ -135,6 +135,11 @@ std::vector<std::wstring> ListViewColumn(HWND list, int column) {
   return rows;
 }
 
+// After the dialog closes the program re-applies its design and writes the
+// settings file; on a loaded machine the first of these in a run has taken
+// more than 5 seconds.
+constexpr DWORD kSettingsWrittenMs = 15000;
+
 class SettingsE2e : public testing::Test {
  protected:
   // A keyword gives the empty line a list, which tells that start-up is over.
@@ -186,7 +191,7 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
   // The bridge writes the file as soon as the dialog has closed.
   EXPECT_TRUE(WaitUntil(
-      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, 5000))
+      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, kSettingsWrittenMs))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -273,7 +278,7 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
         return ini.find("\r\nhotkey=81\r\n") != std::string::npos &&
                ini.find("\r\nhotkeyadd=12\r\n") != std::string::npos;
       },
-      5000))
+      kSettingsWrittenMs))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 
   // In effect: with another window in front the launcher hides; the old
@@ -325,7 +330,7 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
         return ReadAll(p_->Folder() / L"quorelix.ini").find("scandirs=\"C:\\zqxfolder\",\"lnk\",\"0\"|") !=
                std::string::npos;
       },
-      5000))
+      kSettingsWrittenMs))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -397,7 +402,7 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
                ini.find("\r\nfontname=Courier New\r\n") != std::string::npos &&
                ini.find("\r\nfontsize=13\r\n") != std::string::npos;
       },
-      5000))
+      kSettingsWrittenMs))
       << ReadAll(other.Folder() / L"quorelix.ini");
   other.Stop();
 }
@@ -441,7 +446,7 @@ TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
         return ini.find("\r\nsearchtype=1\r\n") != std::string::npos &&
                ini.find("\r\nautoshort=0\r\n") != std::string::npos;
       },
-      5000))
+      kSettingsWrittenMs))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -504,7 +509,7 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
         return ini.find("zqxwiki") == std::string::npos && ini.find("keywords=zqxmail\r\n") != std::string::npos &&
                ini.find("keywords=zqxnews\r\n") != std::string::npos;
       },
-      5000))
+      kSettingsWrittenMs))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
