@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,26 @@ class SettingsE2e : public testing::Test {
   void TearDown() override {
     if (p_) p_->Stop();
   }
+  // Waits for the settings file to hold what pred looks for. When it does
+  // not, the windows of process pid are listed (a question left open would
+  // hold the write up) and the screen is saved.
+  template <class Pred>
+  static bool SettingsWritten(Pred pred, DWORD pid) {
+    if (WaitUntil(pred, kSettingsWrittenMs)) return true;
+    SaveScreenshot("settings-file-not-written");
+    ::EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(h, &owner);
+          if (owner != static_cast<DWORD>(lp) || !::IsWindowVisible(h)) return TRUE;
+          wchar_t cls[64] = {};
+          ::GetClassNameW(h, cls, 64);
+          std::printf("  visible window of the program: %ls \"%ls\"\n", cls, WindowText(h).c_str());
+          return TRUE;
+        },
+        static_cast<LPARAM>(pid));
+    return false;
+  }
   std::unique_ptr<LauncherProcess> p_;
   HWND main_ = nullptr;
   HWND edit_ = nullptr;
@@ -190,8 +211,8 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
   // The bridge writes the file as soon as the dialog has closed.
-  EXPECT_TRUE(WaitUntil(
-      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, kSettingsWrittenMs))
+  EXPECT_TRUE(SettingsWritten(
+      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -272,13 +293,13 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ASSERT_TRUE(PressKey(VK_TAB));
   PressKey(VK_ESCAPE);  // the window it went to is gone before it could answer
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(SettingsWritten(
       [&] {
         const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
         return ini.find("\r\nhotkey=81\r\n") != std::string::npos &&
                ini.find("\r\nhotkeyadd=12\r\n") != std::string::npos;
       },
-      kSettingsWrittenMs))
+      p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 
   // In effect: with another window in front the launcher hides; the old
@@ -325,12 +346,12 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
 
   ASSERT_TRUE(FocusWindow(tabs.inner));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(SettingsWritten(
       [&] {
         return ReadAll(p_->Folder() / L"quorelix.ini").find("scandirs=\"C:\\zqxfolder\",\"lnk\",\"0\"|") !=
                std::string::npos;
       },
-      kSettingsWrittenMs))
+      p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -393,7 +414,7 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
         << "the list covers the settings dialog";
   ASSERT_TRUE(FocusWindow(TabsOf(dialog2).inner));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(SettingsWritten(
       [&] {
         const std::string ini = ReadAll(other.Folder() / L"quorelix.ini");
         return ini.find("\r\ntextcolor=1193046\r\n") != std::string::npos &&
@@ -402,7 +423,7 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
                ini.find("\r\nfontname=Courier New\r\n") != std::string::npos &&
                ini.find("\r\nfontsize=13\r\n") != std::string::npos;
       },
-      kSettingsWrittenMs))
+      other.ProcessId()))
       << ReadAll(other.Folder() / L"quorelix.ini");
   other.Stop();
 }
@@ -440,13 +461,13 @@ TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
 
   ASSERT_TRUE(FocusWindow(tabs.inner));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(SettingsWritten(
       [&] {
         const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
         return ini.find("\r\nsearchtype=1\r\n") != std::string::npos &&
                ini.find("\r\nautoshort=0\r\n") != std::string::npos;
       },
-      kSettingsWrittenMs))
+      p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
@@ -503,13 +524,13 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
 
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(SettingsWritten(
       [&] {
         const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
         return ini.find("zqxwiki") == std::string::npos && ini.find("keywords=zqxmail\r\n") != std::string::npos &&
                ini.find("keywords=zqxnews\r\n") != std::string::npos;
       },
-      kSettingsWrittenMs))
+      p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
 }
 
