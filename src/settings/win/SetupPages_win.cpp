@@ -360,26 +360,12 @@ void WireFontButton(TSetupForm& form, const TSetupControlSpec& picker) {
   TSetupValues* v = &form.Values();
   button->OnClick = [v, name, minSize, maxSize, owner] {
     TDialogFontValue& font = v->fonts[name];
-    LOGFONTW lf{};
-    HDC dc = ::GetDC(nullptr);
-    lf.lfHeight = -MulDivNearest(font.size > 0 ? font.size : 9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, dc);
-    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = static_cast<BYTE>(font.charset);
-    const std::wstring face = W(font.name);
-    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    CHOOSEFONTW cf{};
-    cf.lStructSize = sizeof cf;
-    cf.hwndOwner = owner;
-    cf.lpLogFont = &lf;
-    cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | (maxSize > 0 ? CF_LIMITSIZE : 0);
-    cf.nSizeMin = minSize;
-    cf.nSizeMax = maxSize;
-    if (!::ChooseFontW(&cf)) return;
-    font.name = FromW(lf.lfFaceName);
-    font.size = cf.iPointSize / 10;
-    font.bold = lf.lfWeight >= FW_BOLD;
-    font.charset = lf.lfCharSet;
+    const auto chosen = PickDialogFont(owner, {font.name, font.size, font.bold, font.charset}, minSize, maxSize);
+    if (!chosen) return;
+    font.name = chosen->name;
+    font.size = chosen->size;
+    font.bold = chosen->bold;
+    font.charset = chosen->charset;
   };
 }
 
@@ -402,6 +388,26 @@ void WireOrderButtons(TSetupForm& form) {
 }
 
 }  // namespace
+
+std::optional<TDialogFont> PickDialogFont(HWND owner, const TDialogFont& font, int minSize, int maxSize) {
+  LOGFONTW lf{};
+  HDC dc = ::GetDC(nullptr);
+  lf.lfHeight = -MulDivNearest(font.size > 0 ? font.size : 9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ::ReleaseDC(nullptr, dc);
+  lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = static_cast<BYTE>(font.charset);
+  const std::wstring face = W(font.name);
+  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = owner;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | (maxSize > 0 ? CF_LIMITSIZE : 0);
+  cf.nSizeMin = minSize;
+  cf.nSizeMax = maxSize;
+  if (!::ChooseFontW(&cf)) return std::nullopt;
+  return TDialogFont{FromW(lf.lfFaceName), cf.iPointSize / 10, lf.lfWeight >= FW_BOLD, lf.lfCharSet};
+}
 
 void BuildSetupPages(TSetupForm& form) {
   int nextId = kFirstId;

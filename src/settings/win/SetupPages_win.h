@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/SetupForm.h"
@@ -13,6 +14,10 @@ namespace qx {
 // keeps it under its name and places it; the order lists get their Up and
 // Down buttons, the colour and font buttons their pickers.
 void BuildSetupPages(TSetupForm& form);
+
+// The system's font dialog, opened with font; sizes from minSize to maxSize
+// (maxSize 0: any size). The chosen font, or nullopt when cancelled.
+std::optional<TDialogFont> PickDialogFont(HWND owner, const TDialogFont& font, int minSize, int maxSize);
 
 // The bridge's view of the dialog.
 class TSetupControls final : public SettingsControlsPort {

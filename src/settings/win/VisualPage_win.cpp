@@ -1,5 +1,7 @@
 #include "settings/win/VisualPage_win.h"
 
+#include "settings/win/SetupPages_win.h"
+
 #include <commdlg.h>
 
 #include "launcher/Skin.h"
@@ -55,23 +57,7 @@ class TSystemVisualDialogs final : public VisualDialogs {
     return static_cast<int32_t>(cc.rgbResult);
   }
   std::optional<TDialogFont> PickFont(HWND owner, const TDialogFont& font, int minSize, int maxSize) override {
-    LOGFONTW lf{};
-    HDC dc = ::GetDC(nullptr);
-    lf.lfHeight = -MulDivNearest(font.size > 0 ? font.size : 9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, dc);
-    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = static_cast<BYTE>(font.charset);
-    const std::wstring face = W(font.name);
-    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    CHOOSEFONTW cf{};
-    cf.lStructSize = sizeof cf;
-    cf.hwndOwner = owner;
-    cf.lpLogFont = &lf;
-    cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | CF_LIMITSIZE;
-    cf.nSizeMin = minSize;
-    cf.nSizeMax = maxSize;
-    if (!::ChooseFontW(&cf)) return std::nullopt;
-    return TDialogFont{FromW(lf.lfFaceName), cf.iPointSize / 10, lf.lfWeight >= FW_BOLD, lf.lfCharSet};
+    return PickDialogFont(owner, font, minSize, maxSize);
   }
   std::optional<String> OpenSkinFile(HWND owner, const String& folder) override {
     return FileDialog(owner, folder, false);
