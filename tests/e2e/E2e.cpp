@@ -580,7 +580,16 @@ HWND VisibleChild(HWND parent, const wchar_t* cls, const std::wstring& text) {
 void ClickMiddle(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);
-  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void ClickMark(HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ClickAt(r.left + 7, (r.top + r.bottom) / 2);
+}
+
+void ClickAt(int x, int y) {
   for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
     INPUT in{};
     in.type = INPUT_MOUSE;

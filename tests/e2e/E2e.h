@@ -131,8 +131,13 @@ int SelectedRow(DWORD pid);
 // --- Windows of another process, found and clicked as a user sees them ---------
 // A visible child of class cls (with exactly that text, when given) anywhere under parent.
 HWND VisibleChild(HWND parent, const wchar_t* cls, const std::wstring& text = {});
-// A left click with the mouse in the middle of window.
+// A left click with the mouse at screen point x, y.
+void ClickAt(int x, int y);
+// A left click in the middle of window.
 void ClickMiddle(HWND window);
+// A left click a little right of the window's left edge, halfway down: where
+// a check box or a radio button has its mark.
+void ClickMark(HWND control);
 // Answers the system's file dialog of process p once it is up: the name typed
 // into its file-name box, then Enter. False when no dialog came or it stayed.
 bool AnswerFileDialog(LauncherProcess& p, const std::wstring& file);

@@ -17,47 +17,11 @@ using namespace qxe2e;
 
 namespace {
 
-void MouseClick(int x, int y) {
-  for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    ::SendInput(1, &in, sizeof in);
-    ::Sleep(60);
-  }
-}
-
-struct FindChild {
-  const wchar_t* cls;
-  std::wstring text;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChildProc(HWND w, LPARAM lp) {
-  auto* f = reinterpret_cast<FindChild*>(lp);
-  wchar_t cls[64] = {};
-  ::GetClassNameW(w, cls, 64);
-  if (_wcsicmp(cls, f->cls) == 0 && (f->text.empty() || WindowText(w) == f->text) && ::IsWindowVisible(w)) {
-    f->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
   return info.hwndFocus;
-}
-
-// A visible child of class cls (with that text, when given) anywhere under parent.
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text = {}) {
-  FindChild f{cls, text};
-  ::EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&f));
-  return f.found;
 }
 
 // The dialog's two tab controls: the outer one ("Keywords", "Settings", ...)
@@ -95,12 +59,6 @@ void PressWinCombination(WORD modifier, WORD vk) {
     in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
   }
   ::SendInput(6, in, sizeof(INPUT));
-}
-
-void ClickCentre(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 // The texts of one column of a list view in another process, top to bottom.
@@ -192,12 +150,12 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   ASSERT_TRUE(WaitIdle(dialog));
   SaveScreenshot("settings-general");
 
-  HWND box = Child(dialog, L"Button", L"Show tray icon while hidden.");
+  HWND box = VisibleChild(dialog, L"Button", L"Show tray icon while hidden.");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
   RECT r{};
   ::GetWindowRect(box, &r);
-  MouseClick(r.left + 7, (r.top + r.bottom) / 2);
+  ClickAt(r.left + 7, (r.top + r.bottom) / 2);
   EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000));
 
   // A request to end the program while the dialog is open is dropped.
@@ -225,7 +183,7 @@ TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
   ASSERT_TRUE(WaitIdle(dialog));
 
   // The inner tabs are the ones under "Settings"; arrows move between them.
-  HWND outer = Child(dialog, L"SysTabControl32");
+  HWND outer = VisibleChild(dialog, L"SysTabControl32");
   ASSERT_NE(outer, nullptr);
   std::vector<HWND> tabs;
   struct Collect {
@@ -255,7 +213,7 @@ TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
   ASSERT_TRUE(PressKey(VK_RIGHT));  // "About"
   HWND memo = nullptr;
   EXPECT_TRUE(WaitUntil([&] {
-    memo = Child(dialog, L"Edit");
+    memo = VisibleChild(dialog, L"Edit");
     return memo && WindowText(memo).rfind(L"Quorelix ", 0) == 0;
   }));
   if (memo) {
@@ -275,11 +233,11 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
 
-  HWND box = Child(dialog, L"Edit", L"Z");
+  HWND box = VisibleChild(dialog, L"Edit", L"Z");
   ASSERT_NE(box, nullptr);
   RECT r{};
   ::GetWindowRect(box, &r);
-  MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == box; }, 3000));
 
   ASSERT_TRUE(PressKey(VK_ESCAPE));
@@ -329,18 +287,18 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
   ASSERT_TRUE(FocusWindow(tabs.inner));
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_RIGHT));  // "Indexing & cache"
   EXPECT_EQ(::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0), 4);
-  HWND add = Child(dialog, L"Button", L"Add");
+  HWND add = VisibleChild(dialog, L"Button", L"Add");
   ASSERT_NE(add, nullptr);
-  ClickCentre(add);
+  ClickMiddle(add);
   HWND item = p_->WaitForWindow(L"TIndexItemForm", nullptr, 5000);
   ASSERT_NE(item, nullptr);
-  HWND path = Child(item, L"Edit", L"New path");
+  HWND path = VisibleChild(item, L"Edit", L"New path");
   ASSERT_NE(path, nullptr);
   ASSERT_TRUE(FocusWindow(path));
   ::SendMessageW(path, EM_SETSEL, 0, -1);
   ASSERT_TRUE(TypeText(path, L"C:\\zqxfolder"));
   SaveScreenshot("settings-index-folder");
-  ClickCentre(Child(item, L"Button", L"OK"));
+  ClickMiddle(VisibleChild(item, L"Button", L"OK"));
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(item) || !::IsWindow(item); }, 5000));
   SaveScreenshot("settings-indexing");
 
@@ -360,7 +318,7 @@ HWND OpenVisualPage(HWND dialog) {
   const Tabs tabs = TabsOf(dialog);
   if (!tabs.inner || !FocusWindow(tabs.inner)) return nullptr;
   HWND save = nullptr;
-  for (int i = 0; i < 9 && !(save = Child(dialog, L"Button", L"Save visual settings as skin")); ++i)
+  for (int i = 0; i < 9 && !(save = VisibleChild(dialog, L"Button", L"Save visual settings as skin")); ++i)
     if (!PressKey(VK_RIGHT)) return nullptr;
   return save;
 }
@@ -375,12 +333,12 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
   ASSERT_NE(dialog, nullptr);
   HWND save = OpenVisualPage(dialog);
   ASSERT_NE(save, nullptr);
-  ClickCentre(save);
+  ClickMiddle(save);
   HWND groups = p_->WaitForWindow(L"TVisualSaveForm", L"Quorelix", 5000);
   ASSERT_NE(groups, nullptr);
   ASSERT_TRUE(WaitIdle(groups));
   SaveScreenshot("settings-skin-save-groups");
-  ClickCentre(Child(groups, L"Button", L"OK"));
+  ClickMiddle(VisibleChild(groups, L"Button", L"OK"));
   const std::filesystem::path skin = p_->Folder() / L"mine.skn";
   ASSERT_TRUE(AnswerFileDialog(*p_, skin.wstring()));
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skin); }, 5000));
@@ -404,7 +362,7 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
   HWND dialog2 = other.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
   ASSERT_NE(dialog2, nullptr);
   ASSERT_NE(OpenVisualPage(dialog2), nullptr);
-  ClickCentre(Child(dialog2, L"Button", L"Browse"));
+  ClickMiddle(VisibleChild(dialog2, L"Button", L"Browse"));
   ASSERT_TRUE(AnswerFileDialog(other, skin.wstring()));
   ASSERT_TRUE(WaitIdle(dialog2));
   SaveScreenshot("settings-skin-loaded");
@@ -440,23 +398,23 @@ TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
   ASSERT_TRUE(PressKey(VK_RIGHT));
   ASSERT_TRUE(PressKey(VK_RIGHT));  // "List"
   EXPECT_EQ(::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0), 2);
-  HWND button = Child(dialog, L"Button", L"Wizard");
+  HWND button = VisibleChild(dialog, L"Button", L"Wizard");
   ASSERT_NE(button, nullptr);
   SaveScreenshot("settings-list-page-header");
-  ClickCentre(button);
+  ClickMiddle(button);
 
   HWND wizard = p_->WaitForWindow(L"TWizardForm", L"Quorelix - Configuration wizard", 10000);
   ASSERT_NE(wizard, nullptr);
   ASSERT_TRUE(WaitIdle(wizard));
   // From the dialog the wizard can be cancelled; the scaled program has no skin page.
-  EXPECT_NE(Child(wizard, L"Button", L"Cancel"), nullptr);
-  EXPECT_EQ(Child(wizard, L"Button", L"Mini"), nullptr);
-  HWND contains = Child(wizard, L"Button", L"Text contains..");
+  EXPECT_NE(VisibleChild(wizard, L"Button", L"Cancel"), nullptr);
+  EXPECT_EQ(VisibleChild(wizard, L"Button", L"Mini"), nullptr);
+  HWND contains = VisibleChild(wizard, L"Button", L"Text contains..");
   ASSERT_NE(contains, nullptr);
-  ClickCentre(contains);
+  ClickMiddle(contains);
   EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(contains, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
   SaveScreenshot("settings-wizard");
-  ClickCentre(Child(wizard, L"Button", L"OK"));
+  ClickMiddle(VisibleChild(wizard, L"Button", L"OK"));
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(wizard) || !::IsWindowVisible(wizard); }, 5000));
 
   ASSERT_TRUE(FocusWindow(tabs.inner));
@@ -483,19 +441,19 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   EXPECT_EQ(::SendMessageW(TabsOf(dialog).outer, TCM_GETCURSEL, 0, 0), 0);
-  HWND list = Child(dialog, L"SysListView32");
+  HWND list = VisibleChild(dialog, L"SysListView32");
   ASSERT_NE(list, nullptr);
   using Rows = std::vector<std::wstring>;
   EXPECT_EQ(ListViewColumn(list, 0), (Rows{L"zqxkeyword", L"zqxmail", L"zqxnews", L"zqxwiki"}));
   EXPECT_EQ(ListViewColumn(list, 1), (Rows{L"", L"", L"daily news", L""}));
   EXPECT_EQ(ListViewColumn(list, 6), (Rows{L"", L"work", L"home", L"workshop"}));
   EXPECT_EQ(ListViewColumn(list, 7), (Rows{L"", L"perm2", L"", L"perm4"}));
-  EXPECT_NE(Child(dialog, L"Static", L"4 items. Hint: Right-click/ctrl+space for filters."), nullptr);
+  EXPECT_NE(VisibleChild(dialog, L"Static", L"4 items. Hint: Right-click/ctrl+space for filters."), nullptr);
   SaveScreenshot("settings-keyword-list");
 
   // Ctrl+Space offers the filter words at the caret; "tag:" is the sixth,
   // and the caret waits after it.
-  HWND filter = Child(dialog, L"Edit");
+  HWND filter = VisibleChild(dialog, L"Edit");
   ASSERT_NE(filter, nullptr);
   ASSERT_TRUE(FocusWindow(filter));
   ASSERT_TRUE(PressKey(VK_SPACE, kCtrl));
@@ -508,7 +466,7 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
   ASSERT_TRUE(TypeText(filter, L"work"));
   EXPECT_EQ(WindowText(filter), L"tag:work");
   EXPECT_TRUE(WaitUntil([&] { return ListViewColumn(list, 0) == Rows{L"zqxmail", L"zqxwiki"}; }, 3000));
-  EXPECT_NE(Child(dialog, L"Static", L"2 items. Hint: Right-click/ctrl+space for filters."), nullptr);
+  EXPECT_NE(VisibleChild(dialog, L"Static", L"2 items. Hint: Right-click/ctrl+space for filters."), nullptr);
   SaveScreenshot("settings-keyword-filter");
   ::SendMessageW(filter, EM_SETSEL, 0, -1);
   ASSERT_TRUE(TypeText(filter, L"perm:4"));

@@ -15,51 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void MouseClick(int x, int y) {
-  for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    ::SendInput(1, &in, sizeof in);
-    ::Sleep(60);
-  }
-}
-
-// Clicks a control a little right of its left edge (where a box or a radio
-// button has its mark), halfway down.
-void ClickControl(HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  MouseClick(r.left + 7, (r.top + r.bottom) / 2);
-}
-
-struct FindChild {
-  const wchar_t* cls;
-  std::wstring text;
-  bool visibleOnly;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChildProc(HWND w, LPARAM lp) {
-  auto* f = reinterpret_cast<FindChild*>(lp);
-  wchar_t cls[64] = {};
-  ::GetClassNameW(w, cls, 64);
-  if (_wcsicmp(cls, f->cls) == 0 && (f->text.empty() || WindowText(w) == f->text) &&
-      (!f->visibleOnly || ::IsWindowVisible(w))) {
-    f->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text = {}, bool visibleOnly = true) {
-  FindChild f{cls, text, visibleOnly};
-  ::EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
 bool Checked(HWND button) { return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // A launcher without a settings file beside it keeps its data in the shared
@@ -104,31 +59,31 @@ TEST(WizardE2e, FirstStartRunsTheWizardAndItsChoicesReachTheSettingsFile) {
   EXPECT_TRUE(!main || !::IsWindowVisible(main));
 
   // The skin page, without a way to cancel at a first start.
-  HWND mini = Child(wizard, L"Button", L"Mini");
+  HWND mini = VisibleChild(wizard, L"Button", L"Mini");
   ASSERT_NE(mini, nullptr);
-  ASSERT_NE(Child(wizard, L"Button", L"Default and resizable"), nullptr);
-  EXPECT_TRUE(Checked(Child(wizard, L"Button", L"Default and resizable")));
-  EXPECT_EQ(Child(wizard, L"Button", L"Cancel"), nullptr);
-  EXPECT_EQ(Child(wizard, L"Button", L"Usage type."), nullptr) << "the options page is not shown yet";
+  ASSERT_NE(VisibleChild(wizard, L"Button", L"Default and resizable"), nullptr);
+  EXPECT_TRUE(Checked(VisibleChild(wizard, L"Button", L"Default and resizable")));
+  EXPECT_EQ(VisibleChild(wizard, L"Button", L"Cancel"), nullptr);
+  EXPECT_EQ(VisibleChild(wizard, L"Button", L"Usage type."), nullptr) << "the options page is not shown yet";
   SaveScreenshot("wizard-skin-page");
 
-  ClickControl(mini);
+  ClickMark(mini);
   EXPECT_TRUE(WaitUntil([&] { return Checked(mini); }, 3000));
-  EXPECT_FALSE(Checked(Child(wizard, L"Button", L"Default and resizable")));
-  HWND ok = Child(wizard, L"Button", L"OK");
+  EXPECT_FALSE(Checked(VisibleChild(wizard, L"Button", L"Default and resizable")));
+  HWND ok = VisibleChild(wizard, L"Button", L"OK");
   ASSERT_NE(ok, nullptr);
-  ClickControl(ok);
+  ClickMark(ok);
 
   // The options page, preset for a small skin: compact rows, the list shown
   // when typing; the data folder on drive C: offers no portable install.
   HWND combo = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (combo = Child(wizard, L"ComboBox")) != nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return (combo = VisibleChild(wizard, L"ComboBox")) != nullptr; }, 5000));
   ASSERT_TRUE(WaitIdle(wizard));
   EXPECT_FALSE(::IsWindowVisible(mini));
   EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_TRUE(Checked(Child(wizard, L"Button", L"Compact rows (16x16 icons).")));
-  EXPECT_EQ(Child(wizard, L"Button", L"This is a portable install."), nullptr);
-  EXPECT_EQ(Child(wizard, L"Button", L"Cancel"), nullptr);
+  EXPECT_TRUE(Checked(VisibleChild(wizard, L"Button", L"Compact rows (16x16 icons).")));
+  EXPECT_EQ(VisibleChild(wizard, L"Button", L"This is a portable install."), nullptr);
+  EXPECT_EQ(VisibleChild(wizard, L"Button", L"Cancel"), nullptr);
   HWND hotkey = nullptr;
   for (HWND w = ::FindWindowExW(wizard, nullptr, L"Static", nullptr); w; w = ::FindWindowExW(wizard, w, L"Static", nullptr))
     if (WindowText(w).rfind(L"The current hotkey", 0) == 0) hotkey = w;
@@ -141,9 +96,9 @@ TEST(WizardE2e, FirstStartRunsTheWizardAndItsChoicesReachTheSettingsFile) {
   ASSERT_TRUE(PressKey(VK_DOWN));
   EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == 2; }, 3000));
   SaveScreenshot("wizard-options-page");
-  HWND optionsOk = Child(wizard, L"Button", L"OK");
+  HWND optionsOk = VisibleChild(wizard, L"Button", L"OK");
   ASSERT_NE(optionsOk, nullptr);
-  ClickControl(optionsOk);
+  ClickMark(optionsOk);
 
   // The launcher starts with the wizard's settings and writes them when it closes.
   ASSERT_TRUE(WaitUntil([&] {
