@@ -62,11 +62,14 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   endif()
 endforeach()
 
-# The launcher's tests read the shipped skins where the build puts them.
-if(TARGET launcher_tests)
-  add_dependencies(launcher_tests qxartwork)
-  target_compile_definitions(launcher_tests PRIVATE QX_PROGRAM_DIR="${QX_PROGRAM_DIR}")
-endif()
+# The launcher's and the store's tests read the shipped skins and keywords
+# where the build puts them.
+foreach(_t IN ITEMS launcher_tests store_tests)
+  if(TARGET ${_t})
+    add_dependencies(${_t} qxartwork)
+    target_compile_definitions(${_t} PRIVATE QX_PROGRAM_DIR="${QX_PROGRAM_DIR}")
+  endif()
+endforeach()
 
 if(WIN32)
   # Helper programs that tests start, and the end-to-end tests that drive the
