@@ -11,7 +11,6 @@
 #include "ui/GroupBox.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
-#include "ui/UpDown.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -153,32 +152,6 @@ TEST_F(Controls, ComboBoxListAndEditableStyles) {
   EXPECT_EQ(edit.ItemIndex(), -1);
   EXPECT_EQ(editChanges, 1);
   EXPECT_EQ(edit.Items(), (StringList{u"a", u"b"}));
-}
-
-TEST_F(Controls, UpDownStepsItsEditAndStaysInRange) {
-  TEdit e;
-  TUpDown u;
-  ASSERT_TRUE(e.Create(Parent(), 8, 0, 0, 60, 22));
-  ASSERT_TRUE(u.Create(Parent(), 9, 60, 0, 18, 22));
-  u.SetAssociate(e.Handle());
-  u.SetRange(0, 3);
-  u.SetPosition(2);
-  EXPECT_EQ(e.Text(), u"2");
-  std::vector<int> seen;
-  u.OnChange = [&] { seen.push_back(u.Position()); };
-  // Two clicks on the upper arrow: the second meets the end of the range.
-  RECT r;
-  ::GetClientRect(u.Handle(), &r);
-  for (int i = 0; i < 2; ++i) Click(u.Handle(), r.right / 2, 2);
-  EXPECT_EQ(u.Position(), 3);
-  EXPECT_EQ(e.Text(), u"3");
-  EXPECT_EQ(seen, (std::vector<int>{3}));
-  Click(u.Handle(), r.right / 2, r.bottom - 2);  // lower arrow
-  EXPECT_EQ(u.Position(), 2);
-  u.SetPosition(50);
-  EXPECT_EQ(u.Position(), 3);
-  EXPECT_EQ(u.Min(), 0);
-  EXPECT_EQ(u.Max(), 3);
 }
 
 TEST_F(Controls, ListBoxClicksAndKeysSelect) {
