@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "settings/SettingsBridge.h"
 #include "settings/SetupFrame.h"
 #include "settings/SetupPalette.h"
 #include "ui/Button.h"
@@ -24,15 +25,9 @@
 namespace qx {
 
 // Colour buttons and font pickers hold a value of their own beside their window.
-struct TDialogFontValue {
-  String name;
-  int size = 0;
-  bool bold = false;
-  int charset = 0;
-};
 struct TSetupValues {
   std::map<String, int32_t, std::less<>> colors;
-  std::map<String, TDialogFontValue, std::less<>> fonts;
+  std::map<String, TDialogFont, std::less<>> fonts;
 };
 
 // The pages of the maker's site the dialog's buttons open.

@@ -86,7 +86,7 @@ class TPagePlacer {
     }
     if (row.kind == K::Image) return;  // the banner picture is not shipped
     if (row.kind == K::FontDialog) {
-      values_.fonts.emplace(String(row.name), TDialogFontValue{});
+      values_.fonts.emplace(String(row.name), TDialogFont{});
       return;
     }
     EnterGroup(row.group);
@@ -359,13 +359,8 @@ void WireFontButton(TSetupForm& form, const TSetupControlSpec& picker) {
   HWND owner = form.Handle();
   TSetupValues* v = &form.Values();
   button->OnClick = [v, name, minSize, maxSize, owner] {
-    TDialogFontValue& font = v->fonts[name];
-    const auto chosen = PickDialogFont(owner, {font.name, font.size, font.bold, font.charset}, minSize, maxSize);
-    if (!chosen) return;
-    font.name = chosen->name;
-    font.size = chosen->size;
-    font.bold = chosen->bold;
-    font.charset = chosen->charset;
+    TDialogFont& font = v->fonts[name];
+    if (const auto chosen = PickDialogFont(owner, font, minSize, maxSize)) font = *chosen;
   };
 }
 
@@ -492,12 +487,11 @@ void TSetupControls::SetColor(StringView control, int32_t color) {
 }
 TDialogFont TSetupControls::Font(StringView control) {
   const auto it = values_.fonts.find(control);
-  if (it == values_.fonts.end()) return {};
-  return {it->second.name, it->second.size, it->second.bold, it->second.charset};
+  return it == values_.fonts.end() ? TDialogFont{} : it->second;
 }
 void TSetupControls::SetFont(StringView control, const TDialogFont& font) {
   const auto it = values_.fonts.find(control);
-  if (it != values_.fonts.end()) it->second = {font.name, font.size, font.bold, font.charset};
+  if (it != values_.fonts.end()) it->second = font;
 }
 bool TSetupControls::Visible(StringView control) {
   const TControl* c = form_.Control(control);
