@@ -107,4 +107,22 @@ LRESULT CALLBACK TForm::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return result;
 }
 
+bool RunModalLoop(HWND dialog, const std::function<bool()>& done, const std::function<bool(const MSG&)>& preview) {
+  MSG msg;
+  while (!done() && ::IsWindow(dialog)) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
+      return false;
+    }
+    if (got == -1) break;
+    if (preview && preview(msg)) continue;
+    if (!::IsDialogMessageW(dialog, &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return true;
+}
+
 }  // namespace qx

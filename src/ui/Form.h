@@ -53,4 +53,12 @@ class TForm {
   std::map<UINT_PTR, std::function<void()>> timers_;
 };
 
+// The message loop of a modal window: dispatches messages (with the dialog
+// keys of dialog: Tab, Enter, Esc) until done() answers true or the window is
+// gone. preview, when given, sees every message first and may take it. A quit
+// message is posted again for the outer loop and ends this one: then the
+// answer is false.
+bool RunModalLoop(HWND dialog, const std::function<bool()>& done,
+                  const std::function<bool(const MSG&)>& preview = nullptr);
+
 }  // namespace qx

@@ -136,19 +136,7 @@ int MessageDlgCaptions(HWND owner, const String& caption, const String& text, TM
   form.Show(SW_SHOW);
   ::SetForegroundWindow(self);
   form.buttons[static_cast<size_t>(form.defaultButton)]->SetFocus();
-  MSG msg;
-  while (!form.done && form.HandleAllocated()) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    if (got == -1) break;
-    if (!::IsDialogMessageW(self, &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  RunModalLoop(self, [&form] { return form.done; });
   // The owner takes the activation back before the box goes.
   if (disableOwner) ::EnableWindow(owner, TRUE);
   form.Hide();

@@ -127,19 +127,7 @@ void TIndexItemForm::RunModal(HWND owner) {
   if (disableOwner) ::EnableWindow(owner, FALSE);
   Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
-  MSG msg;
-  while (modalResult_ == TModalResult::None && HandleAllocated()) {
-    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    if (r == -1) break;
-    if (!::IsDialogMessageW(Handle(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  RunModalLoop(Handle(), [this] { return modalResult_ != TModalResult::None; });
   if (disableOwner) ::EnableWindow(owner, TRUE);
   Hide();
 }

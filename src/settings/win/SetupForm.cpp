@@ -347,20 +347,7 @@ TSetupClosingState TSetupForm::ShowModal(HWND owner) {
     OnShown = nullptr;
     shown();
   }
-  MSG msg;
-  while (!closing_ && HandleAllocated()) {
-    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    if (r == -1) break;
-    if (PreviewKey(msg)) continue;
-    if (!::IsDialogMessageW(Handle(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  RunModalLoop(Handle(), [this] { return closing_; }, [this](const MSG& msg) { return PreviewKey(msg); });
   TSetupClosingState state;
   if (HandleAllocated()) {
     WINDOWPLACEMENT wp{};

@@ -60,19 +60,7 @@ std::optional<TVisualSaveGroups> TVisualSaveForm::Execute(HWND owner) {
   if (disableOwner) ::EnableWindow(owner, FALSE);
   Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
-  MSG msg;
-  while (result_ == TResult::None && HandleAllocated()) {
-    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    if (r == -1) break;
-    if (!::IsDialogMessageW(Handle(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  RunModalLoop(Handle(), [this] { return result_ != TResult::None; });
   if (disableOwner) ::EnableWindow(owner, TRUE);
   Hide();
   if (result_ != TResult::Ok) return std::nullopt;

@@ -340,20 +340,8 @@ TWizardForm::TModalResult TWizardForm::ShowModal(HWND owner) {
   Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
   (SkinPageShown() ? skinOkButton_ : optionsOkButton_).SetFocus();
-  MSG msg;
-  while (modalResult_ == TModalResult::None && HandleAllocated()) {
-    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      modalResult_ = TModalResult::Cancel;
-      break;
-    }
-    if (r == -1) break;
-    if (!::IsDialogMessageW(Handle(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  if (!RunModalLoop(Handle(), [this] { return modalResult_ != TModalResult::None; }))
+    modalResult_ = TModalResult::Cancel;
   if (disableOwner) ::EnableWindow(owner, TRUE);
   Hide();
   if (owner) ::SetForegroundWindow(owner);
