@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/WinTest.h"
+#include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/WinText.h"
@@ -34,6 +35,8 @@ struct TMenuProbe {
   bool opened = false;
   StringList items;
   RECT rect{};
+  int ownerDrawn = 0;       // items the program paints itself
+  COLORREF firstBar = 0;    // the left edge of the first item on the screen
   int pick = 0;
 };
 TMenuProbe* g_probe = nullptr;
@@ -55,6 +58,22 @@ void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD) {
     wchar_t buf[256] = {};
     ::GetMenuStringW(h, static_cast<UINT>(i), buf, 256, MF_BYPOSITION);
     g_probe->items.push_back(FromW(buf));
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    ::GetMenuItemInfoW(h, static_cast<UINT>(i), TRUE, &info);
+    if (info.fType & MFT_OWNERDRAW) ++g_probe->ownerDrawn;
+  }
+  // The first item as the menu paints it into a bitmap of its client area.
+  RECT first{}, client{};
+  ::GetClientRect(menu, &client);
+  if (::GetMenuItemRect(nullptr, h, 0, &first) && client.right > 0 && client.bottom > 0) {
+    qxtest::MemoryBitmap bmp(client.right, client.bottom);
+    bmp.FillAll(RGB(1, 2, 3));
+    ::SendMessageW(menu, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bmp.dc), PRF_CLIENT);
+    POINT at{first.left, (first.top + first.bottom) / 2};
+    ::ScreenToClient(menu, &at);
+    if (at.x >= 0 && at.y >= 0 && at.x < bmp.w && at.y < bmp.h) g_probe->firstBar = bmp.At(at.x, at.y);
   }
   ::GetWindowRect(menu, &g_probe->rect);
   if (g_probe->pick == 0) {
@@ -85,6 +104,7 @@ class CommandAssistTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(Application().Initialize(::GetModuleHandleW(nullptr)));
+    InstallWinTools();  // system colours, as the program has them
     ASSERT_TRUE(TRichEdit::LoadLibraryOnce());
   }
   void SetUp() override {
@@ -292,13 +312,16 @@ TEST_F(CommandAssistTest, AfterAtOnlyKeywordsAndTheAtIsReplacedToo) {
   Type(command, u"go @m");
   EXPECT_EQ(assist->Suggestions(command), (StringList{u"mail - Post & letters", u"maps - Find a street"}));
 
-  // A right click opens the same list, with the ampersand shown as one.
+  // A right click opens the same list, with the ampersand shown as one, in
+  // items the dialog paints (a bar in the hot-light colour on their left).
   TMenuProbe probe;
   probe.pick = 1;
   POINT click{20, 5};
   RightClick(command, click, probe);
   ASSERT_TRUE(probe.opened);
   EXPECT_EQ(probe.items, (StringList{u"mail - Post && letters", u"maps - Find a street"}));
+  EXPECT_EQ(probe.ownerDrawn, 2);
+  EXPECT_EQ(probe.firstBar, ::GetSysColor(COLOR_HOTLIGHT));
   ::ClientToScreen(command.Handle(), &click);
   EXPECT_EQ(probe.rect.left, click.x);
   EXPECT_EQ(probe.rect.top, click.y);
