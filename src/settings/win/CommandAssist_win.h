@@ -18,10 +18,10 @@ namespace qx {
 
 class TCommandAssist {
  public:
-  // owner: the dialog window the pop-up belongs to; settings: "separator" and
-  // "syntaxhighlight", read each time they are needed; keywords: the list whose
-  // enabled keywords are offered after the separator or "@". All three outlive
-  // the assist.
+  // owner: the dialog window the pop-up belongs to; settings: "separator",
+  // "syntaxhighlight" and "darkmode" (the pop-up's palette), read each time
+  // they are needed; keywords: the list whose enabled keywords are offered
+  // after the separator or "@". All three outlive the assist.
   TCommandAssist(HWND owner, const TSettings& settings, const TKeywordList& keywords);
   // Detaches from every field it attached to (clears the handlers it set); the
   // fields must still exist then.
