@@ -1,12 +1,26 @@
 #include "ui/PopupMenu.h"
 
+#include <commctrl.h>
+
 #include "ui/WinText.h"
 
 namespace qx {
 
 namespace {
 
-void Fill(HMENU menu, const std::vector<TMenuItem>& items) {
+// A caption as the system would show it: "&&" is one ampersand, a lone "&"
+// only marks the accelerator letter.
+String ShownCaption(StringView caption) {
+  String shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && ++i == caption.size()) break;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+// Owner-drawn items carry their text's address as item data.
+void Fill(HMENU menu, const std::vector<TMenuItem>& items, std::deque<String>* ownerTexts) {
   UINT pos = 0;
   for (const TMenuItem& item : items) {
     MENUITEMINFOW info{};
@@ -21,11 +35,17 @@ void Fill(HMENU menu, const std::vector<TMenuItem>& items) {
       info.fType = MFT_STRING;
       info.wID = item.id;
       info.dwTypeData = const_cast<wchar_t*>(W(text));
+      if (ownerTexts) {
+        ownerTexts->push_back(ShownCaption(item.caption));
+        info.fMask |= MIIM_DATA;
+        info.fType |= MFT_OWNERDRAW;
+        info.dwItemData = reinterpret_cast<ULONG_PTR>(&ownerTexts->back());
+      }
       info.fState = (item.checked ? MFS_CHECKED : 0u) | (item.enabled ? 0u : MFS_DISABLED) |
                     (item.isDefault ? MFS_DEFAULT : 0u);
       if (!item.submenu.empty()) {
         HMENU sub = ::CreatePopupMenu();
-        Fill(sub, item.submenu);
+        Fill(sub, item.submenu, ownerTexts);
         info.fMask |= MIIM_SUBMENU;
         info.hSubMenu = sub;  // destroyed with its parent
       }
@@ -69,8 +89,39 @@ int KeyOfName(StringView name) {
 
 }  // namespace
 
-TPopupMenu::TPopupMenu(const std::vector<TMenuItem>& items) : menu_(::CreatePopupMenu()) {
-  if (menu_) Fill(menu_, items);
+TPopupMenu::TPopupMenu(const std::vector<TMenuItem>& items, TMenuPainter painter)
+    : menu_(::CreatePopupMenu()), painter_(std::move(painter)) {
+  if (menu_) Fill(menu_, items, painter_ ? &texts_ : nullptr);
+}
+
+const String* TPopupMenu::ItemText(ULONG_PTR data) const {
+  for (const String& t : texts_)
+    if (reinterpret_cast<ULONG_PTR>(&t) == data) return &t;
+  return nullptr;
+}
+
+// The owner gets the measure and draw requests of the menu's items while it
+// is shown; this answers those of owner-drawn items.
+LRESULT CALLBACK TPopupMenu::OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  const auto* self = reinterpret_cast<const TPopupMenu*>(ref);
+  if (msg == WM_MEASUREITEM && wp == 0) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (const String* text = mis->CtlType == ODT_MENU ? self->ItemText(mis->itemData) : nullptr) {
+      HDC dc = ::GetDC(wnd);
+      const SIZE size = self->painter_.measure(dc, *text);
+      ::ReleaseDC(wnd, dc);
+      mis->itemWidth = static_cast<UINT>(size.cx);
+      mis->itemHeight = static_cast<UINT>(size.cy);
+      return TRUE;
+    }
+  } else if (msg == WM_DRAWITEM && wp == 0) {
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (const String* text = dis->CtlType == ODT_MENU ? self->ItemText(dis->itemData) : nullptr) {
+      self->painter_.draw(dis->hDC, dis->rcItem, *text, (dis->itemState & ODS_SELECTED) != 0);
+      return TRUE;
+    }
+  }
+  return ::DefSubclassProc(wnd, msg, wp, lp);
 }
 
 TPopupMenu::~TPopupMenu() {
@@ -79,8 +130,12 @@ TPopupMenu::~TPopupMenu() {
 
 UINT TPopupMenu::Track(HWND owner, POINT pt) const {
   if (!menu_) return 0;
+  const bool painted = painter_ && owner &&
+                       ::SetWindowSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this),
+                                           reinterpret_cast<DWORD_PTR>(this));
   const UINT id = static_cast<UINT>(
       ::TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pt.x, pt.y, 0, owner, nullptr));
+  if (painted) ::RemoveWindowSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this));
   // Without this the next menu of a background owner can close at once.
   if (owner) ::PostMessageW(owner, WM_NULL, 0, 0);
   return id;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
 #include <vector>
 
 #include "support/Text.h"
@@ -27,10 +29,19 @@ struct TMenuItem {
   }
 };
 
+// Items the caller paints (an owner-drawn menu): while the menu is shown, the
+// owner's measure and draw requests for its items come here, each with the
+// item's caption as it is shown (no shortcut text, "&&" as one ampersand).
+struct TMenuPainter {
+  std::function<SIZE(HDC dc, const String& text)> measure;
+  std::function<void(HDC dc, const RECT& r, const String& text, bool selected)> draw;
+  explicit operator bool() const { return measure && draw; }
+};
+
 // Owns the menu (and its submenus) for its lifetime.
 class TPopupMenu {
  public:
-  explicit TPopupMenu(const std::vector<TMenuItem>& items);
+  explicit TPopupMenu(const std::vector<TMenuItem>& items, TMenuPainter painter = {});
   ~TPopupMenu();
   TPopupMenu(const TPopupMenu&) = delete;
   TPopupMenu& operator=(const TPopupMenu&) = delete;
@@ -41,7 +52,12 @@ class TPopupMenu {
   UINT Track(HWND owner, POINT pt) const;
 
  private:
+  static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  const String* ItemText(ULONG_PTR data) const;
+
   HMENU menu_ = nullptr;
+  TMenuPainter painter_;
+  std::deque<String> texts_;  // what owner-drawn items show; addresses stay put
 };
 
 // A shortcut text as the menus write it ("Ctrl+Alt+K", "Shift+Del", "F9").

@@ -2,6 +2,7 @@
 
 #include <richole.h>
 #include <tom.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <string>
@@ -186,6 +187,38 @@ TRichEdit::TCaretPos TRichEdit::CaretPos() const {
   return {line, pos - lineStart};
 }
 
+POINT TRichEdit::CaretScreenPos() const {
+  POINT pt{};
+  if (!HandleAllocated()) return pt;
+  POINTL at{};
+  CHARRANGE r{};
+  Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), r.cpMax);
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  pt = {at.x, at.y};
+  // A caret scrolled out of sight: the control's bottom-left corner.
+  if (!::PtInRect(&client, pt)) pt = {client.left, client.bottom};
+  ::ClientToScreen(Handle(), &pt);
+  return pt;
+}
+
+POINT TRichEdit::ScrollPos() const {
+  POINT pos{};
+  if (HandleAllocated()) Send(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pos));
+  return pos;
+}
+
+void TRichEdit::SetScrollPos(POINT pos) {
+  if (HandleAllocated()) Send(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+void TRichEdit::SetRedraw(bool on) {
+  if (!HandleAllocated()) return;
+  Send(WM_SETREDRAW, on);
+  if (on) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void TRichEdit::SetEventMask(DWORD mask) {
   if (HandleAllocated()) Send(EM_SETEVENTMASK, 0, mask);
 }
@@ -218,6 +251,8 @@ bool TRichEdit::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
     }
     case WM_CHAR:
       return OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp));
+    case WM_CONTEXTMENU:
+      return OnContextMenu && OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_PASTE:
       if (!plainPaste_) return false;
       PastePlain();

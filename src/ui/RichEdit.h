@@ -59,6 +59,16 @@ class TRichEdit : public TControl {
     bool operator==(const TCaretPos&) const = default;
   };
   TCaretPos CaretPos() const;
+  // The caret's character on the screen (its top-left corner), where a menu
+  // opened from the keyboard goes.
+  POINT CaretScreenPos() const;
+
+  // The scroll position in pixels, to put back after work that moves it.
+  POINT ScrollPos() const;
+  void SetScrollPos(POINT pos);
+  // Off: the control stops painting (many changes in a row do not flicker);
+  // on: it paints again, all of it.
+  void SetRedraw(bool on);
 
   // Which notifications the control sends (ENM_CHANGE, ENM_SELCHANGE, ...);
   // ENM_CHANGE from creation.
@@ -73,6 +83,9 @@ class TRichEdit : public TControl {
   // control sees them; true swallows them.
   std::function<bool(WPARAM key)> OnKeyDown;
   std::function<bool(wchar_t ch)> OnKeyPress;
+  // A right click or the menu key (pt on the screen; -1, -1 from the keyboard).
+  // Answer true to show no menu of the system's.
+  std::function<bool(POINT pt)> OnContextMenu;
 
  protected:
   const wchar_t* ClassName() const override;
