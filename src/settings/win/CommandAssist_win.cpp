@@ -139,31 +139,9 @@ void TCommandAssist::ShowPopup(TRichEdit& edit, POINT pt) {
     item.caption = ReplaceAll(lines[i], u"&", u"&&");
     items.push_back(std::move(item));
   }
-  // Painted like the dialog's other pop-up menus, in its palette's colours
-  // and the menu font at normal weight.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  metrics.lfMenuFont.lfWeight = FW_NORMAL;
-  const UniqueGdiObject font(::CreateFontIndirectW(&metrics.lfMenuFont));
-  const TDialogColors colors = DialogColorsFor(settings_.darkmode);
-  const TDpi dpi{IsScaledBuild(), ScreenPixelsPerInch()};
-  TMenuPainter painter;
-  painter.measure = [&](HDC dc, const String& text) {
-    const HGDIOBJ old = ::SelectObject(dc, font.get());
-    SIZE wg{};
-    ::GetTextExtentPoint32W(dc, L"Wg", 2, &wg);
-    const SIZE size{MeasurePaletteMenuItem(dc, text, dpi),
-                    std::max<LONG>(::GetSystemMetrics(SM_CYMENU), wg.cy + dpi.Scale(4))};
-    ::SelectObject(dc, old);
-    return size;
-  };
-  painter.draw = [&](HDC dc, const RECT& r, const String& text, bool selected) {
-    const HGDIOBJ old = ::SelectObject(dc, font.get());
-    DrawPaletteMenuItem(dc, r, text, selected, colors, dpi);
-    ::SelectObject(dc, old);
-  };
-  const TPopupMenu menu(items, font ? std::move(painter) : TMenuPainter{});
+  // Painted like the dialog's other pop-up menus.
+  const TPaletteMenuPainter painter(settings_.darkmode);
+  const TPopupMenu menu(items, painter.Painter());
   const UINT chosen = menu.Track(owner_, pt);
   if (chosen >= kFirstItemId && chosen - kFirstItemId < lines.size()) Choose(edit, lines[chosen - kFirstItemId]);
 }

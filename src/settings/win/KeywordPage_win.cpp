@@ -6,6 +6,7 @@
 
 #include "settings/KeywordFilter.h"
 #include "settings/SetupFrame.h"
+#include "settings/win/SetupPaletteDraw_win.h"
 #include "ui/Button.h"
 #include "ui/Dpi.h"
 #include "ui/Label.h"
@@ -371,7 +372,8 @@ void TKeywordPage::ShowFilterMenu(POINT pt) {
     item.caption = ReplaceAll(lines[i], u"&", u"&&");
     items.push_back(std::move(item));
   }
-  const TPopupMenu menu(items);
+  const TPaletteMenuPainter painter(form_.DarkMode());
+  const TPopupMenu menu(items, painter.Painter());
   const UINT chosen = menu.Track(form_.Handle(), pt);
   if (chosen >= kFilterItemId && chosen < kFilterItemId + lines.size()) FilterItemClick(lines[chosen - kFilterItemId]);
 }

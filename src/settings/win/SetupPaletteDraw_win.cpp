@@ -1,8 +1,10 @@
 #include "settings/win/SetupPaletteDraw_win.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "support/tools.h"
+#include "ui/Dpi.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -108,6 +110,35 @@ void WidenPageAreaBefore(BOOL larger, RECT& r) {
 
 void WidenPageAreaAfter(BOOL larger, RECT& r) {
   if (!larger) InflateRect(&r, kPageAreaWiden, kPageAreaWiden);
+}
+
+TPaletteMenuPainter::TPaletteMenuPainter(bool darkmode)
+    : colors_(DialogColorsFor(darkmode)), dpi_{IsScaledBuild(), ScreenPixelsPerInch()} {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  metrics.lfMenuFont.lfWeight = FW_NORMAL;
+  font_.reset(::CreateFontIndirectW(&metrics.lfMenuFont));
+}
+
+TMenuPainter TPaletteMenuPainter::Painter() const {
+  if (!font_) return {};
+  TMenuPainter painter;
+  painter.measure = [this](HDC dc, const String& text) {
+    const HGDIOBJ old = ::SelectObject(dc, font_.get());
+    SIZE wg{};
+    ::GetTextExtentPoint32W(dc, L"Wg", 2, &wg);
+    const SIZE size{MeasurePaletteMenuItem(dc, text, dpi_),
+                    std::max<LONG>(::GetSystemMetrics(SM_CYMENU), wg.cy + dpi_.Scale(4))};
+    ::SelectObject(dc, old);
+    return size;
+  };
+  painter.draw = [this](HDC dc, const RECT& r, const String& text, bool selected) {
+    const HGDIOBJ old = ::SelectObject(dc, font_.get());
+    DrawPaletteMenuItem(dc, r, text, selected, colors_, dpi_);
+    ::SelectObject(dc, old);
+  };
+  return painter;
 }
 
 }  // namespace qx

@@ -7,6 +7,8 @@
 
 #include "launcher/Skin.h"
 #include "settings/SetupPalette.h"
+#include "ui/Handle.h"
+#include "ui/PopupMenu.h"
 
 namespace qx {
 
@@ -32,6 +34,21 @@ LRESULT PaletteHeaderCustomDraw(NMCUSTOMDRAW& cd, const TDialogColors& colors, C
 void DrawPaletteMenuItem(HDC dc, const RECT& r, const String& caption, bool selected,
                          const TDialogColors& colors, const TDpi& dpi);
 int MeasurePaletteMenuItem(HDC dc, const String& caption, const TDpi& dpi);
+
+// What paints the filter and token menus while one is shown: the menu font at
+// normal weight and the dialog's palette colours. Keep it alive while the
+// menu is tracked.
+class TPaletteMenuPainter {
+ public:
+  explicit TPaletteMenuPainter(bool darkmode);
+  // Empty (the system paints the menu) when the font could not be made.
+  TMenuPainter Painter() const;
+
+ private:
+  UniqueGdiObject font_;
+  TDialogColors colors_;
+  TDpi dpi_;
+};
 
 // One item of an owner-drawn combo box: the rectangle in the item's brush
 // (the highlight when selected, else the control's colour) and the text at
