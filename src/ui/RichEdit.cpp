@@ -218,6 +218,9 @@ bool TRichEdit::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
     }
     case WM_CHAR:
       return OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp));
+    case WM_KEYUP:
+      if (OnKeyUp) OnKeyUp(wp);
+      return false;
     case WM_PASTE:
       if (!plainPaste_) return false;
       PastePlain();
