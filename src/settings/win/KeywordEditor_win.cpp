@@ -33,7 +33,7 @@ constexpr int kPad = 8;
 constexpr int kTop = 18;  // below the frame's caption line
 constexpr int kRow = 23;
 constexpr int kGap = 5;
-constexpr int kCaptionWidth = 66;
+constexpr int kCaptionWidth = 74;
 constexpr int kRows = 8;
 constexpr UINT_PTR kHidePanelTimer = 0x4B50;
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -46,6 +46,27 @@ bool KeyDown(int vk) { return ::GetKeyState(vk) < 0; }
 class TLinkLabel final : public TLabel {
  protected:
   DWORD KindStyle() const override { return SS_LEFT | SS_NOTIFY | SS_CENTERIMAGE; }
+};
+
+// The panel's frame. The controls sit over it as its siblings; it paints its
+// inside in the page's colour, which the page would leave out as a child's.
+class TPanelFrame final : public TGroupBox {
+ public:
+  ~TPanelFrame() override { Destroy(); }
+
+ protected:
+  DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
+    if (msg != WM_ERASEBKGND) return false;
+    HDC dc = reinterpret_cast<HDC>(wp);
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(::GetParent(Handle()), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(Handle())));
+    RECT r{};
+    ::GetClientRect(Handle(), &r);
+    ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    result = 1;
+    return true;
+  }
 };
 
 // A static box that reports left and right clicks (the icon preview and its frame).
@@ -134,7 +155,7 @@ void CreateKeywordEditorControls(TSetupForm& form, HWND page) {
     control->SetEnabled(false);
     return form.Keep(name, std::move(control));
   };
-  make(u"KeyWordGroupBox", std::make_unique<TGroupBox>(), u"");
+  make(u"KeyWordGroupBox", std::make_unique<TPanelFrame>(), u"");
   make(u"KeywordsCaption", std::make_unique<TLinkLabel>(), u"Keywords");
   make(u"KeywordsEdit", std::make_unique<TEdit>(), u"");
   make(u"KeywordStatusLabel", std::make_unique<TLinkLabel>(), u"");
@@ -156,9 +177,6 @@ void CreateKeywordEditorControls(TSetupForm& form, HWND page) {
   make(u"HotkeyCaption", std::make_unique<TLinkLabel>(), u"Hotkey");
   make(u"KHotkeyEdit", std::make_unique<THotkeyEdit>(), u"None");
   make(u"ClearHotkeyLabel", std::make_unique<TLinkLabel>(), u"clear");
-  auto& openAs = make(u"OpenAsCombo", std::make_unique<TComboBox>(TComboBox::TStyle::DropDownList), u"");
-  openAs.SetItems(OpenAsItems());
-  openAs.SetItemIndex(0);
   make(u"TagsCaption", std::make_unique<TLinkLabel>(), u"Tags");
   make(u"GroupsBox", std::make_unique<TComboBox>(TComboBox::TStyle::DropDown), u"");
   make(u"Label41", std::make_unique<TLinkLabel>(), u"clear");
@@ -166,6 +184,9 @@ void CreateKeywordEditorControls(TSetupForm& form, HWND page) {
   auto& history = make(u"AddToHistoryBox", std::make_unique<TCheckBox>(), u"Allow add to history.");
   history.SetChecked(true);
   make(u"OnlyOneInstanceBox", std::make_unique<TCheckBox>(), u"Only one instance.");
+  auto& openAs = make(u"OpenAsCombo", std::make_unique<TComboBox>(TComboBox::TStyle::DropDownList), u"");
+  openAs.SetItems(OpenAsItems());
+  openAs.SetItemIndex(0);
   make(u"Panel1", std::make_unique<TClickBox>(SS_ETCHEDFRAME), u"");
   make(u"keyicon", std::make_unique<TClickBox>(SS_ICON | SS_CENTERIMAGE), u"");
   make(u"Label43", std::make_unique<TLinkLabel>(), u"icon options");
@@ -212,20 +233,20 @@ void LayoutKeywordEditor(TSetupForm& form, int x, int y, int w, int h) {
   place(u"ParametersEdit", left + cap, r(2), col - cap, row);
   place(u"PathCaption", rx, r(2), cap, row);
   place(u"PathEdit", rx + cap, r(2), right - rx - cap, row);
-  // Hotkey and window state; tags.
-  const int clearW = S(36), hotkeyW = S(130);
+  // Hotkey and tags.
+  const int clearW = S(36);
   place(u"HotkeyCaption", left, r(3), cap, row);
-  place(u"KHotkeyEdit", left + cap, r(3), hotkeyW, row);
-  place(u"ClearHotkeyLabel", left + cap + hotkeyW + gap, r(3), clearW, row);
-  const int openX = left + cap + hotkeyW + gap + clearW;
-  place(u"OpenAsCombo", openX, r(3), left + col - openX, S(200));
+  place(u"KHotkeyEdit", left + cap, r(3), col - cap - clearW - gap, row);
+  place(u"ClearHotkeyLabel", left + col - clearW, r(3), clearW, row);
   place(u"TagsCaption", rx, r(3), cap, row);
   place(u"GroupsBox", rx + cap, r(3), right - rx - cap - clearW - gap, S(200));
   place(u"Label41", right - clearW, r(3), clearW, row);
-  // Flags.
+  // Flags and the window state.
+  const int openW = S(140);
   place(u"RunAsCheckBox", left, r(4), S(175), row);
   place(u"AddToHistoryBox", left + S(180), r(4), S(160), row);
-  place(u"OnlyOneInstanceBox", left + S(345), r(4), std::max(S(140), inner - S(345)), row);
+  place(u"OnlyOneInstanceBox", left + S(345), r(4), std::max(S(40), right - openW - gap - left - S(345)), row);
+  place(u"OpenAsCombo", right - openW, r(4), openW, S(200));
   // Icon, labels and the drop area.
   const int iconBox = 2 * row + gap;
   place(u"Panel1", left, r(5), iconBox, iconBox);
