@@ -425,7 +425,7 @@ void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, cons
     case kRowMenuBase + 0: return OpenItemMenuEntry(form, text);
     case kRowMenuBase + 1:
       if (CmdForm) CmdForm->GetListWord(true, false, 0);
-      return NotAvailable(form, u"The keyword list");
+      return OpenSettingsTask(form, 1);
     case kRowMenuBase + 2: return pins.TogglePin(true);
     case kRowMenuBase + 3: return pins.MovePinned(true, 0);
     case kRowMenuBase + 4: return pins.MovePinned(false, 0);

@@ -34,9 +34,12 @@ void TSettingsHost::Unavailable(const String& what) {
 }
 
 void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
-  // Keywords added and never named go again.
-  for (int i = KeywordList.Count() - 1; i >= 0; --i)
-    if (KeywordList[i]->IsDefault()) KeywordList.Delete(i);
+  // Keywords added and never named go again, with a hotkey the editor gave them.
+  for (int i = KeywordList.Count() - 1; i >= 0; --i) {
+    if (!KeywordList[i]->IsDefault()) continue;
+    form_.hotkeyMgr_.Remove(KeywordList[i]);
+    KeywordList.Delete(i);
+  }
   form_.View().SetDesign(u"", false, true, u"");
   form_.Input().SetIconForCurrentWord();
   if (Settings.priority != 2) form_.lifecycle_->SetMainPriority(Settings.priority);

@@ -328,7 +328,7 @@ void TKeywordEditorPanel::WireControls() {
   }
   if (auto* l = form_.ControlAs<TLabel>(u"KeywordDisabledLabel")) {
     l->OnClick = [this, l] {
-      if (!edited_) return;
+      if (!EditedInList()) return;
       edited_->disabled = false;
       list_.Changed();
       if (edited_->key != -1) host_.AddOrUpdateKeywordHotkey(edited_->key, edited_->keymod, *edited_);
@@ -537,7 +537,7 @@ void TKeywordEditorPanel::EditKeyword(TExeWord* word) {
 
 void TKeywordEditorPanel::ShowDisabledState() {
   if (TControl* label = form_.Control(u"KeywordDisabledLabel"))
-    label->SetVisible(edited_ && edited_->disabled && PanelVisible());
+    label->SetVisible(EditedInList() && edited_->disabled && PanelVisible());
 }
 
 void TKeywordEditorPanel::TakeKeyword(std::unique_ptr<TExeWord> word) {
@@ -549,9 +549,14 @@ void TKeywordEditorPanel::TakeKeyword(std::unique_ptr<TExeWord> word) {
 
 // --- Storing ---
 
+bool TKeywordEditorPanel::EditedInList() {
+  // A keyword that left the list meanwhile (deleted, imported over) is gone.
+  if (edited_ && list_.IndexOf(edited_) < 0) edited_ = nullptr;
+  return edited_ != nullptr;
+}
+
 void TKeywordEditorPanel::GetCurItem() {
-  // A keyword that left the list meanwhile (deleted, imported over) is not written.
-  if (!edited_ || list_.IndexOf(edited_) < 0) return;
+  if (!EditedInList()) return;
   StoreKeywordFields(ReadFields(), *edited_);
   list_.Changed();
   if (!view_) return;
@@ -607,7 +612,7 @@ void TKeywordEditorPanel::ClosePanelButtonClick() {
 
 void TKeywordEditorPanel::HotkeyKeyDown(WPARAM key) {
   TControl* field = form_.Control(u"KHotkeyEdit");
-  if (!field || !edited_) return;
+  if (!field || !EditedInList()) return;
   const THotkeyCapture c =
       CaptureHotkey(int(key), KeyDown(VK_LWIN), KeyDown(VK_MENU), KeyDown(VK_CONTROL), KeyDown(VK_SHIFT));
   field->SetText(c.text);
@@ -626,7 +631,7 @@ void TKeywordEditorPanel::HotkeyKeyDown(WPARAM key) {
 }
 
 void TKeywordEditorPanel::ClearHotkey() {
-  if (edited_) host_.RemoveKeywordHotkey(*edited_);
+  if (EditedInList()) host_.RemoveKeywordHotkey(*edited_);
   curHotkey = -1;
   curHotkeyModifier = -1;
   if (TControl* field = form_.Control(u"KHotkeyEdit")) field->SetText(u"None");
@@ -638,7 +643,7 @@ void TKeywordEditorPanel::ClearHotkey() {
 void TKeywordEditorPanel::UpdateKeywordIcon() {
   auto* box = form_.ControlAs<TClickBox>(u"keyicon");
   if (!box) return;
-  UniqueIcon icon = edited_ ? host_.KeywordIcon(edited_->DefaultKeyword()) : UniqueIcon();
+  UniqueIcon icon = EditedInList() ? host_.KeywordIcon(edited_->DefaultKeyword()) : UniqueIcon();
   ::SendMessageW(box->Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
   icon_ = std::move(icon);
   if (!icon_) {
@@ -653,7 +658,7 @@ void TKeywordEditorPanel::UpdateKeywordIcon() {
 }
 
 void TKeywordEditorPanel::ChangeIcon() {
-  if (!edited_) return;
+  if (!EditedInList()) return;
   String path = edited_->iconpath;
   int index = edited_->iconidx;
   if (PickIconDialog(form_.Handle(), path, index)) {
@@ -664,7 +669,7 @@ void TKeywordEditorPanel::ChangeIcon() {
 }
 
 void TKeywordEditorPanel::EditIconPath() {
-  if (!edited_) return;
+  if (!EditedInList()) return;
   const std::optional<String> path = host_.AskText(u"Edit icon path", u"Icon path:", edited_->iconpath);
   if (path) {
     edited_->iconpath = *path;
@@ -676,7 +681,7 @@ void TKeywordEditorPanel::EditIconPath() {
 }
 
 void TKeywordEditorPanel::IconFromIndexedItem() {
-  if (!edited_) return;
+  if (!EditedInList()) return;
   const std::optional<String> name =
       host_.AskText(u"Get icon from indexed item name", u"Indexed item name:", edited_->command);
   if (!name) return;
@@ -692,7 +697,7 @@ void TKeywordEditorPanel::IconFromIndexedItem() {
 }
 
 void TKeywordEditorPanel::ResetIcon() {
-  if (!edited_) return;
+  if (!EditedInList()) return;
   if (edited_->iconpath.empty())
     host_.Inform(
         u"No custom icon to reset. This keyword uses the default icon extracted from its command (context or file).");
@@ -781,7 +786,7 @@ String TKeywordEditorPanel::EditorKeywordsField() {
 }
 
 void TKeywordEditorPanel::FillEditorFields(const TExeWord& word, bool withKeywords) {
-  if (!edited_) return;
+  if (!EditedInList()) return;
   auto set = [this](StringView name, const String& text) {
     if (TControl* c = form_.Control(name)) c->SetText(text);
   };

@@ -102,6 +102,8 @@ class TKeywordEditorPanel final : public KeywordEditorPort, private DropPort {
   void FillEditorFields(const TExeWord& word, bool withKeywords) override;
   void AddKeywordToDialog(const TExeWord& word) override;
 
+  // The edited keyword is still in the list; forgets it when it is not.
+  bool EditedInList();
   void SelectItem(int row, bool selected);
   void LoadKeyword(TExeWord* word);
   void ResetFields();

@@ -359,3 +359,42 @@ TEST_F(KeywordEditorPanel, HandedOverKeywordIsAddedAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// "X" clears the selection; the panel then hides unless "hidekeywordpanel"
+// is off, where it stays, disabled.
+TEST_F(KeywordEditorPanel, CloseButtonClearsTheSelection) {
+  settings.hidekeywordpanel = false;
+  Open({{u"calc"}, {u"mail"}}, true);
+  EXPECT_TRUE(C(u"KeyWordGroupBox").Visible());
+  EXPECT_FALSE(C(u"KeywordsEdit").Enabled());
+  view->SetItemIndex(1);
+  EXPECT_TRUE(C(u"KeywordsEdit").Enabled());
+  Click(u"ClosePanelButton");
+  EXPECT_EQ(view->SelCount(), 0);
+  qxtest::PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(C(u"KeyWordGroupBox").Visible());
+  EXPECT_FALSE(C(u"KeywordsEdit").Enabled());
+}
+
+// Deleting the edited keyword leaves an empty editor that touches nothing.
+TEST_F(KeywordEditorPanel, DeletingTheLastKeywordEmptiesTheEditor) {
+  Open({{u"calc", u"calc.exe"}}, true);
+  list[0]->key = 'C';
+  list[0]->keymod = 2;
+  view->SetItemIndex(0);
+  page->Run(TKeywordCommand::Delete);
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(panel->EditedKeyword(), nullptr);
+  EXPECT_EQ(C(u"KeywordsEdit").Text(), u"");
+  EXPECT_EQ(C(u"CommandEdit").Text(), u"");
+  EXPECT_EQ(C(u"KHotkeyEdit").Text(), u"None");
+  EXPECT_TRUE(form.ControlAs<TCheckBox>(u"AddToHistoryBox")->Checked());
+  EXPECT_FALSE(C(u"KeywordsEdit").Enabled());
+  ClickLabel(u"ClearHotkeyLabel");
+  EXPECT_TRUE(editorHost.hotkeysRemoved.empty());
+  EXPECT_TRUE(qxtest::PumpUntil([&] { return !C(u"KeyWordGroupBox").Visible(); }, 2000));
+}
+
+}  // namespace
