@@ -62,8 +62,8 @@ class KeywordEditorE2e : public testing::Test {
 };
 
 // "+ New" on the keyword page, a name, a command and a hotkey typed into the
-// editor; Esc closes the dialog, the keyword is in the settings file, and its
-// hotkey runs it. Then the keyword renamed to a name another keyword has.
+// editor, the name check on the way; Esc closes the dialog, the keyword is in
+// the settings file, and its hotkey runs it.
 TEST_F(KeywordEditorE2e, AKeywordAddedInTheEditorIsSavedAndItsHotkeyRunsIt) {
   Start();
   HWND dialog = OpenDialog(L"-k");
@@ -90,6 +90,19 @@ TEST_F(KeywordEditorE2e, AKeywordAddedInTheEditorIsSavedAndItsHotkeyRunsIt) {
   EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
   SaveScreenshot("keyword-editor-new-keyword");
 
+  // A name another enabled keyword has is flagged as soon as it is typed, and
+  // so is a blank; the flag goes with a name of its own.
+  ASSERT_TRUE(TypeOver(names, L"zqxkeyword"));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Static", L"(duplicate detected)") != nullptr; }, 3000));
+  SaveScreenshot("keyword-editor-duplicate");
+  ASSERT_TRUE(TypeOver(names, L"zqx run"));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Static", L"(spaces not supported)") != nullptr; }, 3000));
+  ASSERT_TRUE(TypeOver(names, L"zqxrun"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return !VisibleChild(dialog, L"Static", L"(spaces not supported)") &&
+           !VisibleChild(dialog, L"Static", L"(duplicate detected)");
+  }, 3000));
+
   ASSERT_TRUE(CloseDialog(dialog));
   const std::string section = "[W]\r\nkeywords=zqxrun\r\ncommand=" + Utf8(recorder_.wstring()) + "\r\n";
   ASSERT_TRUE(WaitUntil([&] { return Ini().find(section) != std::string::npos; }, kSettingsWrittenMs)) << Ini();
@@ -102,33 +115,11 @@ TEST_F(KeywordEditorE2e, AKeywordAddedInTheEditorIsSavedAndItsHotkeyRunsIt) {
   fs::remove(out_, ec);
   ASSERT_TRUE(PressKey(VK_F9, kCtrl | kShift));
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(out_); }, 10000)) << "the keyword's hotkey did not run it";
-
-  // The keyword chosen in the list again: a name another enabled keyword has
-  // is flagged as soon as it is typed.
-  dialog = OpenDialog(L"-k");
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(WaitIdle(dialog));
-  list = VisibleChild(dialog, L"SysListView32");
-  ASSERT_TRUE(list && FocusWindow(list));
-  ASSERT_TRUE(PressKey(VK_END));
-  ASSERT_TRUE(WaitUntil([&] { return (names = VisibleChild(dialog, L"Edit", L"zqxrun")) != nullptr; }, 5000));
-  ASSERT_TRUE(TypeOver(names, L"zqxkeyword"));
-  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Static", L"(duplicate detected)") != nullptr; }, 3000));
-  SaveScreenshot("keyword-editor-duplicate");
-  ASSERT_TRUE(TypeOver(names, L"zqx run"));
-  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Static", L"(spaces not supported)") != nullptr; }, 3000));
-  ASSERT_TRUE(TypeOver(names, L"zqxrun2"));
-  EXPECT_TRUE(WaitUntil([&] {
-    return !VisibleChild(dialog, L"Static", L"(spaces not supported)") &&
-           !VisibleChild(dialog, L"Static", L"(duplicate detected)");
-  }, 3000));
-  ASSERT_TRUE(CloseDialog(dialog));
-  EXPECT_TRUE(WaitUntil([&] { return Ini().find("keywords=zqxrun2\r\n") != std::string::npos; }, kSettingsWrittenMs))
-      << Ini();
 }
 
 // A file given to a second start goes to the running launcher, which opens the
-// editor on a keyword named after it; closing the dialog keeps the keyword.
+// editor on a keyword named after it; a second one goes into the open dialog;
+// closing the dialog keeps both keywords.
 TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
   Start();
   const fs::path file = p_->Folder() / L"Zqx Handed.txt";
@@ -144,9 +135,21 @@ TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
   EXPECT_EQ(Lower(WindowText(command)), Lower(file.wstring()));
   EXPECT_NE(VisibleChild(dialog, L"Edit", L"Zqx Handed"), nullptr);  // the comment
   SaveScreenshot("keyword-editor-handed-over");
+
+  // A second file while the dialog is open joins the open dialog.
+  const fs::path second = p_->Folder() / L"Zqx Second.txt";
+  std::ofstream(second) << "x";
+  ASSERT_EQ(p_->RunSecond(L"\"" + second.wstring() + L"\""), 0);
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Edit", L"zqxsecond") != nullptr; }, 5000));
+  HWND list = VisibleChild(dialog, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(FindProcessWindow(p_->ProcessId(), L"TSetupForm", nullptr), dialog);
+
   ASSERT_TRUE(CloseDialog(dialog));
   EXPECT_TRUE(WaitUntil([&] { return Ini().find("keywords=zqxhanded\r\n") != std::string::npos; }, kSettingsWrittenMs))
       << Ini();
+  EXPECT_NE(Ini().find("keywords=zqxsecond\r\n"), std::string::npos);
 }
 
 }  // namespace

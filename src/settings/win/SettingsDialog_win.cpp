@@ -85,6 +85,8 @@ String AboutText(const String& version, bool scaled, bool bits32) {
 void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
   if (Settings.stayontop) host.LeaveTopmost();
   if (SetupForm) {
+    ::ShowWindow(SetupForm->Handle(), SW_SHOWNORMAL);
+    ::SetForegroundWindow(SetupForm->Handle());
     // Only a keyword to add reaches the open dialog.
     if (opening.word && SetupForm->OnKeywordHandedOver) {
       SetupForm->Pages().SetActivePageIndex(kKeywordsPage);
