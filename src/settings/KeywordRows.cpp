@@ -401,6 +401,7 @@ void TKeywordListEditor::EnableDisable() {
     if (w.disabled) hotkeys_.RemoveHotkey(w);
     else hotkeys_.AddHotkey(w);
   }
+  editor_.ShowDisabledState();
   view_.RepaintRows();
 }
 

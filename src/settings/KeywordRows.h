@@ -99,6 +99,8 @@ struct KeywordEditorPort {
   virtual void ShowKeyword(TExeWord* word) = 0;
   // The user is to name a keyword just added: the panel's name field takes the focus.
   virtual void EditKeyword(TExeWord* word) = 0;
+  // Keywords were enabled or disabled: the panel shows whether its keyword is.
+  virtual void ShowDisabledState() = 0;
 };
 
 // --- The list and its actions ---------------------------------------------------------

@@ -253,6 +253,9 @@ bool TRichEdit::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
       return OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp));
     case WM_CONTEXTMENU:
       return OnContextMenu && OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case WM_KEYUP:
+      if (OnKeyUp) OnKeyUp(wp);
+      return false;
     case WM_PASTE:
       if (!plainPaste_) return false;
       PastePlain();

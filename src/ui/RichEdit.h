@@ -16,6 +16,8 @@ namespace qx {
 
 class TRichEdit : public TControl {
  public:
+  // singleLine: one line without scroll bars, sized like an edit box.
+  explicit TRichEdit(bool singleLine = false) : singleLine_(singleLine) {}
   ~TRichEdit() override { Destroy(); }
 
   // Loads the control's library once per process; false when it is missing.
@@ -86,10 +88,13 @@ class TRichEdit : public TControl {
   // A right click or the menu key (pt on the screen; -1, -1 from the keyboard).
   // Answer true to show no menu of the system's.
   std::function<bool(POINT pt)> OnContextMenu;
+  // A key released (virtual-key code), after the control saw it.
+  std::function<void(WPARAM key)> OnKeyUp;
 
  protected:
   const wchar_t* ClassName() const override;
   DWORD KindStyle() const override {
+    if (singleLine_) return WS_TABSTOP | ES_AUTOHSCROLL | ES_NOHIDESEL;
     return WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
   }
   DWORD KindExStyle() const override { return WS_EX_CLIENTEDGE; }
@@ -100,6 +105,7 @@ class TRichEdit : public TControl {
  private:
   ::ITextDocument* Document();
 
+  bool singleLine_ = false;
   bool plainPaste_ = false;
   int undoSuspended_ = 0;
   ::ITextDocument* document_ = nullptr;  // held from first use until the window goes

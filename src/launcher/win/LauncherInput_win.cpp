@@ -58,10 +58,6 @@ String UnavailableName(CmdKeyAction action) {
     case CmdKeyAction::RemoveBrowser:
     case CmdKeyAction::ToggleBrowser:
       return u"The internal browser";
-    case CmdKeyAction::AddKeyword:
-      return u"The keyword editor";
-    case CmdKeyAction::KeywordList:
-      return u"The keyword list";
     case CmdKeyAction::Settings:
       return u"The settings dialog";
     default:
@@ -78,7 +74,8 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
       completion_(CompletionData{}, fuzzy_, *this, folders_),
       line_(InputLineData{}, *this),
       listServices_(*this, fuzzy_),
-      drops_([&form](const String& text) { form.ShowMessage(text); }) {
+      drops_([&form](const String& text) { form.ShowMessage(text); },
+             [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }) {
   drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
@@ -541,6 +538,8 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       ShowListRowMenu(form_, row, p);
       return;
     }
+    case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
+    case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
       if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
       assist_->Start(AssistTarget::Editor);

@@ -653,6 +653,15 @@ void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool
   RepaintCustomElements();
 }
 
+UniqueIcon TLauncherView::IconForText(const String& text) {
+  TIconLookupContext ctx = lookup_->Context();
+  lookup_->SetLargeIcons(true);
+  const TItemTitleAndIcon look =
+      GetItemTitleAndIcon(text, static_cast<int>(text.size()), false, false, nullptr, false, kIconSizeLarge, ctx);
+  if (!look.found || look.icon.kind == TIconKind::None) return {};
+  return LoadRequestedIcon(look.icon);
+}
+
 void TLauncherView::RefreshIconAndTitle() {
   iconVisible_ = SetSkinIcon();
   DisplayTitle(false);

@@ -64,6 +64,9 @@ class TLauncherView final : private ISkinHost {
   // --- Icon, title, badges ----------------------------------------------------------
   void SetIconForCurrentWord(const String& s, TListObject* ob, bool tempAllowHint);
   void RefreshIconAndTitle();
+  // The large icon the title-and-icon lookup gives for a text (a keyword's
+  // name); empty when it finds none.
+  UniqueIcon IconForText(const String& text);
   // The skin's default icon in the icon's place; false when there is none.
   bool SetSkinIcon();
   void DisplayTitle(bool show);

@@ -19,6 +19,7 @@
 #include "store/HandOff.h"
 #include "store/Exclude.h"
 #include "store/Incognito.h"
+#include "store/Lookup.h"
 #include "store/SettingsFile.h"
 #include "support/MyIniFiles.h"
 #include "support/tools.h"
@@ -708,6 +709,12 @@ void TMainForm::Execute(const DoExecuteArgs& args) {
 }
 
 bool TMainForm::PathExists(const String& path) { return qx::PathExists(path); }
+
+void TMainForm::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
+  settingsHost_.Open({0, {}, {}, MakeNewKeyword(name, command, parameters)});
+}
+
+bool TMainForm::KeywordEditorHasSelection() { return SetupForm && SetupForm->KeywordEditorHasSelection(); }
 
 void TMainForm::GetDrag(const String& path) {
   // A file handed over by a second start is read as a dropped one.

@@ -62,6 +62,9 @@ class TMainForm : public TForm,
   void FormCreate();
   // Writes "quorelix.ini"; tells the user once when it cannot be saved.
   void SaveSettings();
+  // The keyword editor on a new keyword ("new..." without a name); the
+  // keyword joins the list in the editor.
+  void AddNewKeyWord(const String& name, const String& command, const String& parameters);
   // The user chose to end the program while the settings were read.
   bool ExitRequested() const { return exitRequested_; }
 
@@ -137,7 +140,7 @@ class TMainForm : public TForm,
   bool CompleteFromList() override;
   bool ShiftDown() override;
   bool AltDown() override;
-  bool KeywordEditorHasSelection() override { return false; }
+  bool KeywordEditorHasSelection() override;
   void SetDefaultCursor() override;
   void ProcessMessages() override;
   bool CommandWindowExists() override;

@@ -181,8 +181,8 @@ void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   }
   form_.SettingsDialog().Open({0, item.t, item.param});
 }
-void TMainFormHost::AddNewKeyWord(const String&, const String&, const String&) {
-  NotAvailable(u"The keyword editor");
+void TMainFormHost::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
+  form_.AddNewKeyWord(name, command, parameters);
 }
 void TMainFormHost::OpenNotes(const String& text) { form_.Notes().OpenNotes(text); }
 String TMainFormHost::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }

@@ -147,7 +147,7 @@ void AddKeyword(TMainForm& form) {
     form.GetDrag(r.dropPath);
     return;
   }
-  NotAvailable(form, u"The keyword editor");
+  form.AddNewKeyWord(r.name, r.command, u"");
 }
 
 void BrowseFiles(TMainForm& form) {
@@ -186,7 +186,7 @@ void DeleteCurrentTextFromHistory(TMainForm& form) {
 
 void OpenCurrentKeyword(TMainForm& form) {
   if (KeywordOfInput(KeywordList, CurrentItem.get(), form.InputText(), false)) {
-    NotAvailable(form, u"The keyword editor");
+    OpenSettingsTask(form, 4);
     return;
   }
   ::MessageBoxW(form.Handle(), L"Keyword not found...", L"Info", MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
@@ -425,7 +425,7 @@ void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, cons
     case kRowMenuBase + 0: return OpenItemMenuEntry(form, text);
     case kRowMenuBase + 1:
       if (CmdForm) CmdForm->GetListWord(true, false, 0);
-      return NotAvailable(form, u"The keyword list");
+      return OpenSettingsTask(form, 1);
     case kRowMenuBase + 2: return pins.TogglePin(true);
     case kRowMenuBase + 3: return pins.MovePinned(true, 0);
     case kRowMenuBase + 4: return pins.MovePinned(false, 0);
@@ -465,6 +465,8 @@ LRESULT CALLBACK CaptionHookProc(int code, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace
+
+void AddKeywordFromLine(TMainForm& form) { AddKeyword(form); }
 
 // --- The menus' entries ------------------------------------------------------------------------
 
@@ -579,7 +581,7 @@ void PopupTrayMenu(TMainForm& form, POINT screen) {
   const TMenuCommand& c = commands[id - kTrayMenuBase];
   const std::string_view n = c.name;
   if (c.task >= 0) return OpenSettingsTask(form, c.task);
-  if (n == "AddNewKeyWord") return NotAvailable(form, u"The keyword editor");
+  if (n == "AddNewKeyWord") return form.AddNewKeyWord(u"", u"", u"");
   if (n == "Open") return form.ManageShowHide(true, false, kShowHideLockMs);
   if (n == "Exit") return form.CloseMainWindow();
 }

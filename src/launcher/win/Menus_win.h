@@ -38,6 +38,10 @@ struct TMainMenuState {
 };
 TMainMenuState MainMenuStateNow();
 
+// "Add Keyword..." (Ctrl+Alt+K): the keyword editor on a new keyword made
+// from the input line.
+void AddKeywordFromLine(TMainForm& form);
+
 // The menus as the program builds them.
 std::vector<TMenuItem> MainMenuItems(const TMainMenuState& state);
 std::vector<TMenuItem> TrayMenuItems();

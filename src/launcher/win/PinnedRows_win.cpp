@@ -86,7 +86,9 @@ constexpr DWORD kResolveQuietly = DWORD(SLR_NO_UI) | DWORD(SLR_ANY_MATCH) | DWOR
 
 }  // namespace
 
-TWinDroppedFiles::TWinDroppedFiles(std::function<void(const String&)> tellUser) : tellUser_(std::move(tellUser)) {
+TWinDroppedFiles::TWinDroppedFiles(std::function<void(const String&)> tellUser,
+                                   std::function<void(std::unique_ptr<TExeWord>)> openEditor)
+    : tellUser_(std::move(tellUser)), openEditor_(std::move(openEditor)) {
   target_.SetAllowFolders(true);
   target_.OnDropped = [this](TExplorerDrop&, const std::vector<String>& files, int count, int, int) {
     if (count > 0) Receive(files.front(), kDropOnLauncher);
@@ -125,23 +127,26 @@ std::optional<DropPort::TShortcut> TWinDroppedFiles::ReadShortcut(const String& 
   return out;
 }
 
-void TWinDroppedFiles::ImportKeywordFile(const String& path) {
-  tellUser_(u"Received \"" + path + u"\".\r\n\r\nThe settings dialog is not available yet, so its keywords cannot be imported.");
-}
+// The launcher's files are sender 0 (see GetDrag): a keyword exchange file
+// dropped here becomes an ordinary keyword; only the dialog's list imports.
+void TWinDroppedFiles::ImportKeywordFile(const String& path) { Receive(path, kDropOnLauncher); }
 
 void TWinDroppedFiles::RestoreStartFolder() {
   if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
 }
 
-void TWinDroppedFiles::TellEditorMissing(const TExeWord& word) {
-  tellUser_(u"Received \"" + received_ + u"\".\r\n\r\nThe keyword editor is not available yet, so it cannot become the keyword \"" +
-            word.keywords + u"\" for \"" + word.command + u"\".");
+void TWinDroppedFiles::OpenEditorWith(std::unique_ptr<TExeWord> word) {
+  if (openEditor_) openEditor_(std::move(word));
 }
 
-void TWinDroppedFiles::OpenEditorWith(std::unique_ptr<TExeWord> word) { TellEditorMissing(*word); }
+// The editor's own drop targets fill its fields and add to its list; a
+// keyword arriving here goes to the editor as a new one.
+void TWinDroppedFiles::FillEditorFields(const TExeWord& word, bool) {
+  auto copy = std::make_unique<TExeWord>();
+  copy->Clone(word);
+  OpenEditorWith(std::move(copy));
+}
 
-void TWinDroppedFiles::FillEditorFields(const TExeWord& word, bool) { TellEditorMissing(word); }
-
-void TWinDroppedFiles::AddKeywordToDialog(const TExeWord& word) { TellEditorMissing(word); }
+void TWinDroppedFiles::AddKeywordToDialog(const TExeWord& word) { FillEditorFields(word, true); }
 
 }  // namespace qx

@@ -56,8 +56,10 @@ class TWinPinnedRows final : public PinnedRowsPort {
 // by a second start, read as new keywords.
 class TWinDroppedFiles final : public DropPort {
  public:
-  // tellUser shows a message the user must read (a message box in the program).
-  explicit TWinDroppedFiles(std::function<void(const String&)> tellUser);
+  // tellUser shows a message the user must read (a message box in the
+  // program); openEditor hands a new keyword to the keyword editor.
+  TWinDroppedFiles(std::function<void(const String&)> tellUser,
+                   std::function<void(std::unique_ptr<TExeWord>)> openEditor);
   TWinDroppedFiles(const TWinDroppedFiles&) = delete;
   TWinDroppedFiles& operator=(const TWinDroppedFiles&) = delete;
 
@@ -79,10 +81,8 @@ class TWinDroppedFiles final : public DropPort {
   void AddKeywordToDialog(const TExeWord& word) override;
 
  private:
-  // The file was read but nothing can make a keyword of it yet.
-  void TellEditorMissing(const TExeWord& word);
-
   std::function<void(const String&)> tellUser_;
+  std::function<void(std::unique_ptr<TExeWord>)> openEditor_;
   TExplorerDrop target_;
   String received_;  // the path being received, for the messages
 };

@@ -1,9 +1,11 @@
 #include "launcher/win/SettingsHost_win.h"
 
 #include "cmdwindow/win/CmdForm.h"
+#include "engine/Launch.h"
 #include "engine/Report.h"
 #include "engine/win/Report_win.h"
 #include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
@@ -16,7 +18,7 @@
 
 namespace qx {
 
-void TSettingsHost::Open(const TSettingsOpening& opening) { OpenSettingsDialog(opening, *this); }
+void TSettingsHost::Open(TSettingsOpening opening) { OpenSettingsDialog(std::move(opening), *this); }
 
 HWND TSettingsHost::OwnerWindow() { return form_.Handle(); }
 
@@ -32,9 +34,12 @@ void TSettingsHost::Unavailable(const String& what) {
 }
 
 void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
-  // Keywords added and never named go again.
-  for (int i = KeywordList.Count() - 1; i >= 0; --i)
-    if (KeywordList[i]->IsDefault()) KeywordList.Delete(i);
+  // Keywords added and never named go again, with a hotkey the editor gave them.
+  for (int i = KeywordList.Count() - 1; i >= 0; --i) {
+    if (!KeywordList[i]->IsDefault()) continue;
+    form_.hotkeyMgr_.Remove(KeywordList[i]);
+    KeywordList.Delete(i);
+  }
   form_.View().SetDesign(u"", false, true, u"");
   form_.Input().SetIconForCurrentWord();
   if (Settings.priority != 2) form_.lifecycle_->SetMainPriority(Settings.priority);
@@ -128,6 +133,35 @@ String TSettingsHost::RunConfiguredImport() {
   if (!form_.workers_) return u"The keyword import is not available in safe mode.";
   return form_.workers_->ImportKeywordsFromSource();
 }
+
+// --- The keyword editor panel ---------------------------------------------------
+
+void TSettingsHost::RunKeywordTest(const TExeWord& word, bool elevated) {
+  DoExecuteArgs args;
+  args.forcedexeword = &word;
+  args.forcerunas = elevated;
+  args.forcenohist = true;
+  form_.DoExecute(args);
+}
+
+bool TSettingsHost::AddOrUpdateKeywordHotkey(int key, int modifiers, TExeWord& word) {
+  return form_.hotkeyMgr_.AddOrUpdate(key, modifiers, &word);
+}
+
+void TSettingsHost::RemoveKeywordHotkey(TExeWord& word) { form_.hotkeyMgr_.Remove(&word); }
+
+UniqueIcon TSettingsHost::KeywordIcon(const String& name) { return form_.View().IconForText(name); }
+
+String TSettingsHost::IndexedItemPath(const String& name) {
+  const TMyShellItem* item = FindIndexedAppItem(name, IndexList.get(), Settings.resolveindexed);
+  return item ? item->path : String();
+}
+
+std::optional<DropPort::TShortcut> TSettingsHost::ReadShortcut(const String& path) {
+  return form_.Input().Drops().ReadShortcut(path);
+}
+
+void TSettingsHost::WriteSettingsNow() { form_.SaveSettings(); }
 
 void TSettingsHost::ResetSettingsToDefaults() {
   const TSaveResult saved = WriteSettings(true);

@@ -13,7 +13,7 @@ class TSettingsHost final : public SettingsDialogHost {
   explicit TSettingsHost(TMainForm& form) : form_(form) {}
 
   // Settings1Click: the dialog for a menu tag or a task given by text.
-  void Open(const TSettingsOpening& opening);
+  void Open(TSettingsOpening opening);
 
   HWND OwnerWindow() override;
   void LeaveTopmost() override;
@@ -63,6 +63,14 @@ class TSettingsHost final : public SettingsDialogHost {
   // The importer page.
   ImportSourcePort& ImportNet() override;
   String RunConfiguredImport() override;
+  // The keyword editor panel.
+  void RunKeywordTest(const TExeWord& word, bool elevated) override;
+  bool AddOrUpdateKeywordHotkey(int key, int modifiers, TExeWord& word) override;
+  void RemoveKeywordHotkey(TExeWord& word) override;
+  UniqueIcon KeywordIcon(const String& name) override;
+  String IndexedItemPath(const String& name) override;
+  std::optional<DropPort::TShortcut> ReadShortcut(const String& path) override;
+  void WriteSettingsNow() override;
 
  private:
   TMainForm& form_;

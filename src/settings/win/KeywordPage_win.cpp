@@ -1,6 +1,7 @@
 #include "settings/win/KeywordPage_win.h"
 
 #include "settings/win/ImporterPage_win.h"
+#include "settings/win/KeywordEditor_win.h"
 
 #include <algorithm>
 
@@ -24,7 +25,6 @@ constexpr int kFilterEditWidth = 240;
 constexpr int kClearWidth = 60;
 constexpr int kNewWidth = 70;
 constexpr int kGap = 4;
-constexpr int kEditorStripHeight = 28;
 // The first id of the filter menu's entries (one per catalogue line).
 constexpr UINT kFilterItemId = 100;
 
@@ -96,9 +96,7 @@ void CreateKeywordPage(TSetupForm& form, HWND page) {
   view.SetMultiSelect(true);
   view.SetGridLines(true);
   for (const TKeywordColumn& c : KeywordColumns()) view.AddColumn(c.caption, S(80));
-  // Until the keyword editor panel takes this strip, it says that the panel is missing.
-  make(u"KeywordEditorNotAvailableLabel", std::make_unique<TCentredLabel>(),
-       u"The keyword editor is not available yet.");
+  CreateKeywordEditorControls(form, page);
 }
 
 void LayoutKeywordPage(TSetupForm& form) {
@@ -125,9 +123,10 @@ void LayoutKeywordPage(TSetupForm& form) {
   place(u"NewKeywordButton", newLeft, editTop, S(kNewWidth), editH);
   place(u"FilterLabel", x, editTop, newLeft - m - x, editH);
 
-  const int stripH = S(kEditorStripHeight);
-  place(u"KeyWordListView", m, panelH, w - 2 * m, h - panelH - stripH);
-  place(u"KeywordEditorNotAvailableLabel", m, h - stripH, w - 2 * m, stripH);
+  const TControl* editor = form.Control(u"KeyWordGroupBox");
+  const int editorH = editor && editor->Visible() ? KeywordEditorHeight() : 0;
+  place(u"KeyWordListView", m, panelH, w - 2 * m, h - panelH - editorH - (editorH ? m : 0));
+  if (editorH) LayoutKeywordEditor(form, m, h - editorH - m / 2, w - 2 * m, editorH);
 
   // The columns share the width, laid out again only when the width changed
   // (a column the user widened stays so otherwise); a horizontal scroll bar
@@ -140,13 +139,6 @@ void LayoutKeywordPage(TSetupForm& form) {
   if (view->HasHorizontalScrollBar()) width -= 2 * ::GetSystemMetrics(SM_CXVSCROLL);
   const auto widths = KeywordColumnWidths(std::max(0, width));
   for (int i = 0; i < kKeywordColumnCount; ++i) view->SetColumnWidth(i, widths[size_t(i)]);
-}
-
-// --- The editor seam -----------------------------------------------------------------
-
-void TKeywordEditorSeam::EditKeyword(TExeWord*) {
-  ::MessageBoxW(form_.Handle(), L"The keyword editor is not available yet.", W(String(kSetupFormCaption)),
-                MB_OK | MB_ICONINFORMATION);
 }
 
 // --- The page ----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
-// The "Keywords" page of the settings dialog: the filter bar, the keyword list
-// view with its context menu and keys, and the strip below where the keyword
-// editor panel goes. The list's logic is TKeywordListEditor; this unit gives it
-// the real controls.
+// The "Keywords" page of the settings dialog: the filter bar and the keyword
+// list view with its context menu and keys; the keyword editor panel below the
+// list is KeywordEditor_win. The list's logic is TKeywordListEditor; this unit
+// gives it the real controls.
 #pragma once
 
 #include <memory>
@@ -15,23 +15,9 @@ namespace qx {
 
 // Creates the page's controls on the page, named as the dialog knows them.
 void CreateKeywordPage(TSetupForm& form, HWND page);
-// Places them over the page's client area; the list's columns follow its width.
+// Places them over the page's client area; the list's columns follow its
+// width, and the list gives the editor panel its room while the panel shows.
 void LayoutKeywordPage(TSetupForm& form);
-
-// The editor panel's side of the list while the panel is not built: a row
-// handed to it stays selected in the list, and a request to edit a keyword
-// tells the user that the editor is not there.
-class TKeywordEditorSeam final : public KeywordEditorPort {
- public:
-  explicit TKeywordEditorSeam(TSetupForm& form) : form_(form) {}
-  // The editor panel shows the selected keyword; without the panel the
-  // selected row is all the user sees of it.
-  void ShowKeyword(TExeWord*) override {}
-  void EditKeyword(TExeWord*) override;
-
- private:
-  TSetupForm& form_;
-};
 
 // The context menu's commands.
 enum class TKeywordCommand {

@@ -82,11 +82,16 @@ String AboutText(const String& version, bool scaled, bool bits32) {
          u"clipboard history, and runs what you choose.\r\n\r\n(Build date: 18Oct2026)";
 }
 
-void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& host) {
+void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
   if (Settings.stayontop) host.LeaveTopmost();
   if (SetupForm) {
     ::ShowWindow(SetupForm->Handle(), SW_SHOWNORMAL);
     ::SetForegroundWindow(SetupForm->Handle());
+    // Only a keyword to add reaches the open dialog.
+    if (opening.word && SetupForm->OnKeywordHandedOver) {
+      SetupForm->Pages().SetActivePageIndex(kKeywordsPage);
+      SetupForm->OnKeywordHandedOver(std::move(opening.word));
+    }
     return;
   }
   const int32_t center = Settings.center;
@@ -116,16 +121,27 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     TNotesPage notes(form, controls, host, host);
     notes.Wire();
     WireWizardButton(form, controls, host);
-    TKeywordEditorSeam keywordEditor(form);
+    TKeywordEditorPanel keywordEditor(form, KeywordList, host, Settings);
     TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);
+    keywordEditor.Attach(keywords);
+    keywordEditor.SetPanelVisible(!Settings.hidekeywordpanel);
     keywords.Open();
     TImporterView importer(form, host, KeywordList);
     importer.Build();
     importer.OnKeywordsChanged = [&keywords] { keywords.RedrawAndSelectFirst(); };
     keywords.SetImporter(&importer);
+    keywordEditor.SetImporter(&importer);
+    form.OnKeywordHandedOver = [&keywordEditor](std::unique_ptr<TExeWord> word) {
+      keywordEditor.TakeKeyword(std::move(word));
+    };
 
     TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
+    // A keyword to add: the editor takes it, its name field has the focus.
+    if (opening.word) {
+      form.Pages().SetActivePageIndex(kKeywordsPage);
+      keywordEditor.TakeKeyword(std::move(opening.word));
+    }
     if (plan.settingsPage >= 0) form.SettingsPages().SetActivePageIndex(plan.settingsPage);
     // The importer's tasks asked for from outside: Cancel closes the dialog.
     importer.SetExternalCaller(plan.importer != TImporterTask::None);
@@ -156,6 +172,7 @@ void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& hos
     // A task that was all there was to do leaves the dialog unshown.
     if (plan.show) {
       const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
+      form.OnKeywordHandedOver = nullptr;
       // The closing dialog sorts the keywords by name when the setting asks for it.
       if (Settings.autosorteditor) SortKeywordList(KeywordList, 0);
       GrabSettings(controls, Settings, host);

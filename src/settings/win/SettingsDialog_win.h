@@ -5,10 +5,12 @@
 #pragma once
 
 #include "settings/win/ImporterPage_win.h"
+#include <memory>
 #include <optional>
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/IndexingPage_win.h"
+#include "settings/win/KeywordEditor_win.h"
 #include "settings/win/KeywordPage_win.h"
 #include "settings/win/NotesPage_win.h"
 #include "settings/win/SetupForm.h"
@@ -24,6 +26,9 @@ struct TSettingsOpening {
   int tag = 0;
   String task;   // "skin", "importurl", ... (a dash command's request)
   String param;
+  // A keyword to add (a new keyword, a dropped file): the keyword page's
+  // editor takes it, and the dialog owns it until then.
+  std::unique_ptr<TExeWord> word;
 };
 
 struct SettingsDialogHost : SetupPagesHost,
@@ -32,7 +37,8 @@ struct SettingsDialogHost : SetupPagesHost,
                             VisualPageHost,
                             NotesPageHost,
                             AppWizardHost,
-                            ImporterHost {
+                            ImporterHost,
+                            KeywordEditorHost {
   virtual HWND OwnerWindow() = 0;
   // Before the dialog: the program's windows stop being topmost.
   void LeaveTopmost() override = 0;
@@ -47,12 +53,15 @@ struct SettingsDialogHost : SetupPagesHost,
   HotkeyPort& KeywordHotkeys() override = 0;
   // The launcher's input line, whose keyword the keyword page selects.
   virtual String LauncherInputText() = 0;
+  void Inform(const String& text) override = 0;
+  std::optional<String> AskText(const String& caption, const String& prompt, const String& value) override = 0;
 };
 
 // The first line and the end of the "About" text.
 String AboutText(const String& version, bool scaled, bool bits32);
 
-// The whole opening cycle; an open dialog is brought to the front instead.
-void OpenSettingsDialog(const TSettingsOpening& opening, SettingsDialogHost& host);
+// The whole opening cycle. An open dialog is brought to the front instead;
+// a keyword handed over goes into it.
+void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host);
 
 }  // namespace qx

@@ -86,9 +86,6 @@ void TSetupForm::CreatePages() {
 
   CreateKeywordPage(*this, pages_.Page(0).Handle());
   BuildSetupPages(*this);
-  // Controls of the keyword editor panel wait, hidden, for the panel.
-  for (const char16_t* name : {u"AutoApplyBox", u"Label25"})
-    if (TControl* c = Control(name)) c->SetVisible(false);
   LayoutKeywordPage(*this);
   for (int i = 0; i < settingsPages_.PageCount(); ++i) settingsPages_.Page(i).OnShow = [this, i] { MovePageHeader(i); };
   MovePageHeader(settingsPages_.ActivePageIndex());
@@ -212,9 +209,37 @@ HBRUSH TSetupForm::Brush(uint32_t color) {
   return static_cast<HBRUSH>(brush.get());
 }
 
+void TSetupForm::SetTextColor(TControl& control, std::optional<COLORREF> color) {
+  if (!control.HandleAllocated()) return;
+  if (color) textColors_[control.Handle()] = *color;
+  else textColors_.erase(control.Handle());
+  ::InvalidateRect(control.Handle(), nullptr, TRUE);
+}
+
+bool TSetupForm::KeywordEditorHasSelection() const {
+  const TControl* panel = Control(u"KeyWordGroupBox");
+  return panel && panel->Enabled();
+}
+
+// A control with a text colour of its own keeps its background.
+bool TSetupForm::PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  const bool handled = PaletteMessage(msg, wp, lp, result);
+  if (msg != WM_CTLCOLORSTATIC && msg != WM_CTLCOLOREDIT) return handled;
+  const auto own = textColors_.find(reinterpret_cast<HWND>(lp));
+  if (own == textColors_.end()) return handled;
+  HDC dc = reinterpret_cast<HDC>(wp);
+  if (!handled) {
+    const int back = msg == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
+    ::SetBkColor(dc, ::GetSysColor(back));
+    result = reinterpret_cast<LRESULT>(::GetSysColorBrush(back));
+  }
+  ::SetTextColor(dc, own->second);
+  return true;
+}
+
 // Without a palette the system paints; with one, the pages, labels and boxes
 // take MainBG, memos LightBG and the input controls InputBG.
-bool TSetupForm::PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool TSetupForm::PaletteMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_CTLCOLORSTATIC) {
     const auto swatch = values_.colors.find(NameOf(reinterpret_cast<HWND>(lp)));
     if (swatch != values_.colors.end()) {
@@ -313,8 +338,10 @@ TSetupFocus TSetupForm::FocusKind() const {
   if (!focus) return TSetupFocus::Elsewhere;
   if (const TControl* hotkey = Control(u"HotkeyText"); hotkey && hotkey->Handle() == focus)
     return TSetupFocus::HotkeyText;
-  if (const TControl* panel = Control(u"KeyWordGroupBox"); panel && ::GetParent(focus) == panel->Handle())
-    return TSetupFocus::OnKeywordPanel;
+  // The panel's controls sit on the page over the panel's frame; a combo
+  // box's edit is the combo box's child.
+  for (HWND c : keywordPanel_)
+    if (focus == c || ::IsChild(c, focus)) return TSetupFocus::OnKeywordPanel;
   return TSetupFocus::Elsewhere;
 }
 

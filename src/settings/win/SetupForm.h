@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "settings/SettingsBridge.h"
 #include "settings/SetupFrame.h"
 #include "settings/SetupPalette.h"
+#include "store/ExeWord.h"
 #include "ui/Button.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
@@ -86,6 +88,15 @@ class TSetupForm final : public TForm {
   void SetHint(TControl& control, const String& text);
   // Paints an edit on its own colour; none gives it the palette's again.
   void SetEditColor(TControl& edit, std::optional<uint32_t> color);
+  // Writes a label's or an edit's text in its own colour; none: the usual one.
+  void SetTextColor(TControl& control, std::optional<COLORREF> color);
+  // The controls of the keyword editor panel, for the Esc rule.
+  void SetKeywordPanelControls(std::vector<HWND> controls) { keywordPanel_ = std::move(controls); }
+  // A keyword handed to the open dialog from outside (a new keyword or a
+  // dropped file); set while the keyword page can take one.
+  std::function<void(std::unique_ptr<TExeWord> word)> OnKeywordHandedOver;
+  // The keyword editor shows a selected keyword.
+  bool KeywordEditorHasSelection() const;
   // The keyword list's client width at its last column layout (0 before the first).
   int& ListWidth() { return listWidth_; }
   // The control that has the focus when the dialog shows.
@@ -106,6 +117,7 @@ class TSetupForm final : public TForm {
   void WireButtons();
   void Layout();
   bool PageMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool PaletteMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   HBRUSH Brush(uint32_t color);
   TSetupFocus FocusKind() const;
   bool PreviewKey(const MSG& msg);
@@ -127,6 +139,8 @@ class TSetupForm final : public TForm {
   // Where each page-header control sits on a page that is not scrolled.
   std::map<String, RECT> headerBoxes_;
   std::map<HWND, uint32_t> editColors_;
+  std::map<HWND, COLORREF> textColors_;
+  std::vector<HWND> keywordPanel_;
   TControl* focusOnShow_ = nullptr;
   int listWidth_ = 0;
 };

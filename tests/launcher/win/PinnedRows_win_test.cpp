@@ -81,13 +81,19 @@ class DroppedFilesWin : public testing::Test {
 
   TempDir dir_;
   std::vector<std::string> told_;
-  TWinDroppedFiles drops_{[this](const String& text) { told_.push_back(ToUtf8(text)); }};
+  // What the user is told and the keywords handed to the editor, in order.
+  TWinDroppedFiles drops_{[this](const String& text) { told_.push_back(ToUtf8(text)); },
+                          [this](std::unique_ptr<TExeWord> w) {
+                            told_.push_back(ToUtf8(u"editor: " + w->keywords + u" | " + w->command + u" | " +
+                                                   w->path + u" | " + w->parameters + u" | " + w->comment));
+                          }};
   HWND edit_ = nullptr;
 };
 
-std::string Said(const String& received, const String& keyword, const String& command) {
-  return ToUtf8(u"Received \"" + received + u"\".\r\n\r\nThe keyword editor is not available yet, so it cannot become the keyword \"" +
-                keyword + u"\" for \"" + command + u"\".");
+// The keyword the editor is opened on.
+std::string Opened(const String& keyword, const String& command, const String& comment, const String& path = u"",
+                   const String& parameters = u"") {
+  return ToUtf8(u"editor: " + keyword + u" | " + command + u" | " + path + u" | " + parameters + u" | " + comment);
 }
 
 }  // namespace
@@ -105,17 +111,17 @@ TEST_F(DroppedFilesWin, FilesFoldersAndExchangeFilesBecomeKeywordsNamedAfterThem
   struct Case {
     const char* what;
     std::vector<String> dropped;
-    String keyword, command;
+    String keyword, command, comment;
   } cases[] = {
-      {"a file", {file}, u"mynotes", file},
+      {"a file", {file}, u"mynotes", file, u"My Notes"},
       // Only the first of several dropped files is taken.
-      {"two files", {file, second}, u"mynotes", file},
-      {"a folder", {folder}, u"workfiles", folder},
+      {"two files", {file, second}, u"mynotes", file, u"My Notes"},
+      {"a folder", {folder}, u"workfiles", folder, u"Work Files"},
       // Only the settings dialog imports an exchange file; the input line makes a keyword of it.
-      {"an exchange file", {exchange}, u"set", exchange},
+      {"an exchange file", {exchange}, u"set", exchange, u"Set"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Drop(c.dropped), std::vector<std::string>{Said(c.dropped.front(), c.keyword, c.command)}) << c.what;
+    EXPECT_EQ(Drop(c.dropped), std::vector<std::string>{Opened(c.keyword, c.command, c.comment)}) << c.what;
   }
 }
 
@@ -131,7 +137,8 @@ TEST_F(DroppedFilesWin, ShortcutIsResolvedToItsTargetFolderAndArguments) {
   EXPECT_EQ(ToUtf8(read->workdir), ToUtf8(dir_.file(u"work")));
   EXPECT_EQ(ToUtf8(read->arguments), "--fast \"a b\"");
 
-  EXPECT_EQ(Drop({link}), std::vector<std::string>{Said(link, u"mytool", target)});
+  EXPECT_EQ(Drop({link}), std::vector<std::string>{Opened(u"mytool", target, u"My Tool", dir_.file(u"work"),
+                                                          u"--fast \"a b\"")});
 }
 
 TEST_F(DroppedFilesWin, UnreadableShortcutIsReportedOnce) {
@@ -145,5 +152,5 @@ TEST_F(DroppedFilesWin, HandedOverFileIsReadLikeADroppedOne) {
   WriteFile(file, "%PDF");
   told_.clear();
   EXPECT_TRUE(drops_.Receive(file, kDropOnLauncher));
-  EXPECT_EQ(told_, std::vector<std::string>{Said(file, u"report", file)});
+  EXPECT_EQ(told_, std::vector<std::string>{Opened(u"report", file, u"Report")});
 }

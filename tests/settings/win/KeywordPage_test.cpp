@@ -26,8 +26,10 @@ struct FakeHotkeys : HotkeyPort {
 
 struct FakeEditor : KeywordEditorPort {
   std::vector<TExeWord*> shown, edited;
+  int disabledStates = 0;
   void ShowKeyword(TExeWord* w) override { shown.push_back(w); }
   void EditKeyword(TExeWord* w) override { edited.push_back(w); }
+  void ShowDisabledState() override { ++disabledStates; }
 };
 
 struct Kw {
