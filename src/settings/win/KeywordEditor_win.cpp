@@ -474,6 +474,7 @@ void TKeywordEditorPanel::WriteFields(const TKeywordFields& f) {
   if (auto* b = form_.ControlAs<TCheckBox>(u"RunAsCheckBox")) b->SetChecked(f.runas);
   if (auto* b = form_.ControlAs<TCheckBox>(u"AddToHistoryBox")) b->SetChecked(f.addtohistory);
   if (auto* b = form_.ControlAs<TCheckBox>(u"OnlyOneInstanceBox")) b->SetChecked(f.onlyone);
+  if (OnFieldsLoaded) OnFieldsLoaded();
 }
 
 TKeywordFields TKeywordEditorPanel::ReadFields() const {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,9 @@ class TKeywordEditorPanel final : public KeywordEditorPort, private DropPort {
 
   int curHotkey = -1;
   int curHotkeyModifier = -1;
+  // After the fields were filled from a keyword (or emptied): the command
+  // fields' colouring runs again.
+  std::function<void()> OnFieldsLoaded;
 
  private:
   // --- DropPort, for files dropped on the list and the panel

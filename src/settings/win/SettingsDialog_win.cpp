@@ -1,5 +1,6 @@
 #include "settings/win/SettingsDialog_win.h"
 
+#include "settings/win/CommandAssist_win.h"
 #include "settings/win/SetupPages_win.h"
 #include "settings/win/WizardButton_win.h"
 #include "store/GlobalLists.h"
@@ -121,6 +122,13 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
     TNotesPage notes(form, controls, host, host);
     notes.Wire();
     WireWizardButton(form, controls, host);
+    // The command fields' writing help: suggestions, colouring, plain paste. It
+    // outlives the editor panel, whose loading colours the fields again.
+    TCommandAssist assist(form.Handle(), Settings, KeywordList);
+    for (const auto& [name, field] : {std::pair{u"CommandEdit", TCommandField::Command},
+                                      std::pair{u"ParametersEdit", TCommandField::Parameters},
+                                      std::pair{u"PathEdit", TCommandField::StartIn}})
+      if (auto* edit = form.ControlAs<TRichEdit>(name)) assist.Attach(*edit, field);
     TKeywordEditorPanel keywordEditor(form, KeywordList, host, Settings);
     TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);
     keywordEditor.Attach(keywords);
@@ -134,6 +142,9 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
     form.OnKeywordHandedOver = [&keywordEditor](std::unique_ptr<TExeWord> word) {
       keywordEditor.TakeKeyword(std::move(word));
     };
+    assist.OnInserted = [&keywordEditor] { keywordEditor.AutoApply(); };
+    keywordEditor.OnFieldsLoaded = [&assist] { assist.HighlightAll(); };
+    assist.HighlightAll();
 
     TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
