@@ -1,9 +1,11 @@
 #include "support/TextFile.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace qx {
 
@@ -148,6 +150,11 @@ bool WriteFileBytes(const String& path, std::string_view bytes) {
   return static_cast<bool>(out);
 }
 
+namespace {
+constexpr int kReplaceRetries = 20;
+constexpr int kReplaceRetryMs = 50;
+}  // namespace
+
 bool WriteFileAtomic(const String& path, std::string_view bytes) {
   if (path.empty()) return false;
   static std::atomic<unsigned> counter{0};
@@ -157,7 +164,15 @@ bool WriteFileAtomic(const String& path, std::string_view bytes) {
     DeleteFileAt(tmp);
     return false;
   }
-  if (!RenameFile(tmp, path)) {
+  // A program that has the file open at this moment (a virus scanner, a
+  // backup, an editor reading it) keeps it from being replaced for a short
+  // while: try again for about a second before giving up.
+  bool renamed = RenameFile(tmp, path);
+  for (int attempt = 0; !renamed && attempt < kReplaceRetries; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReplaceRetryMs));
+    renamed = RenameFile(tmp, path);
+  }
+  if (!renamed) {
     DeleteFileAt(tmp);
     return false;
   }

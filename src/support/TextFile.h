@@ -34,7 +34,8 @@ String FromFsPath(const std::filesystem::path& path);
 std::optional<std::string> ReadFileBytes(const String& path);
 bool WriteFileBytes(const String& path, std::string_view bytes);
 // Writes beside the target and then replaces it, so that a failed write never
-// leaves a truncated file behind.
+// leaves a truncated file behind. A target another program holds open for a
+// moment is waited for (about a second) before the write counts as failed.
 bool WriteFileAtomic(const String& path, std::string_view bytes);
 
 std::optional<String> ReadTextFile(const String& path, TextEncoding* found = nullptr);
