@@ -13,4 +13,16 @@ class TGroupBox : public TControl {
   DWORD KindStyle() const override { return BS_GROUPBOX; }
 };
 
+// A group box on a parent that does not paint under its children: it fills
+// its inside in the colour the parent gives its static controls, and keeps
+// off the sibling controls laid over it.
+class TFilledGroupBox : public TGroupBox {
+ public:
+  ~TFilledGroupBox() override { Destroy(); }
+
+ protected:
+  DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
 }  // namespace qx

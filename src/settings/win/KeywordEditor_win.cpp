@@ -48,27 +48,6 @@ class TLinkLabel final : public TLabel {
   DWORD KindStyle() const override { return SS_LEFT | SS_NOTIFY | SS_CENTERIMAGE; }
 };
 
-// The panel's frame. The controls sit over it as its siblings; it paints its
-// inside in the page's colour, which the page would leave out as a child's.
-class TPanelFrame final : public TGroupBox {
- public:
-  ~TPanelFrame() override { Destroy(); }
-
- protected:
-  DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
-  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
-    if (msg != WM_ERASEBKGND) return false;
-    HDC dc = reinterpret_cast<HDC>(wp);
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(::GetParent(Handle()), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(Handle())));
-    RECT r{};
-    ::GetClientRect(Handle(), &r);
-    ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
-    result = 1;
-    return true;
-  }
-};
-
 // A static box that reports left and right clicks (the icon preview and its frame).
 class TClickBox final : public TControl {
  public:
@@ -155,7 +134,7 @@ void CreateKeywordEditorControls(TSetupForm& form, HWND page) {
     control->SetEnabled(false);
     return form.Keep(name, std::move(control));
   };
-  make(u"KeyWordGroupBox", std::make_unique<TPanelFrame>(), u"");
+  make(u"KeyWordGroupBox", std::make_unique<TFilledGroupBox>(), u"");
   make(u"KeywordsCaption", std::make_unique<TLinkLabel>(), u"Keywords");
   make(u"KeywordsEdit", std::make_unique<TEdit>(), u"");
   make(u"KeywordStatusLabel", std::make_unique<TLinkLabel>(), u"");

@@ -10,6 +10,7 @@
 #include "ui/CheckListBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Dpi.h"
+#include "ui/GroupBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 #include "ui/TrackBar.h"
@@ -37,26 +38,11 @@ int S(int v) { return ScaleDpi(v); }
 
 // A group box: a frame with a caption; the controls of its group are the
 // page's children laid over it.
-class TGroupFrame final : public TControl {
+class TGroupFrame final : public TFilledGroupBox {
  protected:
-  const wchar_t* ClassName() const override { return L"BUTTON"; }
-  DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
   // Beneath the controls laid over it.
   void AfterCreate() override {
     ::SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  // The page does not paint under its children, and the system's frame leaves
-  // its inside alone: the frame fills it in the page's colour.
-  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
-    if (msg != WM_ERASEBKGND) return false;
-    HDC dc = reinterpret_cast<HDC>(wp);
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(::GetParent(Handle()), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(Handle())));
-    RECT r{};
-    ::GetClientRect(Handle(), &r);
-    ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
-    result = 1;
-    return true;
   }
 };
 
