@@ -153,3 +153,31 @@ TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "Open the keyword editor maximized." on, the keyword list opens
+// maximized; the settings pages keep their normal size.
+TEST(KeywordEditorMaxedE2e, TheKeywordPageOpensMaximizedWhenAskedFor) {
+  LauncherProcess p("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nopeneditormax=1\r\n");
+  const TypingTarget t = StartForTyping(p);
+  ASSERT_NE(t.edit, nullptr);
+  for (const auto& [command, maximized] : {std::pair{L"-s", false}, std::pair{L"-k", true}}) {
+    SCOPED_TRACE(Utf8(command));
+    ASSERT_TRUE(FocusWindow(t.edit));
+    ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, command));
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitIdle(dialog));
+    EXPECT_EQ(::IsZoomed(dialog) != FALSE, maximized);
+    if (maximized) SaveScreenshot("keyword-editor-maximized");
+    // Esc on the page closes the dialog.
+    HWND focus = maximized ? VisibleChild(dialog, L"SysListView32") : dialog;
+    ASSERT_TRUE(focus && FocusWindow(focus));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+  }
+}
+
+}  // namespace

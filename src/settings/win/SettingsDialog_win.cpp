@@ -6,6 +6,7 @@
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
 #include "support/tools.h"
+#include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/WinText.h"
 
@@ -182,6 +183,10 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
     }
     // A task that was all there was to do leaves the dialog unshown.
     if (plan.show) {
+      // The keyword page opens maximized when the user asked for that.
+      if (auto* maxed = form.ControlAs<TCheckBox>(u"OpenEditorMaxedBox");
+          maxed && maxed->Checked() && form.Pages().ActivePageIndex() == kKeywordsPage)
+        ::ShowWindow(form.Handle(), SW_MAXIMIZE);
       const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
       form.OnKeywordHandedOver = nullptr;
       // The closing dialog sorts the keywords by name when the setting asks for it.
