@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/E2e.h"
 
@@ -108,6 +111,87 @@ TEST(ImporterE2e, ExportedKeywordsImportIntoAnotherLauncherAndAConflictIsAnswere
       << ReadAll(b.Folder() / L"quorelix.ini");
   std::error_code ec;
   std::filesystem::remove(kept, ec);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the conflict question that is up with the button of that caption.
+bool Answer(LauncherProcess& p, const std::wstring& caption) {
+  HWND question = p.WaitForWindow(L"TMessageForm", L"Confirm", 5000);
+  HWND button = question && WaitIdle(question) ? VisibleChild(question, L"Button", caption) : nullptr;
+  if (button) ClickMiddle(button);
+  // Gone, not only hidden: the next question is then the only one to find.
+  if (button && WaitUntil([&] { return !::IsWindow(question); }, 5000)) return true;
+  SaveScreenshot("importer-answer-" + Utf8(caption));
+  return false;
+}
+
+// "-if" with a file, every row checked, Import: the conflicts are asked one by
+// one with answers, then Esc closes the dialog.
+void ImportAnswering(LauncherProcess& p, const TypingTarget& t, const std::filesystem::path& file,
+                     const std::vector<std::wstring>& answers) {
+  ASSERT_TRUE(FocusWindow(t.edit));
+  ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, L"-if"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  ASSERT_TRUE(AnswerFileDialog(p, file.wstring()));
+  HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  HWND selectAll = VisibleChild(dialog, L"Button", L"Select All");
+  ASSERT_NE(selectAll, nullptr);
+  ClickMiddle(selectAll);
+  ASSERT_TRUE(WaitIdle(dialog));
+  ClickMiddle(VisibleChild(dialog, L"Button", L"Import"));
+  for (const std::wstring& answer : answers) ASSERT_TRUE(Answer(p, answer)) << Utf8(answer);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_EQ(p.WaitForWindow(L"TMessageForm", L"Confirm", 500), nullptr) << "a question more than expected";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+}
+
+// Five keywords that exist already: "Yes" replaces the first, "No" keeps the
+// second, "Ignore" adds the third beside the old one, "No to all" keeps the
+// rest; the same file again with "Yes to all" replaces every one.
+TEST(ImporterE2e, EachAnswerToAConflictDoesWhatItSays) {
+  std::string existing, imported = "\xEF\xBB\xBF[main]\r\ndescription=five\r\n\r\n";
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    existing += "[W]\r\nkeywords=k" + n + "\r\ncommand=old" + n + ".exe\r\n\r\n";
+    imported += "[W]\r\nkeywords=k" + n + "\r\ncommand=new" + n + ".exe\r\n\r\n";
+  }
+  LauncherProcess p(existing + "[Setup]\r\nhide=0\r\n");
+  const std::filesystem::path file = p.Folder() / L"five.qkw";
+  std::ofstream(file, std::ios::binary) << imported;
+  const TypingTarget t = StartForTyping(p);
+  ASSERT_NE(t.edit, nullptr);
+  const auto ini = [&] { return ReadAll(p.Folder() / L"quorelix.ini"); };
+  const auto has = [&](const std::string& text, const std::string& s) { return text.find(s) != std::string::npos; };
+
+  ImportAnswering(p, t, file, {L"Yes", L"No", L"Ignore", L"No to all"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return has(ini(), "command=new3.exe"); }, 15000)) << ini();
+  std::string text = ini();
+  EXPECT_TRUE(has(text, "keywords=k1\r\ncommand=new1.exe") && !has(text, "old1.exe")) << text;
+  EXPECT_TRUE(has(text, "keywords=k2\r\ncommand=old2.exe") && !has(text, "new2.exe")) << text;
+  EXPECT_TRUE(has(text, "keywords=k3\r\ncommand=old3.exe") && has(text, "keywords=k3\r\ncommand=new3.exe")) << text;
+  for (int i = 4; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_TRUE(has(text, "keywords=k" + n + "\r\ncommand=old" + n + ".exe") && !has(text, "new" + n + ".exe"))
+        << text;
+  }
+  SaveScreenshot("importer-answers");
+
+  ImportAnswering(p, t, file, {L"Yes to all"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return has(ini(), "command=new5.exe"); }, 15000)) << ini();
+  text = ini();
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_TRUE(has(text, "command=new" + n + ".exe")) << text;
+    if (i != 3) EXPECT_FALSE(has(text, "command=old" + n + ".exe")) << text;
+  }
 }
 
 }  // namespace
