@@ -120,6 +120,10 @@ void TRichEdit::ReplaceSel(const String& text, bool canUndo) {
   if (HandleAllocated()) Send(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(W(text)));
 }
 
+void TRichEdit::SetBackColor(std::optional<COLORREF> color) {
+  if (HandleAllocated()) ::SendMessageW(Handle(), EM_SETBKGNDCOLOR, color ? 0 : 1, static_cast<LPARAM>(color.value_or(0)));
+}
+
 void TRichEdit::SetRangeColor(int start, int length, COLORREF color) {
   if (!HandleAllocated() || start < 0 || length < 1) return;
   CHARRANGE keep{};

@@ -7,6 +7,7 @@
 #include <richedit.h>
 
 #include <functional>
+#include <optional>
 
 #include "ui/Control.h"
 
@@ -34,6 +35,10 @@ class TRichEdit : public TControl {
   String SelText() const;
   // Replaces the selection as typing would; undoable when canUndo.
   void ReplaceSel(const String& text, bool canUndo = true);
+
+  // The background (nullopt: the system's window colour); a rich edit asks
+  // its parent for no colours.
+  void SetBackColor(std::optional<COLORREF> color);
 
   // Colours length characters from start; the selection and the scroll
   // position stay as they were.

@@ -10,6 +10,7 @@
 #include "settings/win/SetupPaletteDraw_win.h"
 #include "support/tools.h"
 #include "ui/Dpi.h"
+#include "ui/RichEdit.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -316,6 +317,11 @@ void TSetupForm::SetDarkMode(int32_t index) {
   }
   // The keyword list is painted on LightBG.
   if (auto* list = ControlAs<TListView>(u"KeyWordListView")) list->SetBackColor(Rgb(colors_.LightBG));
+  // Rich edits ask for no colours: they are told theirs.
+  const std::optional<COLORREF> richBack =
+      HasDarkPalette(darkmode_) ? std::optional<COLORREF>(Rgb(colors_.InputBG)) : std::nullopt;
+  for (const auto& [name, control] : named_)
+    if (auto* rich = dynamic_cast<TRichEdit*>(control.get())) rich->SetBackColor(richBack);
   if (HandleAllocated()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 

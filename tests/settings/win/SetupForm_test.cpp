@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <richedit.h>
+
 #include <variant>
 
 #include "common/WinTest.h"
@@ -143,3 +145,27 @@ TEST_F(SetupFormTest, PageHeaderFollowsTheShownPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The previous background of a rich edit, read by setting a new one.
+COLORREF RichBack(const TControl& rich) {
+  const auto previous = static_cast<COLORREF>(::SendMessageW(rich.Handle(), EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3)));
+  ::SendMessageW(rich.Handle(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(previous));
+  return previous;
+}
+
+}  // namespace
+
+// Rich edits take no colour messages from the dialog: a palette switch tells
+// the command fields their input colour, and switching back the system's.
+TEST_F(SetupFormTest, CommandFieldsFollowThePalette) {
+  const TControl* command = form.Control(u"CommandEdit");
+  ASSERT_NE(command, nullptr);
+  form.SetDarkMode(3);
+  const COLORREF input = static_cast<COLORREF>(ResolveColor(DialogColorsFor(3).InputBG));
+  ASSERT_NE(input, ::GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(RichBack(*command), input);
+  form.SetDarkMode(0);
+  EXPECT_EQ(RichBack(*command), ::GetSysColor(COLOR_WINDOW));
+}
