@@ -1,10 +1,13 @@
 // Helpers for the Windows-only tests: waiting while this thread's messages
-// are handled, and a memory bitmap whose pixels a test reads directly.
+// are handled, putting text on the clipboard, and a memory bitmap whose
+// pixels a test reads directly.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace qxtest {
 
@@ -23,6 +26,22 @@ bool PumpUntil(Pred pred, DWORD ms = 5000) {
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
+}
+
+// Puts text alone on the clipboard, as a program that copies text does.
+inline bool PutClipboardText(const std::u16string& text) {
+  if (!::OpenClipboard(nullptr)) return false;
+  ::EmptyClipboard();
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* p = mem ? static_cast<wchar_t*>(::GlobalLock(mem)) : nullptr;
+  if (p) {
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = 0;
+    ::GlobalUnlock(mem);
+  }
+  const bool put = p && ::SetClipboardData(CF_UNICODETEXT, mem);
+  ::CloseClipboard();
+  return put;
 }
 
 // A 32-bit top-down bitmap selected into its own memory DC.

@@ -3,6 +3,8 @@
 // reading early, every picture a skin names exists and decodes, and each
 // picture fits the layout that the skin's own numbers give.
 #include <gtest/gtest.h>
+
+#include "common/ProgramFolder.h"
 #include <zlib.h>
 
 #include <cstdint>
@@ -21,14 +23,7 @@
 namespace qx {
 namespace {
 
-// The folder of the programs, where the build leaves the skins.
-String ProgramFolder() {
-#ifdef _WIN32
-  return u"Z:" + ReplaceAll(FromUtf8(QX_PROGRAM_DIR), u"/", u"\\") + u"\\";
-#else
-  return FromUtf8(QX_PROGRAM_DIR) + u"/";
-#endif
-}
+using qxtest::ProgramFolder;
 
 // --- Pictures, decoded here so that these checks stand on their own ---------------
 

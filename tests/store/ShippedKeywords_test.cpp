@@ -4,6 +4,8 @@
 // command editor offers.
 #include <gtest/gtest.h>
 
+#include "common/ProgramFolder.h"
+
 #include <set>
 
 #include "common/TempDir.h"
@@ -15,13 +17,7 @@
 namespace qx {
 namespace {
 
-String ProgramFolder() {
-#ifdef _WIN32
-  return u"Z:" + ReplaceAll(FromUtf8(QX_PROGRAM_DIR), u"/", u"\\") + u"\\";
-#else
-  return FromUtf8(QX_PROGRAM_DIR) + u"/";
-#endif
-}
+using qxtest::ProgramFolder;
 
 // The "$...$" tokens of a command, each with both dollar signs.
 StringList Tokens(StringView command) {

@@ -149,17 +149,6 @@ class CommandAssistTest : public ::testing::Test {
       Press(edit, scan == -1 ? 0 : LOBYTE(scan), static_cast<wchar_t>(c));
     }
   }
-  static void PutOnClipboard(const String& text) {
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    auto* p = static_cast<wchar_t*>(::GlobalLock(mem));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = 0;
-    ::GlobalUnlock(mem);
-    ::SetClipboardData(CF_UNICODETEXT, mem);
-    ::CloseClipboard();
-  }
   // Ctrl+Space in the field with the probe watching the pop-up it opens.
   void CtrlSpace(TRichEdit& edit, TMenuProbe& probe) {
     g_probe = &probe;
@@ -381,7 +370,7 @@ TEST_F(CommandAssistTest, WithHighlightingOffTheFieldsStayUncoloured) {
 
 TEST_F(CommandAssistTest, PastingKeepsOneLineAndCanBeUndone) {
   Start();
-  PutOnClipboard(u"one\r\ntwo\nthree");
+  ASSERT_TRUE(qxtest::PutClipboardText(u"one\r\ntwo\nthree"));
   Type(path, u"[]");
   path.SetSel(1, 0);
   SetKeyDown(VK_CONTROL, true);

@@ -1,6 +1,7 @@
 // The rich edit: texts and line breaks, coloured spans, caret lines and
 // columns, change notifications, plain pasting, undo suspension.
 #include "ControlHost.h"
+#include "common/WinTest.h"
 #include "ui/RichEdit.h"
 #include "ui/WinText.h"
 
@@ -17,17 +18,6 @@ class RichEditTest : public ControlTest {
     ControlTest::SetUp();
     ASSERT_TRUE(TRichEdit::LoadLibraryOnce());
     ASSERT_TRUE(edit.Create(Parent(), 60, 0, 0, 300, 120));
-  }
-  static void PutOnClipboard(const String& text) {
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    auto* p = static_cast<wchar_t*>(::GlobalLock(mem));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = 0;
-    ::GlobalUnlock(mem);
-    ::SetClipboardData(CF_UNICODETEXT, mem);
-    ::CloseClipboard();
   }
   static void SetKeyDown(int vk, bool down) {
     BYTE keys[256];
@@ -98,7 +88,7 @@ TEST_F(RichEditTest, KeyHandlersSwallowWhatTheyAnswer) {
 }
 
 TEST_F(RichEditTest, PlainPasteTakesTheClipboardText) {
-  PutOnClipboard(u"one\r\ntwo");
+  ASSERT_TRUE(qxtest::PutClipboardText(u"one\r\ntwo"));
   edit.SetText(u"[]");
   edit.SetSel(1, 0);
   edit.SetPlainPaste(true);
