@@ -1,8 +1,11 @@
 #include "cmdwindow/PageProtocol.h"
 
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "store/ExeWord.h"
 #include "store/Setup.h"
@@ -36,231 +39,124 @@ bool IsLocalPage(StringView url) {
   return StartsText(u"file:", t) || IsLocalPathLike(t);
 }
 
-// A small reader for the messages pages post: they are short and read for a
-// handful of typed fields, so a value tree over our own text type suffices.
-struct JsonMember;
+// Pages post short messages read for a handful of typed fields. The parser
+// is the JSON library's; this handler builds the value tree itself so that
+// nesting is bounded and a number keeps the text it was written with.
+using Json = nlohmann::json;
 
-struct JsonValue {
-  enum class Kind { Null, Boolean, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  String text;  // a string's value, or a number as written
-  // A vector of a type not yet complete: allowed for the vector itself, but
-  // std::pair<String, JsonValue> would need JsonValue complete here.
-  std::vector<JsonMember> members;
-  std::vector<JsonValue> items;
-
-  const JsonValue* Member(StringView name) const;
-};
-
-struct JsonMember {
-  String name;
-  JsonValue value;
-};
-
-const JsonValue* JsonValue::Member(StringView name) const {
-  // The last of duplicate names wins, as in the page's own script engine.
-  for (auto it = members.rbegin(); it != members.rend(); ++it)
-    if (it->name == name) return &it->value;
-  return nullptr;
-}
-
-class JsonReader {
+class RequestReader final : public nlohmann::json_sax<Json> {
  public:
-  explicit JsonReader(StringView text) : s_(text) {}
+  Json root;
 
-  std::optional<JsonValue> ReadDocument() {
-    JsonValue v;
-    if (!ReadValue(v, 0)) return std::nullopt;
-    SkipBlanks();
-    if (pos_ != s_.size()) return std::nullopt;
-    return v;
+  bool null() override { return Put(Json()); }
+  bool boolean(bool val) override { return Put(Json(val)); }
+  bool number_integer(number_integer_t val) override { return Put(Json(val)); }
+  bool number_unsigned(number_unsigned_t val) override { return Put(Json(val)); }
+  // Only ever read as text, so the value keeps its own spelling ("-12.5e+3").
+  // A non-integer never passes as a whole number either way.
+  bool number_float(number_float_t, const string_t& s) override { return Put(Json(s)); }
+  bool string(string_t& val) override { return Put(Json(std::move(val))); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool key(string_t& val) override {
+    key_ = std::move(val);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
   }
 
  private:
-  // Deep nesting from a page must not exhaust the stack.
-  static constexpr int kMaxDepth = 200;
+  // Deep nesting from a page is refused rather than built.
+  static constexpr size_t kMaxDepth = 200;
 
-  void SkipBlanks() {
-    while (pos_ < s_.size() &&
-           (s_[pos_] == u' ' || s_[pos_] == u'\t' || s_[pos_] == u'\n' || s_[pos_] == u'\r'))
-      ++pos_;
-  }
-  bool Take(char16_t c) {
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
-      return true;
+  // Where the next value goes: the root, the end of an array, or an object's
+  // member under the last key (the last of duplicate names wins, as in the
+  // page's own script engine).
+  Json* Place(Json value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      return &root;
     }
-    return false;
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    Json& slot = parent[key_];
+    slot = std::move(value);
+    return &slot;
   }
-  bool TakeWord(StringView word) {
-    if (s_.substr(pos_, word.size()) != word) return false;
-    pos_ += word.size();
+  bool Put(Json value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(Json container) {
+    if (open_.size() >= kMaxDepth) return false;
+    open_.push_back(Place(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
     return true;
   }
 
-  bool ReadValue(JsonValue& v, int depth) {
-    if (depth > kMaxDepth) return false;
-    SkipBlanks();
-    if (pos_ >= s_.size()) return false;
-    const char16_t c = s_[pos_];
-    if (c == u'{') return ReadObject(v, depth);
-    if (c == u'[') return ReadArray(v, depth);
-    if (c == u'"') {
-      v.kind = JsonValue::Kind::String;
-      return ReadString(v.text);
-    }
-    if (TakeWord(u"true")) {
-      v.kind = JsonValue::Kind::Boolean;
-      v.boolean = true;
-      return true;
-    }
-    if (TakeWord(u"false")) {
-      v.kind = JsonValue::Kind::Boolean;
-      return true;
-    }
-    if (TakeWord(u"null")) return true;
-    return ReadNumber(v);
-  }
-
-  bool ReadObject(JsonValue& v, int depth) {
-    v.kind = JsonValue::Kind::Object;
-    ++pos_;
-    SkipBlanks();
-    if (Take(u'}')) return true;
-    while (true) {
-      SkipBlanks();
-      String name;
-      if (!ReadString(name)) return false;
-      SkipBlanks();
-      if (!Take(u':')) return false;
-      JsonValue member;
-      if (!ReadValue(member, depth + 1)) return false;
-      v.members.push_back({std::move(name), std::move(member)});
-      SkipBlanks();
-      if (Take(u'}')) return true;
-      if (!Take(u',')) return false;
-    }
-  }
-
-  bool ReadArray(JsonValue& v, int depth) {
-    v.kind = JsonValue::Kind::Array;
-    ++pos_;
-    SkipBlanks();
-    if (Take(u']')) return true;
-    while (true) {
-      JsonValue item;
-      if (!ReadValue(item, depth + 1)) return false;
-      v.items.push_back(std::move(item));
-      SkipBlanks();
-      if (Take(u']')) return true;
-      if (!Take(u',')) return false;
-    }
-  }
-
-  static int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-  }
-
-  bool ReadString(String& out) {
-    if (!Take(u'"')) return false;
-    while (pos_ < s_.size()) {
-      const char16_t c = s_[pos_++];
-      if (c == u'"') return true;
-      if (c < 0x20) return false;
-      if (c != u'\\') {
-        out += c;
-        continue;
-      }
-      if (pos_ >= s_.size()) return false;
-      switch (s_[pos_++]) {
-        case u'"': out += u'"'; break;
-        case u'\\': out += u'\\'; break;
-        case u'/': out += u'/'; break;
-        case u'b': out += u'\b'; break;
-        case u'f': out += u'\f'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u't': out += u'\t'; break;
-        case u'u': {
-          if (pos_ + 4 > s_.size()) return false;
-          unsigned unit = 0;
-          for (int i = 0; i < 4; ++i) {
-            const int d = HexDigit(s_[pos_++]);
-            if (d < 0) return false;
-            unit = unit * 16 + unsigned(d);
-          }
-          out += char16_t(unit);  // surrogate pairs arrive as two escapes
-          break;
-        }
-        default: return false;
-      }
-    }
-    return false;
-  }
-
-  bool ReadDigits() {
-    const size_t from = pos_;
-    while (pos_ < s_.size() && s_[pos_] >= u'0' && s_[pos_] <= u'9') ++pos_;
-    return pos_ > from;
-  }
-
-  bool ReadNumber(JsonValue& v) {
-    const size_t from = pos_;
-    Take(u'-');
-    if (Take(u'0')) {
-      if (pos_ < s_.size() && s_[pos_] >= u'0' && s_[pos_] <= u'9') return false;
-    } else if (!ReadDigits()) {
-      return false;
-    }
-    if (Take(u'.') && !ReadDigits()) return false;
-    if (Take(u'e') || Take(u'E')) {
-      if (!Take(u'+')) Take(u'-');
-      if (!ReadDigits()) return false;
-    }
-    v.kind = JsonValue::Kind::Number;
-    v.text = String(s_.substr(from, pos_ - from));
-    return true;
-  }
-
-  StringView s_;
-  size_t pos_ = 0;
+  std::vector<Json*> open_;
+  std::string key_;
 };
 
-const JsonValue* AtPath(const JsonValue& root, StringView dotted) {
-  const JsonValue* node = &root;
+std::optional<Json> ReadJson(StringView text) {
+  // Lone surrogates become U+FFFD here; escaped ones the parser refuses.
+  const std::string utf8 = ToUtf8(text);
+  RequestReader reader;
+  if (!Json::sax_parse(utf8, &reader, Json::input_format_t::json, /*strict=*/true)) return std::nullopt;
+  return std::move(reader.root);
+}
+
+const Json* AtPath(const Json& root, StringView dotted) {
+  const Json* node = &root;
   while (true) {
-    if (node->kind != JsonValue::Kind::Object) return nullptr;
+    if (!node->is_object()) return nullptr;
     const size_t dot = dotted.find(u'.');
-    node = node->Member(dotted.substr(0, dot));
-    if (!node) return nullptr;
+    const auto it = node->find(ToUtf8(dotted.substr(0, dot)));
+    if (it == node->end()) return nullptr;
+    node = &*it;
     if (dot == npos) return node;
     dotted.remove_prefix(dot + 1);
   }
 }
 
-String TextAt(const JsonValue& root, StringView path) {
-  const JsonValue* v = AtPath(root, path);
-  if (!v || (v->kind != JsonValue::Kind::String && v->kind != JsonValue::Kind::Number)) return {};
-  return v->text;
+String TextAt(const Json& root, StringView path) {
+  const Json* v = AtPath(root, path);
+  if (!v) return {};
+  if (v->is_string()) return FromUtf8(v->get_ref<const std::string&>());
+  if (v->is_number_unsigned()) return FromUtf8(std::to_string(v->get<uint64_t>()));
+  if (v->is_number_integer()) return FromUtf8(std::to_string(v->get<int64_t>()));
+  return {};
 }
 
-bool BoolAt(const JsonValue& root, StringView path) {
-  const JsonValue* v = AtPath(root, path);
-  return v && v->kind == JsonValue::Kind::Boolean && v->boolean;
+bool BoolAt(const Json& root, StringView path) {
+  const Json* v = AtPath(root, path);
+  return v && v->is_boolean() && v->get<bool>();
 }
 
-std::optional<int> IntAt(const JsonValue& root, StringView path) {
-  const JsonValue* v = AtPath(root, path);
-  if (!v || v->kind != JsonValue::Kind::Number) return std::nullopt;
-  if (v->text.find_first_of(u".eE") != npos) return std::nullopt;
-  const std::optional<int64_t> n = v->text.size() <= 12 ? TryStrToInt64(v->text) : std::nullopt;
-  if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
-    return std::nullopt;
-  return int(*n);
+std::optional<int> IntAt(const Json& root, StringView path) {
+  const Json* v = AtPath(root, path);
+  if (!v) return std::nullopt;
+  if (v->is_number_unsigned()) {
+    const uint64_t n = v->get<uint64_t>();
+    if (n > uint64_t(std::numeric_limits<int>::max())) return std::nullopt;
+    return int(n);
+  }
+  if (v->is_number_integer()) {
+    const int64_t n = v->get<int64_t>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(n);
+  }
+  return std::nullopt;
 }
 
 struct MethodInfo {
@@ -398,9 +294,9 @@ bool PageLocationAllowed(StringView location, StringView openedUrl) {
 // --- Requests ------------------------------------------------------------------
 
 std::optional<PageRequest> ParsePageRequest(StringView text) {
-  const std::optional<JsonValue> parsed = JsonReader(text).ReadDocument();
+  const std::optional<Json> parsed = ReadJson(text);
   if (!parsed) return std::nullopt;
-  const JsonValue& root = *parsed;
+  const Json& root = *parsed;
   PageRequest r;
   r.method = TextAt(root, u"method");
   r.id = TextAt(root, u"id");
@@ -522,13 +418,18 @@ void TPageProtocol::EdgeBrowserWebMessageReceived(StringView json) {
 // again, and the nested call leaves the queue to the running one.
 void TPageProtocol::DrainRequests() {
   if (draining_) return;
-  draining_ = true;
+  // Cleared on every way out: a handler that throws must not leave every
+  // later message of every page unanswered.
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(draining_);
   while (!pending_.empty()) {
     const Pending next = std::move(pending_.front());
     pending_.pop_front();
     HandleRequest(next);
   }
-  draining_ = false;
 }
 
 void TPageProtocol::HandleRequest(const Pending& message) {

@@ -70,7 +70,7 @@ SIZE TextSize(HDC dc, const String& text, int maxWidth, UINT flags) {
 }  // namespace
 
 int MessageDlgCaptions(HWND owner, const String& caption, const String& text, TMsgDlgType type,
-                       const StringList& buttons, int defaultButton, int cancelButton) {
+                       const StringList& buttons, int defaultButton, int cancelButton, bool stayOnTop) {
   if (buttons.empty()) return -1;
   NONCLIENTMETRICSW ncm{sizeof ncm};
   ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
@@ -94,7 +94,7 @@ int MessageDlgCaptions(HWND owner, const String& caption, const String& text, TM
   const int clientH = margin + textH + margin + buttonH + margin;
 
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | (stayOnTop ? WS_EX_TOPMOST : 0);
   RECT r{0, 0, clientW, clientH};
   ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;

@@ -16,7 +16,8 @@ inline constexpr wchar_t kMessageFormClass[] = L"TMessageForm";
 // ("&" marks a button's key). Answers the index of the pressed button; Esc
 // and closing the window answer cancelButton. Enter presses the focused
 // button, which is defaultButton at first. -1 when no window could be made.
+// stayOnTop keeps the box above other programs' windows.
 int MessageDlgCaptions(HWND owner, const String& caption, const String& text, TMsgDlgType type,
-                       const StringList& buttons, int defaultButton, int cancelButton);
+                       const StringList& buttons, int defaultButton, int cancelButton, bool stayOnTop = false);
 
 }  // namespace qx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "cmdwindow/BrowserFakes.h"
 #include "store/Setup.h"
 
@@ -120,6 +122,11 @@ TEST(ParsePageRequest, AcceptsOnlyWellFormedJson) {
       {u"{\"a\":1,}", false, u""},
       {u"{'a':1}", false, u""},
       {String(100000, u'[') + String(100000, u']'), false, u""},  // too deep, not a crash
+      {String(150, u'[') + u"{\"params\":{\"text\":\"deep\"}}" + String(150, u']'), true, u""},
+      {u"{\"params\":{\"text\":18446744073709551615}}", true, u"18446744073709551615"},
+      {u"{\"params\":{\"text\":\"\\ud800\"}}", false, u""},  // half a character
+      {u"{\"params\":{\"text\":\"raw \xD800 half\"}}", true, u"raw \xFFFD half"},
+      {u"\"plain string\"", true, u""},
   };
   for (const auto& c : cases) {
     const auto r = ParsePageRequest(c.json);
@@ -490,6 +497,26 @@ TEST_F(ProtocolFixture, PageThatNavigatesAwayDuringThePromptGetsNothing) {
   Post(u"{\"method\":\"input_run\",\"id\":2,\"params\":{\"text\":\"calc\"}}");
   EXPECT_EQ(prompt.asked.size(), 2u);
   EXPECT_TRUE(Scripts().empty());
+}
+
+// A handler that throws must not leave the queue stuck: the next message
+// (and one that was waiting behind the failed one) is still answered.
+TEST_F(ProtocolFixture, AThrowingHandlerDoesNotStopLaterRequests) {
+  struct ThrowingLauncher : qxtest::FakePageLauncher {
+    void DoExecute(const String& t, bool addHistory) override { throw std::runtime_error("run failed"); }
+  } throwing;
+  FakeScheduler later;
+  settings.permissionlevel = -1;
+  protocol = std::make_unique<TPageProtocol>(state, settings, throwing, browser, prompt, &later);
+  Post(u"{\"method\":\"input_run\",\"id\":1,\"params\":{\"text\":\"x\"}}");
+  Post(u"{\"method\":\"dismiss\",\"id\":2}");
+  EXPECT_THROW(later.RunAll(), std::runtime_error);
+  EXPECT_TRUE(Scripts().empty());
+
+  Post(u"{\"method\":\"browser_focus\",\"id\":3}");
+  later.RunAll();
+  EXPECT_EQ(Scripts(), (Calls{SuccessReplyScript(u"2"), SuccessReplyScript(u"3")}));
+  EXPECT_EQ(throwing.calls, Calls{u"aftercommand"});
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct TokenOutcome {
 // action tokens vanish without acting.
 class InterpreterRig {
  public:
-  enum class Slot { System, Switches, Answers };
+  enum class Slot { System, Switches, Answers, Browser };
 
   InterpreterRig(qx::InternalTokenFamily& family, Slot slot) : interpreter_(Ports(family, slot)) {}
 
@@ -70,6 +70,7 @@ class InterpreterRig {
       case Slot::System: p.system = &family; break;
       case Slot::Switches: p.switches = &family; break;
       case Slot::Answers: p.answers = &family; break;
+      case Slot::Browser: p.browser = &family; break;
     }
     return p;
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/AnswerTokens.h"
+#include "engine/BrowserTokens.h"
 #include "engine/ClipboardTokens.h"
 #include "engine/Report.h"
 #include "engine/SwitchTokens.h"
@@ -20,6 +21,7 @@
 #include "engine/win/SystemTokens_win.h"
 #include "engine/win/TextDesktop_win.h"
 #include "engine/win/WindowControl_win.h"
+#include "launcher/win/BrowserCommands_win.h"
 #include "store/SettingsFile.h"
 #include "support/tools.h"
 
@@ -251,6 +253,8 @@ struct TCommandFamilies::Impl {
         info(infoSystem),
         answerSystem([this] { return info.GetLocalIPs(false); }),
         answerTokens(settings, answerSystem, bridge),
+        browserCommands(h),
+        browserTokens(settings, browserCommands),
         clip(h.MainWindowHandle()),
         macroSystem(settings, info),
         grabSystem(h),
@@ -288,6 +292,8 @@ struct TCommandFamilies::Impl {
   TInfoVariables info;
   TWinAnswerSystem answerSystem;
   TAnswerTokens answerTokens;
+  TBrowserCommands browserCommands;  // launch routine joined once the engine exists
+  TBrowserTokens browserTokens;
 
   TWinClipboardText clip;
   TMacroSystem macroSystem;
@@ -342,6 +348,7 @@ void TCommandFamilies::Connect(TExecuteEngine& engine, TInternalCommands& interp
   Impl& m = *impl_;
   m.opener.Attach(engine.Launcher());
   m.bridge.SetLauncher(&engine.Launcher());
+  m.browserCommands.SetLauncher(&engine.Launcher());
   m.substitute.launcher = &engine;
   m.deferred = std::make_unique<TDeferredPower>(interpreter, m.power);
 }
@@ -354,7 +361,7 @@ InterpreterPorts TCommandFamilies::Interpreter() const {
   p.system = &m.systemTokens;
   p.switches = &m.switchTokens;
   p.clipboard = &m.clipboardTokens;
-  p.browser = nullptr;  // no internal browser: its commands answer "not handled"
+  p.browser = &m.browserTokens;
   p.answers = &m.answerTokens;
   p.timing = &m.timing;
   p.substitute = &m.substitute;

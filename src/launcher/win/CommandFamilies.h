@@ -68,6 +68,8 @@ struct TLauncherWindowHost {
   virtual void PasteIntoInput() = 0;
   // Caret to the start of the line, nothing selected.
   virtual void CaretToInputStart() = 0;
+  // The input line takes the keyboard focus.
+  virtual void FocusInput() = 0;
   // Into the command window's text view; "not available" without one.
   virtual void ShowTextInMemo(const String& text) = 0;
 

@@ -21,6 +21,7 @@
 #include "store/Incognito.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
+#include "store/win/Incognito_win.h"
 #include "support/MyIniFiles.h"
 #include "support/tools.h"
 #include "support/win/tools_win.h"
@@ -120,6 +121,8 @@ void TMainForm::FormCreate() {
   tray_ = std::make_unique<TTrayIcon>(*trayPort_);
   CreateCore();
   CreateWorkers();
+  incognitoFolder_ =
+      std::make_unique<TIncognitoFolder>(GetIncognitoFolder(), std::make_shared<TWin32IncognitoFolderPort>());
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
   TStartArguments start;
@@ -281,6 +284,10 @@ String TMainForm::InputText() {
   std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
   const int got = ::GetWindowTextW(wordEdit_, buf.data(), n + 1);
   return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
+}
+
+void TMainForm::ClearIncognitoFolder() {
+  if (incognitoFolder_) incognitoFolder_->ClearIncognitoFolder(Settings.incognito, false);
 }
 
 void TMainForm::FocusInput() {

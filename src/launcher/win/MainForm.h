@@ -32,6 +32,7 @@
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
 #include "store/ClipHistory.h"
+#include "store/Incognito.h"
 #include "store/Workers.h"
 #include "store/win/ClipboardViewer_win.h"
 #include "store/win/Workers_win.h"
@@ -150,7 +151,7 @@ class TMainForm : public TForm,
   void CloseMainWindow() override;
   void ShowMessage(const String& text) override;
   void ShowResultBox(const String& caption, const String& prompt, const String& value) override;
-  void ClearIncognitoFolder() override {}
+  void ClearIncognitoFolder() override;
   void SetClipboardText(const String& text) override;
   bool ClipboardHolds(const String& text) override;
   WindowHandle PrevForegroundWindow() override;
@@ -295,6 +296,8 @@ class TMainForm : public TForm,
   TClipSaver clipSaver_{*this};
   std::unique_ptr<TWorkers> workers_;
   std::unique_ptr<TClipHistoryFile> clipFile_;
+  // The private browser-data folder and its deleting thread.
+  std::unique_ptr<TIncognitoFolder> incognitoFolder_;
   TIndexTriggers indexTriggers_{*this};
   TSettingsHost settingsHost_{*this};
   TNotesHost notesHost_{*this};

@@ -51,6 +51,8 @@ void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.SetNe
 
 void TMainFormHost::SelectAllInput() { form_.SelectAllInput(); }
 
+void TMainFormHost::FocusInput() { form_.FocusInput(); }
+
 void TMainFormHost::ResetCurrentSearch() { form_.ResetCurrentSearch(); }
 
 String TMainFormHost::CopyInputSelection() {
@@ -139,12 +141,38 @@ void TMainFormHost::StartConfiguredHooks() {
   qx::StartConfiguredHooks(false, Settings, *form_.lifecycle_);
 }
 
+namespace {
+
+// Switching incognito mode as the main window carries it out. The program
+// has no internal browser yet, so there is no browser to remove before the
+// private folder goes.
+class TIncognitoSwitch final : public IIncognitoSwitchHost {
+ public:
+  TIncognitoSwitch(TMainForm& form, const TIncognitoSettings& mode) : form_(form), mode_(mode) {}
+  void WriteSettings() override {
+    Settings.incognito = mode_.incognito;
+    form_.SaveSettings();
+  }
+  void RefreshAfterIncognitoChange() override {
+    form_.View().SetStatePanel();
+    // The line's own text again, so that the list and completion follow the mode.
+    form_.SetNewWord(form_.InputText(), false);
+  }
+  void ShowToast(const String& text) override { form_.ShowToast(text); }
+  bool HasBrowser() override { return false; }
+  void RemoveBrowser() override {}
+
+ private:
+  TMainForm& form_;
+  const TIncognitoSettings& mode_;
+};
+
+}  // namespace
+
 void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
-  // The program has no internal browser, so there is no private browser
-  // data to delete when the mode ends.
-  Settings.incognito = on;
-  form_.SaveSettings();
-  if (toast) form_.ShowToast(String(u"Incognito mode: ") + (on ? u"enabled" : u"disabled"));
+  TIncognitoSettings mode = CurrentIncognitoSettings();
+  TIncognitoSwitch host(form_, mode);
+  qx::SetIncognitoMode(on, toast, mode, *form_.incognitoFolder_, host);
 }
 
 void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {

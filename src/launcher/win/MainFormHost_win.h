@@ -31,6 +31,7 @@ class TMainFormHost final : public TLauncherWindowHost {
   void CutInputSelection() override;
   void PasteIntoInput() override;
   void CaretToInputStart() override;
+  void FocusInput() override;
   void ShowTextInMemo(const String& text) override;
 
   void ShowToast(const String& text) override;

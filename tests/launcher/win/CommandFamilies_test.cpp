@@ -56,6 +56,7 @@ class RecordingHost final : public TLauncherWindowHost {
   void CutInputSelection() override {}
   void PasteIntoInput() override {}
   void CaretToInputStart() override {}
+  void FocusInput() override { Log("focus-input"); }
   void ShowTextInMemo(const String& text) override { Log("memo:" + U8(text)); }
 
   void ShowToast(const String& text) override { Log("toast:" + U8(text)); }
@@ -78,7 +79,8 @@ class RecordingHost final : public TLauncherWindowHost {
   void DisplayList() override {}
   int ListBorderSize() override { return 1; }
   int ScaleDpi(int value) override { return value; }
-  bool CommandWindowExists() override { return false; }
+  bool commandWindow = false;
+  bool CommandWindowExists() override { return commandWindow; }
   bool CommandWindowVisible() override { return false; }
   int CommandWindowClientHeight() override { return -1; }
 
@@ -328,6 +330,31 @@ TEST_F(CommandFamiliesWin, InfoLineFollowsTheSetting) {
   const String line = core_.families->InfoLineText();
   EXPECT_EQ(line.front(), u'<');
   EXPECT_NE(line.find(u"Build date: 18Oct2026>"), String::npos) << U8(line);
+}
+
+// The program has no page to show yet: the browser commands say so in the
+// line, open nothing, and the start page tells that the browser is missing.
+TEST_F(CommandFamiliesWin, BrowserCommandsFindNoPageAndSaySo) {
+  host_.commandWindow = true;
+  for (const char16_t* command : {u"$BROWSERURL$", u"$BROWSEREXPAND$"}) {
+    host_.input.clear();
+    ASSERT_TRUE(Internal(command));
+    EXPECT_EQ(host_.input, u"No browser session found") << U8(command);
+  }
+  ASSERT_TRUE(Internal(u"$BROWSERBACK$"));
+  EXPECT_TRUE(host_.Logged("focus-input"));
+  ASSERT_TRUE(Internal(u"$BROWSERWINFULL$"));
+  EXPECT_TRUE(shell_.calls.empty());
+
+  Settings.startpage.clear();
+  ASSERT_TRUE(Internal(u"$STARTPAGE$"));
+  EXPECT_EQ(host_.input, u"No start page defined (Settings>Browser)");
+  Settings.startpage = u"https://start.example/";
+  host_.log.clear();
+  ASSERT_TRUE(Internal(u"$STARTPAGE$"));
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"show-if-inactive", "toast:The internal browser is not available.",
+                                                 "hide-dropdown"}));
+  EXPECT_TRUE(shell_.calls.empty());
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The browser commands' view of the program: the launcher's side through the
+// main window's host, the page's side through the internal browser. The
+// program has no browser host yet, so there is never a page: the address is
+// empty, the page moves and navigation find nothing to act on, and the start
+// page tells the user that the internal browser is not available. The host
+// plugs in at the five page methods below.
+#pragma once
+
+#include "engine/BrowserTokens.h"
+#include "engine/Launch.h"
+#include "launcher/win/CommandFamilies.h"
+
+namespace qx {
+
+class TBrowserCommands final : public BrowserCommandPort {
+ public:
+  explicit TBrowserCommands(TLauncherWindowHost& host) : host_(host) {}
+  // The launch routine, once the engine that owns it exists.
+  void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
+
+  // The launcher's side.
+  bool CommandWindowExists() override { return host_.CommandWindowExists(); }
+  void FocusInput() override { host_.FocusInput(); }
+  void ShowIfInactive() override { host_.ShowIfInactive(); }
+  void ShowAnswer(const String& text) override { host_.SetNewWord(text, true); }
+  bool LaunchPage(const String& url) override;
+
+  // The page's side.
+  String GetBrowserURL() override { return {}; }
+  void BrowserWin(int /*mode*/, int /*param*/) override {}
+  void BrowserNavigate(int /*direction*/) override {}
+  void BrowserSetFocus() override {}
+  bool ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) override;
+
+ private:
+  TLauncherWindowHost& host_;
+  TLauncher* launcher_ = nullptr;
+};
+
+}  // namespace qx

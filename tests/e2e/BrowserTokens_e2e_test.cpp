@@ -1,0 +1,74 @@
+// The real program's internal-browser commands without a page to show: each
+// keyword typed and run answers in the input line, nothing opens, nothing
+// enters the history, and the program goes on answering.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+
+namespace {
+
+class BrowserTokensE2e : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (p_) p_->Stop();
+  }
+  void Start(const std::string& ini) {
+    p_ = std::make_unique<LauncherProcess>(ini);
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
+    if (!edit_) SaveScreenshot("browser-tokens-start-failed");
+    ASSERT_NE(edit_, nullptr);
+  }
+  std::wstring Line() { return WindowText(edit_); }
+  // Types the keyword, waits until the line holds it, and presses Enter.
+  void Run(const std::wstring& keyword) {
+    ASSERT_TRUE(TypeText(edit_, keyword));
+    ASSERT_TRUE(WaitUntil([&] { return Line() == keyword; }, 5000)) << Utf8(Line());
+    ASSERT_TRUE(PressKey(VK_RETURN));
+  }
+  bool AnswerIs(const std::wstring& text) { return WaitUntil([&] { return Line() == text; }, 10000); }
+
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BrowserTokensE2e, EachCommandAnswersThatThereIsNoPageAndTheProgramGoesOn) {
+  Start("[W]\r\nkeywords=zqurl\r\ncommand=$BROWSERURL$\r\n\r\n"
+        "[W]\r\nkeywords=zqexpand\r\ncommand=$BROWSEREXPAND$\r\n\r\n"
+        "[W]\r\nkeywords=zqstart\r\ncommand=$STARTPAGE$\r\n\r\n"
+        "[W]\r\nkeywords=zqcoin\r\ncommand=$FLIPCOIN$\r\n\r\n"
+        "[Setup]\r\nhide=0\r\n");
+
+  Run(L"zqurl");
+  EXPECT_TRUE(AnswerIs(L"No browser session found")) << Utf8(Line());
+  SaveScreenshot("browser-tokens-url");
+
+  Run(L"zqexpand");
+  EXPECT_TRUE(AnswerIs(L"No browser session found")) << Utf8(Line());
+  EXPECT_TRUE(::IsWindowVisible(main_));  // nothing opened, the launcher stays
+
+  Run(L"zqstart");
+  EXPECT_TRUE(AnswerIs(L"No start page defined (Settings>Browser)")) << Utf8(Line());
+  SaveScreenshot("browser-tokens-startpage");
+
+  // Still answering, and answering anew.
+  Run(L"zqcoin");
+  EXPECT_TRUE(WaitUntil([&] { return Line() == L" -= Heads =-" || Line() == L" -= Tails =-"; }, 10000))
+      << Utf8(Line());
+  Run(L"zqurl");
+  EXPECT_TRUE(AnswerIs(L"No browser session found")) << Utf8(Line());
+
+  ::PostMessageW(main_, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p_->WaitForExit(15000));
+  const std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+  EXPECT_EQ(ini.find("H0=zq"), std::string::npos) << ini;
+}

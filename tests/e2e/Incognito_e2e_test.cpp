@@ -1,0 +1,115 @@
+// The real program deletes the private browser-data folder: left over at
+// start, when incognito mode is switched off, and on a later line when the
+// folder was still in use at first; never while the mode is on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+class IncognitoE2e : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (held_ != INVALID_HANDLE_VALUE) ::CloseHandle(held_);
+    if (p_) p_->Stop();
+  }
+  fs::path Private() { return p_->Folder() / L"incognito"; }
+  // Browser data as the internal browser leaves it.
+  void FillPrivateFolder() {
+    fs::create_directories(Private() / L"EBWebView" / L"Default");
+    std::ofstream(Private() / L"EBWebView" / L"Default" / L"Cookies") << "data";
+    std::ofstream(Private() / L"top.txt") << "x";
+  }
+  void Start() {
+    const TypingTarget t = StartForTyping(*p_);
+    main_ = t.main;
+    edit_ = t.edit;
+    if (!edit_) SaveScreenshot("incognito-start-failed");
+    ASSERT_NE(edit_, nullptr);
+  }
+  std::wstring Line() { return WindowText(edit_); }
+  // Esc empties the line a switch command leaves; then the line is typed and run.
+  void Run(const std::wstring& line) {
+    for (int i = 0; i < 3 && !Line().empty(); ++i) {
+      ASSERT_TRUE(PressKey(VK_ESCAPE));
+      WaitUntil([&] { return Line().empty(); }, 1000);
+    }
+    ASSERT_TRUE(TypeText(edit_, line));
+    ASSERT_TRUE(WaitUntil([&] { return Line() == line; }, 5000)) << Utf8(Line());
+    ASSERT_TRUE(PressKey(VK_RETURN));
+  }
+  bool PrivateGone(DWORD timeoutMs = 10000) {
+    return WaitUntil([&] { return !fs::exists(Private()); }, timeoutMs);
+  }
+
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+const std::string kKeywords =
+    "[W]\r\nkeywords=zqincog\r\ncommand=$INCOGNITO$\r\n\r\n"
+    "[W]\r\nkeywords=zqcoin\r\ncommand=$FLIPCOIN$\r\n\r\n";
+
+}  // namespace
+
+TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
+  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=1\r\nincognitoconfig=1b\r\n");
+  FillPrivateFolder();
+  Start();
+  ::Sleep(1500);
+  EXPECT_TRUE(fs::exists(Private() / L"top.txt"));  // the mode is on: the browser may still use it
+  p_->Stop();
+
+  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\n");
+  FillPrivateFolder();
+  Start();
+  EXPECT_TRUE(PrivateGone());
+  SaveScreenshot("incognito-cleared-at-start");
+}
+
+TEST_F(IncognitoE2e, SwitchingOffDeletesTheFolderAndAFolderInUseGoesWithALaterLine) {
+  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\nincognitoconfig=1b\r\n");
+  Start();
+  Run(L"zqincog on");
+  // Data written while the mode is on stays through other lines.
+  ::Sleep(500);
+  FillPrivateFolder();
+  Run(L"zqcoin");
+  ASSERT_TRUE(WaitUntil([&] { return Line() == L" -= Heads =-" || Line() == L" -= Tails =-"; })) << Utf8(Line());
+  ::Sleep(1500);
+  EXPECT_TRUE(fs::exists(Private() / L"top.txt"));
+
+  Run(L"zqincog off");
+  EXPECT_TRUE(PrivateGone());
+  SaveScreenshot("incognito-cleared-when-off");
+
+  // Held open without delete sharing, as a running browser holds its files:
+  // the attempts give up, and the next executed line tries again.
+  Run(L"zqincog on");
+  ::Sleep(500);
+  FillPrivateFolder();
+  held_ = ::CreateFileW((Private() / L"EBWebView" / L"Default" / L"Cookies").c_str(), GENERIC_READ,
+                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+  Run(L"zqincog off");
+  ::Sleep(7000);  // ten attempts half a second apart
+  EXPECT_TRUE(fs::exists(Private() / L"EBWebView" / L"Default" / L"Cookies"));
+  ::CloseHandle(held_);
+  held_ = INVALID_HANDLE_VALUE;
+  Run(L"zqcoin");
+  EXPECT_TRUE(PrivateGone());
+
+  ::PostMessageW(main_, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p_->WaitForExit(15000));
+  EXPECT_NE(ReadAll(p_->Folder() / L"quorelix.ini").find("incognito=0\r\n"), std::string::npos);
+}
