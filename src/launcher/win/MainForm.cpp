@@ -119,10 +119,10 @@ void TMainForm::FormCreate() {
   hotkeyReg_.SetWindow(Handle());
   trayPort_ = std::make_unique<TWinTrayIcon>(Handle());
   tray_ = std::make_unique<TTrayIcon>(*trayPort_);
-  CreateCore();
-  CreateWorkers();
   incognitoFolder_ =
       std::make_unique<TIncognitoFolder>(GetIncognitoFolder(), std::make_shared<TWin32IncognitoFolderPort>());
+  CreateCore();
+  CreateWorkers();
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
   TStartArguments start;

@@ -77,9 +77,10 @@ void TMainFormLifecycle::PrepareInputLine() {
   // The input line got its brush and window procedure with the window.
   // Private browser data left by an earlier run goes now, unless the mode
   // is still on.
-  TIncognitoFolder& folder = *form_.incognitoFolder_;
-  folder.IncognitoDataPending = IsIncognitoFor(incognito::kPrivateBrowserData);
-  folder.ClearIncognitoFolder(Settings.incognito, true);
+  if (TIncognitoFolder* folder = form_.incognitoFolder_.get()) {
+    folder->IncognitoDataPending = IsIncognitoFor(incognito::kPrivateBrowserData);
+    folder->ClearIncognitoFolder(Settings.incognito, true);
+  }
 }
 
 bool TMainFormLifecycle::RegisterMainHotkey(int modifiers, int key) {
