@@ -36,12 +36,9 @@ class IncognitoE2e : public testing::Test {
     ASSERT_NE(edit_, nullptr);
   }
   std::wstring Line() { return WindowText(edit_); }
-  // Esc empties the line a switch command leaves; then the line is typed and run.
+  // The line a switch command leaves is selected, so that typing replaces it.
   void Run(const std::wstring& line) {
-    for (int i = 0; i < 3 && !Line().empty(); ++i) {
-      ASSERT_TRUE(PressKey(VK_ESCAPE));
-      WaitUntil([&] { return Line().empty(); }, 1000);
-    }
+    ::SendMessageW(edit_, EM_SETSEL, 0, -1);
     ASSERT_TRUE(TypeText(edit_, line));
     ASSERT_TRUE(WaitUntil([&] { return Line() == line; }, 5000)) << Utf8(Line());
     ASSERT_TRUE(PressKey(VK_RETURN));
