@@ -123,8 +123,11 @@ class TCmdForm : public TForm {
   HWND EditorHandle() const;
   // What a click on the editor's "Execute" button does.
   void EditSubmitButtonClick();
-  // Text output or editor shows (the internal browser is not part of the program).
+  // Text output, editor or the internal browser shows.
   bool AnyCustomElementVisible() const;
+  // The internal browser's page is (or is no longer) the element on the panel.
+  void SetBrowserElement(bool shown);
+  bool BrowserElementShown() const;
 
   // The pin picture from "pin" and "pinfile"; with boundsCheck a picture
   // taller than the list is refused and previousFileName comes back.

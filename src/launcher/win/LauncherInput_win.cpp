@@ -382,11 +382,11 @@ void TLauncherInput::TakeNumberedRow(int digit) {
 }
 
 // The internal browser is not part of the program: nothing shows it.
-bool TLauncherInput::BrowserVisibleWithFocus() { return false; }
-void TLauncherInput::FocusBrowser() {}
-void TLauncherInput::DismissBrowser(bool) {}
-void TLauncherInput::RemoveBrowser() {}
-void TLauncherInput::BrowserUpdateInput(const String&) {}
+bool TLauncherInput::BrowserVisibleWithFocus() { return form_.Browser().BrowserVisible(true, true); }
+void TLauncherInput::FocusBrowser() { form_.Browser().BrowserSetFocus(); }
+void TLauncherInput::DismissBrowser(bool safeRemove) { form_.Browser().DismissBrowser(safeRemove); }
+void TLauncherInput::RemoveBrowser() { form_.Browser().RemoveBrowser(); }
+void TLauncherInput::BrowserUpdateInput(const String& text) { form_.Browser().BrowserUpdateInput(text); }
 void TLauncherInput::ToggleStartPage() { NotAvailable(u"The start page"); }
 
 bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
