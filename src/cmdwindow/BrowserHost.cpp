@@ -46,15 +46,22 @@ String OriginOf(const String& location) {
 
 }  // namespace
 
-TBrowserHost::TBrowserHost(const TSettings& settings, BrowserHostPort& port,
-                           BrowserEngineFactory& factory, SchedulerPort& later,
-                           PageLauncherPort& launcher, PermissionPromptPort& prompt,
-                           SchedulerPort* requests)
+TBrowserHost::TBrowserHost(const TSettings& settings, const TKeywordList& keywords,
+                           BrowserHostPort& port, BrowserEngineFactory& factory,
+                           SchedulerPort& later, PageLauncherPort& launcher,
+                           PermissionPromptPort& prompt, SchedulerPort* requests)
     : settings_(settings),
       port_(port),
       factory_(factory),
       later_(later),
-      protocol_(state_, settings, launcher, pagePort_, prompt, requests) {}
+      protocol_(state_, settings, launcher, pagePort_, prompt, requests),
+      startPage_(state_, settings, keywords, startPort_) {}
+
+bool TBrowserHost::ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) {
+  return startPage_.ToggleBrowserStartPage(force, perform, allowToggle);
+}
+
+void TBrowserHost::ResetStartPage() { state_.StartPageShown = state_.StartPageLoaded = false; }
 
 TBrowserHost::~TBrowserHost() { *alive_ = false; }
 

@@ -9,6 +9,7 @@
 
 #include "cmdwindow/BrowserEngine.h"
 #include "cmdwindow/PageProtocol.h"
+#include "cmdwindow/StartPage.h"
 #include "engine/EnginePorts.h"
 #include "engine/Launch.h"
 #include "support/Text.h"
@@ -17,6 +18,7 @@ namespace qx {
 
 struct TSettings;
 class TExeWord;
+class TKeywordList;
 
 inline constexpr int kEngineNone = -1;
 inline constexpr int kEngineEmbedded = 1;  // the preferred engine, created asynchronously
@@ -78,15 +80,22 @@ struct BrowserHostPort {
   virtual void SendText(const String& text, int type) = 0;
   // A stand-alone browser window on url; false when none could be made.
   virtual bool OpenBrowserForm(const String& url, bool fullScreen) = 0;
+  // --- for the start page
+  // Text output or the editor shows in a visible command window.
+  virtual bool CommandWindowShowsElement() = 0;
+  virtual bool InputEmpty() = 0;
+  virtual bool InputWhollySelected() = 0;
+  virtual bool InputShowsIdleInfo() = 0;
+  virtual int Launch(const LaunchRequest& request) = 0;  // the launch routine
 };
 
 class TBrowserHost {
  public:
   // All references outlive the host. launcher and prompt serve the page
   // protocol; requests, when given, takes page requests out of engine events.
-  TBrowserHost(const TSettings& settings, BrowserHostPort& port, BrowserEngineFactory& factory,
-               SchedulerPort& later, PageLauncherPort& launcher, PermissionPromptPort& prompt,
-               SchedulerPort* requests = nullptr);
+  TBrowserHost(const TSettings& settings, const TKeywordList& keywords, BrowserHostPort& port,
+               BrowserEngineFactory& factory, SchedulerPort& later, PageLauncherPort& launcher,
+               PermissionPromptPort& prompt, SchedulerPort* requests = nullptr);
   ~TBrowserHost();
   TBrowserHost(const TBrowserHost&) = delete;
   TBrowserHost& operator=(const TBrowserHost&) = delete;
@@ -112,6 +121,10 @@ class TBrowserHost {
   bool FlushDomain(const String& origin);
   bool BrowserWin(int mode, int param, const String& url);
   void BrowserSetUserAgent(const String& ua);
+  // The start page: shown, shown again, reloaded or hidden (see TStartPage).
+  bool ToggleBrowserStartPage(bool force, bool perform, bool allowToggle);
+  // The start page setting changed: the kept page is no longer it.
+  void ResetStartPage();
   // The input line changed: only a page that passed the gate for the keyword
   // that opened it hears of it.
   void BrowserUpdateInput(const String& input);
@@ -127,6 +140,8 @@ class TBrowserHost {
   class EventLink;
   class LaunchLink;
   class PageLink;
+  class StartLink;
+  friend class StartLink;
   friend class EventLink;
   friend class LaunchLink;
   friend class PageLink;
@@ -182,6 +197,30 @@ class TBrowserHost {
     TBrowserHost& h_;
   };
 
+  class StartLink final : public StartPagePort {
+   public:
+    explicit StartLink(TBrowserHost& h) : h_(h) {}
+    bool CommandWindowShowsElement() override {
+      return h_.port_.CommandWindowShowsElement() || h_.BrowserVisible(true, false);
+    }
+    bool InputEmpty() override { return h_.port_.InputEmpty(); }
+    bool InputWhollySelected() override { return h_.port_.InputWhollySelected(); }
+    bool InputShowsIdleInfo() override { return h_.port_.InputShowsIdleInfo(); }
+    bool BrowserActive() override { return h_.BrowserActive(); }
+    bool BrowserVisibleAndFocused() override { return h_.BrowserVisible(true, true); }
+    void DismissBrowser(bool safeRemove) override { h_.DismissBrowser(safeRemove); }
+    void DisplayBrowser() override { h_.DisplayBrowser(); }
+    void FocusInput() override { h_.port_.FocusInput(); }
+    void OpenUrlBrowser(const String& url) override {
+      h_.OpenUrlBrowser(url, {}, {}, false, false, nullptr, {}, false);
+    }
+    int Launch(const LaunchRequest& request) override { return h_.port_.Launch(request); }
+    void Toast(const String& text) override { h_.port_.Notify(text); }
+
+   private:
+    TBrowserHost& h_;
+  };
+
   bool OpenOnFallback(const String& url, bool setFocus, bool preload);
   void Preload();
   void CreateCompleted(bool succeeded);
@@ -204,6 +243,8 @@ class TBrowserHost {
   LaunchLink launchPort_{*this};
   PageLink pagePort_{*this};
   TPageProtocol protocol_;
+  StartLink startPort_{*this};
+  TStartPage startPage_;
   std::unique_ptr<BrowserControl> control_;
   std::vector<std::unique_ptr<BrowserControl>> retired_;
   bool creating_ = false;   // the embedded engine has not reported its creation yet

@@ -223,6 +223,17 @@ struct FakeBrowserHostPort : qx::BrowserHostPort {
     calls.push_back(u"form=" + url + (full ? u" full" : u""));
     return formOpens;
   }
+  bool elementShown = false;
+  bool inputEmpty = true;
+  bool CommandWindowShowsElement() override { return elementShown; }
+  bool InputEmpty() override { return inputEmpty; }
+  bool InputWhollySelected() override { return false; }
+  bool InputShowsIdleInfo() override { return false; }
+  std::vector<qx::LaunchRequest> launches;
+  int Launch(const qx::LaunchRequest& r) override {
+    launches.push_back(r);
+    return qx::kLaunchHandled;
+  }
 };
 
 }  // namespace qxtest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdwindow/BrowserFakes.h"
+#include "store/KeywordList.h"
 #include "store/Setup.h"
 
 namespace qx {
@@ -31,6 +32,7 @@ struct HostFixture : testing::Test {
   FakePrompt prompt;
   std::unique_ptr<TBrowserHost> host;
   TExeWord keyword;
+  TKeywordList keywords;
 
   void SetUp() override {
     keyword.keywords = u"app";
@@ -38,7 +40,7 @@ struct HostFixture : testing::Test {
     MakeHost();
   }
   void MakeHost() {
-    host = std::make_unique<TBrowserHost>(settings, port, factory, later, launcher, prompt);
+    host = std::make_unique<TBrowserHost>(settings, keywords, port, factory, later, launcher, prompt);
   }
   ScriptedBrowserControl& Control() { return *factory.last; }
   // A keyword page that asked for the page protocol, created and loaded.
@@ -400,6 +402,38 @@ TEST_F(HostFixture, NavigationAndVisibilityQueries) {
   host->RemoveBrowser();
   EXPECT_FALSE(host->BrowserExist());
   EXPECT_EQ(host->GetBrowserURL(), kNoBrowserSession);
+}
+
+// --- The start page through the host ------------------------------------------------------------
+
+TEST_F(HostFixture, StartPageOpensOnceShowsTheKeptPageAndHidesOnToggle) {
+  settings.startpage = u"https://start.example/";
+  settings.startautoshow = true;
+  EXPECT_TRUE(host->ToggleBrowserStartPage(false, false, false));  // only asked
+  EXPECT_EQ(factory.requests.size(), 0u);
+  EXPECT_TRUE(host->ToggleBrowserStartPage(false, true, false));
+  EXPECT_EQ(Control().navigations, Calls{u"https://start.example/"});
+  Control().RaiseCreated(true);
+  EXPECT_TRUE(host->State().StartPageShown && host->State().StartPageLoaded);
+  // F1 on the visible, focused start page hides it; the next F1 shows the kept page.
+  EXPECT_FALSE(host->ToggleBrowserStartPage(true, true, true));
+  EXPECT_FALSE(Control().visible);
+  EXPECT_TRUE(host->ToggleBrowserStartPage(true, true, true));
+  EXPECT_TRUE(Control().visible);
+  EXPECT_EQ(Control().navigations.size(), 1u);
+  // Another opening makes it an ordinary page again.
+  host->OpenUrlBrowser(u"https://other.example/", u"", u"", false, false, nullptr, u"", false);
+  EXPECT_FALSE(host->State().StartPageShown || host->State().StartPageLoaded);
+  // Text typed in the line keeps the automatic start page away.
+  port.inputEmpty = false;
+  EXPECT_FALSE(host->ToggleBrowserStartPage(false, false, false));
+}
+
+TEST_F(HostFixture, StartPageWithoutEngineTellsTheUser) {
+  factory.embeddedAvailable = factory.fallbackAvailable = false;
+  settings.startpage = u"https://start.example/";
+  host->ToggleBrowserStartPage(true, true, true);
+  EXPECT_EQ(port.notices, Calls{kBrowserUnavailable});
 }
 
 }  // namespace

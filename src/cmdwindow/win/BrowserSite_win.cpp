@@ -94,6 +94,30 @@ bool TCmdBrowserSite::OpenBrowserForm(const String&, bool) {
   return false;
 }
 
+bool TCmdBrowserSite::CommandWindowShowsElement() {
+  return CommandWindowExists() && CmdForm->Visible() &&
+         (CmdForm->TextMemoVisible() || CmdForm->EditorPanelVisible());
+}
+
+bool TCmdBrowserSite::InputEmpty() { return host_.InputText().empty(); }
+
+bool TCmdBrowserSite::InputWhollySelected() {
+  HWND edit = links_.inputEdit ? links_.inputEdit() : nullptr;
+  if (!edit) return false;
+  DWORD from = 0, to = 0;
+  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const int n = ::GetWindowTextLengthW(edit);
+  return n > 0 && from == 0 && static_cast<int>(to) == n;
+}
+
+bool TCmdBrowserSite::InputShowsIdleInfo() {
+  return links_.inputShowsIdleInfo && links_.inputShowsIdleInfo();
+}
+
+int TCmdBrowserSite::Launch(const LaunchRequest& request) {
+  return links_.launch ? links_.launch(request) : kLaunchBrowserFailed;
+}
+
 int TPermissionDialog::Ask(const PermissionPrompt& p) {
   HWND owner = owner_ ? owner_() : nullptr;
   StringList buttons(p.buttons.begin(), p.buttons.end());

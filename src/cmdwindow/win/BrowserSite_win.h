@@ -20,6 +20,9 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   struct Links {
     std::function<void()> updateBadges;
     std::function<void(const String& text, int type)> sendText;
+    std::function<int(const LaunchRequest& request)> launch;
+    std::function<bool()> inputShowsIdleInfo;
+    std::function<HWND()> inputEdit;
   };
   TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
 
@@ -44,6 +47,11 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   bool KeywordAlive(const TExeWord* keyword) override;
   void SendText(const String& text, int type) override;
   bool OpenBrowserForm(const String& url, bool fullScreen) override;
+  bool CommandWindowShowsElement() override;
+  bool InputEmpty() override;
+  bool InputWhollySelected() override;
+  bool InputShowsIdleInfo() override;
+  int Launch(const LaunchRequest& request) override;
 
  private:
   CmdFormHost& host_;

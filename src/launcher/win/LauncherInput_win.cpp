@@ -53,9 +53,7 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 // What a row action is called where the user reads that it cannot run yet.
 String UnavailableName(CmdKeyAction action) {
   switch (action) {
-    case CmdKeyAction::StartPage:
     case CmdKeyAction::Help:
-    case CmdKeyAction::RemoveBrowser:
     case CmdKeyAction::ToggleBrowser:
       return u"The internal browser";
     case CmdKeyAction::Settings:
@@ -387,7 +385,7 @@ void TLauncherInput::FocusBrowser() { form_.Browser().BrowserSetFocus(); }
 void TLauncherInput::DismissBrowser(bool safeRemove) { form_.Browser().DismissBrowser(safeRemove); }
 void TLauncherInput::RemoveBrowser() { form_.Browser().RemoveBrowser(); }
 void TLauncherInput::BrowserUpdateInput(const String& text) { form_.Browser().BrowserUpdateInput(text); }
-void TLauncherInput::ToggleStartPage() { NotAvailable(u"The start page"); }
+void TLauncherInput::ToggleStartPage() { form_.Browser().ToggleBrowserStartPage(true, true, true); }
 
 bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
 
@@ -538,6 +536,8 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       ShowListRowMenu(form_, row, p);
       return;
     }
+    case CmdKeyAction::StartPage: ToggleStartPage(); return;
+    case CmdKeyAction::RemoveBrowser: form_.Browser().RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor

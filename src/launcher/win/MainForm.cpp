@@ -164,11 +164,16 @@ void TMainForm::CreateBrowser() {
       default: macros.SendTextMacro(text, false, false); break;
     }
   };
+  links.launch = [this](const LaunchRequest& request) {
+    return core_.engine ? core_.engine->Launcher().LaunchCommand(request) : kLaunchBrowserFailed;
+  };
+  links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
+  links.inputEdit = [this] { return wordEdit_; };
   browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
   pageLauncher_ = std::make_unique<TPageLauncher>(*this);
   permissionDialog_ = std::make_unique<TPermissionDialog>([this] { return Handle(); });
   // Page requests are answered outside the engine's own event: their prompts are modal.
-  browserHost_ = std::make_unique<TBrowserHost>(Settings, *browserSite_, *browserSite_, delays_,
+  browserHost_ = std::make_unique<TBrowserHost>(Settings, KeywordList, *browserSite_, *browserSite_, delays_,
                                                 *pageLauncher_, *permissionDialog_, &delays_);
 }
 
@@ -440,6 +445,9 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
       ListContent.Count() > 0)
     CmdForm->DisplayList(false, true);
+  // The start page, when it applies to this show ("startautoshow").
+  if (!forceKeepInput && browserHost_ && browserHost_->ToggleBrowserStartPage(false, false, false))
+    browserHost_->ToggleBrowserStartPage(false, true, false);
   if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
       !StartsWith(InputText(), Settings.calcchar))
     ResetCurrentSearch();
