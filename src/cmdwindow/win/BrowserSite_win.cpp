@@ -1,6 +1,7 @@
 #include "cmdwindow/win/BrowserSite_win.h"
 
 #include "cmdwindow/win/CmdForm.h"
+#include "cmdwindow/win/WebBrowserEngine_win.h"
 #include "store/GlobalLists.h"
 #include "store/Incognito.h"
 #include "store/KeywordList.h"
@@ -12,16 +13,16 @@
 namespace qx {
 
 std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateControl(int engine, const String&,
-                                                               BrowserEngineEvents&) {
+                                                               BrowserEngineEvents& events) {
   if (engine == kEngineEmbedded) {
     // The embedded engine's SDK header and runtime loader are not part of this
     // build: its control belongs here, created asynchronously and reporting
     // OnCreateCompleted. Until then the host falls back at once.
     return nullptr;
   }
-  // The web-browser control engine is not built yet either: the host tells the
-  // user that the internal browser is not available.
-  return nullptr;
+  // The system's web-browser control; none without the system's HTML engine.
+  if (!CommandWindowExists()) return nullptr;
+  return CreateWebBrowserControl(CmdForm->BrowserParent(), events);
 }
 
 bool TCmdBrowserSite::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }

@@ -128,6 +128,8 @@ class TCmdForm : public TForm {
   // The internal browser's page is (or is no longer) the element on the panel.
   void SetBrowserElement(bool shown);
   bool BrowserElementShown() const;
+  // The panel the browser's page control lives on; null before the window exists.
+  HWND BrowserParent() const;
 
   // The pin picture from "pin" and "pinfile"; with boundsCheck a picture
   // taller than the list is refused and previousFileName comes back.

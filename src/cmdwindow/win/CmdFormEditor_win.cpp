@@ -165,6 +165,8 @@ void TCmdForm::SetBrowserElement(bool shown) {
 
 bool TCmdForm::BrowserElementShown() const { return d_ && d_->browserShown; }
 
+HWND TCmdForm::BrowserParent() const { return d_ ? d_->bg.Handle() : nullptr; }
+
 // --- Editor --------------------------------------------------------------------------------------
 
 String TCmdForm::Impl::EditorText() const {
