@@ -55,7 +55,33 @@ TBrowserHost::TBrowserHost(const TSettings& settings, const TKeywordList& keywor
       factory_(factory),
       later_(later),
       protocol_(state_, settings, launcher, pagePort_, prompt, requests),
-      startPage_(state_, settings, keywords, startPort_) {}
+      startPage_(state_, settings, keywords, startPort_),
+      keys_(keyPort_, pageLater_, settings) {}
+
+bool TBrowserHost::AcceleratorKey(BrowserKeyKind kind, int vk) {
+  // Only the embedded engine takes keys before its page.
+  if (!Embedded()) return false;
+  return keys_.Invoke(kind, vk);
+}
+
+void TBrowserHost::KeyLink::ToggleBrowser() {
+  if (h_.BrowserVisible(true, false)) {
+    h_.DismissBrowser(true);
+    h_.port_.FocusInput();
+  } else {
+    h_.BrowserSetFocus();
+  }
+}
+
+void TBrowserHost::KeyLink::LaunchUrl(const String& url) {
+  // The page chose this address: only a web page goes to the system.
+  if (!IsExternalWebUrl(url)) {
+    h_.port_.Notify(kNotAWebPage);
+    return;
+  }
+  // As the page protocol opens pages: the address is never read for command tokens.
+  h_.port_.OpenUrlInBrowser(url);
+}
 
 bool TBrowserHost::ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) {
   return startPage_.ToggleBrowserStartPage(force, perform, allowToggle);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmdwindow/BrowserEngine.h"
+#include "cmdwindow/BrowserKeys.h"
 #include "cmdwindow/PageProtocol.h"
 #include "cmdwindow/StartPage.h"
 #include "engine/EnginePorts.h"
@@ -87,7 +88,18 @@ struct BrowserHostPort {
   virtual bool InputWhollySelected() = 0;
   virtual bool InputShowsIdleInfo() = 0;
   virtual int Launch(const LaunchRequest& request) = 0;  // the launch routine
+  // --- for the function keys of a focused page
+  virtual bool ShiftDown() = 0;
+  virtual void OpenHelp() = 0;
+  virtual void OpenExpandedEditor() = 0;  // empty, focused, caret at the end
+  virtual void SetNewWord(const String& text) = 0;  // into the input line, selected
+  virtual void CenterLauncher() = 0;  // on its nearest monitor
+  // A web page in the external browser, without command tokens; false when it failed.
+  virtual bool OpenUrlInBrowser(const String& url) = 0;
 };
+
+// A page's own address is handed to the system only when it is a web page.
+inline constexpr char16_t kNotAWebPage[] = u"Only web pages are opened from the browser.";
 
 class TBrowserHost {
  public:
@@ -141,7 +153,11 @@ class TBrowserHost {
   class LaunchLink;
   class PageLink;
   class StartLink;
+  class KeyLink;
+  class PageScheduler;
   friend class StartLink;
+  friend class KeyLink;
+  friend class PageScheduler;
   friend class EventLink;
   friend class LaunchLink;
   friend class PageLink;
@@ -152,7 +168,7 @@ class TBrowserHost {
     void OnCreateCompleted(bool succeeded) override { h_.CreateCompleted(succeeded); }
     void OnNavigationCompleted(bool succeeded) override { h_.NavigationCompleted(succeeded); }
     void OnWebMessage(const String& json) override { h_.WebMessage(json); }
-    bool OnAcceleratorKey(BrowserKeyKind, int) override { return false; }
+    bool OnAcceleratorKey(BrowserKeyKind kind, int vk) override { return h_.AcceleratorKey(kind, vk); }
 
    private:
     TBrowserHost& h_;
@@ -221,6 +237,39 @@ class TBrowserHost {
     TBrowserHost& h_;
   };
 
+  class KeyLink final : public BrowserKeyPort {
+   public:
+    explicit KeyLink(TBrowserHost& h) : h_(h) {}
+    bool ShiftDown() override { return h_.port_.ShiftDown(); }
+    void ToggleBrowserStartPage() override { h_.ToggleBrowserStartPage(true, true, true); }
+    void OpenHelp() override { h_.port_.OpenHelp(); }
+    void FocusInput() override { h_.port_.FocusInput(); }
+    void RemoveBrowser() override { h_.RemoveBrowser(); }
+    void ToggleBrowser() override;
+    void OpenExpandedEditor() override { h_.port_.OpenExpandedEditor(); }
+    String BrowserUrl() override { return h_.GetBrowserURL(); }
+    void LaunchUrl(const String& url) override;
+    void SetNewWord(const String& text) override { h_.port_.SetNewWord(text); }
+    bool BrowserWin(int mode, int param, const String& url) override {
+      return h_.BrowserWin(mode, param, url);
+    }
+    void CenterLauncher() override { h_.port_.CenterLauncher(); }
+
+   private:
+    TBrowserHost& h_;
+  };
+
+  // Deferred key actions are for the page whose key it was.
+  class PageScheduler final : public SchedulerPort {
+   public:
+    explicit PageScheduler(TBrowserHost& h) : h_(h) {}
+    void RunAfter(int ms, std::function<void()> step) override { h_.Later(ms, std::move(step)); }
+
+   private:
+    TBrowserHost& h_;
+  };
+
+  bool AcceleratorKey(BrowserKeyKind kind, int vk);
   bool OpenOnFallback(const String& url, bool setFocus, bool preload);
   void Preload();
   void CreateCompleted(bool succeeded);
@@ -245,6 +294,9 @@ class TBrowserHost {
   TPageProtocol protocol_;
   StartLink startPort_{*this};
   TStartPage startPage_;
+  KeyLink keyPort_{*this};
+  PageScheduler pageLater_{*this};
+  TAcceleratorKeyHandler keys_;
   std::unique_ptr<BrowserControl> control_;
   std::vector<std::unique_ptr<BrowserControl>> retired_;
   bool creating_ = false;   // the embedded engine has not reported its creation yet

@@ -234,6 +234,16 @@ struct FakeBrowserHostPort : qx::BrowserHostPort {
     launches.push_back(r);
     return qx::kLaunchHandled;
   }
+  bool shift = false;
+  bool ShiftDown() override { return shift; }
+  void OpenHelp() override { calls.push_back(u"help"); }
+  void OpenExpandedEditor() override { calls.push_back(u"editor"); }
+  void SetNewWord(const String& t) override { calls.push_back(u"word=" + t); }
+  void CenterLauncher() override { calls.push_back(u"center"); }
+  bool OpenUrlInBrowser(const String& url) override {
+    calls.push_back(u"external=" + url);
+    return true;
+  }
 };
 
 }  // namespace qxtest

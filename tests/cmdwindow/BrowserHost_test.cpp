@@ -404,6 +404,40 @@ TEST_F(HostFixture, NavigationAndVisibilityQueries) {
   EXPECT_EQ(host->GetBrowserURL(), kNoBrowserSession);
 }
 
+// --- Function keys of a focused page ------------------------------------------------------------
+
+TEST_F(HostFixture, PageKeysActAndDeferredOnesWaitForTheSamePage) {
+  OpenConnected(u"https://a.example/");
+  using K = BrowserKeyKind;
+  // Shift+F8 hands only a web page to the system.
+  port.shift = true;
+  EXPECT_TRUE(Control().RaiseKey(K::KeyDown, kVkF8));
+  EXPECT_TRUE(Has(port.calls, u"external=https://a.example/"));
+  Control().location = u"file:///C:/Windows/system32/calc.exe";
+  EXPECT_TRUE(Control().RaiseKey(K::KeyDown, kVkF8));
+  EXPECT_FALSE(Has(port.calls, u"external=file:///C:/Windows/system32/calc.exe"));
+  EXPECT_EQ(port.notices, Calls{kNotAWebPage});
+  // F8 puts the address into the input line.
+  port.shift = false;
+  EXPECT_TRUE(Control().RaiseKey(K::KeyDown, kVkF8));
+  EXPECT_TRUE(Has(port.calls, u"word=file:///C:/Windows/system32/calc.exe"));
+  // Shift+F2 removes the browser later, unless the page changed meanwhile.
+  port.shift = true;
+  EXPECT_TRUE(Control().RaiseKey(K::KeyDown, kVkF2));
+  EXPECT_TRUE(host->BrowserExist());
+  EXPECT_TRUE(host->BrowserNavigate(2));
+  later.RunAll();
+  EXPECT_TRUE(host->BrowserExist());
+  EXPECT_TRUE(Control().RaiseKey(K::KeyDown, kVkF2));
+  later.RunAll();
+  EXPECT_FALSE(host->BrowserExist());
+  EXPECT_TRUE(Has(port.calls, u"focusinput"));
+  // Keys the handler does not take reach the page.
+  OpenConnected();
+  EXPECT_FALSE(Control().RaiseKey(K::KeyDown, 'A'));
+  EXPECT_FALSE(Control().RaiseKey(K::KeyUp, kVkF8));
+}
+
 // --- The start page through the host ------------------------------------------------------------
 
 TEST_F(HostFixture, StartPageOpensOnceShowsTheKeptPageAndHidesOnToggle) {

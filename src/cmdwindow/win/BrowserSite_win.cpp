@@ -119,6 +119,26 @@ int TCmdBrowserSite::Launch(const LaunchRequest& request) {
   return links_.launch ? links_.launch(request) : kLaunchBrowserFailed;
 }
 
+void TCmdBrowserSite::OpenHelp() {
+  if (links_.openHelp) links_.openHelp();
+}
+
+void TCmdBrowserSite::OpenExpandedEditor() {
+  if (links_.openExpandedEditor) links_.openExpandedEditor();
+}
+
+void TCmdBrowserSite::SetNewWord(const String& text) {
+  if (links_.setNewWord) links_.setNewWord(text);
+}
+
+void TCmdBrowserSite::CenterLauncher() {
+  if (links_.centerLauncher) links_.centerLauncher();
+}
+
+bool TCmdBrowserSite::OpenUrlInBrowser(const String& url) {
+  return links_.openUrlInBrowser && links_.openUrlInBrowser(url);
+}
+
 int TPermissionDialog::Ask(const PermissionPrompt& p) {
   HWND owner = owner_ ? owner_() : nullptr;
   StringList buttons(p.buttons.begin(), p.buttons.end());

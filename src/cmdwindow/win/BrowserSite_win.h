@@ -23,6 +23,11 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
     std::function<int(const LaunchRequest& request)> launch;
     std::function<bool()> inputShowsIdleInfo;
     std::function<HWND()> inputEdit;
+    std::function<void()> openHelp;
+    std::function<void()> openExpandedEditor;
+    std::function<void(const String& text)> setNewWord;
+    std::function<void()> centerLauncher;
+    std::function<bool(const String& url)> openUrlInBrowser;
   };
   TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
 
@@ -52,6 +57,12 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   bool InputWhollySelected() override;
   bool InputShowsIdleInfo() override;
   int Launch(const LaunchRequest& request) override;
+  bool ShiftDown() override { return ::GetKeyState(VK_SHIFT) < 0; }
+  void OpenHelp() override;
+  void OpenExpandedEditor() override;
+  void SetNewWord(const String& text) override;
+  void CenterLauncher() override;
+  bool OpenUrlInBrowser(const String& url) override;
 
  private:
   CmdFormHost& host_;

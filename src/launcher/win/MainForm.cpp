@@ -169,6 +169,15 @@ void TMainForm::CreateBrowser() {
   };
   links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
   links.inputEdit = [this] { return wordEdit_; };
+  links.openHelp = [this] { OpenHelpPage(*this); };
+  links.openExpandedEditor = [this] {
+    if (CommandWindowExists()) CmdForm->OpenEditor(u"");
+  };
+  links.setNewWord = [this](const String& text) { SetNewWord(text, true); };
+  links.centerLauncher = [this] { input_->CenterLauncher(-1); };
+  links.openUrlInBrowser = [this](const String& url) {
+    return core_.engine && core_.engine->Launcher().OpenUrlInBrowser(url) > 32;
+  };
   browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
   pageLauncher_ = std::make_unique<TPageLauncher>(*this);
   permissionDialog_ = std::make_unique<TPermissionDialog>([this] { return Handle(); });

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "cmdwindow/BrowserFakes.h"
 
 namespace qx {
 namespace {
