@@ -69,6 +69,8 @@ struct CmdFormHost {
   // window is not part of the program yet (settings dialog, keyword list,
   // "Add Keyword...", the internal browser, the help page) tell the user so.
   virtual void RunListAction(CmdKeyAction action) = 0;
+  // The internal browser made ready, hidden on a blank page ("browserpreload").
+  virtual void PreloadBrowser() = 0;
   // The text shown for a dash command row's title ("-s" and the like).
   virtual String MinusCommandHint(const String& text) = 0;
   // A calculation for a "calcchar" row's title; false when it does not compute.

@@ -514,6 +514,10 @@ void TLauncherInput::KillWindowRow(HWND window) {
 
 void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
 
+void TLauncherInput::PreloadBrowser() {
+  form_.Browser().OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
+}
+
 void TLauncherInput::RunListAction(CmdKeyAction action) {
   switch (action) {
     case CmdKeyAction::PinToggle:

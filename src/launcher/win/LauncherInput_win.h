@@ -136,6 +136,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void KillWindowRow(HWND window) override;
   void ShowRowContextMenu(int row, POINT screen) override;
   void RunListAction(CmdKeyAction action) override;
+  void PreloadBrowser() override;
   String MinusCommandHint(const String& text) override;
   bool Calculate(const String& text, String& result) override;
 
