@@ -124,7 +124,13 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   return consumed;
 }
 
+void TLauncherInput::SyncStartPageShown() {
+  if (TBrowserHost* b = form_.BrowserHost()) line_.State().StartPageShown = b->State().StartPageShown;
+}
+
 bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
+  // The line reads whether the browser shows the start page from the browser itself.
+  SyncStartPageShown();
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -187,7 +193,9 @@ void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
 
 void TLauncherInput::ListTimerFired() {
   form_.StopTimer(kListTimer);
-  if (!Closing()) line_.ProcessInput(4);
+  if (Closing()) return;
+  SyncStartPageShown();
+  line_.ProcessInput(4);
 }
 
 // --- The edit control -------------------------------------------------------------
@@ -380,12 +388,25 @@ void TLauncherInput::TakeNumberedRow(int digit) {
 }
 
 // The internal browser is not part of the program: nothing shows it.
-bool TLauncherInput::BrowserVisibleWithFocus() { return form_.Browser().BrowserVisible(true, true); }
-void TLauncherInput::FocusBrowser() { form_.Browser().BrowserSetFocus(); }
-void TLauncherInput::DismissBrowser(bool safeRemove) { form_.Browser().DismissBrowser(safeRemove); }
-void TLauncherInput::RemoveBrowser() { form_.Browser().RemoveBrowser(); }
-void TLauncherInput::BrowserUpdateInput(const String& text) { form_.Browser().BrowserUpdateInput(text); }
-void TLauncherInput::ToggleStartPage() { form_.Browser().ToggleBrowserStartPage(true, true, true); }
+bool TLauncherInput::BrowserVisibleWithFocus() {
+  TBrowserHost* b = form_.BrowserHost();
+  return b && b->BrowserVisible(true, true);
+}
+void TLauncherInput::FocusBrowser() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserSetFocus();
+}
+void TLauncherInput::DismissBrowser(bool safeRemove) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->DismissBrowser(safeRemove);
+}
+void TLauncherInput::RemoveBrowser() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->RemoveBrowser();
+}
+void TLauncherInput::BrowserUpdateInput(const String& text) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserUpdateInput(text);
+}
+void TLauncherInput::ToggleStartPage() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->ToggleBrowserStartPage(true, true, true);
+}
 
 bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
 
@@ -515,7 +536,8 @@ void TLauncherInput::KillWindowRow(HWND window) {
 void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
 
 void TLauncherInput::PreloadBrowser() {
-  form_.Browser().OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
+  if (TBrowserHost* b = form_.BrowserHost())
+    b->OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
 }
 
 void TLauncherInput::RunListAction(CmdKeyAction action) {
@@ -541,7 +563,7 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       return;
     }
     case CmdKeyAction::StartPage: ToggleStartPage(); return;
-    case CmdKeyAction::RemoveBrowser: form_.Browser().RemoveBrowser(); return;
+    case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor

@@ -96,8 +96,8 @@ class TMainForm : public TForm,
   // The notes and their window, made on first use.
   TNotesHost& Notes() { return notesHost_; }
   CmdFormHost& CmdHost() { return *input_; }
-  // The internal browser of the command window.
-  TBrowserHost& Browser() { return *browserHost_; }
+  // The internal browser of the command window; null until the core is made.
+  TBrowserHost* BrowserHost() { return browserHost_.get(); }
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();

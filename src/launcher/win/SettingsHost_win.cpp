@@ -88,7 +88,9 @@ std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
 TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
 
 // A changed start page is loaded anew at its next showing.
-void TSettingsHost::ResetStartPage(bool) { form_.Browser().ResetStartPage(); }
+void TSettingsHost::ResetStartPage(bool) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->ResetStartPage();
+}
 
 // The menus take their shortcut texts and check marks from the settings as they open.
 void TSettingsHost::SetHelpShortcut(bool) {}
