@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "cmdwindow/BrowserKeys.h"
 #include "engine/Execute.h"
 #include "store/ExeWord.h"
 #include "store/Setup.h"
@@ -46,6 +47,38 @@ String OriginOf(const String& location) {
 
 }  // namespace
 
+class TBrowserHost::KeyLink final : public BrowserKeyPort {
+ public:
+  explicit KeyLink(TBrowserHost& h) : h_(h) {}
+  bool ShiftDown() override { return h_.port_.ShiftDown(); }
+  void ToggleBrowserStartPage() override { h_.ToggleBrowserStartPage(true, true, true); }
+  void OpenHelp() override { h_.port_.OpenHelp(); }
+  void FocusInput() override { h_.port_.FocusInput(); }
+  void RemoveBrowser() override { h_.RemoveBrowser(); }
+  void ToggleBrowser() override;
+  void OpenExpandedEditor() override { h_.port_.OpenExpandedEditor(); }
+  String BrowserUrl() override { return h_.GetBrowserURL(); }
+  void LaunchUrl(const String& url) override;
+  void SetNewWord(const String& text) override { h_.port_.SetNewWord(text); }
+  bool BrowserWin(int mode, int param, const String& url) override {
+    return h_.BrowserWin(mode, param, url);
+  }
+  void CenterLauncher() override { h_.port_.CenterLauncher(); }
+
+ private:
+  TBrowserHost& h_;
+};
+
+// Deferred key actions are for the page whose key it was.
+class TBrowserHost::PageScheduler final : public SchedulerPort {
+ public:
+  explicit PageScheduler(TBrowserHost& h) : h_(h) {}
+  void RunAfter(int ms, std::function<void()> step) override { h_.Later(ms, std::move(step)); }
+
+ private:
+  TBrowserHost& h_;
+};
+
 TBrowserHost::TBrowserHost(const TSettings& settings, const TKeywordList& keywords,
                            BrowserHostPort& port, BrowserEngineFactory& factory,
                            SchedulerPort& later, PageLauncherPort& launcher,
@@ -56,12 +89,14 @@ TBrowserHost::TBrowserHost(const TSettings& settings, const TKeywordList& keywor
       later_(later),
       protocol_(state_, settings, launcher, pagePort_, prompt, requests),
       startPage_(state_, settings, keywords, startPort_),
-      keys_(keyPort_, pageLater_, settings) {}
+      keyPort_(std::make_unique<KeyLink>(*this)),
+      pageLater_(std::make_unique<PageScheduler>(*this)),
+      keys_(std::make_unique<TAcceleratorKeyHandler>(*keyPort_, *pageLater_, settings)) {}
 
 bool TBrowserHost::AcceleratorKey(BrowserKeyKind kind, int vk) {
   // Only the embedded engine takes keys before its page.
   if (!Embedded()) return false;
-  return keys_.Invoke(kind, vk);
+  return keys_->Invoke(kind, vk);
 }
 
 void TBrowserHost::KeyLink::ToggleBrowser() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cmdwindow/BrowserEngine.h"
-#include "cmdwindow/BrowserKeys.h"
 #include "cmdwindow/PageProtocol.h"
 #include "cmdwindow/StartPage.h"
 #include "engine/EnginePorts.h"
@@ -20,6 +19,7 @@ namespace qx {
 struct TSettings;
 class TExeWord;
 class TKeywordList;
+class TAcceleratorKeyHandler;
 
 inline constexpr int kEngineNone = -1;
 inline constexpr int kEngineEmbedded = 1;  // the preferred engine, created asynchronously
@@ -237,38 +237,6 @@ class TBrowserHost {
     TBrowserHost& h_;
   };
 
-  class KeyLink final : public BrowserKeyPort {
-   public:
-    explicit KeyLink(TBrowserHost& h) : h_(h) {}
-    bool ShiftDown() override { return h_.port_.ShiftDown(); }
-    void ToggleBrowserStartPage() override { h_.ToggleBrowserStartPage(true, true, true); }
-    void OpenHelp() override { h_.port_.OpenHelp(); }
-    void FocusInput() override { h_.port_.FocusInput(); }
-    void RemoveBrowser() override { h_.RemoveBrowser(); }
-    void ToggleBrowser() override;
-    void OpenExpandedEditor() override { h_.port_.OpenExpandedEditor(); }
-    String BrowserUrl() override { return h_.GetBrowserURL(); }
-    void LaunchUrl(const String& url) override;
-    void SetNewWord(const String& text) override { h_.port_.SetNewWord(text); }
-    bool BrowserWin(int mode, int param, const String& url) override {
-      return h_.BrowserWin(mode, param, url);
-    }
-    void CenterLauncher() override { h_.port_.CenterLauncher(); }
-
-   private:
-    TBrowserHost& h_;
-  };
-
-  // Deferred key actions are for the page whose key it was.
-  class PageScheduler final : public SchedulerPort {
-   public:
-    explicit PageScheduler(TBrowserHost& h) : h_(h) {}
-    void RunAfter(int ms, std::function<void()> step) override { h_.Later(ms, std::move(step)); }
-
-   private:
-    TBrowserHost& h_;
-  };
-
   bool AcceleratorKey(BrowserKeyKind kind, int vk);
   bool OpenOnFallback(const String& url, bool setFocus, bool preload);
   void Preload();
@@ -294,9 +262,9 @@ class TBrowserHost {
   TPageProtocol protocol_;
   StartLink startPort_{*this};
   TStartPage startPage_;
-  KeyLink keyPort_{*this};
-  PageScheduler pageLater_{*this};
-  TAcceleratorKeyHandler keys_;
+  std::unique_ptr<KeyLink> keyPort_;
+  std::unique_ptr<PageScheduler> pageLater_;
+  std::unique_ptr<TAcceleratorKeyHandler> keys_;
   std::unique_ptr<BrowserControl> control_;
   std::vector<std::unique_ptr<BrowserControl>> retired_;
   bool creating_ = false;   // the embedded engine has not reported its creation yet

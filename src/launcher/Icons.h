@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "cmdwindow/BrowserKeys.h"
 #include "store/ExeWord.h"
 #include "store/Setup.h"
 #include "support/Text.h"
@@ -98,8 +97,9 @@ bool HasLineBreak(StringView text);  // holds CR LF
 // "[=] " in front of the title of a multi-line text.
 String MarkMultiLine(StringView text, StringView title);
 // F10, and F4 when "expandf4" is on.
-// (kVkF4 and kVkF10 are the browser keys' own codes.)
 bool IsExpandInputKey(int virtualKey, const TSettings& settings);
+constexpr int kVkF4 = 0x73;
+constexpr int kVkF10 = 0x79;
 
 // --- The input line's icon and title -------------------------------------------------
 struct TInputIconState {
