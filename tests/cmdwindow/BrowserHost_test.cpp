@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdwindow/BrowserFakes.h"
+#include "cmdwindow/BrowserKeys.h"
 #include "store/KeywordList.h"
 #include "store/Setup.h"
 
