@@ -287,8 +287,9 @@ TEST_F(HostFixture, PermissionMatrixThroughTheHost) {
     const String where = u"global " + IntToStr(c.global) + u" own " + IntToStr(c.own);
     EXPECT_EQ(prompt.asked.size(), c.answer == -2 ? 0u : 1u) << ToUtf8(where);
     EXPECT_EQ(Has(launcher.calls, u"openurl=https://x.example/"), c.allowed) << ToUtf8(where);
-    if (!c.allowed)
+    if (!c.allowed) {
       EXPECT_NE(Control().scripts.back().find(u"\"403\""), String::npos) << ToUtf8(where);
+    }
   }
   // "Always allow" at level 2 stays with the keyword.
   settings.permissionlevel = 1;
