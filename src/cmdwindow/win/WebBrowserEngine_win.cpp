@@ -14,6 +14,9 @@ namespace qx {
 
 namespace {
 
+// The system's HTML document class (the import library does not carry it).
+const CLSID kHtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+
 template <class T>
 void Release(T*& p) {
   if (p) p->Release();
@@ -326,7 +329,7 @@ void TWebBrowserControl::DocumentComplete(IDispatch* from, bool ok) {
 bool HtmlEngineAvailable() {
   const HRESULT init = ::OleInitialize(nullptr);
   IUnknown* document = nullptr;
-  const bool ok = SUCCEEDED(::CoCreateInstance(CLSID_HTMLDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+  const bool ok = SUCCEEDED(::CoCreateInstance(kHtmlDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                                reinterpret_cast<void**>(&document)));
   if (document) document->Release();
   if (SUCCEEDED(init)) ::OleUninitialize();
