@@ -3,7 +3,8 @@ QX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX="$QX_ROOT/build/wineprefix"
 export WINEDEBUG=-all
 # No Mono or Gecko: a fresh prefix would otherwise ask to download them and
-# hang a headless run. The program reports the page engine as unavailable.
+# hang a headless run. Without a page engine the program tells the user that
+# the internal browser is not available, and keeps working.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 

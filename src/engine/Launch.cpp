@@ -360,7 +360,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
       open.keyword = keyword;
       open.clickText = click;
       open.noReload = noReload;
-      browser.OpenUrlBrowser(open);
+      if (!browser.OpenUrlBrowser(open)) return kLaunchBrowserFailed;
       if (!focus && ports_.ui) ports_.ui->FocusInput();
     }
     return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
@@ -371,7 +371,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     const bool newWin = TakeToken(command, u"$BNEWWIN$");
     const bool newFull = TakeToken(command, u"$BNEWFULL$");
     if (newWin || newFull) {
-      if (hasCmdWindow) browser.BrowserWin(0, newFull, Trim(command));
+      if (hasCmdWindow && !browser.BrowserWin(0, newFull, Trim(command))) return kLaunchBrowserFailed;
       return kLaunchHandled;
     }
   }

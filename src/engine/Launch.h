@@ -22,6 +22,7 @@ constexpr int kLaunchCaptureFailed = 32;  // the program whose output was wanted
 constexpr int kLaunchHandled = 33;        // done inside the program
 constexpr int kLaunchOnThread = 35;       // handed to a shell-execute worker
 constexpr int kLaunchInBrowser = 5000;    // opened in the internal browser on request
+constexpr int kLaunchBrowserFailed = 0;   // no page could be shown in the internal browser
 inline bool LaunchSucceeded(int result) { return result > 32; }
 
 // What the user is shown for a capture whose program was stopped at its
@@ -106,8 +107,9 @@ struct BrowserPort {
     String clickText;
     bool noReload = false;
   };
-  virtual void OpenUrlBrowser(const OpenRequest& request) {}
-  virtual void BrowserWin(int mode, bool fullScreen, const String& command) {}
+  // False when no page could be shown (the user has been told).
+  virtual bool OpenUrlBrowser(const OpenRequest& request) { return false; }
+  virtual bool BrowserWin(int mode, bool fullScreen, const String& command) { return false; }
   virtual void BrowserClick(const String& text, const TExeWord* keyword) {}
   virtual void BrowserSetFocus() {}
 };

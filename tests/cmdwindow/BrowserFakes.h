@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "cmdwindow/BrowserEngine.h"
+#include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/PageProtocol.h"
 #include "engine/EnginePorts.h"
 #include "store/ExeWord.h"
@@ -107,6 +109,140 @@ struct FakePrompt : qx::PermissionPromptPort {
     const int a = answers.front();
     answers.erase(answers.begin());
     return a;
+  }
+};
+
+
+// A page control whose engine the test drives: it records what the host asks
+// of it and raises every engine event on request.
+struct ScriptedBrowserControl : qx::BrowserControl {
+  qx::BrowserEngineEvents* events = nullptr;
+  int engine = -1;
+  String dataFolder;
+  String location;
+  std::vector<String> scripts;
+  std::vector<String> navigations;
+  std::vector<String> calls;  // back, forward, reload, devtools, agent, show, hide, focus
+  std::optional<String> defaultAgent = String(u"Engine/1.0");
+  bool agentSettable = true;
+  bool visible = false;
+  bool canFocus = true;
+  int* alive = nullptr;  // counts living controls when set
+
+  ~ScriptedBrowserControl() override {
+    if (alive) --*alive;
+  }
+  void Navigate(const String& url) override {
+    navigations.push_back(url);
+    location = url;
+  }
+  void ExecuteScript(const String& script) override { scripts.push_back(script); }
+  String Location() override { return location; }
+  void GoBack() override { calls.push_back(u"back"); }
+  void GoForward() override { calls.push_back(u"forward"); }
+  void Reload() override { calls.push_back(u"reload"); }
+  std::optional<String> DefaultUserAgent() override { return defaultAgent; }
+  bool SetUserAgent(const String& agent) override {
+    calls.push_back(u"agent=" + agent);
+    return agentSettable;
+  }
+  void CallDevToolsMethod(const String& method, const String& json) override {
+    calls.push_back(u"devtools " + method + u" " + json);
+  }
+  void ShowAligned() override {
+    visible = true;
+    calls.push_back(u"show");
+  }
+  void HideOffScreen() override {
+    visible = false;
+    calls.push_back(u"hide");
+  }
+  bool Visible() override { return visible; }
+  bool CanFocus() override { return canFocus; }
+  void Focus() override { calls.push_back(u"focus"); }
+
+  // The engine's events, as the real engines raise them.
+  void RaiseCreated(bool ok) { events->OnCreateCompleted(ok); }
+  void RaiseNavigated(bool ok, const String& at = {}) {
+    if (!at.empty()) location = at;
+    events->OnNavigationCompleted(ok);
+  }
+  void RaiseMessage(const String& json) { events->OnWebMessage(json); }
+  bool RaiseKey(qx::BrowserKeyKind kind, int vk) { return events->OnAcceleratorKey(kind, vk); }
+};
+
+// Makes scripted controls; each engine can be switched off to stand for a
+// system without it.
+struct ScriptedEngineFactory : qx::BrowserEngineFactory {
+  bool embeddedAvailable = true;
+  bool fallbackAvailable = true;
+  std::vector<int> requests;             // every engine asked for, in order
+  ScriptedBrowserControl* last = nullptr;  // the newest control (owned by the host)
+  int living = 0;
+  std::unique_ptr<qx::BrowserControl> CreateControl(int engine, const String& folder,
+                                                    qx::BrowserEngineEvents& events) override {
+    requests.push_back(engine);
+    if (engine == qx::kEngineEmbedded ? !embeddedAvailable : !fallbackAvailable) return nullptr;
+    auto c = std::make_unique<ScriptedBrowserControl>();
+    c->events = &events;
+    c->engine = engine;
+    c->dataFolder = folder;
+    c->alive = &living;
+    ++living;
+    last = c.get();
+    return c;
+  }
+};
+
+// The command window and launcher as the browser host sees them.
+struct FakeBrowserHostPort : qx::BrowserHostPort {
+  std::vector<String> calls;
+  std::vector<String> notices;
+  std::set<const qx::TExeWord*> liveKeywords;
+  bool cmdVisible = true;
+  bool focusedElement = true;
+  bool formOpens = true;
+  bool CommandWindowExists() override { return true; }
+  bool CommandWindowVisible() override { return cmdVisible; }
+  void HideTextView() override { calls.push_back(u"hidetext"); }
+  void HideOtherElements() override {}
+  void DisplayListForCustomDisplay() override {}
+  void ShowCustomElement() override { calls.push_back(u"element"); }
+  void DismissCustomElement() override { calls.push_back(u"dismisselement"); }
+  bool BrowserIsFocusedElement() override { return focusedElement; }
+  void UpdateBadges() override {}
+  void FocusInput() override { calls.push_back(u"focusinput"); }
+  void Notify(const String& text) override { notices.push_back(text); }
+  String BrowserDataFolder() override { return u"C:\\data\\"; }
+  void DeleteBrowserData() override { calls.push_back(u"deletedata"); }
+  bool KeywordAlive(const qx::TExeWord* k) override { return k && liveKeywords.count(k) > 0; }
+  void SendText(const String& text, int type) override {
+    calls.push_back(u"send=" + text + u"/" + qx::IntToStr(type));
+  }
+  bool OpenBrowserForm(const String& url, bool full) override {
+    calls.push_back(u"form=" + url + (full ? u" full" : u""));
+    return formOpens;
+  }
+  bool elementShown = false;
+  bool inputEmpty = true;
+  bool CommandWindowShowsElement() override { return elementShown; }
+  bool InputEmpty() override { return inputEmpty; }
+  bool InputWhollySelected() override { return false; }
+  bool InputShowsIdleInfo() override { return false; }
+  std::vector<qx::LaunchRequest> launches;
+  int Launch(const qx::LaunchRequest& r) override {
+    launches.push_back(r);
+    return qx::kLaunchHandled;
+  }
+  bool shift = false;
+  bool ShiftDown() override { return shift; }
+  void OpenHelp() override { calls.push_back(u"help"); }
+  void OpenExpandedEditor() override { calls.push_back(u"editor"); }
+  void SetNewWord(const String& t) override { calls.push_back(u"word=" + t); }
+  void CenterLauncher() override { calls.push_back(u"center"); }
+  bool OpenUrlInBrowser(const String& url) override {
+    calls.push_back(u"external=" + url);
+    return true;
   }
 };
 

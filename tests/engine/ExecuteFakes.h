@@ -70,12 +70,15 @@ class FakeBrowser : public qx::BrowserPort {
   void FlushDomain() override { log.push_back("flushdomain"); }
   void EndBrowser() override { log.push_back("end"); }
   void ClearBrowser() override { log.push_back("clear"); }
-  void OpenUrlBrowser(const OpenRequest& r) override {
+  bool shows = true;  // a page or window can be shown
+  bool OpenUrlBrowser(const OpenRequest& r) override {
     opened.push_back(r);
     log.push_back("open:" + qx::ToUtf8(r.url));
+    return shows;
   }
-  void BrowserWin(int mode, bool full, const String& command) override {
+  bool BrowserWin(int mode, bool full, const String& command) override {
     log.push_back("win:" + std::string(full ? "full:" : "") + qx::ToUtf8(command));
+    return shows;
   }
   void BrowserClick(const String& text, const qx::TExeWord*) override { log.push_back("click:" + qx::ToUtf8(text)); }
 };

@@ -8,6 +8,7 @@
 #include "engine/FakePorts.h"
 
 using namespace qx;
+using qxtest::FakeBrowser;
 using qxtest::FakeShell;
 using qxtest::FakeToolsSystem;
 using qxtest::FakeUi;
@@ -63,9 +64,11 @@ struct ExecuteFixture : testing::Test {
   std::unique_ptr<TShellItemList> index;
   std::unique_ptr<TExecuteEngine> engine;
 
-  ExecuteFixture() {
+  ExecuteFixture() { Build(nullptr); }
+  void Build(BrowserPort* browser) {
     ExecuteData data{&settings, &keywords, &history, &clips, &tags, &current, &fuzzy, &index};
     ExecutePorts ports;
+    ports.browser = browser;
     ports.ui = &ui;
     ports.shell = &shell;
     ports.sound = &sched;
@@ -272,6 +275,28 @@ TEST_F(ExecuteFixture, AsyncAndBrowserResults) {
   alt.forcebrowser = true;
   EXPECT_TRUE(Run(u"kw", alt));
   EXPECT_EQ(History(), std::vector<String>{u"kw"});
+  EXPECT_FALSE(ui.Logged("write-settings"));
+}
+
+TEST_F(ExecuteFixture, BrowserThatCannotShowThePageFailsWithoutHistory) {
+  FakeBrowser browser;
+  browser.shows = false;
+  Build(&browser);
+  Keyword(u"page", u"https://example.org/$B$");
+  const struct {
+    const char16_t* line;
+    bool alt;
+  } cases[] = {{u"page", false}, {u"www.example.com", true}, {u"notepad", true}, {u"page", true}};
+  for (const auto& c : cases) {
+    ui.failColour = false;
+    DoExecuteArgs a;
+    a.forcebrowser = c.alt;
+    EXPECT_FALSE(Run(c.line, a)) << qx::ToUtf8(c.line);
+    EXPECT_TRUE(ui.failColour) << qx::ToUtf8(c.line);
+  }
+  ASSERT_EQ(browser.opened.size(), 4u);
+  EXPECT_EQ(browser.opened[2].url, u"notepad");  // asked of the browser, as the line said
+  EXPECT_TRUE(History().empty());
   EXPECT_FALSE(ui.Logged("write-settings"));
 }
 

@@ -279,6 +279,16 @@ TEST_F(LaunchFixture, BrowserTokens) {
   EXPECT_EQ(browser.opened[0].keyword, &kw);
   EXPECT_TRUE(ui.Logged("focus-input"));
 
+  // No page can be shown: the launch fails, forced or not, and so does a window.
+  browser.shows = false;
+  EXPECT_EQ(withBrowser.LaunchCommand(r), kLaunchBrowserFailed);
+  r.forceBrowser = false;
+  r.command = u"https://x.example$B$";
+  EXPECT_EQ(withBrowser.LaunchCommand(r), kLaunchBrowserFailed);
+  r.command = u"https://x.example$BNEWWIN$";
+  EXPECT_EQ(withBrowser.LaunchCommand(r), kLaunchBrowserFailed);
+  browser.shows = true;
+
   // A browser token without a command window is ignored but handled.
   r = {};
   r.command = u"https://x.example$B$";

@@ -132,8 +132,7 @@ bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
     }
     host.ProcessInput(4);
   }
-  // The internal browser is not part of the program: a preload cannot happen.
-  if (Settings.browserpreload && !Settings.startautoshow) host.RunListAction(CmdKeyAction::ToggleBrowser);
+  if (Settings.browserpreload && !Settings.startautoshow) host.PreloadBrowser();
   return true;
 }
 

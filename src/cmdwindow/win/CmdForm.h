@@ -69,6 +69,8 @@ struct CmdFormHost {
   // window is not part of the program yet (settings dialog, keyword list,
   // "Add Keyword...", the internal browser, the help page) tell the user so.
   virtual void RunListAction(CmdKeyAction action) = 0;
+  // The internal browser made ready, hidden on a blank page ("browserpreload").
+  virtual void PreloadBrowser() = 0;
   // The text shown for a dash command row's title ("-s" and the like).
   virtual String MinusCommandHint(const String& text) = 0;
   // A calculation for a "calcchar" row's title; false when it does not compute.
@@ -123,8 +125,13 @@ class TCmdForm : public TForm {
   HWND EditorHandle() const;
   // What a click on the editor's "Execute" button does.
   void EditSubmitButtonClick();
-  // Text output or editor shows (the internal browser is not part of the program).
+  // Text output, editor or the internal browser shows.
   bool AnyCustomElementVisible() const;
+  // The internal browser's page is (or is no longer) the element on the panel.
+  void SetBrowserElement(bool shown);
+  bool BrowserElementShown() const;
+  // The panel the browser's page control lives on; null before the window exists.
+  HWND BrowserParent() const;
 
   // The pin picture from "pin" and "pinfile"; with boundsCheck a picture
   // taller than the list is refused and previousFileName comes back.

@@ -155,7 +155,17 @@ void TCmdForm::HideTextMemo() {
 
 bool TCmdForm::TextMemoVisible() const { return d_ && IsShown(d_->memo); }
 
-bool TCmdForm::AnyCustomElementVisible() const { return TextMemoVisible() || EditorPanelVisible(); }
+bool TCmdForm::AnyCustomElementVisible() const {
+  return TextMemoVisible() || EditorPanelVisible() || BrowserElementShown();
+}
+
+void TCmdForm::SetBrowserElement(bool shown) {
+  if (d_) d_->browserShown = shown;
+}
+
+bool TCmdForm::BrowserElementShown() const { return d_ && d_->browserShown; }
+
+HWND TCmdForm::BrowserParent() const { return d_ ? d_->bg.Handle() : nullptr; }
 
 // --- Editor --------------------------------------------------------------------------------------
 

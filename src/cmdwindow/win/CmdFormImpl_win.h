@@ -113,6 +113,7 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   TDragZone drag = TDragZone::None;
   HCURSOR zoneCursor = nullptr;
   bool settingEditor = false;  // SetMultiText is changing the editor
+  bool browserShown = false;   // the internal browser's page is on the panel
   int zoom = 100;
 
   // CreateChildren makes every element; the rest act on them.

@@ -395,5 +395,6 @@ TDashCommands& TCommandFamilies::Dash() { return impl_->dash; }
 TTimingCommands& TCommandFamilies::Timing() { return impl_->timing; }
 TWindowControl& TCommandFamilies::WindowControl() { return impl_->control; }
 TInfoVariables& TCommandFamilies::Info() { return impl_->info; }
+TextMacroPort& TCommandFamilies::Macros() { return impl_->macros; }
 
 }  // namespace qx

@@ -207,6 +207,8 @@ class TCommandFamilies {
   TTimingCommands& Timing();
   TWindowControl& WindowControl();
   TInfoVariables& Info();
+  // Typing and pasting into the window in front (the page's typed parameter).
+  TextMacroPort& Macros();
 
  private:
   struct Impl;

@@ -53,9 +53,7 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 // What a row action is called where the user reads that it cannot run yet.
 String UnavailableName(CmdKeyAction action) {
   switch (action) {
-    case CmdKeyAction::StartPage:
     case CmdKeyAction::Help:
-    case CmdKeyAction::RemoveBrowser:
     case CmdKeyAction::ToggleBrowser:
       return u"The internal browser";
     case CmdKeyAction::Settings:
@@ -126,7 +124,13 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   return consumed;
 }
 
+void TLauncherInput::SyncStartPageShown() {
+  if (TBrowserHost* b = form_.BrowserHost()) line_.State().StartPageShown = b->State().StartPageShown;
+}
+
 bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
+  // The line reads whether the browser shows the start page from the browser itself.
+  SyncStartPageShown();
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -189,7 +193,9 @@ void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
 
 void TLauncherInput::ListTimerFired() {
   form_.StopTimer(kListTimer);
-  if (!Closing()) line_.ProcessInput(4);
+  if (Closing()) return;
+  SyncStartPageShown();
+  line_.ProcessInput(4);
 }
 
 // --- The edit control -------------------------------------------------------------
@@ -382,12 +388,25 @@ void TLauncherInput::TakeNumberedRow(int digit) {
 }
 
 // The internal browser is not part of the program: nothing shows it.
-bool TLauncherInput::BrowserVisibleWithFocus() { return false; }
-void TLauncherInput::FocusBrowser() {}
-void TLauncherInput::DismissBrowser(bool) {}
-void TLauncherInput::RemoveBrowser() {}
-void TLauncherInput::BrowserUpdateInput(const String&) {}
-void TLauncherInput::ToggleStartPage() { NotAvailable(u"The start page"); }
+bool TLauncherInput::BrowserVisibleWithFocus() {
+  TBrowserHost* b = form_.BrowserHost();
+  return b && b->BrowserVisible(true, true);
+}
+void TLauncherInput::FocusBrowser() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserSetFocus();
+}
+void TLauncherInput::DismissBrowser(bool safeRemove) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->DismissBrowser(safeRemove);
+}
+void TLauncherInput::RemoveBrowser() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->RemoveBrowser();
+}
+void TLauncherInput::BrowserUpdateInput(const String& text) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserUpdateInput(text);
+}
+void TLauncherInput::ToggleStartPage() {
+  if (TBrowserHost* b = form_.BrowserHost()) b->ToggleBrowserStartPage(true, true, true);
+}
 
 bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
 
@@ -516,6 +535,11 @@ void TLauncherInput::KillWindowRow(HWND window) {
 
 void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
 
+void TLauncherInput::PreloadBrowser() {
+  if (TBrowserHost* b = form_.BrowserHost())
+    b->OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
+}
+
 void TLauncherInput::RunListAction(CmdKeyAction action) {
   switch (action) {
     case CmdKeyAction::PinToggle:
@@ -538,6 +562,8 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       ShowListRowMenu(form_, row, p);
       return;
     }
+    case CmdKeyAction::StartPage: ToggleStartPage(); return;
+    case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor

@@ -123,7 +123,11 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void SetIconForCurrentWord() override;
   bool CheckListAuto() override;
   void ResetCurrentSearch() override { line_.ResetCurrentSearch(true); }
-  void ProcessInput(int typ) override { line_.ProcessInput(typ); }
+  void ProcessInput(int typ) override {
+    SyncStartPageShown();
+    line_.ProcessInput(typ);
+  }
+  void SyncStartPageShown();
   RECT LauncherBounds() override;
   int ElementsPanelWidth() override;
   int InputLineLeft() override;
@@ -136,6 +140,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void KillWindowRow(HWND window) override;
   void ShowRowContextMenu(int row, POINT screen) override;
   void RunListAction(CmdKeyAction action) override;
+  void PreloadBrowser() override;
   String MinusCommandHint(const String& text) override;
   bool Calculate(const String& text, String& result) override;
 

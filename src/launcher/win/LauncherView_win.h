@@ -71,6 +71,8 @@ class TLauncherView final : private ISkinHost {
   bool SetSkinIcon();
   void DisplayTitle(bool show);
   const String& TitleText() const { return title_; }
+  // A page's hint takes the title line until the next display of the title.
+  void SetTitleText(const String& text) { title_ = text; }
   bool TitleVisible() const { return titleVisible_; }
   bool IconVisible() const { return iconVisible_; }
   void UpdateBadges();

@@ -140,15 +140,53 @@ void TMainForm::CreateCore() {
   options.menuDelay = &delays_;
   options.highDpiBuild = HighDpiBuild;
   options.bits32 = QX_BITS == 32;
+  CreateBrowser();
   ExecutePorts ports;
   ports.ui = this;
   ports.shell = &shell_;
-  ports.browser = &browser_;
+  ports.browser = &browserHost_->LaunchPort();
   ports.calculator = &calculator_;
   ports.multiScheduler = &multiScheduler_;
   ports.delays = &delays_;
   core_ = TCommandFamilies::Assemble(*host_, options, ExecuteData{}, ports);
   core_.families->InstallProgramWide();
+}
+
+void TMainForm::CreateBrowser() {
+  TCmdBrowserSite::Links links;
+  links.updateBadges = [this] {
+    if (view_) view_->UpdateBadges();
+  };
+  links.sendText = [this](const String& text, int type) {
+    if (!core_.families) return;
+    TextMacroPort& macros = core_.families->Macros();
+    switch (type) {
+      case 3: macros.SendTextMacro(text, true, true); break;
+      case 2: macros.SendTextMacro(text, true, false); break;
+      case 1: macros.SendTextMacro(text + u"{BR}", false, false); break;
+      default: macros.SendTextMacro(text, false, false); break;
+    }
+  };
+  links.launch = [this](const LaunchRequest& request) {
+    return core_.engine ? core_.engine->Launcher().LaunchCommand(request) : kLaunchBrowserFailed;
+  };
+  links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
+  links.inputEdit = [this] { return wordEdit_; };
+  links.openHelp = [this] { OpenHelpPage(*this); };
+  links.openExpandedEditor = [this] {
+    if (CommandWindowExists()) CmdForm->OpenEditor(u"");
+  };
+  links.setNewWord = [this](const String& text) { SetNewWord(text, true); };
+  links.centerLauncher = [this] { input_->CenterLauncher(-1); };
+  links.openUrlInBrowser = [this](const String& url) {
+    return core_.engine && core_.engine->Launcher().OpenUrlInBrowser(url) > 32;
+  };
+  browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
+  pageLauncher_ = std::make_unique<TPageLauncher>(*this);
+  permissionDialog_ = std::make_unique<TPermissionDialog>([this] { return Handle(); });
+  // Page requests are answered outside the engine's own event: their prompts are modal.
+  browserHost_ = std::make_unique<TBrowserHost>(Settings, KeywordList, *browserSite_, *browserSite_, delays_,
+                                                *pageLauncher_, *permissionDialog_, &delays_);
 }
 
 void TMainForm::CreateWorkers() {
@@ -423,6 +461,9 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
       ListContent.Count() > 0)
     CmdForm->DisplayList(false, true);
+  // The start page, when it applies to this show ("startautoshow").
+  if (!forceKeepInput && browserHost_ && browserHost_->ToggleBrowserStartPage(false, false, false))
+    browserHost_->ToggleBrowserStartPage(false, true, false);
   if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
       !StartsWith(InputText(), Settings.calcchar))
     ResetCurrentSearch();

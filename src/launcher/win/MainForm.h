@@ -16,6 +16,9 @@
 #include "engine/win/Hotkeys_win.h"
 #include "engine/win/ShellLaunch.h"
 #include "engine/win/TimerScheduler.h"
+#include "cmdwindow/BrowserHost.h"
+#include "cmdwindow/win/BrowserSite_win.h"
+#include "launcher/win/PageLauncher_win.h"
 #include "launcher/MainFormLifecycle.h"
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
@@ -94,6 +97,8 @@ class TMainForm : public TForm,
   // The notes and their window, made on first use.
   TNotesHost& Notes() { return notesHost_; }
   CmdFormHost& CmdHost() { return *input_; }
+  // The internal browser of the command window; null until the core is made.
+  TBrowserHost* BrowserHost() { return browserHost_.get(); }
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();
@@ -240,6 +245,8 @@ class TMainForm : public TForm,
   void OnTrayIcon(LPARAM notification);
   // Builds the command families and the workers once the window exists.
   void CreateCore();
+  // The internal browser, before the engine that opens pages in it.
+  void CreateBrowser();
   void CreateWorkers();
   // The clipboard changed: records the text and starts the saver.
   void ClipboardChanged();
@@ -280,7 +287,10 @@ class TMainForm : public TForm,
 
   TWinShell shell_;
   TCalculatorFront calculator_;
-  BrowserPort browser_;
+  std::unique_ptr<TCmdBrowserSite> browserSite_;
+  std::unique_ptr<TPageLauncher> pageLauncher_;
+  std::unique_ptr<TPermissionDialog> permissionDialog_;
+  std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
   TDelaySteps delays_;
   std::unique_ptr<TMainFormHost> host_;

@@ -628,4 +628,6 @@ int MessageDlgWithCaptions(HWND owner, const String& message, UINT type, const S
   return result;
 }
 
+void OpenHelpPage(TMainForm& form) { OpenHelp(form); }
+
 }  // namespace qx

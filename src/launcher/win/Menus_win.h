@@ -41,6 +41,8 @@ TMainMenuState MainMenuStateNow();
 // "Add Keyword..." (Ctrl+Alt+K): the keyword editor on a new keyword made
 // from the input line.
 void AddKeywordFromLine(TMainForm& form);
+// The documentation page (F1 without "startf1").
+void OpenHelpPage(TMainForm& form);
 
 // The menus as the program builds them.
 std::vector<TMenuItem> MainMenuItems(const TMainMenuState& state);

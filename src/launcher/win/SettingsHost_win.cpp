@@ -87,8 +87,10 @@ std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
 
 TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
 
-// No start page is shown or loaded without the internal browser.
-void TSettingsHost::ResetStartPage(bool) {}
+// A changed start page is loaded anew at its next showing.
+void TSettingsHost::ResetStartPage(bool) {
+  if (TBrowserHost* b = form_.BrowserHost()) b->ResetStartPage();
+}
 
 // The menus take their shortcut texts and check marks from the settings as they open.
 void TSettingsHost::SetHelpShortcut(bool) {}

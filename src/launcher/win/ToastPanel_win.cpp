@@ -14,6 +14,8 @@ void TInfoPanel::ShowText(const TPanelRect& rect, const String& text, bool align
                           COLORREF backColour, HFONT font) {
   if (!HandleAllocated()) return;
   text_ = text;
+  // Also the window's text, so that screen readers and tests can read it.
+  ::SetWindowTextW(Handle(), W(text_));
   alignLeft_ = alignLeft;
   textColour_ = textColour;
   backColour_ = backColour;

@@ -94,6 +94,8 @@ struct FakeHost : CmdFormHost {
   void CopyFullPathOfInput(bool) override {}
   void ShowRowContextMenu(int row, POINT) override { menus.push_back(row); }
   void RunListAction(CmdKeyAction a) override { unavailable.push_back(a); }
+  int preloads = 0;
+  void PreloadBrowser() override { ++preloads; }
   String MinusCommandHint(const String&) override { return {}; }
   bool Calculate(const String&, String&) override { return false; }
 };

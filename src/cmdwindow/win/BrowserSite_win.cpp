@@ -1,0 +1,152 @@
+#include "cmdwindow/win/BrowserSite_win.h"
+
+#include "cmdwindow/win/CmdForm.h"
+#include "cmdwindow/win/WebBrowserEngine_win.h"
+#include "store/GlobalLists.h"
+#include "store/Incognito.h"
+#include "store/KeywordList.h"
+#include "store/SettingsFile.h"
+#include "store/Setup.h"
+#include "support/tools.h"
+#include "ui/MessageDlgCaptions.h"
+
+namespace qx {
+
+std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateControl(int engine, const String&,
+                                                               BrowserEngineEvents& events) {
+  if (engine == kEngineEmbedded) {
+    // The embedded engine's SDK header and runtime loader are not part of this
+    // build: its control belongs here, created asynchronously and reporting
+    // OnCreateCompleted. Until then the host falls back at once.
+    return nullptr;
+  }
+  // The system's web-browser control; none without the system's HTML engine.
+  if (!CommandWindowExists()) return nullptr;
+  return CreateWebBrowserControl(CmdForm->BrowserParent(), events);
+}
+
+bool TCmdBrowserSite::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
+
+bool TCmdBrowserSite::CommandWindowVisible() { return CommandWindowExists() && CmdForm->Visible(); }
+
+void TCmdBrowserSite::HideTextView() {
+  if (CommandWindowExists() && CmdForm->TextMemoVisible()) CmdForm->HideTextMemo();
+}
+
+void TCmdBrowserSite::HideOtherElements() {
+  if (!CommandWindowExists()) return;
+  if (CmdForm->TextMemoVisible()) CmdForm->HideTextMemo();
+  if (CmdForm->EditorPanelVisible()) CmdForm->CloseEditor();
+}
+
+void TCmdBrowserSite::DisplayListForCustomDisplay() {
+  if (CommandWindowExists()) CmdForm->DisplayList(false, false);
+}
+
+void TCmdBrowserSite::ShowCustomElement() {
+  if (CommandWindowExists()) CmdForm->SetBrowserElement(true);
+}
+
+void TCmdBrowserSite::DismissCustomElement() {
+  if (!CommandWindowExists()) return;
+  CmdForm->SetBrowserElement(false);
+  // The window stays only for another element.
+  if (!CmdForm->AnyCustomElementVisible()) CmdForm->DisplayList(false, false);
+}
+
+bool TCmdBrowserSite::BrowserIsFocusedElement() {
+  if (!CommandWindowExists() || !CmdForm->BrowserElementShown()) return false;
+  // The page's control is the only element besides the list, text output and
+  // editor that can hold the focus inside the command window.
+  HWND focus = ::GetFocus();
+  return focus && ::IsChild(CmdForm->Handle(), focus) && !CmdForm->ListHasFocus() &&
+         !CmdForm->EditorHasFocus();
+}
+
+void TCmdBrowserSite::UpdateBadges() {
+  if (links_.updateBadges) links_.updateBadges();
+}
+
+void TCmdBrowserSite::FocusInput() { host_.FocusInput(); }
+
+void TCmdBrowserSite::Notify(const String& text) { host_.Toast(text); }
+
+String TCmdBrowserSite::BrowserDataFolder() {
+  const String data = GetAppDataFolder();
+  return IsIncognitoFor(incognito::kPrivateBrowserData) ? data + u"incognito" : data;
+}
+
+void TCmdBrowserSite::DeleteBrowserData() {
+  const String data = GetAppDataFolder();
+  if (!data.empty()) DeleteFolderSilent(data + u"EBWebView");
+}
+
+bool TCmdBrowserSite::KeywordAlive(const TExeWord* keyword) {
+  return keyword && KeywordList.IndexOf(keyword) >= 0;
+}
+
+void TCmdBrowserSite::SendText(const String& text, int type) {
+  if (links_.sendText) links_.sendText(text, type);
+}
+
+bool TCmdBrowserSite::OpenBrowserForm(const String&, bool) {
+  // A stand-alone window shows its page with the same engines: none can be
+  // made on this system, so no window opens and the host tells the user.
+  return false;
+}
+
+bool TCmdBrowserSite::CommandWindowShowsElement() {
+  return CommandWindowExists() && CmdForm->Visible() &&
+         (CmdForm->TextMemoVisible() || CmdForm->EditorPanelVisible());
+}
+
+bool TCmdBrowserSite::InputEmpty() { return host_.InputText().empty(); }
+
+bool TCmdBrowserSite::InputWhollySelected() {
+  HWND edit = links_.inputEdit ? links_.inputEdit() : nullptr;
+  if (!edit) return false;
+  DWORD from = 0, to = 0;
+  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const int n = ::GetWindowTextLengthW(edit);
+  return n > 0 && from == 0 && static_cast<int>(to) == n;
+}
+
+bool TCmdBrowserSite::InputShowsIdleInfo() {
+  return links_.inputShowsIdleInfo && links_.inputShowsIdleInfo();
+}
+
+int TCmdBrowserSite::Launch(const LaunchRequest& request) {
+  return links_.launch ? links_.launch(request) : kLaunchBrowserFailed;
+}
+
+void TCmdBrowserSite::OpenHelp() {
+  if (links_.openHelp) links_.openHelp();
+}
+
+void TCmdBrowserSite::OpenExpandedEditor() {
+  if (links_.openExpandedEditor) links_.openExpandedEditor();
+}
+
+void TCmdBrowserSite::SetNewWord(const String& text) {
+  if (links_.setNewWord) links_.setNewWord(text);
+}
+
+void TCmdBrowserSite::CenterLauncher() {
+  if (links_.centerLauncher) links_.centerLauncher();
+}
+
+bool TCmdBrowserSite::OpenUrlInBrowser(const String& url) {
+  return links_.openUrlInBrowser && links_.openUrlInBrowser(url);
+}
+
+int TPermissionDialog::Ask(const PermissionPrompt& p) {
+  HWND owner = owner_ ? owner_() : nullptr;
+  StringList buttons(p.buttons.begin(), p.buttons.end());
+  const int cancel = static_cast<int>(buttons.size()) - 1;
+  const int answer =
+      MessageDlgCaptions(owner, p.caption, p.text, TMsgDlgType::Warning, buttons, p.defaultButton, cancel);
+  // Closing the dialog refuses, as the last button does.
+  return answer < 0 || answer == cancel ? -1 : answer;
+}
+
+}  // namespace qx

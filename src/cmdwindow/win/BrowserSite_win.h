@@ -1,0 +1,82 @@
+// Where the internal browser lives in the running program: its page controls
+// on the command window's panel, the engines this system can make, and the
+// permission prompt as a warning dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "cmdwindow/BrowserHost.h"
+#include "cmdwindow/PageProtocol.h"
+
+namespace qx {
+
+struct CmdFormHost;
+
+class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactory {
+ public:
+  struct Links {
+    std::function<void()> updateBadges;
+    std::function<void(const String& text, int type)> sendText;
+    std::function<int(const LaunchRequest& request)> launch;
+    std::function<bool()> inputShowsIdleInfo;
+    std::function<HWND()> inputEdit;
+    std::function<void()> openHelp;
+    std::function<void()> openExpandedEditor;
+    std::function<void(const String& text)> setNewWord;
+    std::function<void()> centerLauncher;
+    std::function<bool(const String& url)> openUrlInBrowser;
+  };
+  TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
+
+  // --- BrowserEngineFactory
+  std::unique_ptr<BrowserControl> CreateControl(int engine, const String& userDataFolder,
+                                                BrowserEngineEvents& events) override;
+
+  // --- BrowserHostPort
+  bool CommandWindowExists() override;
+  bool CommandWindowVisible() override;
+  void HideTextView() override;
+  void HideOtherElements() override;
+  void DisplayListForCustomDisplay() override;
+  void ShowCustomElement() override;
+  void DismissCustomElement() override;
+  bool BrowserIsFocusedElement() override;
+  void UpdateBadges() override;
+  void FocusInput() override;
+  void Notify(const String& text) override;
+  String BrowserDataFolder() override;
+  void DeleteBrowserData() override;
+  bool KeywordAlive(const TExeWord* keyword) override;
+  void SendText(const String& text, int type) override;
+  bool OpenBrowserForm(const String& url, bool fullScreen) override;
+  bool CommandWindowShowsElement() override;
+  bool InputEmpty() override;
+  bool InputWhollySelected() override;
+  bool InputShowsIdleInfo() override;
+  int Launch(const LaunchRequest& request) override;
+  bool ShiftDown() override { return ::GetKeyState(VK_SHIFT) < 0; }
+  void OpenHelp() override;
+  void OpenExpandedEditor() override;
+  void SetNewWord(const String& text) override;
+  void CenterLauncher() override;
+  bool OpenUrlInBrowser(const String& url) override;
+
+ private:
+  CmdFormHost& host_;
+  Links links_;
+};
+
+// The permission prompt as the program's warning dialog, on top with "stayontop".
+class TPermissionDialog final : public PermissionPromptPort {
+ public:
+  explicit TPermissionDialog(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+  int Ask(const PermissionPrompt& prompt) override;
+
+ private:
+  std::function<HWND()> owner_;
+};
+
+}  // namespace qx
