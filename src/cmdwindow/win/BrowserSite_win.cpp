@@ -139,14 +139,4 @@ bool TCmdBrowserSite::OpenUrlInBrowser(const String& url) {
   return links_.openUrlInBrowser && links_.openUrlInBrowser(url);
 }
 
-int TPermissionDialog::Ask(const PermissionPrompt& p) {
-  HWND owner = owner_ ? owner_() : nullptr;
-  StringList buttons(p.buttons.begin(), p.buttons.end());
-  const int cancel = static_cast<int>(buttons.size()) - 1;
-  const int answer =
-      MessageDlgCaptions(owner, p.caption, p.text, TMsgDlgType::Warning, buttons, p.defaultButton, cancel);
-  // Closing the dialog refuses, as the last button does.
-  return answer < 0 || answer == cancel ? -1 : answer;
-}
-
 }  // namespace qx

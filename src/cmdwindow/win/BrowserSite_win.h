@@ -69,14 +69,4 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   Links links_;
 };
 
-// The permission prompt as the program's warning dialog, on top with "stayontop".
-class TPermissionDialog final : public PermissionPromptPort {
- public:
-  explicit TPermissionDialog(std::function<HWND()> owner) : owner_(std::move(owner)) {}
-  int Ask(const PermissionPrompt& prompt) override;
-
- private:
-  std::function<HWND()> owner_;
-};
-
 }  // namespace qx

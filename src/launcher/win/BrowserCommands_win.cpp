@@ -1,5 +1,7 @@
 #include "launcher/win/BrowserCommands_win.h"
 
+#include "cmdwindow/BrowserHost.h"
+
 namespace qx {
 
 namespace {
@@ -14,7 +16,25 @@ bool TBrowserCommands::LaunchPage(const String& url) {
   return launcher_ && LaunchSucceeded(launcher_->OpenUrlInBrowser(url));
 }
 
-bool TBrowserCommands::ToggleBrowserStartPage(bool /*force*/, bool perform, bool /*allowToggle*/) {
+String TBrowserCommands::GetBrowserURL() {
+  // The host answers its own "no session" text without a page; here no page is empty.
+  return browser_ && browser_->BrowserExist() ? browser_->GetBrowserURL() : String();
+}
+
+void TBrowserCommands::BrowserWin(int mode, int param) {
+  if (browser_) browser_->BrowserWin(mode, param, String());
+}
+
+void TBrowserCommands::BrowserNavigate(int direction) {
+  if (browser_) browser_->BrowserNavigate(direction);
+}
+
+void TBrowserCommands::BrowserSetFocus() {
+  if (browser_) browser_->BrowserSetFocus();
+}
+
+bool TBrowserCommands::ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) {
+  if (browser_) return browser_->ToggleBrowserStartPage(force, perform, allowToggle);
   if (perform) host_.ShowToast(kNoInternalBrowser);
   return false;
 }

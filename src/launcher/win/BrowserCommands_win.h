@@ -1,9 +1,9 @@
 // The browser commands' view of the program: the launcher's side through the
-// main window's host, the page's side through the internal browser. The
-// program has no browser host yet, so there is never a page: the address is
-// empty, the page moves and navigation find nothing to act on, and the start
-// page tells the user that the internal browser is not available. The host
-// plugs in at the five page methods below.
+// main window's host, the page's side through the internal browser host. Without
+// a browser host (tests that assemble the families alone) there is never a
+// page: the address is empty, the page moves and navigation find nothing to act
+// on, and the start page tells the user that the internal browser is not
+// available.
 #pragma once
 
 #include "engine/BrowserTokens.h"
@@ -12,9 +12,11 @@
 
 namespace qx {
 
+class TBrowserHost;
+
 class TBrowserCommands final : public BrowserCommandPort {
  public:
-  explicit TBrowserCommands(TLauncherWindowHost& host) : host_(host) {}
+  TBrowserCommands(TLauncherWindowHost& host, TBrowserHost* browser) : host_(host), browser_(browser) {}
   // The launch routine, once the engine that owns it exists.
   void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
 
@@ -26,14 +28,15 @@ class TBrowserCommands final : public BrowserCommandPort {
   bool LaunchPage(const String& url) override;
 
   // The page's side.
-  String GetBrowserURL() override { return {}; }
-  void BrowserWin(int /*mode*/, int /*param*/) override {}
-  void BrowserNavigate(int /*direction*/) override {}
-  void BrowserSetFocus() override {}
+  String GetBrowserURL() override;
+  void BrowserWin(int mode, int param) override;
+  void BrowserNavigate(int direction) override;
+  void BrowserSetFocus() override;
   bool ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) override;
 
  private:
   TLauncherWindowHost& host_;
+  TBrowserHost* browser_;
   TLauncher* launcher_ = nullptr;
 };
 

@@ -26,6 +26,8 @@
 
 namespace qx {
 
+class TBrowserHost;
+
 // What the command families need from the launcher's main window, and
 // nothing more. Where the window lacks the part a method names (no command
 // window, or a part not built yet), the method tells the
@@ -153,6 +155,8 @@ struct TCommandFamilyOptions {
   // Tests always give both, since none of these may run for real there.
   PowerPort* power = nullptr;
   SystemActionsPort* systemActions = nullptr;
+  // The internal browser the browser commands steer; null: there is no page.
+  TBrowserHost* browser = nullptr;
 };
 
 class TCommandFamilies;

@@ -141,6 +141,7 @@ void TMainForm::CreateCore() {
   options.highDpiBuild = HighDpiBuild;
   options.bits32 = QX_BITS == 32;
   CreateBrowser();
+  options.browser = browserHost_.get();
   ExecutePorts ports;
   ports.ui = this;
   ports.shell = &shell_;
@@ -183,7 +184,7 @@ void TMainForm::CreateBrowser() {
   };
   browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
   pageLauncher_ = std::make_unique<TPageLauncher>(*this);
-  permissionDialog_ = std::make_unique<TPermissionDialog>([this] { return Handle(); });
+  permissionDialog_ = std::make_unique<TWinPermissionPrompt>(Handle());
   // Page requests are answered outside the engine's own event: their prompts are modal.
   browserHost_ = std::make_unique<TBrowserHost>(Settings, KeywordList, *browserSite_, *browserSite_, delays_,
                                                 *pageLauncher_, *permissionDialog_, &delays_);

@@ -18,6 +18,7 @@
 #include "engine/win/TimerScheduler.h"
 #include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/win/BrowserSite_win.h"
+#include "cmdwindow/win/PermissionPrompt_win.h"
 #include "launcher/win/PageLauncher_win.h"
 #include "launcher/MainFormLifecycle.h"
 #include "launcher/ProgramEntry.h"
@@ -289,7 +290,7 @@ class TMainForm : public TForm,
   TCalculatorFront calculator_;
   std::unique_ptr<TCmdBrowserSite> browserSite_;
   std::unique_ptr<TPageLauncher> pageLauncher_;
-  std::unique_ptr<TPermissionDialog> permissionDialog_;
+  std::unique_ptr<TWinPermissionPrompt> permissionDialog_;
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
   TDelaySteps delays_;

@@ -143,9 +143,8 @@ void TMainFormHost::StartConfiguredHooks() {
 
 namespace {
 
-// Switching incognito mode as the main window carries it out. The program
-// has no internal browser yet, so there is no browser to remove before the
-// private folder goes.
+// Switching incognito mode as the main window carries it out; the internal
+// browser's page goes before the private folder does.
 class TIncognitoSwitch final : public IIncognitoSwitchHost {
  public:
   TIncognitoSwitch(TMainForm& form, const TIncognitoSettings& mode) : form_(form), mode_(mode) {}
@@ -159,8 +158,10 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
     form_.SetNewWord(form_.InputText(), false);
   }
   void ShowToast(const String& text) override { form_.ShowToast(text); }
-  bool HasBrowser() override { return false; }
-  void RemoveBrowser() override {}
+  bool HasBrowser() override { return form_.BrowserHost() && form_.BrowserHost()->BrowserExist(); }
+  void RemoveBrowser() override {
+    if (TBrowserHost* b = form_.BrowserHost()) b->RemoveBrowser();
+  }
 
  private:
   TMainForm& form_;
