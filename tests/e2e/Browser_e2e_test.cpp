@@ -90,6 +90,13 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
   }
   SaveScreenshot("browser_altenter_unavailable");
 
+  // F2 shows the browser, which has no page to show.
+  ASSERT_TRUE(TypeLine(edit, L""));
+  ASSERT_TRUE(PressKey(VK_F2));
+  EXPECT_EQ(Utf8(WaitForToast(main)), "Toggle browser: No page loaded");
+  SaveScreenshot("browser_toggle_no_page");
+  WaitToastGone(main);
+
   // The program keeps answering: the next keyword runs and is recorded.
   ASSERT_TRUE(TypeLine(edit, L"kw one"));
   ASSERT_TRUE(PressKey(VK_RETURN));

@@ -53,9 +53,6 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 // What a row action is called where the user reads that it cannot run yet.
 String UnavailableName(CmdKeyAction action) {
   switch (action) {
-    case CmdKeyAction::Help:
-    case CmdKeyAction::ToggleBrowser:
-      return u"The internal browser";
     case CmdKeyAction::Settings:
       return u"The settings dialog";
     default:
@@ -387,7 +384,6 @@ void TLauncherInput::TakeNumberedRow(int digit) {
   if (CommandWindowExists()) CmdForm->TakeNumberedRow(digit);
 }
 
-// The internal browser is not part of the program: nothing shows it.
 bool TLauncherInput::BrowserVisibleWithFocus() {
   TBrowserHost* b = form_.BrowserHost();
   return b && b->BrowserVisible(true, true);
@@ -406,6 +402,39 @@ void TLauncherInput::BrowserUpdateInput(const String& text) {
 }
 void TLauncherInput::ToggleStartPage() {
   if (TBrowserHost* b = form_.BrowserHost()) b->ToggleBrowserStartPage(true, true, true);
+}
+
+namespace {
+
+// The browser toggle's view of the command window and the browser host.
+class TBrowserToggle final : public BrowserTogglePort {
+ public:
+  TBrowserToggle(TLauncherInput& input, TMainForm& form, TBrowserHost& browser)
+      : input_(input), form_(form), browser_(browser) {}
+  bool CommandWindowExists() override { return input_.CommandWindowExists(); }
+  bool TextMemoVisible() override { return CmdForm->TextMemoVisible(); }
+  void HideTextMemo() override { CmdForm->HideTextMemo(); }
+  bool BrowserVisible() override { return browser_.BrowserVisible(true, false); }
+  bool PageLoaded() override { return browser_.BrowserExist(); }
+  void DismissBrowser(bool safeRemove) override { browser_.DismissBrowser(safeRemove); }
+  void DisplayBrowser() override { browser_.DisplayBrowser(); }
+  void FocusBrowser() override { browser_.BrowserSetFocus(); }
+  void FocusLine() override { input_.FocusLine(); }
+  void Toast(const String& text) override { form_.ShowToast(text); }
+
+ private:
+  TLauncherInput& input_;
+  TMainForm& form_;
+  TBrowserHost& browser_;
+};
+
+}  // namespace
+
+void TLauncherInput::ToggleInternalBrowser(bool focusOnly, bool safeRemove) {
+  TBrowserHost* b = form_.BrowserHost();
+  if (!b) return;
+  TBrowserToggle port(*this, form_, *b);
+  qx::ToggleInternalBrowser(focusOnly, safeRemove, Settings.browserautoend, port);
 }
 
 bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
@@ -563,6 +592,8 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       return;
     }
     case CmdKeyAction::StartPage: ToggleStartPage(); return;
+    case CmdKeyAction::ToggleBrowser: ToggleInternalBrowser(false, false); return;
+    case CmdKeyAction::Help: OpenHelpPage(form_); return;
     case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;

@@ -86,6 +86,8 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void DismissBrowser(bool safeRemove) override;
   void RemoveBrowser() override;
   void ToggleStartPage() override;
+  // Shows, hides or focuses the internal browser in the command window.
+  void ToggleInternalBrowser(bool focusOnly, bool safeRemove);
   bool EditorPanelVisible() override;
   bool EditorPanelHasFocusFree() override;
   void BrowserUpdateInput(const String& text) override;

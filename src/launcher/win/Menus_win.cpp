@@ -49,12 +49,6 @@ const TMyWindowItem* MenuWindow() { return dynamic_cast<const TMyWindowItem*>(Me
 
 bool ShiftHeld() { return ::GetKeyState(VK_SHIFT) < 0; }
 
-void NotAvailable(TMainForm& form, const String& what) {
-  // A toast on a hidden launcher would be read by no one.
-  if (!form.Visible()) form.ShowLauncher(kShowHideLockMs);
-  form.ShowToast(what + u" is not available.");
-}
-
 TMenuItem Item(UINT id, const String& caption, const String& shortcut = {}) {
   TMenuItem m;
   m.id = id;
@@ -205,7 +199,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
   if (n == "Browse1") return BrowseFiles(form);
   if (n == "Windowscontextmenu1") return ShowInputItemMenu(form);
   if (n == "ExpandEdit") return input.OpenEditWindowWithInput();
-  if (n == "toggleinternalbrowser") return NotAvailable(form, u"The internal browser");
+  if (n == "toggleinternalbrowser") return input.ToggleInternalBrowser(false, false);
   if (n == "Copy1") { ::SendMessageW(form.WordEdit(), WM_COPY, 0, 0); return; }
   if (n == "Cut1") { ::SendMessageW(form.WordEdit(), WM_CUT, 0, 0); return; }
   if (n == "Paste1") { ::SendMessageW(form.WordEdit(), WM_PASTE, 0, 0); return; }
