@@ -43,14 +43,15 @@ World::World(const WorldSize& worldSize) : size(worldSize) {
     w->keywords = MakeName(rng, 3, 14, false);
     keywords.Add(std::move(w));
   }
+  TIndexStoreBuilder indexed;
   for (size_t i = 0; i < size.indexed; ++i) {
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = MakeName(rng, 6, 30, true);
-    item->root = u"c:\\programs\\";
-    item->path = item->root + item->name;
-    String text = item->name;
-    index->Add(std::move(text), std::move(item));
+    TMyShellItem item;
+    item.name = MakeName(rng, 6, 30, true);
+    item.root = u"c:\\programs\\";
+    item.path = item.root + item.name;
+    indexed.AddLoaded(&item);
   }
+  index = indexed.Finish();
   // History: keyword launches with an argument, and opened files that keep
   // their shell item; newest first.
   std::mt19937 hrng(13);

@@ -74,7 +74,7 @@ struct World {
   WorldSize size;
   TSettings settings;
   TKeywordList keywords;
-  std::unique_ptr<TShellItemList> index = std::make_unique<TShellItemList>();
+  std::unique_ptr<TIndexStore> index;
   StringList tags;
   TItemList listContent;
   std::unique_ptr<TItemList> fuzzyResults;

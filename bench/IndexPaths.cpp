@@ -77,14 +77,20 @@ std::string IdListFor(const String& path, const String& name) {
 
 }  // namespace
 
-BenchTree::BenchTree(size_t files) : root_(u"C:\\Data") {
+BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
   std::mt19937 rng(20);
   // A walk through the tree: each new folder goes up a few levels from the
   // last one and then down a few, so that folders share their upper parts.
   std::vector<String> stack{root_};
   std::unordered_set<String> known{root_ + u"\\"};
   folders_[root_ + u"\\"];
-  while (files_ < files) {
+  // The index's keys, folded: name and the name of the folder holding it.
+  std::unordered_set<String> keys;
+  const auto distinct = [&](const String& name, const String& folderName) {
+    return keys.insert(UpperCase(name + u"\\" + folderName)).second;
+  };
+  const auto lastPart = [](const String& path) { return path.substr(path.find_last_of(u'\\') + 1); };
+  while (keys.size() < items) {
     const size_t up = std::min<size_t>(rng() % 4, stack.size() - 1);
     stack.resize(stack.size() - up);
     const size_t down = 1 + rng() % 3;
@@ -97,7 +103,8 @@ BenchTree::BenchTree(size_t files) : root_(u"C:\\Data") {
         entry.path = path;
         entry.isFolder = true;
         entry.idList = IdListFor(path, name);
-        identityBytes_ += ShellIdentityText('R', entry.idList).size();
+        ++entries_;
+        if (distinct(name, lastPart(stack.back()))) identityBytes_ += ShellIdentityText('R', entry.idList).size();
         folders_[stack.back() + u"\\"].push_back(std::move(entry));
         folders_[path + u"\\"];
       }
@@ -108,9 +115,10 @@ BenchTree::BenchTree(size_t files) : root_(u"C:\\Data") {
     std::vector<TScanEntry>& entries = folders_[stack.back() + u"\\"];
     std::unordered_set<String> names;
     for (const auto& e : entries) names.insert(e.name);
-    for (size_t i = 0; i < count && files_ < files; ++i) {
+    for (size_t i = 0; i < count && keys.size() < items; ++i) {
       String name = FileName(rng);
       if (!names.insert(name).second) continue;
+      if (!distinct(name, lastPart(stack.back()))) continue;  // one the index would not keep
       TScanEntry entry;
       entry.path = stack.back() + u"\\" + name;
       entry.idList = IdListFor(entry.path, name);
@@ -120,6 +128,7 @@ BenchTree::BenchTree(size_t files) : root_(u"C:\\Data") {
       identityBytes_ += ShellIdentityText('R', entry.idList).size();
       entries.push_back(std::move(entry));
       ++files_;
+      ++entries_;
     }
   }
 }

@@ -16,11 +16,14 @@ namespace qx::bench {
 
 class BenchTree : public ShellScanPort {
  public:
-  // About files entries below one root folder, always the same for a count.
-  explicit BenchTree(size_t files);
+  // Files and folders below one root folder, always the same for a count:
+  // as many as make items distinct entries of the index (the same name in
+  // folders of the same name is one entry, as the index keys it).
+  explicit BenchTree(size_t items);
 
   const String& Root() const { return root_; }
   size_t Files() const { return files_; }
+  size_t Entries() const { return entries_; }  // files and folders
   // The bytes of the shell identities the scan gives its items.
   size_t IdentityBytes() const { return identityBytes_; }
 
@@ -30,6 +33,7 @@ class BenchTree : public ShellScanPort {
  private:
   String root_;
   size_t files_ = 0;
+  size_t entries_ = 0;
   size_t identityBytes_ = 0;
   std::unordered_map<String, std::vector<TScanEntry>> folders_;  // by path with trailing backslash
 };

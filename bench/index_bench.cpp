@@ -44,10 +44,10 @@ std::unique_ptr<World> MakeWorld() { return std::make_unique<World>(bench::World
 // a fresh index.
 TFreshIndex BuildFromTree(const BenchTree& tree) {
   TFreshIndex fresh;
-  fresh.list = std::make_unique<TShellItemList>();
-  TScanTarget target(*fresh.list);
+  TIndexStoreBuilder target;
   const TScanContext context{const_cast<BenchTree&>(tree), TScanSettings{}, nullptr};
   ScanFolderItems(WholeTreeRequest(tree), target, context);
+  fresh.list = target.Finish();
   fresh.completed = true;
   return fresh;
 }
@@ -55,7 +55,7 @@ TFreshIndex BuildFromTree(const BenchTree& tree) {
 // The main thread's half: the fresh index replaces the shown one.
 void Install(World& w, TFreshIndex fresh) { InstallIndex(w.index, std::move(fresh.list), fresh.completed); }
 
-size_t HeldItems(const World& w) { return w.index ? static_cast<size_t>(w.index->Count()) : 0; }
+size_t HeldItems(const World& w) { return w.index ? w.index->Count() : 0; }
 
 void ClearLine(World& w) {
   w.line = bench::BenchLine();
@@ -70,15 +70,22 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 void BM_IndexBuild(benchmark::State& state) {
   const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
   size_t items = 0;
+  bench::Spread wall, cpu;
   for (auto _ : state) {
+    const double cpuStart = bench::ThreadMs();
+    const auto start = std::chrono::steady_clock::now();
     TFreshIndex fresh = BuildFromTree(tree);
+    wall.Add(MsSince(start), {});
+    cpu.Add(bench::ThreadMs() - cpuStart, {});
     state.PauseTiming();
-    items = fresh.list ? static_cast<size_t>(fresh.list->Count()) : 0;
+    items = fresh.list ? fresh.list->Count() : 0;
     fresh = TFreshIndex{};
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(items);
-  state.counters["paths"] = static_cast<double>(tree.Files());
+  state.counters["paths"] = static_cast<double>(tree.Entries());
+  state.counters["median_ms"] = wall.Median();
+  state.counters["cpu_median_ms"] = cpu.Median();
 }
 BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,7 +136,7 @@ void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
   bench::Shown shown;
   Install(w, BuildFromTree(tree));
   bench::TypeKey(w, u"rep", shown);
-  bench::Spread wall;
+  bench::Spread wall, cpu;
   for (auto _ : state) {
     state.PauseTiming();
     TFreshIndex fresh = BuildFromTree(tree);
@@ -137,13 +144,17 @@ void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
     bench::TypeKey(w, u"re", shown);
     Install(w, std::move(fresh));
     state.ResumeTiming();
+    const double cpuStart = bench::ThreadMs();
     const auto start = std::chrono::steady_clock::now();
     bench::TypeKey(w, u"rep", shown);
     wall.Add(MsSince(start), u"rep");
+    cpu.Add(bench::ThreadMs() - cpuStart, u"rep");
   }
   state.counters["items"] = static_cast<double>(HeldItems(w));
   state.counters["median_ms"] = wall.Median();
   state.counters["worst_ms"] = wall.worst;
+  state.counters["cpu_median_ms"] = cpu.Median();
+  state.counters["cpu_worst_ms"] = cpu.worst;
 }
 BENCHMARK(BM_FirstKeystrokeAfterRefresh)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
