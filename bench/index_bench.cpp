@@ -89,6 +89,45 @@ void BM_IndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The store's own share of a build: the scanners' items, made beforehand,
+// handed to the store one by one as the scan hands them, and the finished
+// store with every name prepared.
+struct RecordingSink : ScanSink {
+  std::vector<std::pair<String, TScannedItem>> items;
+  bool Contains(StringView) const override { return false; }
+  bool Add(String key, TScannedItem item) override {
+    items.emplace_back(std::move(key), std::move(item));
+    return true;
+  }
+};
+
+void BM_IndexStoreFromScannedItems(benchmark::State& state) {
+  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  RecordingSink scanned;
+  ScanFolderItems(WholeTreeRequest(tree), scanned,
+                  TScanContext{const_cast<BenchTree&>(tree), TScanSettings{}, nullptr});
+  size_t items = 0;
+  bench::Spread cpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = scanned.items;
+    state.ResumeTiming();
+    const double cpuStart = bench::ThreadMs();
+    TIndexStoreBuilder builder;
+    for (auto& [key, item] : copy) builder.Add(std::move(key), std::move(item));
+    auto store = builder.Finish();
+    cpu.Add(bench::ThreadMs() - cpuStart, {});
+    state.PauseTiming();
+    items = store->Count();
+    store.reset();
+    copy = {};
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["cpu_median_ms"] = cpu.Median();
+}
+BENCHMARK(BM_IndexStoreFromScannedItems)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Resident memory of the index: the process before the build (keywords,
 // history and the path listings already there) and after the build and the
 // first keystroke (which leaves whatever the matcher keeps of the index).

@@ -1,6 +1,7 @@
 #include "store/IndexStore.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace qx {
 
@@ -159,15 +160,25 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   TIndexStore& s = *store_;
   TIndexStore::Record r;
   if (hasItem) {
+    // A scan adds a folder's items one after another: folder, root and title
+    // mostly repeat those of the item before.
+    const TIndexStore::Record* before = s.records_.empty() ? nullptr : &s.records_.back();
+    const auto intern = [&](StringView text, std::initializer_list<uint32_t> recent) {
+      if (before) {
+        for (const uint32_t id : recent)
+          if (id < TIndexStore::kNameTail && s.Text(id) == text) return id;
+      }
+      return Intern(text);
+    };
     StringView folder;
     if (SplitNameTail(path, name, folder)) {
-      r.folder = Intern(folder);
+      r.folder = intern(folder, {before ? before->folder : TIndexStore::kNone});
       r.tail = TIndexStore::kNameTail;
     } else {
       r.tail = AddText(path);
     }
-    r.root = Intern(root);
-    r.title = Intern(title);
+    r.root = intern(root, {r.folder, before ? before->root : TIndexStore::kNone});
+    r.title = intern(title, {before ? before->title : TIndexStore::kNone});
     r.largeIcon = largeIcon;
     r.smallIcon = smallIcon;
   }
