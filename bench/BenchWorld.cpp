@@ -1,5 +1,12 @@
 #include "BenchWorld.h"
 
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
 namespace qx::bench {
 
 String MakeName(std::mt19937& rng, size_t minLength, size_t maxLength, bool extension) {
@@ -36,14 +43,15 @@ World::World(const WorldSize& worldSize) : size(worldSize) {
     w->keywords = MakeName(rng, 3, 14, false);
     keywords.Add(std::move(w));
   }
+  TIndexStoreBuilder indexed;
   for (size_t i = 0; i < size.indexed; ++i) {
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = MakeName(rng, 6, 30, true);
-    item->root = u"c:\\programs\\";
-    item->path = item->root + item->name;
-    String text = item->name;
-    index->Add(std::move(text), std::move(item));
+    TMyShellItem item;
+    item.name = MakeName(rng, 6, 30, true);
+    item.root = u"c:\\programs\\";
+    item.path = item.root + item.name;
+    indexed.AddLoaded(&item);
   }
+  index = indexed.Finish();
   // History: keyword launches with an argument, and opened files that keep
   // their shell item; newest first.
   std::mt19937 hrng(13);
@@ -83,6 +91,86 @@ World::World(const WorldSize& worldSize) : size(worldSize) {
 TListData World::ListData() const {
   return TListData{settings, orders.list, incognito, exclude, keywords, history,
                    pinned,   tags,        clips,     index.get(), nullptr};
+}
+
+namespace {
+
+std::unique_ptr<TListObject> CopyShownObject(const TListObject* obj) {
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
+  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
+  if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(obj)) return fuzzy->Clone();
+  return nullptr;
+}
+
+}  // namespace
+
+void Shown::Refill(const TItemList& content) {
+  String text;
+  for (const auto& row : content) {
+    text += row.text;
+    text += u"\r\n";
+  }
+  if (text == joined && !rows.empty()) return;
+  joined = std::move(text);
+  rows.clear();
+  int numbered = 0;
+  for (const auto& row : content) {
+    ShownRow shown{row.text, CopyShownObject(row.obj.get()), {}};
+    if (!IsHeaderRow(row.text) && numbered < 9) shown.number = IntToStr(++numbered);
+    rows.push_back(std::move(shown));
+  }
+}
+
+void TypeKey(World& w, const String& typed, Shown& shown) {
+  const int caret = static_cast<int>(typed.size());
+  w.line.text = typed;
+  w.line.selStart = caret;
+  w.line.selLength = 0;
+  w.state.CompletionIndex = 0;
+  w.state.ShortestMatchIndex = 0;
+  bool isshell = false;
+  if (w.completion->SetAutoCompletion(kCompleteTyping, false, typed, caret, true, isshell)) {
+    w.state.CompletionIndex = w.state.ShortestMatchIndex;
+    if (!isshell) w.matcher->ClearCurrentItem(true);
+  }
+  w.state.FolderListStale = true;  // the text changed
+
+  TListInput input;
+  input.text = w.line.text;
+  input.selStart = w.line.selStart;
+  input.selLength = w.line.selLength;
+  BuildListContent(w.listContent, w.listState, input, TListRequest{}, w.ListData(), *w.listPort);
+  shown.Refill(w.listContent);
+}
+
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void Spread::Add(double took, const String& typed) {
+  ms.push_back(took);
+  if (took > worst) {
+    worst = took;
+    worstTyped = typed;
+  }
+}
+
+double Spread::Median() {
+  std::sort(ms.begin(), ms.end());
+  return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
+size_t ResidentBytes() {
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return static_cast<size_t>(std::stoull(line.substr(6))) * 1024;
+  }
+  return 0;
 }
 
 }  // namespace qx::bench

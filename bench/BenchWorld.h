@@ -74,7 +74,7 @@ struct World {
   WorldSize size;
   TSettings settings;
   TKeywordList keywords;
-  std::unique_ptr<TShellItemList> index = std::make_unique<TShellItemList>();
+  std::unique_ptr<TIndexStore> index;
   StringList tags;
   TItemList listContent;
   std::unique_ptr<TItemList> fuzzyResults;
@@ -97,5 +97,43 @@ struct World {
   // The list data for the current settings (read again on every build).
   TListData ListData() const;
 };
+
+
+// The window's copy of the rows: text, a copy of the object for the kinds the
+// list keeps, and the shortcut number of the first nine rows that are not
+// headers.
+struct ShownRow {
+  String text;
+  std::unique_ptr<TListObject> obj;
+  String number;
+};
+
+struct Shown {
+  std::vector<ShownRow> rows;
+  String joined;  // decides whether the window refills at all
+
+  void Refill(const TItemList& content);
+};
+
+// One typed character: the character handler's completion call (which runs
+// the fuzzy match), then the key-up's list refresh, then the window's copy.
+void TypeKey(World& w, const String& typed, Shown& shown);
+
+// Processor time of this thread: on a shared machine the wall clock also
+// counts the time other processes held the core.
+double ThreadMs();
+
+// Keystroke times: the median and the worst with the text that took it.
+struct Spread {
+  std::vector<double> ms;
+  double worst = -1;
+  String worstTyped;
+
+  void Add(double took, const String& typed);
+  double Median();
+};
+
+// Resident memory of this process in bytes, after handing freed memory back.
+size_t ResidentBytes();
 
 }  // namespace qx::bench

@@ -24,95 +24,6 @@ const StringView kQueries[] = {
     u"c:\\tools\\note", u"zqxjv",         u"hjkl",           u"xyzzy plugh", u"qwerty",
 };
 
-// The window's copy of the rows: text, a copy of the object for the kinds the
-// list keeps, and the shortcut number of the first nine rows that are not
-// headers.
-struct ShownRow {
-  String text;
-  std::unique_ptr<TListObject> obj;
-  String number;
-};
-
-std::unique_ptr<TListObject> CopyShownObject(const TListObject* obj) {
-  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
-  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
-  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
-  if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(obj)) return fuzzy->Clone();
-  return nullptr;
-}
-
-struct Shown {
-  std::vector<ShownRow> rows;
-  String joined;  // decides whether the window refills at all
-
-  void Refill(const TItemList& content) {
-    String text;
-    for (const auto& row : content) {
-      text += row.text;
-      text += u"\r\n";
-    }
-    if (text == joined && !rows.empty()) return;
-    joined = std::move(text);
-    rows.clear();
-    int numbered = 0;
-    for (const auto& row : content) {
-      ShownRow shown{row.text, CopyShownObject(row.obj.get()), {}};
-      if (!IsHeaderRow(row.text) && numbered < 9) shown.number = IntToStr(++numbered);
-      rows.push_back(std::move(shown));
-    }
-  }
-};
-
-// One typed character: the character handler's completion call (which runs
-// the fuzzy match), then the key-up's list refresh, then the window's copy.
-void TypeKey(World& w, const String& typed, Shown& shown) {
-  const int caret = static_cast<int>(typed.size());
-  w.line.text = typed;
-  w.line.selStart = caret;
-  w.line.selLength = 0;
-  w.state.CompletionIndex = 0;
-  w.state.ShortestMatchIndex = 0;
-  bool isshell = false;
-  if (w.completion->SetAutoCompletion(kCompleteTyping, false, typed, caret, true, isshell)) {
-    w.state.CompletionIndex = w.state.ShortestMatchIndex;
-    if (!isshell) w.matcher->ClearCurrentItem(true);
-  }
-  w.state.FolderListStale = true;  // the text changed
-
-  TListInput input;
-  input.text = w.line.text;
-  input.selStart = w.line.selStart;
-  input.selLength = w.line.selLength;
-  BuildListContent(w.listContent, w.listState, input, TListRequest{}, w.ListData(), *w.listPort);
-  shown.Refill(w.listContent);
-}
-
-// Processor time of this thread: on a shared machine the wall clock also
-// counts the time other processes held the core.
-double ThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Spread {
-  std::vector<double> ms;
-  double worst = -1;
-  String worstTyped;
-
-  void Add(double took, const String& typed) {
-    ms.push_back(took);
-    if (took > worst) {
-      worst = took;
-      worstTyped = typed;
-    }
-  }
-  double Median() {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-  }
-};
-
 // Starts every query on an empty line, as after Esc.
 void ClearLine(World& w) {
   w.line = bench::BenchLine();
@@ -126,24 +37,24 @@ void RunKeystrokes(benchmark::State& state, size_t indexed) {
     world = std::make_unique<World>(bench::WorldSize{10000, indexed, 1000});
   }
   World& w = *world;
-  Shown shown;
+  bench::Shown shown;
   // The first keystroke after an index build prepares every name; that is
   // measured by the fuzzy benchmarks, not here.
-  TypeKey(w, u"note", shown);
+  bench::TypeKey(w, u"note", shown);
 
-  Spread wall;
-  Spread cpu;
+  bench::Spread wall;
+  bench::Spread cpu;
   size_t rows = 0;
   for (auto _ : state) {
     for (StringView query : kQueries) {
       ClearLine(w);
       for (size_t n = 1; n <= query.size(); ++n) {
         const String typed(query.substr(0, n));
-        const double cpuStart = ThreadMs();
+        const double cpuStart = bench::ThreadMs();
         const auto wallStart = std::chrono::steady_clock::now();
-        TypeKey(w, typed, shown);
+        bench::TypeKey(w, typed, shown);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - wallStart;
-        cpu.Add(ThreadMs() - cpuStart, typed);
+        cpu.Add(bench::ThreadMs() - cpuStart, typed);
         wall.Add(took.count(), typed);
         rows += shown.rows.size();
       }

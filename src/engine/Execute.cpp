@@ -359,8 +359,7 @@ bool TExecuteEngine::Dispatch(Call& c) {
   }
   // 10: anything else goes to the shell; a piece may name an indexed program.
   if (c.a.ischild && ResolveIndexedActive(s.resolveindexed)) {
-    if (const TMyShellItem* found = FindIndexedAppItem(c.line, data_.index->get(), s.resolveindexed)) {
-      const std::unique_ptr<TMyShellItem> item = found->Clone();
+    if (const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(c.line, data_.index->get(), s.resolveindexed)) {
       const int r = ports_.shell ? ports_.shell->ExecuteShellItem(*item, c.a.forcerunas) : 0;
       c.result = r > 32;
       return false;

@@ -123,7 +123,7 @@ struct ExecuteData {
   StringList* tags = &TagList;
   std::unique_ptr<TListObject>* currentItem = &CurrentItem;
   std::unique_ptr<TItemList>* fuzzyResults = &FuzzyResults;
-  std::unique_ptr<TShellItemList>* index = &IndexList;
+  std::unique_ptr<TIndexStore>* index = &IndexList;
 };
 
 struct ExecutePorts {

@@ -97,19 +97,21 @@ bool ResolveIndexedActive(StringView resolveindexed) {
   return !resolveindexed.empty() && resolveindexed != u"off" && resolveindexed != u"0";
 }
 
-const TMyShellItem* FindIndexedAppItem(StringView name, const TShellItemList* index,
-                                       StringView resolveindexed) {
+std::unique_ptr<TMyShellItem> FindIndexedAppItem(StringView name, const TIndexStore* index,
+                                                 StringView resolveindexed) {
   const String wanted = LowerCase(Trim(name));
   if (wanted.empty() || !index) return nullptr;
-  const TMyShellItem* last = nullptr;
-  for (const auto& row : *index) {
-    const TMyShellItem* item = row.obj.get();
-    if (!item || LowerCase(item->name) != wanted) continue;
-    if (EndsText(u".lnk", item->path)) return item;
-    last = item;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t last = kNone;
+  for (size_t i = 0; i < index->Count(); ++i) {
+    // Lower-casing keeps the length: only names of the same length can match.
+    if (!index->HasItem(i) || index->Name(i).size() != wanted.size() || LowerCase(index->Name(i)) != wanted)
+      continue;
+    if (EndsText(u".lnk", index->Path(i))) return index->Item(i);
+    last = i;
   }
-  if (last && resolveindexed == u"shortcut") return nullptr;
-  return last;
+  if (last == kNone || resolveindexed == u"shortcut") return nullptr;
+  return index->Item(last);
 }
 
 int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellCall&)>& shell) {
@@ -138,7 +140,7 @@ int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellC
 
 // --- The routine ---------------------------------------------------------------
 
-TLauncher::TLauncher(const TSettings& settings, const std::unique_ptr<TShellItemList>& index,
+TLauncher::TLauncher(const TSettings& settings, const std::unique_ptr<TIndexStore>& index,
                      LaunchPorts ports)
     : settings_(settings), index_(index), ports_(ports) {}
 
@@ -168,11 +170,10 @@ String TLauncher::GetDefaultBrowserPath() {
 
 int TLauncher::IndexedFallback(const String& command, bool runAs, int failed) {
   if (!ResolveIndexedActive(settings_.resolveindexed) || !ports_.shell) return failed;
-  const TMyShellItem* item = FindIndexedAppItem(command, index_.get(), settings_.resolveindexed);
-  if (!item) return failed;
   // The shell call may pump messages; it works on its own copy of the item.
-  const std::unique_ptr<TMyShellItem> copy = item->Clone();
-  return ports_.shell->ExecuteShellItem(*copy, runAs);
+  const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(command, index_.get(), settings_.resolveindexed);
+  if (!item) return failed;
+  return ports_.shell->ExecuteShellItem(*item, runAs);
 }
 
 int TLauncher::StartShellExeThread(const String& command, const String& parameters, const String& folder,

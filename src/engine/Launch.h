@@ -159,8 +159,8 @@ bool ResolveIndexedActive(StringView resolveindexed);
 // The indexed item for a bare program name: the first match whose path is a
 // shortcut, else the last match; nullptr when none (or, with "shortcut", when
 // the match is no shortcut).
-const TMyShellItem* FindIndexedAppItem(StringView name, const TShellItemList* index,
-                                       StringView resolveindexed);
+std::unique_ptr<TMyShellItem> FindIndexedAppItem(StringView name, const TIndexStore* index,
+                                                 StringView resolveindexed);
 // The thread body after its pause: the shell call and the "https://" retry.
 int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellCall&)>& shell);
 
@@ -174,7 +174,7 @@ struct LaunchPorts {
 class TLauncher {
  public:
   // settings and index stay owned by the caller; index may be null (no index yet).
-  TLauncher(const TSettings& settings, const std::unique_ptr<TShellItemList>& index, LaunchPorts ports);
+  TLauncher(const TSettings& settings, const std::unique_ptr<TIndexStore>& index, LaunchPorts ports);
 
   int LaunchCommand(const LaunchRequest& request);
   // Creates a worker for the call and returns 35. Its outcome comes back to the
@@ -195,7 +195,7 @@ class TLauncher {
   BrowserPort& Browser();
 
   const TSettings& settings_;
-  const std::unique_ptr<TShellItemList>& index_;
+  const std::unique_ptr<TIndexStore>& index_;
   LaunchPorts ports_;
   BrowserPort noBrowser_;
 };

@@ -95,7 +95,7 @@ String ArchitectureText(TArchitecture arch) {
 
 TReportCounts ReportCountsFromGlobals() {
   TReportCounts c;
-  if (IndexList) c.indexed = IndexList->Count();
+  if (IndexList) c.indexed = static_cast<int>(IndexList->Count());
   c.keywords = KeywordList.Count();
   c.history = HistoryList.Count();
   c.pinned = PinnedList.Count();

@@ -173,43 +173,43 @@ bool TInlineCompletion::TryFileSystem(Call& c) {
 
 bool TInlineCompletion::TryIndexedItems(Call& c) {
   const FuzzyData& fd = fuzzy_.Data();
-  const TShellItemList* index = fd.index->get();
+  const TIndexStore* index = fd.index->get();
   if (!fd.settings->autoprograms || !index || c.t.empty()) return false;
   const bool shortestRule = c.typ == kCompleteTyping && !c.calccount;
-  const TMyShellItem* shortest = nullptr;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t shortest = kNone;
   size_t shortestRest = 0;
   int shortestCounter = 0;
-  const TMyShellItem* nth = nullptr;
-  // The prefix test reads the matcher's folded names, one block, rather than
+  size_t nth = kNone;
+  // The prefix test reads the index's folded names, one block, rather than
   // every item; folded alike on both sides it is StartsText.
-  const TFoldedNames& folded = fuzzy_.FoldedIndexNames(*index);
+  const TFoldedNames& folded = index->Folded();
   String prefix = c.t;
   for (char16_t& ch : prefix) ch = UpperChar(ch);
   for (size_t i = 0; i < folded.Count(); ++i) {
     if (!StartsWith(folded.Name(i), prefix)) continue;
-    const TMyShellItem* item = index->Objects(static_cast<int>(i));
-    if (!item || !PassesExclude(item->name)) continue;
+    if (!index->HasItem(i) || !PassesExclude(index->Name(i))) continue;
     ++c.counter;
     if (shortestRule) {
-      const size_t rest = RemoveText(item->name, c.t).size();
-      if (!shortest || rest < shortestRest) {
-        shortest = item;
+      const size_t rest = RemoveText(index->Name(i), c.t).size();
+      if (shortest == kNone || rest < shortestRest) {
+        shortest = i;
         shortestRest = rest;
         shortestCounter = c.counter;
       }
     }
-    if (!c.calccount && !nth && c.counter == data_.state->CompletionIndex) {
-      nth = item;
+    if (!c.calccount && nth == kNone && c.counter == data_.state->CompletionIndex) {
+      nth = i;
       if (c.typ == kCompleteStepping) break;
     }
   }
-  if (c.calccount || (!shortest && !nth)) return false;
-  const TMyShellItem* chosen = shortest ? shortest : nth;
-  std::unique_ptr<TMyShellItem> copy = chosen->Clone();
-  const String name = chosen->name;
+  if (c.calccount || (shortest == kNone && nth == kNone)) return false;
+  const size_t chosen = shortest != kNone ? shortest : nth;
+  std::unique_ptr<TMyShellItem> copy = index->Item(chosen);
+  const String name(index->Name(chosen));
   fuzzy_.ClearCurrentItem(true);
   *fd.currentItem = std::move(copy);
-  if (shortest) data_.state->ShortestMatchIndex = shortestCounter;
+  if (shortest != kNone) data_.state->ShortestMatchIndex = shortestCounter;
   *c.isshell = true;
   return ApplyCompletion(c, name);
 }

@@ -12,64 +12,11 @@ namespace {
 
 constexpr size_t npos = StringView::npos;
 
-// A text ready for scoring: lower-cased, each pair of blanks made one in a
-// single left-to-right pass (so longer runs keep some blanks), trimmed. The
-// mask has a bit for each character value modulo 64, so that a query whose
-// characters cannot all occur is told apart without a scan.
-struct Prepared {
-  StringView text;
-  uint64_t mask = 0;
-  uint64_t initials = 0;  // CharBit of the first character of every word
-  uint64_t endings = 0;   // PairBits of the last two characters of every word
-  int words = 1;          // blanks + 1: the pieces the scorer splits the text into
-  bool blank = false;
-};
+using Prepared = TPreparedName;
 
-uint64_t CharBit(char16_t c) { return uint64_t{1} << (c & 63); }
-// Two bits for a pair of characters (a filter with two hashes: a pair whose
-// bits are not both set in a text's mask is certainly not in the text).
-uint64_t PairBits(char16_t a, char16_t b) {
-  const uint64_t h = ((uint64_t{a} << 16) | b) * 0x9E3779B97F4A7C15ull;
-  return (uint64_t{1} << (h >> 58)) | (uint64_t{1} << ((h >> 52) & 63));
-}
-
-// Prepares raw into buf (reused between calls) and returns a view of it.
-Prepared PrepareInto(StringView raw, String& buf) {
-  buf.assign(raw);
-  for (char16_t& c : buf) {
-    if (c >= 0x80) {
-      buf = LowerCase(raw);  // the locale's rules beyond ASCII
-      break;
-    }
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  Prepared p;
-  size_t w = 0;
-  for (size_t i = 0; i < buf.size();) {
-    if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
-      buf[w++] = u' ';
-      i += 2;
-    } else {
-      buf[w++] = buf[i++];
-    }
-  }
-  size_t b = 0;
-  while (b < w && buf[b] <= u' ') ++b;
-  while (w > b && buf[w - 1] <= u' ') --w;
-  for (size_t i = b; i < w; ++i) {
-    p.mask |= CharBit(buf[i]);
-    if (buf[i] == u' ') {
-      ++p.words;
-    } else {
-      if (i == b || buf[i - 1] == u' ') p.initials |= CharBit(buf[i]);
-      if (i > b && buf[i - 1] != u' ' && (i + 1 == w || buf[i + 1] == u' '))
-        p.endings |= PairBits(buf[i - 1], buf[i]);
-    }
-  }
-  p.blank = p.words > 1;
-  p.text = StringView(buf.data() + b, w - b);
-  return p;
-}
+uint64_t CharBit(char16_t c) { return NameCharBit(c); }
+uint64_t PairBits(char16_t a, char16_t b) { return NamePairBits(a, b); }
+Prepared PrepareInto(StringView raw, String& buf) { return PrepareName(raw, buf); }
 
 struct Query {
   String text;  // lower-cased and trimmed
@@ -124,12 +71,6 @@ StringView DefaultNameOf(const TExeWord& word) {
   return names.substr(0, names.find(u','));
 }
 
-uint64_t HashText(StringView text) {
-  uint64_t h = 14695981039346656037ull;
-  for (const char16_t c : text) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 // CommonPrefixLength of the two texts read backwards, without reversing them.
 int CommonSuffixLength(StringView a, StringView b, int limit) {
   int i = 1;
@@ -151,13 +92,6 @@ int EndsBonusImpl(StringView query, StringView word, int running, bool mayHold) 
   const StringView tail = query.substr(query.size() >= 2 ? query.size() - 2 : 0);
   if (EndsWith(word, tail)) return running + 10 * CommonSuffixLength(query, word, 20);
   return running;
-}
-
-template <class Names>
-Prepared At(const Names& names, size_t i) {
-  const auto& e = names.entries[i];
-  return Prepared{StringView(names.text.data() + e.offset, e.length), e.mask, e.initials, e.endings,
-                  static_cast<int>(e.words), e.blank};
 }
 
 // The several-word part of FuzzyScore: the running score over the words and
@@ -376,105 +310,26 @@ void TFuzzyMatcher::Offer(int score, const Candidate& cand) {
 }
 
 void TFuzzyMatcher::PreparedNames::Clear() {
-  text.clear();
-  entries.clear();
+  names.Clear();
   trigrams.Clear();
   trigramsStale = true;
 }
 
 void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratch) {
-  const Prepared p = PrepareInto(raw, scratch);
-  Entry e;
-  e.skip = skip;
-  e.offset = static_cast<uint32_t>(text.size());
-  e.length = static_cast<uint32_t>(p.text.size());
-  e.mask = p.mask;
-  e.initials = p.initials;
-  e.endings = p.endings;
-  e.words = static_cast<uint32_t>(p.words);
-  e.blank = p.blank;
-  text.insert(text.end(), p.text.begin(), p.text.end());
-  entries.push_back(e);
+  names.Add(raw, skip, scratch);
   trigramsStale = true;
 }
 
 void TFuzzyMatcher::InvalidatePreparedNames() {
-  indexKeys_.clear();
-  indexNames_.Clear();
-  foldedStale_ = true;
+  indexTrigrams_.Clear();
+  indexTrigramSerial_ = 0;
   keywordList_ = nullptr;
   keywordNames_.Clear();
 }
 
-void TFuzzyMatcher::SyncIndexNames(const TShellItemList& index) {
-  const size_t count = static_cast<size_t>(index.Count());
-  bool same = indexKeys_.size() == count && indexNames_.entries.size() == count;
-  indexKeys_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const auto& row = index[static_cast<int>(i)];
-    RowKey key;
-    key.item = row.obj.get();
-    key.text = row.text.data();
-    key.length = row.text.size();
-    const auto at = reinterpret_cast<std::uintptr_t>(key.text);
-    const auto rowAt = reinterpret_cast<std::uintptr_t>(&row);
-    if (at >= rowAt && at < rowAt + sizeof(row)) key.inlineHash = HashText(row.text);
-    RowKey& old = indexKeys_[i];
-    if (old.item == key.item && old.text == key.text && old.length == key.length &&
-        old.inlineHash == key.inlineHash)
-      continue;
-    old = key;
-    same = false;
-  }
-  if (same) return;
-  // Index changes come in bulk (a build or a cache load): prepare them all,
-  // in blocks sized first (prepared names are never longer than the raw ones).
-  indexNames_.Clear();
-  size_t total = 0;
-  for (const auto& row : index) total += row.obj ? row.obj->name.size() : 0;
-  indexNames_.text.reserve(total);
-  indexNames_.entries.reserve(count);
-  static const String kNoName;
-  for (size_t i = 0; i < count; ++i) {
-    const TMyShellItem* item = index.Objects(static_cast<int>(i));
-    indexNames_.Add(item ? StringView(item->name) : StringView(kNoName), !item, scratch_);
-  }
-  foldedStale_ = true;
-}
-
-size_t TFoldedNames::EntryAt(size_t at) const {
-  // The last name starting at or before at; empty names share their start
-  // with the next one and never hold a position.
-  const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<uint32_t>(at));
-  return static_cast<size_t>(it - starts.begin()) - 1;
-}
-
-const TFoldedNames& TFuzzyMatcher::FoldedIndexNames(const TShellItemList& index) {
-  SyncIndexNames(index);
-  if (!foldedStale_) return foldedIndex_;
-  // Sized first: growing a block of this size step by step costs more in
-  // copies and fresh pages than the folding itself.
-  size_t total = 0;
-  for (const auto& row : index) total += row.obj ? row.obj->name.size() : 0;
-  std::vector<char16_t>& text = foldedIndex_.text;
-  text.clear();
-  text.reserve(total);
-  foldedIndex_.starts.clear();
-  foldedIndex_.starts.reserve(static_cast<size_t>(index.Count()) + 1);
-  foldedIndex_.starts.push_back(0);
-  for (const auto& row : index) {
-    if (const TMyShellItem* item = row.obj.get()) {
-      for (const char16_t c : item->name) text.push_back(UpperChar(c));
-    }
-    foldedIndex_.starts.push_back(static_cast<uint32_t>(text.size()));
-  }
-  foldedStale_ = false;
-  return foldedIndex_;
-}
-
 void TFuzzyMatcher::SyncKeywordNames(const TKeywordList& keywords) {
   if (keywordList_ == &keywords && keywordVersion_ == keywords.Version() &&
-      keywordNames_.entries.size() == static_cast<size_t>(keywords.Count()))
+      keywordNames_.names.Count() == static_cast<size_t>(keywords.Count()))
     return;
   keywordList_ = &keywords;
   keywordVersion_ = keywords.Version();
@@ -520,30 +375,32 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       Offer(name ? ScorePrepared(query, PrepareInto(*name, scratch_)) : 0, cand);
     }
   } else {
-    // Indexed items are offered before keywords, so they win ties.
-    const TShellItemList* index = data_.index->get();
+    // Indexed items are offered before keywords, so they win ties. The index
+    // brings its names prepared.
+    const TIndexStore* index = data_.index->get();
     if (IsBelowAutoThreshold(s, 1) && index && !text.empty()) {
-      SyncIndexNames(*index);
+      const TPreparedNames& names = index->Prepared();
       const bool trigrams = s.autofuzz > 1;
       if (trigrams) {
-        if (indexNames_.trigramsStale) {
-          indexNames_.trigrams.Clear();
-          for (const auto& row : *index) indexNames_.trigrams.Add(row.obj ? StringView(row.obj->name) : StringView());
-          indexNames_.trigramsStale = false;
+        if (indexTrigramSerial_ != index->Serial()) {
+          indexTrigrams_.Clear();
+          for (size_t i = 0; i < index->Count(); ++i)
+            indexTrigrams_.Add(index->HasItem(i) ? index->Name(i) : StringView());
+          indexTrigramSerial_ = index->Serial();
         }
-        indexNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
+        indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
       }
-      const size_t count = indexNames_.entries.size();
+      const size_t count = names.Count();
       for (size_t i = 0; i < count; ++i) {
-        if (indexNames_.entries[i].skip) continue;
+        if (names.entries[i].skip) continue;
         int score = 0;
         if (s.autoshort >= 2) {
-          const Prepared name = At(indexNames_, i);
+          const Prepared name = names.At(i);
           const int floor = static_cast<int>(lowest_);
           if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
         }
         if (trigrams) score = std::max(score, percents_[i]);
-        if (score > lowest_) Offer(score, Candidate{Candidate::kShell, index->Objects(static_cast<int>(i)), nullptr});
+        if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
       }
     }
     if (IsBelowAutoThreshold(s, 0)) {
@@ -558,12 +415,12 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         }
         keywordNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
       }
-      const size_t count = keywordNames_.entries.size();
+      const size_t count = keywordNames_.names.Count();
       for (size_t i = 0; i < count; ++i) {
-        if (keywordNames_.entries[i].skip) continue;
+        if (keywordNames_.names.entries[i].skip) continue;
         int score = 0;
         if (s.autoshort >= 1) {
-          const Prepared name = At(keywordNames_, i);
+          const Prepared name = keywordNames_.names.At(i);
           const int floor = static_cast<int>(lowest_);
           if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
         }
@@ -585,6 +442,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
     switch (c.kind) {
       case Candidate::kKeyword: rowTexts[i] = static_cast<const TExeWord*>(c.obj)->DefaultKeyword(); break;
       case Candidate::kShell: rowTexts[i] = static_cast<const TMyShellItem*>(c.obj)->name; break;
+      case Candidate::kIndexed: rowTexts[i] = String((*data_.index)->Name(c.at)); break;
       case Candidate::kWindow: rowTexts[i] = static_cast<const TMyWindowItem*>(c.obj)->name; break;
       case Candidate::kClip: rowTexts[i] = static_cast<const TMyClipItem*>(c.obj)->clipb; break;
       case Candidate::kSimple: rowTexts[i] = static_cast<const TMySimpleItem*>(c.obj)->name; break;
@@ -614,6 +472,8 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       copy = std::move(plain);
     } else if (slot.cand.kind == Candidate::kSimple) {
       copy = static_cast<const TMySimpleItem*>(slot.cand.obj)->Clone();
+    } else if (slot.cand.kind == Candidate::kIndexed) {
+      copy = (*data_.index)->Item(slot.cand.at);
     } else {
       copy = CopyItem(slot.cand.obj, true);
     }

@@ -10,6 +10,7 @@
 #include "store/Exclude.h"
 #include "store/ExeWord.h"
 #include "store/GlobalLists.h"
+#include "store/PreparedNames.h"
 #include "store/Setup.h"
 #include "support/Text.h"
 #include "support/TrigrammClass.h"
@@ -68,7 +69,7 @@ struct LauncherInputPort {
 struct FuzzyData {
   const TSettings* settings = &Settings;
   const TKeywordList* keywords = &KeywordList;
-  const std::unique_ptr<TShellItemList>* index = &IndexList;
+  const std::unique_ptr<TIndexStore>* index = &IndexList;
   const StringList* tags = &TagList;
   const TItemList* listContent = &ListContent;
   std::unique_ptr<TItemList>* fuzzyResults = &FuzzyResults;
@@ -83,24 +84,10 @@ constexpr int kFuzzyForInput = 2;  // inline suggestion for the input line
 // The table of best candidates kept by one FuzzyMatch.
 constexpr int kFuzzySlots = 20;
 
-// Names upper-cased one character at a time (UpperChar, as the case-free
-// comparisons fold the text they search in) and stored end to end, so that a
-// filter over a large list reads one block instead of every item.
-struct TFoldedNames {
-  std::vector<char16_t> text;
-  std::vector<uint32_t> starts;  // name i is text[starts[i], starts[i + 1])
-
-  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
-  StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
-  // The name holding text position at.
-  size_t EntryAt(size_t at) const;
-};
-
-// Keeps the keyword and index names prepared for scoring (lower-cased, end to
-// end in one block) between calls, so that a keystroke reads neither the
-// keyword records nor the index items. Keywords are checked by their list's
-// change count; index rows by their item and text identity, which a rebuilt
-// index always changes. Main thread only.
+// Keeps the keyword names prepared for scoring (lower-cased, end to end in one
+// block) between calls, checked by their list's change count; the index
+// brings its names prepared. A keystroke reads neither the keyword records nor
+// the index items. Main thread only.
 class TFuzzyMatcher {
  public:
   TFuzzyMatcher(const FuzzyData& data, LauncherInputPort& port);
@@ -123,54 +110,32 @@ class TFuzzyMatcher {
   // Drops the current item; with alsoFuzzy also the fuzzy results.
   void ClearCurrentItem(bool alsoFuzzy);
 
-  // For code that renames index items in place: prepares every name again.
+  // For code that renames keywords in place: prepares every name again.
   void InvalidatePreparedNames();
-
-  // The index's item names folded for case-free search, one per index row
-  // (empty for a row without item), kept until the index changes.
-  const TFoldedNames& FoldedIndexNames(const TShellItemList& index);
 
  private:
   struct Candidate {
-    enum Kind : uint8_t { kNone, kKeyword, kShell, kWindow, kClip, kSimple, kPlainRow };
+    enum Kind : uint8_t { kNone, kKeyword, kShell, kIndexed, kWindow, kClip, kSimple, kPlainRow };
     Kind kind = kNone;
     const TListObject* obj = nullptr;
     const String* rowText = nullptr;  // kPlainRow: the row's own text
+    size_t at = 0;                    // kIndexed: the item's position in the index
   };
   struct Slot {
     int64_t score = 0;
     bool used = false;
     Candidate cand;
   };
-  // One list's names, prepared and stored end to end.
+  // The keywords' names, prepared, with their trigrams made when first asked for.
   struct PreparedNames {
-    struct Entry {
-      uint32_t offset = 0;
-      uint32_t length = 0;
-      uint64_t mask = 0;  // one bit per character value modulo 64
-      uint64_t initials = 0;  // the same for the first character of each word
-      uint64_t endings = 0;   // two hashed bits per last two characters of a word
-      uint32_t words = 1;     // blanks + 1
-      bool blank = false;
-      bool skip = false;  // never offered (an index row without item, a disabled keyword)
-    };
-    std::vector<char16_t> text;
-    std::vector<Entry> entries;
+    TPreparedNames names;
     TTrigramCandidates trigrams;
     bool trigramsStale = true;
     void Clear();
     void Add(StringView raw, bool skip, String& scratch);
   };
-  // What identifies an index row without reading its item.
-  struct RowKey {
-    const void* item = nullptr;
-    const void* text = nullptr;
-    size_t length = 0;
-    uint64_t inlineHash = 0;  // the text itself when the string keeps it inside the row
-  };
 
   void Offer(int score, const Candidate& cand);
-  void SyncIndexNames(const TShellItemList& index);
   void SyncKeywordNames(const TKeywordList& keywords);
   bool PassesExclude(StringView text, bool forList, StringView source = {}) const;
 
@@ -181,10 +146,8 @@ class TFuzzyMatcher {
   int64_t lowest_ = 0;
 
   String scratch_;  // a name being prepared
-  std::vector<RowKey> indexKeys_;
-  PreparedNames indexNames_;
-  TFoldedNames foldedIndex_;
-  bool foldedStale_ = true;
+  TTrigramCandidates indexTrigrams_;  // of the index with serial indexTrigramSerial_
+  uint64_t indexTrigramSerial_ = 0;
   const TKeywordList* keywordList_ = nullptr;
   uint64_t keywordVersion_ = 0;
   PreparedNames keywordNames_;

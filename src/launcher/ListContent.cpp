@@ -54,28 +54,6 @@ bool IsProgramHelperName(StringView name) {
   return false;
 }
 
-namespace {
-
-// The folder part of a path with its trailing backslash (or drive colon).
-String FolderPartOf(StringView path) {
-  const size_t p = path.find_last_of(u"\\:");
-  return p == StringView::npos ? String() : String(path.substr(0, p + 1));
-}
-
-// Copies the kinds of object a ranked row keeps in the list.
-std::unique_ptr<TListObject> CopyRankedObject(const TListObject* obj) {
-  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
-  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
-  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
-  return nullptr;
-}
-
-std::unique_ptr<TListObject> CopyShellItem(const TListObject* obj) {
-  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
-  return nullptr;
-}
-
-// The first position at or after from where needle occurs in text, or npos.
 // A block of positions is tested at once for the needle's first, middle and
 // last characters, which the compiler turns into vector compares; the whole
 // needle is compared only where all three agree.
@@ -112,42 +90,27 @@ size_t FindInBlock(StringView text, StringView needle, size_t from) {
   return StringView::npos;
 }
 
-// Calls visit (returning false to stop) with each name, in order, that holds
-// searchText (not empty) in the way MatchListEntryWords tests it, leaving the
-// test for header-like names to the caller; the names are folded as UpperChar
-// folds them, the search text as the comparisons fold it.
-template <class Visit>
-void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool containsMode,
-                        Visit&& visit) {
-  if (containsMode) {
-    // One search runs over all names end to end; a hit that runs into the
-    // next name does not count.
-    const String needle = UpperCase(searchText);
-    const StringView text(names.text.data(), names.text.size());
-    size_t from = 0;
-    for (;;) {
-      const size_t hit = FindInBlock(text, needle, from);
-      if (hit == StringView::npos) break;
-      const size_t i = names.EntryAt(hit);
-      const size_t next = names.starts[i + 1];
-      if (hit + needle.size() > next) {
-        from = hit + 1;
-      } else {
-        if (!visit(i)) break;
-        from = next;
-      }
-    }
-  } else {
-    // A prefix of the name, or a word start inside it.
-    String prefix(searchText);
-    for (char16_t& c : prefix) c = UpperChar(c);
-    const String wordStart = UpperCase(u" " + String(searchText));
-    for (size_t i = 0; i < names.Count(); ++i) {
-      const StringView name = names.Name(i);
-      if ((StartsWith(name, prefix) || name.find(wordStart) != StringView::npos) && !visit(i)) break;
-    }
-  }
+namespace {
+
+// The folder part of a path with its trailing backslash (or drive colon).
+String FolderPartOf(StringView path) {
+  const size_t p = path.find_last_of(u"\\:");
+  return p == StringView::npos ? String() : String(path.substr(0, p + 1));
 }
+
+// Copies the kinds of object a ranked row keeps in the list.
+std::unique_ptr<TListObject> CopyRankedObject(const TListObject* obj) {
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  if (const auto* window = dynamic_cast<const TMyWindowItem*>(obj)) return window->Clone();
+  if (const auto* clip = dynamic_cast<const TMyClipItem*>(obj)) return clip->Clone();
+  return nullptr;
+}
+
+std::unique_ptr<TListObject> CopyShellItem(const TListObject* obj) {
+  if (const auto* shell = dynamic_cast<const TMyShellItem*>(obj)) return shell->Clone();
+  return nullptr;
+}
+
 
 class TListBuilder {
  public:
@@ -544,49 +507,45 @@ void TListBuilder::IndexedItemsSection() {
       (foldersConfigured && FuzzyCoversIndex() && set_.autoshortalways) ||
       Incognito(incognito::kStoredSections))
     return;
-  const TShellItemList& index = *data_.index;
-  const TFoldedNames* folded = port_.FoldedIndexNames(index);
-  if (folded && folded->Count() != static_cast<size_t>(index.Count())) folded = nullptr;
+  const TIndexStore& index = *data_.index;
   Section(u"Indexed items", Headers(), [&] {
     // Auxiliary programs and installers go after the programs themselves.
-    std::vector<const TMyShellItem*> helpers, installers;
+    std::vector<size_t> helpers, installers;
     // One item whose name matches; false once the list is full. Rows are
     // only added here, so testing the limit at matches alone stops where a
     // test at every item would.
-    const auto take = [&](const TMyShellItem* item, bool installer) {
+    const auto add = [&](size_t i) {
+      std::unique_ptr<TMyShellItem> item = index.Item(i);
+      if (Duplicate(item->name, item.get())) return;
+      String name = item->name;
+      rows_.Add(std::move(name), std::move(item));
+    };
+    const auto take = [&](size_t i, bool installer) {
       if (CapReached()) return false;
-      if (!Passes(item->name)) return true;
+      const StringView name = index.Name(i);
+      if (!Passes(name)) return true;
       if (installer) {
-        installers.push_back(item);
-      } else if (IsProgramHelperName(item->name)) {
-        helpers.push_back(item);
-      } else if (!Duplicate(item->name, item)) {
-        rows_.Add(item->name, item->Clone());
+        installers.push_back(i);
+      } else if (IsProgramHelperName(name)) {
+        helpers.push_back(i);
+      } else {
+        add(i);
       }
       return true;
     };
-    if (folded) {
-      const String inst = UpperCase(u"inst");
-      ForEachFoldedMatch(*folded, search_, containsMode_, [&](size_t i) {
-        const TMyShellItem* item = index.Objects(static_cast<int>(i));
-        if (!item || StartsWith(item->name, u"==")) return true;
-        return take(item, folded->Name(i).find(inst) != StringView::npos);
-      });
-    } else {
-      for (const auto& entry : index) {
-        const TMyShellItem* item = entry.obj.get();
-        if (!item) continue;
-        if (CapReached()) break;
-        if (!MatchListEntryWords(search_, item->name, containsMode_)) continue;
-        if (!take(item, ContainsText(item->name, u"inst"))) break;
-      }
-    }
+    // The names are searched in the index's folded block, not item by item.
+    const TFoldedNames& folded = index.Folded();
+    const String inst = UpperCase(u"inst");
+    ForEachFoldedMatch(folded, search_, containsMode_, [&](size_t i) {
+      if (!index.HasItem(i) || StartsWith(index.Name(i), u"==")) return true;
+      return take(i, folded.Name(i).find(inst) != StringView::npos);
+    });
     // The deferred groups obey the row limit too: a short search text would
     // otherwise pour every uninstaller of the index into the list.
     for (const auto* group : {&helpers, &installers}) {
-      for (const TMyShellItem* item : *group) {
+      for (const size_t i : *group) {
         if (CapReached()) return;
-        if (!Duplicate(item->name, item)) rows_.Add(item->name, item->Clone());
+        add(i);
       }
     }
   });
@@ -629,10 +588,5 @@ const TItemList* TMatcherListPort::RankRows(const String& text, const TItemList&
 }
 
 const TItemList* TMatcherListPort::FuzzyResults() { return matcher_.Data().fuzzyResults->get(); }
-
-const TFoldedNames* TMatcherListPort::FoldedIndexNames(const TShellItemList& index) {
-  if (&index != matcher_.Data().index->get()) return nullptr;
-  return &matcher_.FoldedIndexNames(index);
-}
 
 }  // namespace qx

@@ -10,6 +10,7 @@
 #include "store/Exclude.h"
 #include "store/GlobalLists.h"
 #include "store/Incognito.h"
+#include "store/PreparedNames.h"
 #include "store/Setup.h"
 #include "support/Text.h"
 
@@ -36,6 +37,47 @@ bool MatchListEntry(StringView searchText, StringView entry, bool containsMode);
 // As MatchListEntry; outside contains mode a word start inside the name
 // (a blank followed by the search text) matches too.
 bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode);
+
+// The first position at or after from where needle occurs in text, or npos.
+size_t FindInBlock(StringView text, StringView needle, size_t from);
+
+// Calls visit (returning false to stop) with each name, in order, that holds
+// searchText (not empty) in the way MatchListEntryWords tests it, leaving the
+// test for header-like names to the caller; the names are folded as UpperChar
+// folds them, the search text as the comparisons fold it.
+template <class Visit>
+void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool containsMode,
+                        Visit&& visit) {
+  if (containsMode) {
+    // One search runs over all names end to end; a hit that runs into the
+    // next name does not count.
+    const String needle = UpperCase(searchText);
+    const StringView text(names.text.data(), names.text.size());
+    size_t from = 0;
+    for (;;) {
+      const size_t hit = FindInBlock(text, needle, from);
+      if (hit == StringView::npos) break;
+      const size_t i = names.EntryAt(hit);
+      const size_t next = names.starts[i + 1];
+      if (hit + needle.size() > next) {
+        from = hit + 1;
+      } else {
+        if (!visit(i)) break;
+        from = next;
+      }
+    }
+  } else {
+    // A prefix of the name, or a word start inside it.
+    String prefix(searchText);
+    for (char16_t& c : prefix) c = UpperChar(c);
+    const String wordStart = UpperCase(u" " + String(searchText));
+    for (size_t i = 0; i < names.Count(); ++i) {
+      const StringView name = names.Name(i);
+      if ((StartsWith(name, prefix) || name.find(wordStart) != StringView::npos) && !visit(i)) break;
+    }
+  }
+}
+
 // With noduplicates on: the first row of rows with the same text (ignoring
 // case) makes the entry a duplicate when neither carries an object, or when
 // both carry shell items with the same path.
@@ -97,9 +139,6 @@ struct IListContentPort {
   virtual const TItemList* RankRows(const String& text, const TItemList& rows) = 0;
   // The results of the last fuzzy match; null before the first one.
   virtual const TItemList* FuzzyResults() = 0;
-  // The item names of index folded for case-free search, one per row and
-  // kept between builds; null when the names are to be read from the items.
-  virtual const TFoldedNames* FoldedIndexNames(const TShellItemList& /*index*/) { return nullptr; }
 };
 
 // The settings and lists a build reads.
@@ -113,7 +152,7 @@ struct TListData {
   const TShellItemList& pinned;
   const StringList& tags;
   const TClipList& clips;
-  const TShellItemList* index = nullptr;      // absent before the first index build
+  const TIndexStore* index = nullptr;         // absent before the first index build
   const TScanItemList* scanItems = nullptr;   // absent while no folder is configured
 };
 
@@ -137,7 +176,6 @@ class TMatcherListPort : public IListContentPort {
   explicit TMatcherListPort(TFuzzyMatcher& matcher) : matcher_(matcher) {}
   const TItemList* RankRows(const String& text, const TItemList& rows) override;
   const TItemList* FuzzyResults() override;
-  const TFoldedNames* FoldedIndexNames(const TShellItemList& index) override;
 
  private:
   TFuzzyMatcher& matcher_;

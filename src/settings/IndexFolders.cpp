@@ -51,9 +51,9 @@ std::optional<std::vector<TScanRow>> ScanRowsOf(const TScanItemList* list) {
   return rows;
 }
 
-String IndexCounterText(bool indexWorkerRunning, const TShellItemList* index) {
+String IndexCounterText(bool indexWorkerRunning, const TIndexStore* index) {
   if (indexWorkerRunning) return u"Indexed items: indexing..";
-  if (index) return u"Indexed items: " + IntToStr(index->Count());
+  if (index) return u"Indexed items: " + IntToStr(static_cast<int64_t>(index->Count()));
   return u"Indexed items: None";
 }
 
@@ -66,12 +66,12 @@ std::optional<String> TestScanProgressText(int counter, bool stopRequested) {
   return u"Scanning... items scanned: " + IntToStr(counter);
 }
 
-TIndexViewerText IndexViewerText(const TShellItemList* index) {
+TIndexViewerText IndexViewerText(const TIndexStore* index) {
   TIndexViewerText r;
   if (!index) return r;
   StringList paths;
-  paths.reserve(static_cast<size_t>(index->Count()));
-  for (const auto& row : *index) paths.push_back(row.obj ? row.obj->path : String());
+  paths.reserve(index->Count());
+  for (size_t i = 0; i < index->Count(); ++i) paths.push_back(index->HasItem(i) ? index->Path(i) : String());
   r.lines = static_cast<int>(paths.size());
   r.text = Join(paths, u"\r\n");
   return r;

@@ -40,7 +40,7 @@ std::optional<std::vector<TScanRow>> ScanRowsOf(const TScanItemList* list);
 
 // --- Texts ---------------------------------------------------------------------
 // The page's counter: "indexing.." while the worker runs, else the count or "None".
-String IndexCounterText(bool indexWorkerRunning, const TShellItemList* index);
+String IndexCounterText(bool indexWorkerRunning, const TIndexStore* index);
 String TestScanResultText(int lines, int scanned);
 // What the progress timer shows; nullopt leaves the label alone.
 std::optional<String> TestScanProgressText(int counter, bool stopRequested);
@@ -48,7 +48,7 @@ struct TIndexViewerText {
   String text;  // one line per indexed item: its path
   int lines = 0;
 };
-TIndexViewerText IndexViewerText(const TShellItemList* index);
+TIndexViewerText IndexViewerText(const TIndexStore* index);
 String IndexViewerItemsText(int lines);
 
 // --- Page options ----------------------------------------------------------------

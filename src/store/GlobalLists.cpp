@@ -11,7 +11,7 @@ TItemList FileSystemList;
 TmyHotKeyManager HotKeyManager;
 StringList TagList;
 TClipList ClipHistory;
-std::unique_ptr<TShellItemList> IndexList;
+std::unique_ptr<TIndexStore> IndexList;
 std::unique_ptr<TScanItemList> ScanItemList;
 std::unique_ptr<TWindowList> WindowList;
 std::unique_ptr<TItemList> FuzzyResults;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/ExeWord.h"
+#include "store/IndexStore.h"
 #include "store/KeywordList.h"
 #include "support/Text.h"
 
@@ -104,7 +105,7 @@ extern TItemList FileSystemList;     // children of the typed folder
 extern TmyHotKeyManager HotKeyManager;
 extern StringList TagList;           // sorted, distinct ignoring case
 extern TClipList ClipHistory;        // oldest first, newest last
-extern std::unique_ptr<TShellItemList> IndexList;    // first index build or cache load
+extern std::unique_ptr<TIndexStore> IndexList;       // first index build or cache load
 extern std::unique_ptr<TScanItemList> ScanItemList;  // absent while no folder is configured
 extern std::unique_ptr<TWindowList> WindowList;      // only while open windows are listed
 extern std::unique_ptr<TItemList> FuzzyResults;      // created by the first fuzzy match

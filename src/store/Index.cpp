@@ -41,7 +41,7 @@ bool VistaOrLater(int code) { return code == 1 || code >= 12; }
 bool Windows8OrLater(int code) { return code == 1 || code >= 20; }
 
 // Special roots can only be listed through the shell; paths follow "indexmode".
-int ScanOne(const TScanRequest& request, TScanTarget& target, const TScanContext& context) {
+int ScanOne(const TScanRequest& request, ScanSink& target, const TScanContext& context) {
   if (RootFolderFromName(request.folder)) return ScanShellFolderItems(request, target, context);
   return ScanFolderItems(request, target, context);
 }
@@ -84,7 +84,7 @@ TIndexBuildInput MakeIndexBuildInput(const TSettings& settings, const TScanItemL
   return in;
 }
 
-void BuildIndex(TScanTarget& target, const TIndexBuildInput& input, const TIndexPorts& ports) {
+void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPorts& ports) {
   IndexSystemPort& sys = ports.system;
   const TScanContext context{ports.scan, input.scan, ports.passesExclude};
   const unsigned previousMode = sys.SuppressCriticalErrors();
@@ -144,15 +144,15 @@ void BuildIndex(TScanTarget& target, const TIndexBuildInput& input, const TIndex
 
 TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& ports, bool rebuild) {
   TFreshIndex fresh;
-  fresh.list = std::make_unique<TShellItemList>();
   if (rebuild) ports.system.Sleep(200);
-  TScanTarget target(*fresh.list);
+  TIndexStoreBuilder target;
   BuildIndex(target, input, ports);
+  fresh.list = target.Finish();
   fresh.completed = !AppClosing.load() && !ScanStopRequested.load();
   return fresh;
 }
 
-void InstallIndex(std::unique_ptr<TShellItemList>& index, std::unique_ptr<TShellItemList> fresh,
+void InstallIndex(std::unique_ptr<TIndexStore>& index, std::unique_ptr<TIndexStore> fresh,
                   bool buildCompleted) {
   if (!fresh) return;
   if (!index || buildCompleted) index = std::move(fresh);
@@ -176,24 +176,24 @@ int TestScanItem(const String& path, const String& level, const String& extensio
 
 // --- The cache ---------------------------------------------------------------------
 
-void LoadScanCache(const String& file, std::unique_ptr<TShellItemList>& index, bool safeMode) {
+void LoadScanCache(const String& file, std::unique_ptr<TIndexStore>& index, bool safeMode) {
   if (safeMode || !FileExists(file)) return;
-  if (!index) index = std::make_unique<TShellItemList>();
-  index->Clear();
-  const auto text = ReadTextFile(file);
-  if (!text) return;
-  for (const String& line : SplitLines(*text)) {
-    if (line.empty()) continue;
-    index->Add(GetTagValue(u"exe1", line), ShellItemFromTags(line));
+  TIndexStoreBuilder loaded;
+  if (const auto text = ReadTextFile(file)) {
+    for (const String& line : SplitLines(*text)) {
+      if (line.empty()) continue;
+      loaded.AddLoaded(ShellItemFromTags(line).get());
+    }
   }
+  index = loaded.Finish();
 }
 
-bool SaveScanCache(const String& file, const TShellItemList* index, bool safeMode) {
+bool SaveScanCache(const String& file, const TIndexStore* index, bool safeMode) {
   if (safeMode || !index) return false;
   StringList lines;
-  lines.reserve(static_cast<size_t>(index->Count()));
-  for (const auto& row : *index) {
-    String line = ShellItemToTags(row.obj.get());
+  lines.reserve(index->Count());
+  for (size_t i = 0; i < index->Count(); ++i) {
+    String line = ShellItemToTags(index->Item(i).get());
     if (!line.empty()) lines.push_back(std::move(line));
   }
   return WriteFileAtomic(file, EncodeText(JoinLines(lines), TextEncoding::Utf8Bom));

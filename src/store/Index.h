@@ -73,20 +73,21 @@ struct TIndexPorts {
 };
 
 // Fills target with everything that is indexed, in the build order.
-void BuildIndex(TScanTarget& target, const TIndexBuildInput& input, const TIndexPorts& ports);
+void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPorts& ports);
 
 // The worker's half of a refresh: a fresh, private index. rebuild (an index is
 // shown already) waits 200 ms first. completed is false when closing or a
-// scan stop cut the build short.
+// scan stop cut the build short. The store is finished on the worker, names
+// prepared, and handed over whole.
 struct TFreshIndex {
-  std::unique_ptr<TShellItemList> list;
+  std::unique_ptr<TIndexStore> list;
   bool completed = false;
 };
 TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& ports, bool rebuild);
 // The main thread's half: the fresh index replaces the shown one. A build cut
 // short by closing replaces only an absent index, so a complete one is never
 // traded for a partial one.
-void InstallIndex(std::unique_ptr<TShellItemList>& index, std::unique_ptr<TShellItemList> fresh,
+void InstallIndex(std::unique_ptr<TIndexStore>& index, std::unique_ptr<TIndexStore> fresh,
                   bool buildCompleted);
 
 // The index-folder dialog's test: one folder scanned as the build would scan
@@ -96,10 +97,11 @@ int TestScanItem(const String& path, const String& level, const String& extensio
 
 // --- The cache ---------------------------------------------------------------------
 // Fills index (created when absent) from the cache file; nothing in safe mode
-// or without the file. Each entry's text is the item's name.
-void LoadScanCache(const String& file, std::unique_ptr<TShellItemList>& index, bool safeMode);
+// or without the file. Entries keep the file's order; a line that is no item
+// line gives an entry without item.
+void LoadScanCache(const String& file, std::unique_ptr<TIndexStore>& index, bool safeMode);
 // Writes every item as an item line; nothing in safe mode or without an index.
-bool SaveScanCache(const String& file, const TShellItemList* index, bool safeMode);
+bool SaveScanCache(const String& file, const TIndexStore* index, bool safeMode);
 
 // --- The listing of one special folder ----------------------------------------------
 struct TFolderCache {

@@ -134,7 +134,7 @@ struct TWorkerEnv {
   TShellItemList* history = &HistoryList;
   TClipList* clipHistory = &ClipHistory;
   StringList* tags = &TagList;
-  std::unique_ptr<TShellItemList>* index = &IndexList;
+  std::unique_ptr<TIndexStore>* index = &IndexList;
   std::unique_ptr<TScanItemList>* scanItems = &ScanItemList;
   String dataFolder;  // ends with a separator
   ShellScanPort* scan = nullptr;

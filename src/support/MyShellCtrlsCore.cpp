@@ -256,7 +256,9 @@ String HoldingFolderName(StringView path) {
   return sep == String::npos ? folder : folder.substr(sep + 1);
 }
 
-String ScanItemKey(StringView name, StringView path) { return String(name) + HoldingFolderName(path); }
+String ScanItemKey(StringView name, StringView path) {
+  return String(name) + u'\\' + HoldingFolderName(path);
+}
 
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,
                        bool foldersOnly) {

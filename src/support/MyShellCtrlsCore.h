@@ -186,8 +186,10 @@ struct TScanContext {
   ScanFolderFilter passesExclude = nullptr;  // none: every folder passes
 };
 
-// The key of an entry in the output list: its name followed by the name of
-// the folder that holds it.
+// The key of an entry in the output list: its name, a backslash and the name
+// of the folder that holds it. No name holds a backslash, so two files whose
+// name and folder name only join to the same text ("__init__.pyi" in "os",
+// "__init__.py" in "ios") keep distinct keys.
 String ScanItemKey(StringView name, StringView path);
 // The name of the folder that holds path (its folder part's last component).
 String HoldingFolderName(StringView path);

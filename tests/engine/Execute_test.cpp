@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "common/IndexStores.h"
 #include "engine/ExecuteFakes.h"
 #include "engine/FakePorts.h"
 
@@ -61,7 +62,7 @@ struct ExecuteFixture : testing::Test {
   StringList tags;
   std::unique_ptr<TListObject> current;
   std::unique_ptr<TItemList> fuzzy;
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   std::unique_ptr<TExecuteEngine> engine;
 
   ExecuteFixture() { Build(nullptr); }
@@ -356,11 +357,9 @@ TEST_F(ExecuteFixture, Calculations) {
 }
 
 TEST_F(ExecuteFixture, ChildPiecesMayNameIndexedPrograms) {
-  auto item = std::make_unique<TMyShellItem>();
-  item->name = u"tool";
-  item->path = u"C:\\p\\tool.lnk";
-  index = std::make_unique<TShellItemList>();
-  index->Add(u"tool", std::move(item));
+  std::vector<std::unique_ptr<TMyShellItem>> items;
+  items.push_back(qxtest::ShellItemAt(u"tool", u"C:\\p\\tool.lnk"));
+  index = qxtest::IndexStoreOf(items);
   DoExecuteArgs child;
   child.ischild = true;
   EXPECT_TRUE(Run(u"tool", child));

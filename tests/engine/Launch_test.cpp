@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/IndexStores.h"
 #include "engine/ExecuteFakes.h"
 #include "engine/FakePorts.h"
 
@@ -13,15 +14,10 @@ using qxtest::FakeUi;
 
 namespace {
 
-std::unique_ptr<TShellItemList> IndexOf(std::initializer_list<std::pair<const char16_t*, const char16_t*>> items) {
-  auto list = std::make_unique<TShellItemList>();
-  for (const auto& [name, path] : items) {
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = name;
-    item->path = path;
-    list->Add(String(name) + u" " + path, std::move(item));
-  }
-  return list;
+std::unique_ptr<TIndexStore> IndexOf(std::initializer_list<std::pair<const char16_t*, const char16_t*>> items) {
+  std::vector<std::unique_ptr<TMyShellItem>> list;
+  for (const auto& [name, path] : items) list.push_back(qxtest::ShellItemAt(name, path));
+  return qxtest::IndexStoreOf(list);
 }
 
 struct LaunchFixture : testing::Test {
@@ -30,7 +26,7 @@ struct LaunchFixture : testing::Test {
   FakeUi ui;
   FakeBrowser browser;
   TSettings settings;
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   TLauncher launcher{settings, index, LaunchPorts{&shell, &ui, nullptr}};
   TLauncher withBrowser{settings, index, LaunchPorts{&shell, &ui, &browser}};
 

@@ -10,17 +10,17 @@ using namespace qxfuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String in = Scratch() + u"scancache.dat", out1 = Scratch() + u"s1.dat", out2 = Scratch() + u"s2.dat";
   PutFile(in, BytesOf(data, size));
-  std::unique_ptr<TShellItemList> first;
+  std::unique_ptr<TIndexStore> first;
   LoadScanCache(in, first, false);
   Check(first != nullptr, "an existing cache makes an index");
   Check(SaveScanCache(out1, first.get(), false), "the cache is saved");
 
-  std::unique_ptr<TShellItemList> second;
+  std::unique_ptr<TIndexStore> second;
   LoadScanCache(out1, second, false);
   Check(second != nullptr, "the saved cache makes an index");
-  int kept = 0;
-  for (const auto& row : *first)
-    if (row.obj) ++kept;
+  size_t kept = 0;
+  for (size_t i = 0; i < first->Count(); ++i)
+    if (first->HasItem(i)) ++kept;
   CheckEqual(kept, second->Count(), "every item with a record is saved and loads back");
   Check(SaveScanCache(out2, second.get(), false), "the cache is saved again");
   CheckEqual(ReadFileBytes(out1).value_or("<1>"), ReadFileBytes(out2).value_or("<2>"),

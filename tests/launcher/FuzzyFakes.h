@@ -8,6 +8,7 @@
 
 #include "launcher/Completion.h"
 #include "launcher/FuzzyMatch.h"
+#include "common/IndexStores.h"
 #include "support/SystemPorts.h"
 
 namespace qxtest {
@@ -117,7 +118,9 @@ struct FakeFolders : FolderListPort {
 struct LauncherFixture {
   TSettings settings;
   TKeywordList keywords;
-  std::unique_ptr<TShellItemList> index;
+  // The index is made again from indexItems by Reindex (null items: entries without item).
+  std::vector<std::unique_ptr<TMyShellItem>> indexItems;
+  std::unique_ptr<TIndexStore> index;
   StringList tags;
   TItemList listContent;
   std::unique_ptr<TItemList> fuzzyResults;
@@ -175,19 +178,11 @@ struct LauncherFixture {
     w->disabled = disabled;
     return keywords.Add(std::move(w));
   }
-  TMyShellItem* AddIndexed(const String& name, bool withObject = true) {
-    if (!index) index = std::make_unique<TShellItemList>();
-    if (!withObject) {
-      index->Add(name);
-      return nullptr;
-    }
-    auto item = std::make_unique<TMyShellItem>();
-    item->name = name;
-    item->path = u"c:\\apps\\" + name;
-    TMyShellItem* raw = item.get();
-    index->Add(name, std::move(item));
-    return raw;
+  void AddIndexed(const String& name, bool withObject = true) {
+    indexItems.push_back(withObject ? qxtest::ShellItemAt(name, u"c:\\apps\\" + name) : nullptr);
+    Reindex();
   }
+  void Reindex() { index = qxtest::IndexStoreOf(indexItems); }
   StringList ResultTexts() const {
     StringList out;
     if (fuzzyResults)

@@ -155,25 +155,26 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
   EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
 
-  // An edited keyword (announced to its list) and a replaced index entry.
+  // An edited keyword (announced to its list) and a new index.
   word->keywords = u"wordpad";
   f.keywords.Changed();
-  auto replacement = std::make_unique<TMyShellItem>();
-  replacement->name = u"notepad.exe";
-  f.index->SetObject(0, std::move(replacement));
+  f.indexItems[0]->name = u"notepad.exe";
+  f.Reindex();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
   EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad.exe"}));
 
-  // An index item renamed in place needs the explicit call.
-  f.index->Objects(0)->name = u"zzz.exe";
-  f.matcher.InvalidatePreparedNames();
-  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
-  EXPECT_TRUE(f.ResultTexts().empty());
-
+  // A keyword renamed in place needs the explicit call.
   word->keywords = u"notepad";
+  f.matcher.InvalidatePreparedNames();
+  f.indexItems[0]->name = u"zzz.exe";
+  f.Reindex();
+  f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
+  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+
   word->disabled = true;
   f.keywords.Changed();
-  f.index->Delete(0);
+  f.indexItems.clear();
+  f.Reindex();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
   EXPECT_TRUE(f.ResultTexts().empty());
   word->disabled = false;
@@ -215,8 +216,8 @@ TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
     std::vector<int> all;
     for (const auto& w : f.keywords)
       if (!w->disabled) all.push_back(FuzzyScore(query, w->DefaultKeyword()));
-    for (const auto& row : *f.index)
-      if (row.obj) all.push_back(FuzzyScore(query, row.obj->name));
+    for (size_t k = 0; k < f.index->Count(); ++k)
+      if (f.index->HasItem(k)) all.push_back(FuzzyScore(query, f.index->Name(k)));
     std::erase_if(all, [](int score) { return score <= 0; });
     std::sort(all.rbegin(), all.rend());
     all.resize(std::min<size_t>(all.size(), kFuzzySlots));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "common/IndexStores.h"
 #include "support/SystemPorts.h"
 
 using namespace qx;
@@ -98,7 +99,8 @@ class ListContentTest : public ::testing::Test {
   TShellItemList history, pinned;
   StringList tags;
   TClipList clips;
-  std::unique_ptr<TShellItemList> index;
+  std::vector<std::unique_ptr<TMyShellItem>> indexItems;  // null: an entry without item
+  std::unique_ptr<TIndexStore> index;  // made from indexItems by Reindex
   std::unique_ptr<TScanItemList> scanItems;
   FakePort port;
   TItemList rows;
@@ -115,9 +117,10 @@ class ListContentTest : public ::testing::Test {
     history.Add(String(text), path.empty() ? nullptr : Shell(text, path));
   }
   void Index(StringView name) {
-    if (!index) index = std::make_unique<TShellItemList>();
-    index->Add(String(name), Shell(name, u"c:\\apps\\" + String(name)));
+    indexItems.push_back(Shell(name, u"c:\\apps\\" + String(name)));
+    Reindex();
   }
+  void Reindex() { index = qxtest::IndexStoreOf(indexItems); }
   // The fuzzy matcher over this fixture's lists, ranking `rows`.
   std::unique_ptr<TItemList> fuzzyResults;
   std::unique_ptr<TListObject> fuzzyCurrent;
@@ -379,7 +382,8 @@ TEST_F(ListContentTest, IndexedItemsOrderAndLimits) {
   Index(u"Install Tool.exe");
   Index(u"Paint.exe");
   Index(u"Tetris.exe");
-  index->Add(u"no object");
+  indexItems.push_back(nullptr);  // an entry without item
+  Reindex();
   struct Case {
     int searchtype;
     const char16_t* search;
@@ -693,15 +697,14 @@ TEST_F(ListContentTest, RanksWithTheFuzzyMatcher) {
   EXPECT_EQ(other.Count(), 5);
 }
 
-// With the matcher's folded names the indexed-items section searches one
-// block of text instead of every item; it must list exactly what reading the
-// items lists, also where a match would run from one name into the next.
-TEST_F(ListContentTest, FoldedIndexNamesListWhatTheItemsList) {
+// The indexed-items section searches the index's folded names, one block of
+// text, instead of every item; it must find exactly the names the item test
+// finds, also where a match would run from one name into the next.
+TEST_F(ListContentTest, FoldedIndexNamesFindWhatTheItemTestFinds) {
   std::mt19937 rng(5);
   const char16_t* pieces[] = {u"Note", u"pad", u"SET", u"up", u"W\u00efn", u"dow", u"\u00c4R", u"ger",
                               u"stra\u00dfe", u"inst", u"read", u"me", u"Tool", u"help", u"x", u"AB"};
   const char16_t* separators[] = {u"", u" ", u"-", u"."};
-  index = std::make_unique<TShellItemList>();
   for (int i = 0; i < 600; ++i) {
     String name;
     for (size_t n = 1 + rng() % 4; n > 0; --n) {
@@ -709,29 +712,45 @@ TEST_F(ListContentTest, FoldedIndexNamesListWhatTheItemsList) {
       name += separators[rng() % std::size(separators)];
     }
     if (i % 40 == 0) name = u"==" + name;
-    if (i % 25 == 0) {
-      index->Add(name);  // a row without item
-    } else {
-      Index(name);
+    indexItems.push_back(i % 25 == 0 ? nullptr : Shell(name, u"c:\\apps\\" + name));
+  }
+  for (const char16_t* name : {u"xab", u"cdx", u"Paint.exe", u"Paint.exe"})  // 'abcd' runs from xab into cdx
+    indexItems.push_back(Shell(name, u"c:\\apps\\" + String(name)));
+  Reindex();
+
+  const char16_t* searches[] = {u"note",  u"NOTE", u"e",   u"abcd",  u"xab",     u"\u00e4r",
+                                u"ger st", u"inst", u"help", u"up tool", u"p",      u"zz",
+                                u"stra\u00dfe", u"==", u"-",    u"paint",  u"me.x",  u"win"};
+  int found = 0;
+  for (const bool containsMode : {true, false}) {
+    for (const char16_t* search : searches) {
+      SCOPED_TRACE(ToUtf8(search) + (containsMode ? " contains" : " starts"));
+      std::vector<size_t> expected, visited;
+      for (size_t i = 0; i < index->Count(); ++i)
+        if (index->HasItem(i) && MatchListEntryWords(search, index->Name(i), containsMode)) expected.push_back(i);
+      ForEachFoldedMatch(index->Folded(), search, containsMode, [&](size_t i) {
+        if (index->HasItem(i) && !StartsWith(index->Name(i), u"==")) visited.push_back(i);
+        return true;
+      });
+      EXPECT_EQ(visited, expected);
+      found += static_cast<int>(expected.size());
     }
   }
-  Index(u"xab");  // 'abcd' runs from here into the next name
-  Index(u"cdx");
-  Index(u"Paint.exe");
-  Index(u"Paint.exe");  // the same item twice: a duplicate
+  EXPECT_GT(found, 400);
 
+  // Through the list: nothing for the text that only runs across two names,
+  // the duplicate listed once, and a new index seen at the next build.
   const FuzzyData fuzzyData = MatcherData();
   QuietInput input;
   TFuzzyMatcher matcher(fuzzyData, input);
   MatcherPort folding(matcher);
-
-  const auto build = [&](IListContentPort& with, StringView search) {
+  const auto build = [&](StringView search) {
     TListInput typed;
     typed.text = String(search);
     typed.selStart = static_cast<int>(search.size());
     const TListData data{settings, order, incognito, exclude, keywords, history,
                          pinned,   tags,  clips,     index.get(), nullptr};
-    BuildListContent(rows, state, typed, {}, data, with);
+    BuildListContent(rows, state, typed, {}, data, folding);
     String listed;
     for (const auto& row : rows) {
       listed += row.text;
@@ -740,36 +759,12 @@ TEST_F(ListContentTest, FoldedIndexNamesListWhatTheItemsList) {
     }
     return listed;
   };
-  const char16_t* searches[] = {u"note",  u"NOTE", u"e",   u"abcd",  u"xab",     u"\u00e4r",
-                                u"ger st", u"inst", u"help", u"up tool", u"p",      u"zz",
-                                u"stra\u00dfe", u"==", u"-",    u"paint",  u"me.x",  u"win"};
-  int listedSome = 0;
-  for (const int searchtype : {1, 0}) {
-    for (const int maxdropdown : {75, 5}) {
-      settings.searchtype = searchtype;
-      settings.maxdropdown = maxdropdown;
-      for (const char16_t* search : searches) {
-        SCOPED_TRACE(ToUtf8(search) + " searchtype " + std::to_string(searchtype) + " maxdropdown " +
-                     std::to_string(maxdropdown));
-        const String expected = build(port, search);
-        EXPECT_EQ(build(folding, search), expected);
-        if (!expected.empty()) ++listedSome;
-      }
-    }
-  }
-  EXPECT_GT(listedSome, 40);
   settings.searchtype = 1;
-  settings.maxdropdown = 75;
-  EXPECT_EQ(build(folding, u"abcd"), u"");
-
-  // A renamed row is seen at the next build.
-  index->SetString(0, u"renamed");
-  auto renamed = std::make_unique<TMyShellItem>();
-  renamed->name = u"Renamed Tool";
-  renamed->path = u"c:\\apps\\renamed";
-  index->SetObject(0, std::move(renamed));
-  EXPECT_EQ(build(folding, u"renamed t"), build(port, u"renamed t"));
-  EXPECT_NE(build(folding, u"renamed t"), u"");
+  EXPECT_EQ(build(u"abcd"), u"");
+  EXPECT_EQ(build(u"paint.exe"), Header(u"Indexed items") + u"|Paint.exe@c:\\apps\\Paint.exe|");
+  indexItems[1] = Shell(u"Renamed Tool", u"c:\\apps\\renamed");
+  Reindex();
+  EXPECT_EQ(build(u"renamed t"), Header(u"Indexed items") + u"|Renamed Tool@c:\\apps\\renamed|");
 }
 
 TEST(ListContentGlobals, BuildUpdatesTheProgramWideState) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "common/IndexStores.h"
 #include "support/MyShellCtrlsFakes.h"
 
 using namespace qx;
@@ -92,11 +93,12 @@ TEST(IndexFoldersTest, PopulateShowsAnExistingList) {
 }
 
 TEST(IndexFoldersTest, Texts) {
-  TShellItemList index;
-  index.Add(u"a");
-  index.Add(u"b");
-  EXPECT_EQ(IndexCounterText(true, &index), u"Indexed items: indexing..");
-  EXPECT_EQ(IndexCounterText(false, &index), u"Indexed items: 2");
+  std::vector<std::unique_ptr<TMyShellItem>> none;
+  none.push_back(nullptr);
+  none.push_back(nullptr);
+  const auto index = qxtest::IndexStoreOf(none);
+  EXPECT_EQ(IndexCounterText(true, index.get()), u"Indexed items: indexing..");
+  EXPECT_EQ(IndexCounterText(false, index.get()), u"Indexed items: 2");
   EXPECT_EQ(IndexCounterText(false, nullptr), u"Indexed items: None");
 
   EXPECT_EQ(TestScanResultText(3, 17), u"Items found: 3 (scanned 17)");
@@ -104,13 +106,10 @@ TEST(IndexFoldersTest, Texts) {
   EXPECT_FALSE(TestScanProgressText(0, false));
   EXPECT_FALSE(TestScanProgressText(5, true));
 
-  TShellItemList items;
-  for (const char16_t* p : {u"C:\\a.lnk", u"C:\\b.exe"}) {
-    auto it = std::make_unique<TMyShellItem>();
-    it->path = p;
-    items.Add(u"x", std::move(it));
-  }
-  const TIndexViewerText v = IndexViewerText(&items);
+  std::vector<std::unique_ptr<TMyShellItem>> items;
+  for (const char16_t* p : {u"C:\\a.lnk", u"C:\\b.exe"}) items.push_back(qxtest::ShellItemAt(u"x", p));
+  const auto paths = qxtest::IndexStoreOf(items);
+  const TIndexViewerText v = IndexViewerText(paths.get());
   EXPECT_EQ(v.text, u"C:\\a.lnk\r\nC:\\b.exe");
   EXPECT_EQ(v.lines, 2);
   EXPECT_EQ(IndexViewerItemsText(v.lines), u"Items found: 2");

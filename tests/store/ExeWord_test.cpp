@@ -173,7 +173,7 @@ TEST(GlobalLists, InitCreatesEmptyListsAndFreeReleasesThem) {
   HistoryList.Add(u"old");
   KeywordList.Add(std::make_unique<TExeWord>());
   TagList.push_back(u"t");
-  IndexList = std::make_unique<TShellItemList>();
+  IndexList = std::make_unique<TIndexStore>();
   InitGlobalLists(u"c:\\start", u"c:\\prog");
   EXPECT_EQ(StartupFolder, u"c:\\start");
   EXPECT_EQ(ExeFolder, u"c:\\prog\\");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/IndexStores.h"
 #include "common/TempDir.h"
 #include "store/Exclude.h"
 #include "store/ItemLines.h"
@@ -93,6 +94,12 @@ StringList Names(const TShellItemList& list) {
   return out;
 }
 
+StringList Names(const TIndexStore& index) {
+  StringList out;
+  for (size_t i = 0; i < index.Count(); ++i) out.push_back(index.HasItem(i) ? String(index.Name(i)) : u"<none>");
+  return out;
+}
+
 }  // namespace
 
 TEST(BuildIndex, OrderOfTheSourcesAndTheirFilters) {
@@ -116,7 +123,7 @@ TEST(BuildIndex, OrderOfTheSourcesAndTheirFilters) {
                          }));
   EXPECT_EQ(sys.log, (StringList{u"errors off", u"uwp C:\\Data\\Apps", u"errors 5"}));
   // Scanned items keep the folder they were listed in as their root.
-  EXPECT_EQ(list.Objects(list.IndexOf(u"i.exeitems"))->root, u"C:\\items\\");
+  EXPECT_EQ(list.Objects(list.IndexOf(u"i.exe\\items"))->root, u"C:\\items\\");
 }
 
 TEST(BuildIndex, OlderWindowsAndSettingsThatLeaveSourcesOut) {
@@ -143,6 +150,31 @@ TEST(BuildIndex, OlderWindowsAndSettingsThatLeaveSourcesOut) {
   EXPECT_EQ(Names(own), (StringList{u"j.exe", u"deeper", u"sub", u"i.exe", u"m.txt", u"app.lnk"}));
 }
 
+// The key joins name and folder name: two files whose two parts only join to
+// the same text are both kept; the same name in folders of the same name is
+// one entry, the first found.
+TEST(BuildIndex, KeysKeepFilesApartThatJoinToTheSameText) {
+  ScanFlagsGuard guard;
+  FakeShellTree tree;
+  tree.Add(u"C:\\py", u"os", true);
+  tree.Add(u"C:\\py", u"ios", true);
+  tree.Add(u"C:\\py", u"a", true);
+  tree.Add(u"C:\\py", u"b", true);
+  tree.Add(u"C:\\py\\os", u"__init__.pyi", false);
+  tree.Add(u"C:\\py\\ios", u"__init__.py", false);
+  tree.Add(u"C:\\py\\a", u"lib", true);
+  tree.Add(u"C:\\py\\b", u"lib", true);
+  tree.Add(u"C:\\py\\a\\lib", u"x.txt", false);
+  tree.Add(u"C:\\py\\b\\lib", u"X.TXT", false);
+  FakeIndexSystem sys;
+  TIndexBuildInput in;
+  in.scanwindowsitems = false;
+  in.indexuwp = false;
+  in.scanItems = {{u"C:\\py", u"py;pyi;txt", u"", u"3"}};
+  const auto fresh = BuildFreshIndex(in, {tree, sys, nullptr}, false);
+  EXPECT_EQ(Names(*fresh.list), (StringList{u"__init__.pyi", u"__init__.py", u"x.txt"}));
+}
+
 TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   ScanFlagsGuard guard;
   FakeShellTree tree = WindowsTree();
@@ -151,36 +183,36 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   TIndexBuildInput in = WindowsInput();
   in.scanwindowsitems = false;
 
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   auto first = BuildFreshIndex(in, ports, false);
   EXPECT_TRUE(first.completed);
   EXPECT_EQ(sys.log.front(), u"errors off");  // no pause before a first build
   InstallIndex(index, std::move(first.list), first.completed);
   ASSERT_TRUE(index);
-  EXPECT_EQ(index->Count(), 6);
+  EXPECT_EQ(index->Count(), 6u);
 
   // A rebuild pauses first, and leaves the shown index alone until installed.
-  const TShellItemList* shown = index.get();
+  const TIndexStore* shown = index.get();
   in.scanItems.pop_back();
   sys.log.clear();
   auto second = BuildFreshIndex(in, ports, true);
   EXPECT_EQ(sys.log.front(), u"sleep 200");
-  EXPECT_EQ(shown->Count(), 6);
+  EXPECT_EQ(shown->Count(), 6u);
   InstallIndex(index, std::move(second.list), second.completed);
-  EXPECT_EQ(index->Count(), 5);
+  EXPECT_EQ(index->Count(), 5u);
 
   // A build cut short by closing never replaces a complete index...
   AppClosing = true;
   auto cut = BuildFreshIndex(in, ports, true);
   EXPECT_FALSE(cut.completed);
   InstallIndex(index, std::move(cut.list), cut.completed);
-  EXPECT_EQ(index->Count(), 5);
+  EXPECT_EQ(index->Count(), 5u);
   // ...but is better than none at all.
-  std::unique_ptr<TShellItemList> none;
+  std::unique_ptr<TIndexStore> none;
   auto partial = BuildFreshIndex(in, ports, false);
   InstallIndex(none, std::move(partial.list), partial.completed);
   ASSERT_TRUE(none);
-  EXPECT_EQ(none->Count(), 0);
+  EXPECT_EQ(none->Count(), 0u);
 }
 
 // The user's exclude list reaches the index scan of the running program: the
@@ -230,16 +262,14 @@ TEST(TestScanItem, ScansOneFolderAndResetsTheFlags) {
 TEST(ScanCache, RoundTripAndDamagedLines) {
   qxtest::TempDir dir;
   const String file = dir.file(kScanCacheFileName);
-  auto index = std::make_unique<TShellItemList>();
-  auto item = std::make_unique<TMyShellItem>();
-  item->name = u"Caf\u00e9 <1>";
-  item->root = u"rfControlPanel";
-  item->path = u"::{X}\\::{Y}";
-  item->ps = "RAbc-_";
-  item->title = u"Control panel";
-  item->liconid = 4;
-  index->Add(u"Caf\u00e9 <1>Control", std::move(item));
-  index->Add(u"no object");
+  std::vector<std::unique_ptr<TMyShellItem>> items;
+  items.push_back(qxtest::ShellItemAt(u"Caf\u00e9 <1>", u"::{X}\\::{Y}"));
+  items[0]->root = u"rfControlPanel";
+  items[0]->ps = "RAbc-_";
+  items[0]->title = u"Control panel";
+  items[0]->liconid = 4;
+  items.push_back(nullptr);  // no object
+  const auto index = qxtest::IndexStoreOf(items);
 
   EXPECT_FALSE(SaveScanCache(file, index.get(), true));  // safe mode
   EXPECT_FALSE(FileExists(file));
@@ -249,14 +279,16 @@ TEST(ScanCache, RoundTripAndDamagedLines) {
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 
-  std::unique_ptr<TShellItemList> loaded;
+  std::unique_ptr<TIndexStore> loaded;
   LoadScanCache(file, loaded, true);
   EXPECT_FALSE(loaded);
   LoadScanCache(file, loaded, false);
   ASSERT_TRUE(loaded);
-  ASSERT_EQ(loaded->Count(), 1);
-  EXPECT_EQ(loaded->Strings(0), u"Caf\u00e9 <1>");  // the name, not the build's key
-  const TMyShellItem& back = *loaded->Objects(0);
+  ASSERT_EQ(loaded->Count(), 1u);
+  EXPECT_EQ(loaded->Name(0), u"Caf\u00e9 <1>");
+  const auto backItem = loaded->Item(0);
+  ASSERT_TRUE(backItem);
+  const TMyShellItem& back = *backItem;
   EXPECT_EQ(back.root, u"rfControlPanel");
   EXPECT_EQ(back.path, u"::{X}\\::{Y}");
   EXPECT_EQ(back.ps, "RAbc-_");
@@ -268,10 +300,9 @@ TEST(ScanCache, RoundTripAndDamagedLines) {
   ASSERT_TRUE(WriteTextFile(file, u"<exet>1</exet><exe1>A</exe1>\r\n<exet>2</exet><exe1>B</exe1>\r\n\r\n"));
   LoadScanCache(file, loaded, false);
   EXPECT_EQ(Names(*loaded), (StringList{u"A", u"<none>"}));
-  EXPECT_EQ(loaded->Strings(1), u"B");
   DeleteFileAt(file);
   LoadScanCache(file, loaded, false);  // no file: unchanged
-  EXPECT_EQ(loaded->Count(), 2);
+  EXPECT_EQ(loaded->Count(), 2u);
 }
 
 TEST(FolderCache, ListsASpecialFolderAtMostOncePer90Seconds) {

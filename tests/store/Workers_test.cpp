@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "common/IndexStores.h"
 #include "common/TempDir.h"
 #include "store/Lookup.h"
 #include "support/MyShellCtrlsFakes.h"
@@ -118,7 +120,7 @@ struct Program {
   TShellItemList history;
   TClipList clips;
   StringList tags;
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   std::unique_ptr<TScanItemList> scanItems;
   FakeHost host;
   RecordingIcons icons;
@@ -247,9 +249,10 @@ TEST(Workers, IndexWorkerBuildsPrivatelyAndTheMainThreadInstalls) {
   Program p;
   p.settings.indexextraitems.clear();
   p.settings.indexmode = 1;
-  p.index = std::make_unique<TShellItemList>();
-  p.index->Add(u"old", std::make_unique<TMyShellItem>());
-  const TShellItemList* shown = p.index.get();
+  std::vector<std::unique_ptr<TMyShellItem>> old;
+  old.push_back(qxtest::ShellItemAt(u"old", u"C:\\old"));
+  p.index = qxtest::IndexStoreOf(old);
+  const TIndexStore* shown = p.index.get();
 
   // The worker's listing waits until the test lets it go.
   std::mutex m;
@@ -285,20 +288,23 @@ TEST(Workers, IndexWorkerBuildsPrivatelyAndTheMainThreadInstalls) {
   }
   // Mid-build the shown index is untouched and readable.
   EXPECT_EQ(p.index.get(), shown);
-  EXPECT_EQ(p.index->Strings(0), u"old");
+  EXPECT_EQ(p.index->Name(0), u"old");
   {
     std::lock_guard<std::mutex> lock(m);
     go = true;
   }
   cv.notify_all();
   worker.join();
-  EXPECT_EQ(p.index->Strings(0), u"old");  // still nothing until the hand-over runs
+  EXPECT_EQ(p.index.get(), shown);  // still nothing until the hand-over runs
+  EXPECT_EQ(p.index->Name(0), u"old");
   EXPECT_TRUE(workers.Running(TWorkerKind::IndexCacher));
   p.host.Drain();
   EXPECT_FALSE(workers.Running(TWorkerKind::IndexCacher));
   ASSERT_TRUE(p.index);
-  EXPECT_EQ(p.index->IndexOf(u"old"), -1);
-  EXPECT_NE(p.index->IndexOf(u"new.lnkrfStartMenu"), -1);
+  StringList names;
+  for (size_t i = 0; i < p.index->Count(); ++i) names.push_back(String(p.index->Name(i)));
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"old"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"new.lnk"), 1);
 }
 
 TEST(Workers, AFailingWorkerStillEndsAndAThreadThatCannotStartLeavesNoneRunning) {

@@ -169,7 +169,7 @@ TEST(ShellScan, EntryFilterKeyAndTitle) {
     EXPECT_EQ(ScanEntryAdmitted(c.e, c.ext, c.includeFolders, c.foldersOnly), c.admitted)
         << ToUtf8(c.e.path) << " " << ToUtf8(c.ext);
 
-  EXPECT_EQ(ScanItemKey(u"Word", u"C:\\Menu\\Office\\Word.lnk"), u"WordOffice");
+  EXPECT_EQ(ScanItemKey(u"Word", u"C:\\Menu\\Office\\Word.lnk"), u"Word\\Office");
   EXPECT_EQ(HoldingFolderName(u"C:\\x.txt"), u"C:");
 
   // The file scan cuts a leading prefix; the shell scans remove it everywhere.
@@ -235,7 +235,7 @@ TEST(ShellScan, FileScanDepthOrderAndItems) {
   r.extensions = u".lnk";
   ScanFolderItems(r, target, {tree, {}, nullptr});
   ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.Strings(0), u"a.lnkIdx");
+  EXPECT_EQ(list.Strings(0), u"a.lnk\\Idx");
   const TMyShellItem& top = *list.Objects(0);
   EXPECT_EQ(top.root, u"C:\\Idx");
   EXPECT_EQ(top.path, u"C:\\Idx\\a.lnk");

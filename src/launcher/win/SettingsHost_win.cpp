@@ -155,7 +155,7 @@ void TSettingsHost::RemoveKeywordHotkey(TExeWord& word) { form_.hotkeyMgr_.Remov
 UniqueIcon TSettingsHost::KeywordIcon(const String& name) { return form_.View().IconForText(name); }
 
 String TSettingsHost::IndexedItemPath(const String& name) {
-  const TMyShellItem* item = FindIndexedAppItem(name, IndexList.get(), Settings.resolveindexed);
+  const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(name, IndexList.get(), Settings.resolveindexed);
   return item ? item->path : String();
 }
 

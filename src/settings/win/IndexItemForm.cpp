@@ -143,7 +143,7 @@ bool TIndexItemForm::Execute(HWND owner, TScanRow& row) {
   return true;
 }
 
-void TIndexItemForm::ShowIndexViewer(HWND owner, const TShellItemList* index) {
+void TIndexItemForm::ShowIndexViewer(HWND owner, const TIndexStore* index) {
   viewer_ = true;
   if (!CreateDialogWindow(owner)) return;
   SetCaption(kIndexViewerCaption);

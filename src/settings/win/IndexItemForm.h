@@ -35,7 +35,7 @@ class TIndexItemForm : public TForm {
   // Add or edit: shows row modally; true on OK, with row holding the texts.
   bool Execute(HWND owner, TScanRow& row);
   // The index viewer: every indexed item's path, shown modally until closed.
-  void ShowIndexViewer(HWND owner, const TShellItemList* index);
+  void ShowIndexViewer(HWND owner, const TIndexStore* index);
 
   // The dialog's handlers.
   void TestButtonClick();

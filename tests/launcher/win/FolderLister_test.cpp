@@ -23,7 +23,7 @@ TEST(FolderListerWin, ListsARealFolderForCompletion) {
 
   TSettings settings;
   TKeywordList keywords;
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   StringList tags;
   TItemList listContent, fileSystemList;
   std::unique_ptr<TItemList> fuzzyResults;

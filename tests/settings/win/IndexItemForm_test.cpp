@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/IndexStores.h"
 #include "common/WinTest.h"
 
 #include <algorithm>
@@ -127,12 +128,9 @@ TEST(IndexItemFormTest, ModalEditReturnsTheTextsOnOkOnly) {
 }
 
 TEST(IndexItemFormTest, IndexViewerListsEveryPath) {
-  TShellItemList index;
-  for (const char16_t* p : {u"C:\\x.lnk", u"C:\\y.exe", u"C:\\z"}) {
-    auto it = std::make_unique<TMyShellItem>();
-    it->path = p;
-    index.Add(u"n", std::move(it));
-  }
+  std::vector<std::unique_ptr<TMyShellItem>> items;
+  for (const char16_t* p : {u"C:\\x.lnk", u"C:\\y.exe", u"C:\\z"}) items.push_back(qxtest::ShellItemAt(u"n", p));
+  const auto index = qxtest::IndexStoreOf(items);
   TIndexItemForm form({});
   static String memo, label, caption;
   static bool groupVisible = true, okVisible = true;
@@ -146,7 +144,7 @@ TEST(IndexItemFormTest, IndexViewerListsEveryPath) {
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
   };
   ::SetTimer(nullptr, 0, 50, &ActTimer);
-  form.ShowIndexViewer(nullptr, &index);
+  form.ShowIndexViewer(nullptr, index.get());
   g_open = nullptr;
   EXPECT_EQ(memo, u"C:\\x.lnk\r\nC:\\y.exe\r\nC:\\z");
   EXPECT_EQ(label, u"Items found: 3");

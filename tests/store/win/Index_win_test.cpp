@@ -83,7 +83,7 @@ TEST_F(IndexWinTest, IndexWorkerRunsInTheMultithreadedApartmentAndHandsOver) {
   TSettings settings;
   settings.scanwindowsitems = false;
   settings.indexuwp = false;
-  std::unique_ptr<TShellItemList> index;
+  std::unique_ptr<TIndexStore> index;
   auto scanItems = std::make_unique<TScanItemList>(TScanItemList{{dir_.str() + u"tools", u"", u"", u"0"}});
   TWorkerEnv env;
   env.settings = &settings;
@@ -98,5 +98,5 @@ TEST_F(IndexWinTest, IndexWorkerRunsInTheMultithreadedApartmentAndHandsOver) {
                                      [] { return static_cast<int64_t>(::GetTickCount64()); }, 20000));
   EXPECT_EQ(g_workerCom.load(), S_FALSE);  // joined already, as a multithreaded apartment
   ASSERT_TRUE(index);
-  EXPECT_EQ(index->Count(), 3);  // more, one.exe, notes.txt
+  EXPECT_EQ(index->Count(), 3u);  // more, one.exe, notes.txt
 }

@@ -1,0 +1,152 @@
+#include "IndexPaths.h"
+
+#include <random>
+#include <unordered_set>
+
+namespace qx::bench {
+
+namespace {
+
+const char16_t* const kFolderWords[] = {
+    u"src", u"lib", u"include", u"test", u"tests", u"docs", u"assets", u"images", u"build", u"core",
+    u"util", u"os", u"ios", u"android", u"node_modules", u"packages", u"components", u"models",
+    u"views", u"scripts", u"config", u"vendor", u"site-packages", u"Projects", u"Music", u"Photos",
+    u"Downloads", u"Desktop", u"Documents", u"2023", u"2024", u"Archive", u"backup", u"Invoices",
+    u"Übersicht", u"Документы", u"写真", u"café", u"résumé", u"Bilder", u"Musique", u"fotos",
+    u"Rechnungen", u"clients", u"drivers", u"Program Files", u"Common Files", u"Microsoft", u"plugins",
+    u"themes", u"locale", u"de", u"fr", u"ja", u"templates", u"static", u"public", u"data"};
+
+const char16_t* const kRepeatedNames[] = {
+    u"__init__.py", u"index.js", u"README.md", u"package.json", u"Makefile", u"CMakeLists.txt",
+    u"main.c", u"LICENSE", u"setup.py", u"index.html", u"style.css", u"Cargo.toml", u".gitignore",
+    u"__init__.pyi", u"utils.py", u"index.d.ts", u"desktop.ini", u"Thumbs.db"};
+
+const char16_t* const kWords[] = {
+    u"report", u"config", u"setup", u"install", u"uninstall", u"notes", u"invoice", u"photo",
+    u"summer", u"holiday", u"project", u"draft", u"final", u"budget", u"letter", u"meeting",
+    u"parser", u"reader", u"writer", u"window", u"manager", u"service", u"client", u"server",
+    u"helper", u"test", u"main", u"app", u"data", u"image", u"track", u"song", u"video", u"player",
+    u"Rechnung", u"Übersicht", u"naïve", u"Фото", u"отчёт", u"报告", u"ñandú", u"Straße", u"Café",
+    u"IMG", u"DSC", u"scan", u"copy", u"backup", u"export", u"import", u"update", u"launcher"};
+
+const char16_t* const kExtensions[] = {
+    u".txt", u".pdf", u".docx", u".xlsx", u".jpg", u".png", u".mp3", u".cpp", u".h", u".py", u".js",
+    u".ts", u".lnk", u".exe", u".dll", u".json", u".xml", u".md", u".zip", u".html", u".css", u".ini",
+    u".log", u".svg", u".flac", u".mkv", u".rs", u".go", u".java", u".cs"};
+
+template <class T, size_t N>
+const T& Pick(std::mt19937& rng, const T (&items)[N]) {
+  return items[rng() % N];
+}
+
+String FileName(std::mt19937& rng) {
+  if (rng() % 10 < 3) return Pick(rng, kRepeatedNames);
+  static const char16_t* const kJoins[] = {u"_", u"-", u" ", u".", u""};
+  String name = Pick(rng, kWords);
+  const unsigned words = rng() % 3;
+  for (unsigned i = 0; i < words; ++i) {
+    name += Pick(rng, kJoins);
+    name += Pick(rng, kWords);
+  }
+  if (rng() % 3 == 0) name += u"_" + IntToStr(static_cast<int>(rng() % 5000));
+  return name + Pick(rng, kExtensions);
+}
+
+String FolderName(std::mt19937& rng) {
+  String name = Pick(rng, kFolderWords);
+  if (rng() % 4 == 0) name += u"_" + IntToStr(static_cast<int>(rng() % 400));
+  return name;
+}
+
+// A child ID list of about the size the shell gives a file (a fixed part and
+// the name twice, short and long), different for every path.
+std::string IdListFor(const String& path, const String& name) {
+  std::string bytes(40 + 2 * name.size(), '\0');
+  uint32_t h = 2166136261u;
+  for (const char16_t c : path) h = (h ^ c) * 16777619u;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    h = h * 1103515245u + 12345u;
+    bytes[i] = static_cast<char>(1 + (h >> 24) % 255);
+  }
+  const uint16_t size = static_cast<uint16_t>(bytes.size() + 2);
+  bytes.insert(0, 1, static_cast<char>(size >> 8));
+  bytes.insert(0, 1, static_cast<char>(size & 0xFF));
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+}  // namespace
+
+BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
+  std::mt19937 rng(20);
+  // A walk through the tree: each new folder goes up a few levels from the
+  // last one and then down a few, so that folders share their upper parts.
+  std::vector<String> stack{root_};
+  std::unordered_set<String> known{root_ + u"\\"};
+  folders_[root_ + u"\\"];
+  // The index's keys, folded: name and the name of the folder holding it.
+  std::unordered_set<String> keys;
+  const auto distinct = [&](const String& name, const String& folderName) {
+    return keys.insert(UpperCase(name + u"\\" + folderName)).second;
+  };
+  const auto lastPart = [](const String& path) { return path.substr(path.find_last_of(u'\\') + 1); };
+  while (keys.size() < items) {
+    const size_t up = std::min<size_t>(rng() % 4, stack.size() - 1);
+    stack.resize(stack.size() - up);
+    const size_t down = 1 + rng() % 3;
+    for (size_t i = 0; i < down && stack.size() < 14; ++i) {
+      const String name = FolderName(rng);
+      const String path = stack.back() + u"\\" + name;
+      if (known.insert(path + u"\\").second) {
+        TScanEntry entry;
+        entry.name = name;
+        entry.path = path;
+        entry.isFolder = true;
+        entry.idList = IdListFor(path, name);
+        ++entries_;
+        if (distinct(name, lastPart(stack.back()))) identityBytes_ += ShellIdentityText('R', entry.idList).size();
+        folders_[stack.back() + u"\\"].push_back(std::move(entry));
+        folders_[path + u"\\"];
+      }
+      stack.push_back(path);
+    }
+    // Between one and about forty files, most folders holding few.
+    const size_t count = 1 + (rng() % 8) * (rng() % 6);
+    std::vector<TScanEntry>& entries = folders_[stack.back() + u"\\"];
+    std::unordered_set<String> names;
+    for (const auto& e : entries) names.insert(e.name);
+    for (size_t i = 0; i < count && keys.size() < items; ++i) {
+      String name = FileName(rng);
+      if (!names.insert(name).second) continue;
+      if (!distinct(name, lastPart(stack.back()))) continue;  // one the index would not keep
+      TScanEntry entry;
+      entry.path = stack.back() + u"\\" + name;
+      entry.idList = IdListFor(entry.path, name);
+      entry.name = std::move(name);
+      entry.largeIcon = static_cast<int32_t>(rng() % 200);
+      entry.smallIcon = entry.largeIcon;
+      identityBytes_ += ShellIdentityText('R', entry.idList).size();
+      entries.push_back(std::move(entry));
+      ++files_;
+      ++entries_;
+    }
+  }
+}
+
+bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, TFolderListing& out) {
+  const auto it = folders_.find(folder);
+  if (it == folders_.end()) return false;
+  out.folderPath = folder.substr(0, folder.size() - 1);
+  out.entries = it->second;
+  return true;
+}
+
+TScanRequest WholeTreeRequest(const BenchTree& tree) {
+  TScanRequest r;
+  r.folder = tree.Root() + u"\\";
+  r.subdirs = true;
+  r.maxDepth = -1;
+  return r;
+}
+
+}  // namespace qx::bench

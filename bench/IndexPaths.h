@@ -1,0 +1,44 @@
+// A generated folder tree of realistic file paths for the index benchmarks:
+// deep folders, names repeated in many folders ("__init__.py", "index.js",
+// "README.md", ...), names and folders beyond ASCII and varied extensions.
+// It answers the scanners' folder listings from memory, so that a build
+// runs the program's own scan code without touching a disk.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "support/MyShellCtrlsCore.h"
+#include "support/Text.h"
+
+namespace qx::bench {
+
+class BenchTree : public ShellScanPort {
+ public:
+  // Files and folders below one root folder, always the same for a count:
+  // as many as make items distinct entries of the index (the same name in
+  // folders of the same name is one entry, as the index keys it).
+  explicit BenchTree(size_t items);
+
+  const String& Root() const { return root_; }
+  size_t Files() const { return files_; }
+  size_t Entries() const { return entries_; }  // files and folders
+  // The bytes of the shell identities the scan gives its items.
+  size_t IdentityBytes() const { return identityBytes_; }
+
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+                  TFolderListing& out) override;
+
+ private:
+  String root_;
+  size_t files_ = 0;
+  size_t entries_ = 0;
+  size_t identityBytes_ = 0;
+  std::unordered_map<String, std::vector<TScanEntry>> folders_;  // by path with trailing backslash
+};
+
+// The scan request that indexes the whole tree (all files, every level).
+TScanRequest WholeTreeRequest(const BenchTree& tree);
+
+}  // namespace qx::bench

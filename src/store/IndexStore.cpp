@@ -1,0 +1,220 @@
+#include "store/IndexStore.h"
+
+#include <atomic>
+#include <initializer_list>
+
+namespace qx {
+
+namespace {
+
+std::atomic<uint64_t> NextSerial{1};
+
+uint64_t HashText(StringView text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char16_t c : text) h = (h ^ c) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+// The folder part of a path ending in a backslash and name; false otherwise.
+bool SplitNameTail(StringView path, StringView name, StringView& folder) {
+  if (name.empty() || path.size() <= name.size() || path.substr(path.size() - name.size()) != name) return false;
+  const size_t sep = path.size() - name.size() - 1;
+  if (path[sep] != u'\\') return false;
+  folder = path.substr(0, sep);
+  return true;
+}
+
+}  // namespace
+
+TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {}
+
+String TIndexStore::Path(size_t i) const {
+  const Record& r = records_[i];
+  if (r.tail != kNameTail) return String(Text(r.tail));
+  const StringView folder = Text(r.folder);
+  const StringView name = Name(i);
+  String path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder);
+  path += u'\\';
+  path.append(name);
+  return path;
+}
+
+std::string_view TIndexStore::Ps(size_t i) const {
+  const uint32_t end = i + 1 < records_.size() ? records_[i + 1].ps : static_cast<uint32_t>(ps_.size());
+  return std::string_view(ps_).substr(records_[i].ps, end - records_[i].ps);
+}
+
+std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
+  if (!HasItem(i)) return nullptr;
+  auto item = std::make_unique<TMyShellItem>();
+  item->name = String(Name(i));
+  item->root = String(Root(i));
+  item->path = Path(i);
+  item->title = String(Title(i));
+  item->ps = std::string(Ps(i));
+  item->liconid = records_[i].largeIcon;
+  item->siconid = records_[i].smallIcon;
+  return item;
+}
+
+// --- Building -------------------------------------------------------------------------
+
+TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {
+  internSlots_.assign(1024, 0);
+  keySlots_.assign(1024, 0);
+}
+
+TIndexStoreBuilder::~TIndexStoreBuilder() = default;
+
+uint32_t TIndexStoreBuilder::AddText(StringView text) {
+  TIndexStore& s = *store_;
+  s.pool_.insert(s.pool_.end(), text.begin(), text.end());
+  s.textStarts_.push_back(static_cast<uint32_t>(s.pool_.size()));
+  internHashes_.push_back(0);
+  return static_cast<uint32_t>(s.textStarts_.size() - 2);
+}
+
+uint32_t TIndexStoreBuilder::Intern(StringView text) {
+  const uint64_t hash = HashText(text);
+  const size_t mask = internSlots_.size() - 1;
+  size_t slot = static_cast<size_t>(hash) & mask;
+  while (const uint32_t held = internSlots_[slot]) {
+    const uint32_t id = held - 1;
+    if (internHashes_[id] == hash && store_->Text(id) == text) return id;
+    slot = (slot + 1) & mask;
+  }
+  const uint32_t id = AddText(text);
+  internHashes_[id] = hash;
+  internSlots_[slot] = id + 1;
+  internedIds_.push_back(id);
+  if (internedIds_.size() * 2 > internSlots_.size()) {
+    std::vector<uint32_t> slots(internSlots_.size() * 2, 0);
+    const size_t bigger = slots.size() - 1;
+    for (const uint32_t held : internedIds_) {
+      size_t at = static_cast<size_t>(internHashes_[held]) & bigger;
+      while (slots[at]) at = (at + 1) & bigger;
+      slots[at] = held + 1;
+    }
+    internSlots_.swap(slots);
+  }
+  return id;
+}
+
+uint64_t TIndexStoreBuilder::FoldKey(StringView key) const {
+  foldScratch_.assign(key);
+  for (char16_t& c : foldScratch_) c = UpperChar(c);
+  return HashText(foldScratch_);
+}
+
+size_t TIndexStoreBuilder::FindKeySlot(uint64_t hash) const {
+  const size_t mask = keySlots_.size() - 1;
+  size_t slot = static_cast<size_t>(hash) & mask;
+  while (const uint32_t held = keySlots_[slot]) {
+    const uint32_t k = held - 1;
+    if (keyHashes_[k] == hash &&
+        StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]) == foldScratch_)
+      return slot;
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+void TIndexStoreBuilder::GrowKeys() {
+  std::vector<uint32_t> slots(keySlots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  for (size_t k = 0; k < keyHashes_.size(); ++k) {
+    size_t slot = static_cast<size_t>(keyHashes_[k]) & mask;
+    while (slots[slot]) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(k + 1);
+  }
+  keySlots_.swap(slots);
+}
+
+bool TIndexStoreBuilder::Contains(StringView key) const { return keySlots_[FindKeySlot(FoldKey(key))] != 0; }
+
+bool TIndexStoreBuilder::Add(String key, TScannedItem item) {
+  const uint64_t hash = FoldKey(key);
+  const size_t slot = FindKeySlot(hash);
+  if (keySlots_[slot]) return false;
+  keyText_.insert(keyText_.end(), foldScratch_.begin(), foldScratch_.end());
+  keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
+  keyHashes_.push_back(hash);
+  keySlots_[slot] = static_cast<uint32_t>(keyHashes_.size());
+  if (keyHashes_.size() * 2 > keySlots_.size()) GrowKeys();
+  Append(item.name, item.path, item.root, item.title, item.ps, item.largeIcon, item.smallIcon, true);
+  return true;
+}
+
+void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
+  if (!item) {
+    Append({}, {}, {}, {}, {}, -2, -2, false);
+    return;
+  }
+  Append(item->name, item->path, item->root, item->title, item->ps, item->liconid, item->siconid, true);
+}
+
+void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
+                                std::string_view ps, int32_t largeIcon, int32_t smallIcon, bool hasItem) {
+  TIndexStore& s = *store_;
+  TIndexStore::Record r;
+  if (hasItem) {
+    // A scan adds a folder's items one after another: folder, root and title
+    // mostly repeat those of the item before.
+    const TIndexStore::Record* before = s.records_.empty() ? nullptr : &s.records_.back();
+    const auto intern = [&](StringView text, std::initializer_list<uint32_t> recent) {
+      if (before) {
+        for (const uint32_t id : recent)
+          if (id < TIndexStore::kNameTail && s.Text(id) == text) return id;
+      }
+      return Intern(text);
+    };
+    StringView folder;
+    if (SplitNameTail(path, name, folder)) {
+      r.folder = intern(folder, {before ? before->folder : TIndexStore::kNone});
+      r.tail = TIndexStore::kNameTail;
+    } else {
+      r.tail = AddText(path);
+    }
+    r.root = intern(root, {r.folder, before ? before->root : TIndexStore::kNone});
+    r.title = intern(title, {before ? before->title : TIndexStore::kNone});
+    r.largeIcon = largeIcon;
+    r.smallIcon = smallIcon;
+  }
+  r.ps = static_cast<uint32_t>(s.ps_.size());
+  s.ps_.append(ps);
+  s.names_.insert(s.names_.end(), name.begin(), name.end());
+  s.nameStarts_.push_back(static_cast<uint32_t>(s.names_.size()));
+  s.records_.push_back(r);
+  s.prepared_.Add(name, !hasItem, scratch_);
+  s.folded_.Add(hasItem ? name : StringView());
+}
+
+std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
+  std::unique_ptr<TIndexStore> done = std::move(store_);
+  // Blocks grown step by step keep up to twice their size; the store is kept
+  // for long, so it gives the rest back.
+  done->names_.shrink_to_fit();
+  done->nameStarts_.shrink_to_fit();
+  done->pool_.shrink_to_fit();
+  done->textStarts_.shrink_to_fit();
+  done->ps_.shrink_to_fit();
+  done->records_.shrink_to_fit();
+  done->prepared_.text.shrink_to_fit();
+  done->prepared_.entries.shrink_to_fit();
+  done->folded_.text.shrink_to_fit();
+  done->folded_.starts.shrink_to_fit();
+  if (done->folded_.starts.empty()) done->folded_.starts.push_back(0);
+  store_ = std::make_unique<TIndexStore>();
+  internSlots_.assign(1024, 0);
+  internHashes_.clear();
+  internedIds_.clear();
+  keyText_.clear();
+  keyStarts_.assign(1, 0);
+  keyHashes_.clear();
+  keySlots_.assign(1024, 0);
+  return done;
+}
+
+}  // namespace qx

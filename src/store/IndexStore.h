@@ -1,0 +1,121 @@
+// The file index in memory: every item's strings in shared blocks (one pool
+// of names, one of folders, roots and titles stored once each, one of shell
+// identities), the names prepared for matching and folded for case-free
+// search, built together on the index worker and handed over as one object.
+// A full TMyShellItem is made only for an item that is shown, taken or
+// launched.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/ExeWord.h"
+#include "store/PreparedNames.h"
+#include "support/MyShellCtrlsCore.h"
+#include "support/Text.h"
+
+namespace qx {
+
+class TIndexStore {
+ public:
+  TIndexStore();
+  TIndexStore(const TIndexStore&) = delete;
+  TIndexStore& operator=(const TIndexStore&) = delete;
+
+  size_t Count() const { return records_.size(); }
+  // False for an entry without item (a cache line that is no item line).
+  bool HasItem(size_t i) const { return records_[i].root != kNone; }
+  StringView Name(size_t i) const {
+    return StringView(names_.data() + nameStarts_[i], nameStarts_[i + 1] - nameStarts_[i]);
+  }
+  String Path(size_t i) const;
+  StringView Root(size_t i) const { return Text(records_[i].root); }
+  StringView Title(size_t i) const { return Text(records_[i].title); }
+  std::string_view Ps(size_t i) const;
+  // The item as an object of its own; none for an entry without item.
+  std::unique_ptr<TMyShellItem> Item(size_t i) const;
+
+  // Every name prepared for scoring, and folded to upper case, in item order.
+  const TPreparedNames& Prepared() const { return prepared_; }
+  const TFoldedNames& Folded() const { return folded_; }
+  // Different for every store made in this run: what a cache of anything
+  // derived from a store compares.
+  uint64_t Serial() const { return serial_; }
+
+ private:
+  friend class TIndexStoreBuilder;
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr uint32_t kNameTail = 0xFFFFFFFEu;  // path = folder + "\" + name
+
+  struct Record {
+    uint32_t folder = kNone;  // the path's folder part, when tail is kNameTail
+    uint32_t tail = kNone;    // the whole path otherwise
+    uint32_t root = kNone;    // kNone: an entry without item
+    uint32_t title = kNone;
+    uint32_t ps = 0;          // start in ps_; it ends where the next one starts
+    int32_t largeIcon = -2;
+    int32_t smallIcon = -2;
+  };
+
+  StringView Text(uint32_t id) const {
+    if (id >= kNameTail) return {};
+    return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
+  }
+
+  std::vector<char16_t> names_;
+  std::vector<uint32_t> nameStarts_{0};
+  std::vector<char16_t> pool_;            // folders, roots, titles and odd paths
+  std::vector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
+  std::string ps_;
+  std::vector<Record> records_;
+  TPreparedNames prepared_;
+  TFoldedNames folded_;
+  uint64_t serial_ = 0;
+};
+
+// Collects one index, as the scanners' output or from the cache, and gives
+// the finished store. Keys are compared ignoring case; the first item of a key
+// stays. The keys live only while the store is built.
+class TIndexStoreBuilder final : public ScanSink {
+ public:
+  TIndexStoreBuilder();
+  ~TIndexStoreBuilder() override;
+
+  bool Contains(StringView key) const override;
+  bool Add(String key, TScannedItem item) override;
+  // An entry as the cache holds it, without key test; null for an entry
+  // without item.
+  void AddLoaded(const TMyShellItem* item);
+  size_t Count() const { return store_->Count(); }
+  // The store with everything added; the builder is empty afterwards.
+  std::unique_ptr<TIndexStore> Finish();
+
+ private:
+  void Append(StringView name, StringView path, StringView root, StringView title, std::string_view ps,
+              int32_t largeIcon, int32_t smallIcon, bool hasItem);
+  uint32_t Intern(StringView text);
+  uint32_t AddText(StringView text);
+  // Folds key into foldScratch_ and returns its hash.
+  uint64_t FoldKey(StringView key) const;
+  // The slot of the folded key in foldScratch_, empty or holding it.
+  size_t FindKeySlot(uint64_t hash) const;
+  void GrowKeys();
+
+  std::unique_ptr<TIndexStore> store_;
+  String scratch_;
+  // Interned texts by hash: open addressing over text ids + 1.
+  std::vector<uint32_t> internSlots_;
+  std::vector<uint64_t> internHashes_;  // by text id
+  std::vector<uint32_t> internedIds_;
+  // Keys folded to upper case, end to end; their hashes; open addressing.
+  std::vector<char16_t> keyText_;
+  std::vector<uint32_t> keyStarts_{0};
+  std::vector<uint64_t> keyHashes_;
+  std::vector<uint32_t> keySlots_;
+  mutable String foldScratch_;
+};
+
+}  // namespace qx

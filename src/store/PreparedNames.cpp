@@ -1,0 +1,80 @@
+#include "store/PreparedNames.h"
+
+#include <algorithm>
+
+namespace qx {
+
+TPreparedName PrepareName(StringView raw, String& buf) {
+  buf.assign(raw);
+  for (char16_t& c : buf) {
+    if (c >= 0x80) {
+      buf = LowerCase(raw);  // the locale's rules beyond ASCII
+      break;
+    }
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  TPreparedName p;
+  size_t w = 0;
+  for (size_t i = 0; i < buf.size();) {
+    if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
+      buf[w++] = u' ';
+      i += 2;
+    } else {
+      buf[w++] = buf[i++];
+    }
+  }
+  size_t b = 0;
+  while (b < w && buf[b] <= u' ') ++b;
+  while (w > b && buf[w - 1] <= u' ') --w;
+  for (size_t i = b; i < w; ++i) {
+    p.mask |= NameCharBit(buf[i]);
+    if (buf[i] == u' ') {
+      ++p.words;
+    } else {
+      if (i == b || buf[i - 1] == u' ') p.initials |= NameCharBit(buf[i]);
+      if (i > b && buf[i - 1] != u' ' && (i + 1 == w || buf[i + 1] == u' '))
+        p.endings |= NamePairBits(buf[i - 1], buf[i]);
+    }
+  }
+  p.blank = p.words > 1;
+  p.text = StringView(buf.data() + b, w - b);
+  return p;
+}
+
+void TPreparedNames::Clear() {
+  text.clear();
+  entries.clear();
+}
+
+void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
+  const TPreparedName p = PrepareName(raw, scratch);
+  Entry e;
+  e.skip = skip ? 1u : 0u;
+  e.offset = static_cast<uint32_t>(text.size());
+  e.mask = p.mask;
+  e.initials = p.initials;
+  e.endings = p.endings;
+  e.words = static_cast<uint32_t>(p.words) & 0x7FFFFFFFu;
+  text.insert(text.end(), p.text.begin(), p.text.end());
+  entries.push_back(e);
+}
+
+size_t TFoldedNames::EntryAt(size_t at) const {
+  // The last name starting at or before at; empty names share their start
+  // with the next one and never hold a position.
+  const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<uint32_t>(at));
+  return static_cast<size_t>(it - starts.begin()) - 1;
+}
+
+void TFoldedNames::Clear() {
+  text.clear();
+  starts.clear();
+}
+
+void TFoldedNames::Add(StringView raw) {
+  if (starts.empty()) starts.push_back(0);
+  for (const char16_t c : raw) text.push_back(UpperChar(c));
+  starts.push_back(static_cast<uint32_t>(text.size()));
+}
+
+}  // namespace qx

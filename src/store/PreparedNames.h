@@ -1,0 +1,78 @@
+// Names prepared for fuzzy scoring and for case-free search, stored end to
+// end in one block each, so that a keystroke reads blocks instead of items.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/Text.h"
+
+namespace qx {
+
+// A text ready for scoring: lower-cased, each pair of blanks made one in a
+// single left-to-right pass (so longer runs keep some blanks), trimmed. The
+// mask has a bit for each character value modulo 64, so that a query whose
+// characters cannot all occur is told apart without a scan.
+struct TPreparedName {
+  StringView text;
+  uint64_t mask = 0;
+  uint64_t initials = 0;  // NameCharBit of the first character of every word
+  uint64_t endings = 0;   // NamePairBits of the last two characters of every word
+  int words = 1;          // blanks + 1: the pieces the scorer splits the text into
+  bool blank = false;
+};
+
+inline uint64_t NameCharBit(char16_t c) { return uint64_t{1} << (c & 63); }
+// Two bits for a pair of characters (a filter with two hashes: a pair whose
+// bits are not both set in a text's mask is certainly not in the text).
+inline uint64_t NamePairBits(char16_t a, char16_t b) {
+  const uint64_t h = ((uint64_t{a} << 16) | b) * 0x9E3779B97F4A7C15ull;
+  return (uint64_t{1} << (h >> 58)) | (uint64_t{1} << ((h >> 52) & 63));
+}
+
+// Prepares raw into buf (reused between calls) and returns a view of it.
+TPreparedName PrepareName(StringView raw, String& buf);
+
+// One list's names, prepared and stored end to end.
+struct TPreparedNames {
+  struct Entry {
+    uint64_t mask = 0;      // one bit per character value modulo 64
+    uint64_t initials = 0;  // the same for the first character of each word
+    uint64_t endings = 0;   // two hashed bits per last two characters of a word
+    uint32_t offset = 0;
+    uint32_t words : 31 = 1;  // blanks + 1; more than one makes the text "blank"
+    uint32_t skip : 1 = 0;    // never offered (an index row without item, a disabled keyword)
+  };
+  std::vector<char16_t> text;
+  std::vector<Entry> entries;
+
+  size_t Count() const { return entries.size(); }
+  void Clear();
+  void Add(StringView raw, bool skip, String& scratch);
+  uint32_t Length(size_t i) const {
+    const uint32_t end = i + 1 < entries.size() ? entries[i + 1].offset : static_cast<uint32_t>(text.size());
+    return end - entries[i].offset;
+  }
+  TPreparedName At(size_t i) const {
+    const Entry& e = entries[i];
+    return TPreparedName{StringView(text.data() + e.offset, Length(i)), e.mask, e.initials, e.endings,
+                         static_cast<int>(e.words), e.words > 1};
+  }
+};
+
+// Names upper-cased one character at a time (UpperChar, as the case-free
+// comparisons fold the text they search in) and stored end to end, so that a
+// filter over a large list reads one block instead of every item.
+struct TFoldedNames {
+  std::vector<char16_t> text;
+  std::vector<uint32_t> starts;  // name i is text[starts[i], starts[i + 1])
+
+  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
+  // The name holding text position at.
+  size_t EntryAt(size_t at) const;
+  void Clear();
+  void Add(StringView raw);
+};
+
+}  // namespace qx

@@ -1,0 +1,112 @@
+#include "store/IndexStore.h"
+
+#include <gtest/gtest.h>
+
+#include "store/Index.h"
+
+using namespace qx;
+
+namespace {
+
+TScannedItem Scanned(StringView name, StringView path, StringView root = u"C:\\r", StringView title = u"r") {
+  TScannedItem item;
+  item.name = String(name);
+  item.path = String(path);
+  item.root = String(root);
+  item.title = String(title);
+  item.ps = "R" + ToUtf8(name);
+  item.largeIcon = static_cast<int32_t>(name.size());
+  item.smallIcon = 3;
+  return item;
+}
+
+}  // namespace
+
+// Every field of an item comes back from the packed store as it went in,
+// whatever the shape of its path.
+TEST(IndexStore, ItemsComeBackWhole) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* path;
+    const char16_t* root;
+  };
+  const Case cases[] = {
+      {u"a.txt", u"C:\\x\\a.txt", u"C:\\x"},
+      {u"b.txt", u"C:\\x\\b.txt", u"C:\\x"},          // folder and root shared
+      {u"c.txt", u"C:/x/c.txt", u"C:\\x"},            // another separator
+      {u"Computer", u"::{20D04FE0}", u"rfMyComputer"},  // a path that does not end with the name
+      {u"", u"", u""},
+      {u"\u00dcbersicht.pdf", u"\\\u00dcbersicht.pdf", u"\\"},
+      {u"x", u"x", u"D:\\"},
+  };
+  TIndexStoreBuilder builder;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(builder.Add(String(c.name) + u"|" + c.path, Scanned(c.name, c.path, c.root, c.name)));
+  }
+  TMyShellItem loaded;
+  loaded.name = u"loaded";
+  loaded.path = u"E:\\loaded";
+  builder.AddLoaded(&loaded);
+  builder.AddLoaded(nullptr);
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), std::size(cases) + 2);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const auto item = store->Item(i);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->name, cases[i].name);
+    EXPECT_EQ(item->path, cases[i].path);
+    EXPECT_EQ(item->root, cases[i].root);
+    EXPECT_EQ(item->title, cases[i].name);
+    EXPECT_EQ(item->ps, "R" + ToUtf8(cases[i].name));
+    EXPECT_EQ(item->liconid, static_cast<int32_t>(item->name.size()));
+    EXPECT_EQ(item->siconid, 3);
+    EXPECT_EQ(item->mtype, 0);
+  }
+  EXPECT_EQ(store->Item(std::size(cases))->path, u"E:\\loaded");
+  EXPECT_EQ(store->Item(std::size(cases))->liconid, -2);
+  EXPECT_FALSE(store->HasItem(std::size(cases) + 1));
+  EXPECT_EQ(store->Item(std::size(cases) + 1), nullptr);
+
+  // The names for matching and searching are in item order; an entry
+  // without item is never offered and finds nothing.
+  const TPreparedNames& prepared = store->Prepared();
+  const TFoldedNames& folded = store->Folded();
+  ASSERT_EQ(prepared.Count(), store->Count());
+  ASSERT_EQ(folded.Count(), store->Count());
+  String buf;
+  EXPECT_EQ(prepared.At(5).text, PrepareName(u"\u00dcbersicht.pdf", buf).text);
+  EXPECT_EQ(folded.Name(5), UpperCase(u"\u00dcbersicht.pdf"));
+  EXPECT_TRUE(prepared.entries.back().skip);
+  EXPECT_EQ(folded.Name(store->Count() - 1), u"");
+}
+
+// Keys ignore case and the first item of a key stays; the keys of two files
+// whose name and folder name join alike differ.
+TEST(IndexStore, KeysKeepTheFirstItem) {
+  TIndexStoreBuilder builder;
+  EXPECT_TRUE(builder.Add(ScanItemKey(u"__init__.pyi", u"C:\\py\\os\\__init__.pyi"),
+                          Scanned(u"__init__.pyi", u"C:\\py\\os\\__init__.pyi")));
+  EXPECT_TRUE(builder.Contains(ScanItemKey(u"__INIT__.PYI", u"C:\\other\\OS\\__INIT__.PYI")));
+  EXPECT_FALSE(builder.Contains(ScanItemKey(u"__init__.py", u"C:\\py\\ios\\__init__.py")));
+  EXPECT_TRUE(builder.Add(ScanItemKey(u"__init__.py", u"C:\\py\\ios\\__init__.py"),
+                          Scanned(u"__init__.py", u"C:\\py\\ios\\__init__.py")));
+  EXPECT_FALSE(builder.Add(ScanItemKey(u"__init__.PY", u"D:\\IOS\\__init__.PY"), Scanned(u"__init__.PY", u"D:\\IOS\\__init__.PY")));
+  // Enough keys to grow the tables several times, none lost.
+  for (int i = 0; i < 5000; ++i) {
+    const String name = u"f" + IntToStr(i);
+    ASSERT_TRUE(builder.Add(name + u"\\d" + IntToStr(i % 7), Scanned(name, u"C:\\d" + IntToStr(i % 7) + u"\\" + name)));
+  }
+  for (int i = 0; i < 5000; i += 499) EXPECT_TRUE(builder.Contains(u"F" + IntToStr(i) + u"\\D" + IntToStr(i % 7)));
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), 5002u);
+  EXPECT_EQ(store->Path(1), u"C:\\py\\ios\\__init__.py");
+  EXPECT_EQ(store->Path(5001), u"C:\\d1\\f4999");
+
+  // A finished builder starts again empty; each store is told apart.
+  EXPECT_FALSE(builder.Contains(u"f1\\d1"));
+  const auto next = builder.Finish();
+  EXPECT_EQ(next->Count(), 0u);
+  EXPECT_EQ(next->Folded().Count(), 0u);
+  EXPECT_NE(next->Serial(), store->Serial());
+}
