@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 
@@ -375,11 +376,14 @@ struct IconPlaceHash {
            (static_cast<size_t>(p.index) * 31 + p.flags);
   }
 };
+// Shared by the scans that run at the same time (the index worker's and the
+// list's folder listing on the main thread): they ask the same image list.
 struct IconMemo {
-  int scans = 0;  // nested scans on this thread
+  std::mutex lock;
+  int scans = 0;  // scans running
   std::unordered_map<IconPlace, std::pair<int, int>, IconPlaceHash> indexes;
 };
-thread_local IconMemo t_icons;
+IconMemo g_icons;
 
 String IconKind(const String& path, bool isFolder) {
   if (isFolder) return u"\\";
@@ -395,7 +399,12 @@ std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPC
                                const String& kind) {
   IconPlace place;
   bool known = false;
-  if (t_icons.scans > 0) {
+  bool scanning = false;
+  {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    scanning = g_icons.scans > 0;
+  }
+  if (scanning) {
     ComPtr<IExtractIconW> handler;
     wchar_t file[MAX_PATH] = {};
     if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &child, IID_IExtractIconW, nullptr, handler.put_void())) &&
@@ -404,13 +413,17 @@ std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPC
       place.file = FromW(file);
       place.kind = kind;
       known = true;
-      auto it = t_icons.indexes.find(place);
-      if (it != t_icons.indexes.end()) return it->second;
+      std::lock_guard<std::mutex> hold(g_icons.lock);
+      auto it = g_icons.indexes.find(place);
+      if (it != g_icons.indexes.end()) return it->second;
     }
   }
   const UniquePidl absolute = Combine(folderId, child);
   const std::pair<int, int> icons{IconIndexOf(absolute.get(), true), IconIndexOf(absolute.get(), false)};
-  if (known) t_icons.indexes.emplace(std::move(place), icons);
+  if (known) {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (g_icons.scans > 0) g_icons.indexes.emplace(std::move(place), icons);
+  }
   return icons;
 }
 
@@ -484,11 +497,7 @@ struct FoundFile {
 bool FindFiles(const String& base, std::vector<FoundFile>& found) {
   WIN32_FIND_DATAW data{};
   const String mask = base + u"*.*";
-  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
-  // Systems before Windows 7 know neither the short form nor the large fetch.
-  if (find == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_INVALID_PARAMETER)
-    find = ::FindFirstFileExW(W(mask), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return false;
   do {
     String name = FromW(data.cFileName);
@@ -558,10 +567,14 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
 
 }  // namespace
 
-void TWinShellScanPort::BeginScan() { ++t_icons.scans; }
+void TWinShellScanPort::BeginScan() {
+  std::lock_guard<std::mutex> hold(g_icons.lock);
+  ++g_icons.scans;
+}
 
 void TWinShellScanPort::EndScan() {
-  if (t_icons.scans > 0 && --t_icons.scans == 0) t_icons.indexes.clear();
+  std::lock_guard<std::mutex> hold(g_icons.lock);
+  if (g_icons.scans > 0 && --g_icons.scans == 0) g_icons.indexes.clear();
 }
 
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
