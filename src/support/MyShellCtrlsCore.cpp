@@ -191,12 +191,27 @@ String WithTrailingBackslash(const String& folder) {
 
 bool Stopping() { return AppClosing.load() || ScanStopRequested.load(); }
 
+// Brackets one whole scan for the port.
+class ScanScope {
+ public:
+  explicit ScanScope(ShellScanPort& port) : port_(port) { port_.BeginScan(); }
+  ~ScanScope() { port_.EndScan(); }
+  ScanScope(const ScanScope&) = delete;
+  ScanScope& operator=(const ScanScope&) = delete;
+
+ private:
+  ShellScanPort& port_;
+};
+
 int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context,
          TScanKind kind) {
   if (Stopping()) return 0;
   const bool fileScan = kind == TScanKind::Files;
   const bool testExclude = kind != TScanKind::ShellLevel || request.depth == 0;
   if (testExclude && context.passesExclude && !context.passesExclude(request.folder)) return 0;
+
+  std::optional<ScanScope> scope;
+  if (request.depth == 0) scope.emplace(context.port);
 
   const bool withIcons = !context.settings.nolistprogramsiconcache;
   TFolderListing listing;

@@ -138,6 +138,10 @@ struct ShellScanPort {
   virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                           TFolderListing& out) = 0;
   virtual void Pause(int milliseconds) {}
+  // A scan of one folder and its sub-folders begins or ends on the calling
+  // thread; in between the port may keep what one listing learnt for the next.
+  virtual void BeginScan() {}
+  virtual void EndScan() {}
 };
 
 // One item a scanner found, before the index keeps it.

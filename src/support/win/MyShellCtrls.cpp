@@ -3,6 +3,10 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/Application.h"
@@ -353,36 +357,187 @@ bool HandleShellMenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
 
 namespace {
 
+// What one scan on this thread has learnt about icons. An icon handler names
+// where an item's icon comes from; the system image list holds one index per
+// such place, so items whose handler names the same place (with the same
+// flags, for the same kind of item) share the index the full look-up gave the
+// first of them. Asking a handler costs a small part of the full look-up,
+// which builds the item's absolute list and walks down to it from the desktop.
+struct IconPlace {
+  String file;
+  int index = 0;
+  UINT flags = 0;
+  String kind;  // the lower-cased extension, or "\\" for a folder
+  bool operator==(const IconPlace&) const = default;
+};
+struct IconPlaceHash {
+  size_t operator()(const IconPlace& p) const {
+    return std::hash<String>()(p.file) ^ (std::hash<String>()(p.kind) << 1) ^
+           (static_cast<size_t>(p.index) * 31 + p.flags);
+  }
+};
+// Shared by the scans that run at the same time (the index worker's and the
+// list's folder listing on the main thread): they ask the same image list.
+struct IconMemo {
+  std::mutex lock;
+  int scans = 0;  // scans running
+  std::unordered_map<IconPlace, std::pair<int, int>, IconPlaceHash> indexes;
+};
+IconMemo g_icons;
+
+String IconKind(const String& path, bool isFolder) {
+  if (isFolder) return u"\\";
+  const size_t sep = path.find_last_of(u"\\/");
+  const size_t dot = path.find_last_of(u'.');
+  if (dot == String::npos || (sep != String::npos && dot < sep)) return {};
+  return LowerCase(path.substr(dot));
+}
+
+// The large and small system image indexes of child (an ID list relative to
+// folder, whose absolute list is folderId).
+std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPCITEMIDLIST child,
+                               const String& kind) {
+  IconPlace place;
+  bool known = false;
+  bool scanning = false;
+  {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    scanning = g_icons.scans > 0;
+  }
+  if (scanning) {
+    ComPtr<IExtractIconW> handler;
+    wchar_t file[MAX_PATH] = {};
+    if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &child, IID_IExtractIconW, nullptr, handler.put_void())) &&
+        handler && handler->GetIconLocation(GIL_FORSHELL, file, MAX_PATH, &place.index, &place.flags) == S_OK &&
+        !(place.flags & (GIL_NOTFILENAME | GIL_DONTCACHE))) {
+      place.file = FromW(file);
+      place.kind = kind;
+      known = true;
+      std::lock_guard<std::mutex> hold(g_icons.lock);
+      auto it = g_icons.indexes.find(place);
+      if (it != g_icons.indexes.end()) return it->second;
+    }
+  }
+  const UniquePidl absolute = Combine(folderId, child);
+  const std::pair<int, int> icons{IconIndexOf(absolute.get(), true), IconIndexOf(absolute.get(), false)};
+  if (known) {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (g_icons.scans > 0) g_icons.indexes.emplace(std::move(place), icons);
+  }
+  return icons;
+}
+
+// Hidden and system entries are listed too: the file listing shows them all.
+constexpr SHCONTF kAllChildren = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN | 0x10000;  // and super-hidden
+
+// A file-system folder bound once, with its children's ID lists from one
+// enumeration, found by their file names.
+class EnumeratedFolder {
+ public:
+  EnumeratedFolder(IShellFolder* desktop, const String& base) {
+    ITEMIDLIST* raw = nullptr;
+    if (!desktop || FAILED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(base)), nullptr, &raw,
+                                                     nullptr)))
+      return;
+    id_.reset(raw);
+    if (ILIsEmpty(id_.get()) ||
+        FAILED(desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void())) || !folder_)
+      return;
+    ComPtr<IEnumIDList> list;
+    if (folder_->EnumObjects(nullptr, kAllChildren, list.put()) != S_OK || !list) return;
+    ITEMIDLIST* batch[256];
+    ULONG got = 0;
+    for (;;) {
+      got = 0;
+      const HRESULT hr = list->Next(ARRAYSIZE(batch), batch, &got);
+      for (ULONG i = 0; i < got; ++i) {
+        UniquePidl child(batch[i]);
+        String name = NameOf(folder_.get(), child.get(), SHGDN_INFOLDER | SHGDN_FORPARSING);
+        if (!name.empty()) children_.emplace(std::move(name), std::move(child));
+      }
+      if (hr != S_OK || got == 0) break;
+    }
+  }
+
+  IShellFolder* Folder() const { return folder_.get(); }
+  LPCITEMIDLIST Id() const { return id_.get(); }
+  // The child listed under fileName; null when the enumeration did not give it.
+  LPCITEMIDLIST Find(const String& fileName) const {
+    auto it = children_.find(fileName);
+    return it == children_.end() ? nullptr : it->second.get();
+  }
+
+ private:
+  UniquePidl id_;
+  ComPtr<IShellFolder> folder_;
+  std::unordered_map<String, UniquePidl> children_;
+};
+
+// An entry the enumeration did not give, looked up by its full path.
+void DescribeByPath(IShellFolder* desktop, bool withIcons, TScanEntry& e) {
+  ITEMIDLIST* raw = nullptr;
+  if (!desktop ||
+      FAILED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr, &raw, nullptr)))
+    return;
+  UniquePidl absolute(raw);
+  const String shown = NameOf(desktop, absolute.get(), SHGDN_INFOLDER);
+  if (!shown.empty()) e.name = shown;
+  e.idList = PidlBytes(::ILFindLastID(absolute.get()));
+  if (withIcons) {
+    e.largeIcon = IconIndexOf(absolute.get(), true);
+    e.smallIcon = IconIndexOf(absolute.get(), false);
+  }
+}
+
+struct FoundFile {
+  String name;
+  bool isFolder;
+};
+
+bool FindFiles(const String& base, std::vector<FoundFile>& found) {
+  WIN32_FIND_DATAW data{};
+  const String mask = base + u"*.*";
+  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    String name = FromW(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    found.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return true;
+}
+
+// The directory listing gives the entries and their order; the shell, asked
+// once for the whole folder, gives each entry's ID list, and then its
+// in-folder name and icon from the bound folder.
 bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
   out.folderPath = base.substr(0, base.size() - 1);
-  WIN32_FIND_DATAW data{};
-  HANDLE find = ::FindFirstFileExW(W(base + u"*.*"), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  std::vector<FoundFile> found;
+  if (!FindFiles(base, found)) return false;
+  if (found.empty()) return true;
   const ComPtr<IShellFolder> desktop = DesktopFolder();
-  do {
-    const String fileName = FromW(data.cFileName);
-    if (fileName == u"." || fileName == u"..") continue;
+  const EnumeratedFolder shell(desktop.get(), base);
+  out.entries.reserve(found.size());
+  for (FoundFile& f : found) {
     TScanEntry e;
-    e.path = base + fileName;
-    e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    e.name = fileName;
-    ITEMIDLIST* raw = nullptr;
-    if (desktop && SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr,
-                                                       &raw, nullptr))) {
-      UniquePidl absolute(raw);
-      const String shown = NameOf(desktop.get(), absolute.get(), SHGDN_INFOLDER);
-      if (!shown.empty()) e.name = shown;
-      e.idList = PidlBytes(::ILFindLastID(absolute.get()));
-      if (withIcons) {
-        e.largeIcon = IconIndexOf(absolute.get(), true);
-        e.smallIcon = IconIndexOf(absolute.get(), false);
-      }
+    e.path = base + f.name;
+    e.isFolder = f.isFolder;
+    LPCITEMIDLIST child = shell.Folder() ? shell.Find(f.name) : nullptr;
+    if (child) {
+      const String shown = NameOf(shell.Folder(), child, SHGDN_INFOLDER);
+      e.name = shown.empty() ? std::move(f.name) : shown;
+      e.idList = PidlBytes(child);
+      if (withIcons)
+        std::tie(e.largeIcon, e.smallIcon) = ChildIcons(shell.Folder(), shell.Id(), child, IconKind(e.path, e.isFolder));
+    } else {
+      e.name = std::move(f.name);
+      DescribeByPath(desktop.get(), withIcons, e);
     }
     out.entries.push_back(std::move(e));
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
+  }
   return true;
 }
 
@@ -402,16 +557,25 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
     e.path = item.PathName();
     e.isFolder = item.IsFolder();
     e.idList = PidlBytes(item.RelativeID());
-    if (withIcons) {
-      e.largeIcon = item.ImageIndex(true);
-      e.smallIcon = item.ImageIndex(false);
-    }
+    if (withIcons)
+      std::tie(e.largeIcon, e.smallIcon) =
+          ChildIcons(root->ShellFolder(), root->AbsoluteID(), item.RelativeID(), IconKind(e.path, e.isFolder));
     out.entries.push_back(std::move(e));
   }
   return true;
 }
 
 }  // namespace
+
+void TWinShellScanPort::BeginScan() {
+  std::lock_guard<std::mutex> hold(g_icons.lock);
+  ++g_icons.scans;
+}
+
+void TWinShellScanPort::EndScan() {
+  std::lock_guard<std::mutex> hold(g_icons.lock);
+  if (g_icons.scans > 0 && --g_icons.scans == 0) g_icons.indexes.clear();
+}
 
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                                    TFolderListing& out) {

@@ -165,6 +165,9 @@ class TWinShellScanPort : public ShellScanPort {
   bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                   TFolderListing& out) override;
   void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+  // Between the two, the thread's listings share what they learn about icons.
+  void BeginScan() override;
+  void EndScan() override;
 };
 
 }  // namespace qx

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
 #include "common/TempDir.h"
 #include "store/Index.h"
+#include "store/ItemLines.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/WinText.h"
@@ -50,6 +53,97 @@ BOOL RecordInvoke(SHELLEXECUTEINFOW* info) {
   wchar_t path[MAX_PATH] = {};
   if (::SHGetPathFromIDListW(static_cast<LPCITEMIDLIST>(info->lpIDList), path)) g_invoked.path = FromW(path);
   return TRUE;
+}
+
+String ShellName(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags) {
+  STRRET str{};
+  if (FAILED(folder->GetDisplayNameOf(pidl, flags, &str))) return {};
+  wchar_t buf[MAX_PATH * 2] = {};
+  if (FAILED(::StrRetToBufW(&str, pidl, buf, ARRAYSIZE(buf)))) return {};
+  return CleanShellName(FromW(buf));
+}
+
+int SystemIconIndex(LPCITEMIDLIST absolute, bool large) {
+  SHFILEINFOW info{};
+  const UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON);
+  if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute), 0, &info, sizeof info, flags)) return -1;
+  return info.iIcon;
+}
+
+// The listings as the shell gives them when every child is asked for on its
+// own, by its full path or its absolute ID list: the slow, plain way that the
+// scan port must agree with entry for entry.
+struct PerItemShellPort : ShellScanPort {
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+                  TFolderListing& out) override {
+    if (kind == TScanKind::Files) return ListFiles(folder, withIcons, out);
+    auto root = OpenRootFolder(folder, false);
+    if (!root || !root->ShellFolder()) return false;
+    out.folderPath = root->PathName();
+    ComPtr<IEnumIDList> list;
+    if (root->ShellFolder()->EnumObjects(nullptr, ShellObjectTypes(includeHidden), list.put()) != S_OK || !list)
+      return true;
+    ITEMIDLIST* raw = nullptr;
+    while (list->Next(1, &raw, nullptr) == S_OK) {
+      TMyShellFolder item(root.get(), UniquePidl(raw), {});
+      TScanEntry e;
+      e.name = item.DisplayName();
+      e.path = item.PathName();
+      e.isFolder = item.IsFolder();
+      e.idList = PidlBytes(item.RelativeID());
+      if (withIcons) {
+        e.largeIcon = item.ImageIndex(true);
+        e.smallIcon = item.ImageIndex(false);
+      }
+      out.entries.push_back(std::move(e));
+    }
+    return true;
+  }
+
+  static bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
+    String base = folder;
+    if (!base.empty() && base.back() != u'\\') base += u'\\';
+    out.folderPath = base.substr(0, base.size() - 1);
+    WIN32_FIND_DATAW data{};
+    HANDLE find = ::FindFirstFileExW(W(base + u"*.*"), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    const ComPtr<IShellFolder> desktop = DesktopFolder();
+    do {
+      const String fileName = FromW(data.cFileName);
+      if (fileName == u"." || fileName == u"..") continue;
+      TScanEntry e;
+      e.path = base + fileName;
+      e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      e.name = fileName;
+      ITEMIDLIST* raw = nullptr;
+      if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr, &raw, nullptr))) {
+        UniquePidl absolute(raw);
+        const String shown = ShellName(desktop.get(), absolute.get(), SHGDN_INFOLDER);
+        if (!shown.empty()) e.name = shown;
+        e.idList = PidlBytes(::ILFindLastID(absolute.get()));
+        if (withIcons) {
+          e.largeIcon = SystemIconIndex(absolute.get(), true);
+          e.smallIcon = SystemIconIndex(absolute.get(), false);
+        }
+      }
+      out.entries.push_back(std::move(e));
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return true;
+  }
+};
+
+std::string Describe(const TScanEntry& e) {
+  return ToUtf8(e.name) + " | " + ToUtf8(e.path) + " | " + (e.isFolder ? "folder" : "file") + " | " +
+         ToUtf8(Encode64(e.idList)) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
+}
+
+std::string Describe(const TShellItemList& list) {
+  std::string text;
+  for (const auto& row : list)
+    text += ToUtf8(row.text) + " | " + ToUtf8(row.obj->title) + " | " + std::to_string(row.obj->liconid) + "/" +
+            std::to_string(row.obj->siconid) + " | " + ToUtf8(ShellItemToTags(row.obj.get())) + "\n";
+  return text;
 }
 
 String MenuText(HMENU menu, int pos) {
@@ -125,6 +219,85 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
     TScanTarget again(list);
     ScanFolderItems(r, again, {port, {mode, true, false}, nullptr});
     EXPECT_EQ(list.Count(), 2) << mode;
+  }
+}
+
+// The port lists a folder with one pass over it, yet every entry (name, path,
+// kind, ID list, icons) and every scanned item (key, title, cache line, order)
+// is what asking the shell about each child on its own gives.
+TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
+  const String root = dir_.str() + u"tree";
+  const StringList files = {u"a.lnk", u"b.txt", u"B2.TXT", u"noext", u"two.dots.exe", u"page.html", u"run.bat",
+                            u"\u00fcber \u00e9t\u00e9 \u4e2d.txt", u"long name with spaces.txt", u".dotfile",
+                            u"hidden.txt", u"system.txt", u"sub\\c.lnk", u"sub\\d.txt", u"sub\\deeper\\e.txt",
+                            u"empty\\"};
+  ASSERT_TRUE(ForceDirectories(root));
+  for (const String& f : files) {
+    if (f.back() == u'\\') {
+      ASSERT_TRUE(ForceDirectories(root + u"\\" + f));
+      continue;
+    }
+    const size_t sep = f.rfind(u'\\');
+    if (sep != String::npos) {
+      ASSERT_TRUE(ForceDirectories(root + u"\\" + f.substr(0, sep)));
+    }
+    ASSERT_TRUE(WriteFileBytes(root + u"\\" + f, "x"));
+  }
+  ::SetFileAttributesW(W(root + u"\\hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesW(W(root + u"\\system.txt"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  const StringList folders = {root, root + u"\\sub", root + u"\\sub\\deeper", root + u"\\empty"};
+
+  TWinShellScanPort port;
+  PerItemShellPort reference;
+  // File-system ID lists carry access times: one pass first, so that looking
+  // at the files does not change them between the two answers.
+  for (const String& folder : folders) {
+    TFolderListing warm;
+    reference.ListFolder(folder + u"\\", TScanKind::Files, true, true, warm);
+  }
+
+  // Inside one scan the port reuses what it learnt about icons: the first
+  // file listing below looks them up afresh, the later ones reuse them.
+  port.BeginScan();
+  for (TScanKind kind : {TScanKind::Files, TScanKind::Files, TScanKind::ShellLevel, TScanKind::ShellView}) {
+    for (bool withIcons : {true, false}) {
+      for (const String& folder : folders) {
+        const String listed = kind == TScanKind::Files ? folder + u"\\" : folder;
+        TFolderListing got, want;
+        ASSERT_TRUE(reference.ListFolder(listed, kind, true, withIcons, want));
+        ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, got));
+        EXPECT_EQ(got.folderPath, want.folderPath);
+        std::string gotText, wantText;
+        for (const auto& e : got.entries) gotText += Describe(e) + "\n";
+        for (const auto& e : want.entries) wantText += Describe(e) + "\n";
+        EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons " << withIcons;
+        if (kind == TScanKind::Files && folder == root) {
+          EXPECT_EQ(got.entries.size(), 14u);
+          // The icon look-up found something for every entry.
+          for (const auto& e : got.entries) EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
+        }
+      }
+    }
+  }
+  port.EndScan();
+
+  // Whole scans, as the index builds them, in each "indexmode".
+  for (int mode : {0, 1, 1000}) {
+    for (bool noIcons : {false, true}) {
+      TShellItemList got, want;
+      TScanTarget gotTarget(got), wantTarget(want);
+      TScanRequest r;
+      r.folder = root;
+      r.subdirs = true;
+      r.maxDepth = 3;
+      r.extensions = u".txt.lnk";
+      r.includeFolders = true;
+      const int gotCount = ScanFolderItems(r, gotTarget, {port, {mode, true, noIcons}, nullptr});
+      const int wantCount = ScanFolderItems(r, wantTarget, {reference, {mode, true, noIcons}, nullptr});
+      EXPECT_EQ(gotCount, wantCount) << mode;
+      EXPECT_GE(got.Count(), 10) << mode;
+      EXPECT_EQ(Describe(got), Describe(want)) << mode << " " << noIcons;
+    }
   }
 }
 

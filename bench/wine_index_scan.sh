@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# How long the launcher takes under Wine to index one folder of N empty files,
+# and how much memory it holds with and without that index.
+#
+#   bench/wine_index_scan.sh [N ...]        (default: 10000)
+#
+# Environment: EXE (default build/win64/quorelix64.exe), WINEPREFIX (default
+# build/wineprefix), DISPLAY_NUM (default 72; an Xvfb is started on it when
+# none answers there), ICONS=0 to switch off the icon look-up at scan time
+# ("nolistprogramsiconcache=1"), KEEP=1 to keep the temporary folders.
+#
+# The files are spread over 10 x 10 folders two levels down (the index folder
+# is scanned with level 3, extension "txt"). For each N the launcher runs
+# twice from a fresh data folder: once without indexing (its resident memory
+# with an empty index) and once indexing at start. The scan counts as done
+# when the process has used no CPU for QUIET_MS; the time printed runs from
+# the process start to its last busy sample, minus the start-up time of the
+# run without indexing. The launcher is then closed with "-exit", and the
+# index cache it writes ("scancache.dat") must hold N item lines, which
+# proves that the whole folder was indexed before the quiet period.
+# Not part of the test run.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+EXE=${EXE:-$ROOT/build/win64/quorelix64.exe}
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEARCH=win64
+DISPLAY_NUM=${DISPLAY_NUM:-72}
+export DISPLAY=:$DISPLAY_NUM
+QUIET_MS=${QUIET_MS:-1500}
+LOADED_KB=${LOADED_KB:-40000}
+ICONS=${ICONS:-1}
+COUNTS=("$@")
+[ ${#COUNTS[@]} -eq 0 ] && COUNTS=(10000)
+
+[ -f "$EXE" ] || { echo "no $EXE: build the win64 preset first" >&2; exit 1; }
+
+XVFB_PID=""
+cleanup() {
+  [ -n "${LAUNCHER_PID:-}" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ "${KEEP:-0}" = 1 ] || { [ -n "${WORK:-}" ] && rm -rf "$WORK"; }
+}
+trap cleanup EXIT
+
+if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  sleep 1
+fi
+wineserver -p >/dev/null 2>&1 || true
+
+WORK=$(mktemp -d /tmp/qx-index-bench.XXXXXX)
+
+# Monotonic milliseconds.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# utime + stime of a process, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo -1; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# Windows form of a Linux path (Wine maps / to Z:).
+winpath() { echo "Z:${1//\//\\}"; }
+
+make_tree() {  # folder count
+  local dir=$1 n=$2 per=$(( $2 / 100 )) rest=$(( $2 % 100 ))
+  local a b k made=0
+  for a in $(seq 0 9); do
+    for b in $(seq 0 9); do
+      mkdir -p "$dir/a$a/b$b"
+      k=$per
+      [ $(( a * 10 + b )) -lt "$rest" ] && k=$(( k + 1 ))
+      [ "$k" -gt 0 ] || continue
+      (cd "$dir/a$a/b$b" && seq -f "file%06g.txt" "$made" $(( made + k - 1 )) | xargs touch)
+      made=$(( made + k ))
+    done
+  done
+}
+
+# Starts the launcher in its data folder; sets LAUNCHER_PID.
+start_launcher() {
+  local data=$1
+  (cd "$data" && exec wine "$data/quorelix64.exe" >/dev/null 2>&1) &
+  LAUNCHER_PID=$!
+}
+
+# Waits until the process has been quiet for QUIET_MS after start; prints the
+# milliseconds from start to its last busy sample.
+wait_quiet() {
+  local pid=$1 start=$2 last busy_at now ticks
+  # Until the program itself is loaded, the process waits on Wine's start-up.
+  while [ "$(rss_kb "$pid")" -lt "$LOADED_KB" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "launcher ended early" >&2; return 1; }
+    sleep 0.05
+  done
+  last=$(cpu_ticks "$pid"); busy_at=$(now_ms)
+  while :; do
+    sleep 0.05
+    ticks=$(cpu_ticks "$pid")
+    [ "$ticks" = -1 ] && { echo "launcher ended early" >&2; return 1; }
+    now=$(now_ms)
+    if [ "$ticks" != "$last" ]; then last=$ticks; busy_at=$now; fi
+    [ $(( now - busy_at )) -ge "$QUIET_MS" ] && break
+  done
+  echo $(( busy_at - start ))
+}
+
+stop_launcher() {
+  local data=$1
+  (cd "$data" && wine "$data/quorelix64.exe" -exit >/dev/null 2>&1) || true
+  for _ in $(seq 1 600); do
+    kill -0 "$LAUNCHER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$LAUNCHER_PID" 2>/dev/null || true
+  wait "$LAUNCHER_PID" 2>/dev/null || true
+  LAUNCHER_PID=""
+}
+
+run_once() {  # data-folder autoindex -> "ms rss"
+  local data=$1 auto=$2 scanned=$3 start ms rss
+  local icons=0
+  [ "$ICONS" = 1 ] || icons=1
+  rm -f "$data/quorelix.ini" "$data/scancache.dat"
+  printf '\xEF\xBB\xBF[Setup]\r\nhide=0\r\nautoindex=%s\r\nscanwindowsitems=0\r\nindexuwp=0\r\ncacheindex=1\r\nnolistprogramsiconcache=%s\r\nscandirs="%s","txt","3"|\r\n' \
+    "$auto" "$icons" "$(winpath "$scanned")" >"$data/quorelix.ini"
+  start=$(now_ms)
+  start_launcher "$data"
+  sleep 0.3
+  ms=$(wait_quiet "$LAUNCHER_PID" "$start")
+  rss=$(rss_kb "$LAUNCHER_PID")
+  stop_launcher "$data"
+  echo "$ms $rss"
+}
+
+printf '%-9s %-9s %-10s %-11s %-11s %-11s %s\n' files "scan s" "files/s" "RSS empty" "RSS index" "bytes/item" "cache lines"
+for n in "${COUNTS[@]}"; do
+  tree="$WORK/tree$n"
+  data="$WORK/data$n"
+  mkdir -p "$tree" "$data"
+  make_tree "$tree" "$n"
+  cp "$EXE" "$data/quorelix64.exe"
+
+  read -r base_ms rss_empty < <(run_once "$data" 0 "$tree")
+  read -r full_ms rss_full < <(run_once "$data" 1 "$tree")
+  lines=0
+  [ -f "$data/scancache.dat" ] && lines=$(grep -c '<exet>1</exet>' "$data/scancache.dat" || true)
+  scan_ms=$(( full_ms - base_ms ))
+  [ "$scan_ms" -gt 0 ] || scan_ms=1
+  awk -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" 'BEGIN {
+    printf "%-9d %-9.2f %-10.0f %-11s %-11s %-11.0f %d%s\n", n, ms / 1000, n * 1000 / ms,
+      sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n, l,
+      (l == n ? "" : "  (incomplete!)") }'
+done
