@@ -9,6 +9,7 @@
 #include "launcher/Completion.h"
 #include "launcher/FuzzyMatch.h"
 #include "launcher/ListContent.h"
+#include "store/IndexStore.h"
 
 namespace qx::bench {
 

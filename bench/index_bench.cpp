@@ -41,10 +41,12 @@ const BenchTree& Tree(size_t files) {
 std::unique_ptr<World> MakeWorld() { return std::make_unique<World>(bench::WorldSize{10000, 0, 1000}); }
 
 // One build as the index worker runs it: the file scan of the whole tree into
-// a fresh index.
-TFreshIndex BuildFromTree(const BenchTree& tree) {
+// a fresh index. A refresh knows the sizes of the index shown (expected); the
+// first build of a run does not.
+TFreshIndex BuildFromTree(const BenchTree& tree, const TIndexStoreSizes& expected = {}) {
   TFreshIndex fresh;
   TIndexStoreBuilder target;
+  target.Reserve(expected);
   const TScanContext context{const_cast<BenchTree&>(tree), TScanSettings{}, nullptr};
   ScanFolderItems(WholeTreeRequest(tree), target, context);
   fresh.list = target.Finish();
@@ -66,28 +68,38 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Building the index from the paths.
+// Building the index from the paths: the first build of the run, then
+// refreshes, which know the size of the index before.
 void BM_IndexBuild(benchmark::State& state) {
   const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
   size_t items = 0;
   bench::Spread wall, cpu;
+  double firstMs = -1;
+  TIndexStoreSizes before;
   for (auto _ : state) {
     const double cpuStart = bench::ThreadMs();
     const auto start = std::chrono::steady_clock::now();
-    TFreshIndex fresh = BuildFromTree(tree);
-    wall.Add(MsSince(start), {});
-    cpu.Add(bench::ThreadMs() - cpuStart, {});
+    TFreshIndex fresh = BuildFromTree(tree, before);
+    const double took = MsSince(start);
+    if (firstMs < 0) {
+      firstMs = took;
+    } else {
+      wall.Add(took, {});
+      cpu.Add(bench::ThreadMs() - cpuStart, {});
+    }
     state.PauseTiming();
     items = fresh.list ? fresh.list->Count() : 0;
+    if (fresh.list) before = fresh.list->Sizes();
     fresh = TFreshIndex{};
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(items);
+  state.counters["first_build_ms"] = firstMs;
   state.counters["paths"] = static_cast<double>(tree.Entries());
   state.counters["median_ms"] = wall.Median();
   state.counters["cpu_median_ms"] = cpu.Median();
 }
-BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The store's own share of a build: the scanners' items, made beforehand,
 // handed to the store one by one as the scan hands them, and the finished
@@ -95,8 +107,8 @@ BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 struct RecordingSink : ScanSink {
   std::vector<std::pair<String, TScannedItem>> items;
   bool Contains(StringView) const override { return false; }
-  bool Add(String key, TScannedItem item) override {
-    items.emplace_back(std::move(key), std::move(item));
+  bool Add(StringView key, const TScannedItem& item) override {
+    items.emplace_back(String(key), item);
     return true;
   }
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Substitute.h"
 #include "support/tools.h"
+#include "store/IndexStore.h"
 
 namespace qx {
 

@@ -4,6 +4,7 @@
 
 #include "engine/DateText.h"
 #include "store/GlobalLists.h"
+#include "store/IndexStore.h"
 
 namespace qx {
 

@@ -6,6 +6,7 @@
 #include "store/Incognito.h"
 #include "store/Lookup.h"
 #include "support/tools.h"
+#include "store/IndexStore.h"
 
 namespace qx {
 

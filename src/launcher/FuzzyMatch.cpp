@@ -5,6 +5,7 @@
 #include "engine/Substitute.h"
 #include "store/Lookup.h"
 #include "support/tools.h"
+#include "store/IndexStore.h"
 
 namespace qx {
 

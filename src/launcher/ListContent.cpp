@@ -7,6 +7,7 @@
 
 #include "store/Lookup.h"
 #include "support/tools.h"
+#include "store/IndexStore.h"
 
 namespace qx {
 
@@ -440,9 +441,25 @@ void TListBuilder::HistorySection() {
   });
 }
 
+// Whether hay has a run of characters that SameText finds equal to needle.
+bool HoldsSameText(StringView hay, StringView needle) {
+  if (needle.empty()) return true;
+  const char16_t first = UpperChar(needle[0]);
+  for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
+    if (UpperChar(hay[i]) != first) continue;
+    size_t k = 1;
+    while (k < needle.size() && UpperChar(hay[i + k]) == UpperChar(needle[k])) ++k;
+    if (k == needle.size()) return true;
+  }
+  return false;
+}
+
 String TListBuilder::KeywordRowText(const TExeWord& word) const {
   String name = MatchInCommaList(word.keywords, search_, containsMode_);
   if (!name.empty() || data_.tags.empty() || word.group.empty()) return name;
+  // A tag without quote marks in it is a piece of the group text as written:
+  // a group that does not hold the search text has no tag equal to it.
+  if (search_.find(u'"') == StringView::npos && !HoldsSameText(word.group, search_)) return {};
   for (const String& tag : SplitTags(word.group))
     if (SameText(tag, search_)) return word.DefaultKeyword();
   return {};

@@ -1,6 +1,8 @@
 // The program-wide lists and their creation and release.
 #include "store/GlobalLists.h"
 
+#include "store/IndexStore.h"
+
 namespace qx {
 
 TItemList ListContent;

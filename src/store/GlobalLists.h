@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "store/ExeWord.h"
-#include "store/IndexStore.h"
 #include "store/KeywordList.h"
 #include "support/Text.h"
 
 namespace qx {
+
+class TIndexStore;  // store/IndexStore.h
 
 // An ordered list of texts, each with an optional object the list owns
 // (deleting a row or clearing the list frees it). Text searches ignore case.

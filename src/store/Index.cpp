@@ -13,17 +13,17 @@ TScanTarget::TScanTarget(TShellItemList& list) : list_(list) {
 
 bool TScanTarget::Contains(StringView key) const { return keys_.count(UpperCase(key)) > 0; }
 
-bool TScanTarget::Add(String key, TScannedItem item) {
+bool TScanTarget::Add(StringView key, const TScannedItem& item) {
   if (!keys_.insert(UpperCase(key)).second) return false;
   auto kept = std::make_unique<TMyShellItem>();
-  kept->name = std::move(item.name);
-  kept->path = std::move(item.path);
-  kept->root = std::move(item.root);
-  kept->title = std::move(item.title);
-  kept->ps = std::move(item.ps);
+  kept->name = item.name;
+  kept->path = item.path;
+  kept->root = item.root;
+  kept->title = item.title;
+  kept->ps = item.ps;
   kept->liconid = item.largeIcon;
   kept->siconid = item.smallIcon;
-  list_.Add(std::move(key), std::move(kept));
+  list_.Add(String(key), std::move(kept));
   return true;
 }
 
@@ -146,6 +146,7 @@ TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& po
   TFreshIndex fresh;
   if (rebuild) ports.system.Sleep(200);
   TIndexStoreBuilder target;
+  target.Reserve(input.expected);
   BuildIndex(target, input, ports);
   fresh.list = target.Finish();
   fresh.completed = !AppClosing.load() && !ScanStopRequested.load();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/GlobalLists.h"
+#include "store/IndexStore.h"
 #include "store/Setup.h"
 #include "support/MyShellCtrlsCore.h"
 #include "support/Text.h"
@@ -26,7 +27,7 @@ class TScanTarget final : public ScanSink {
  public:
   explicit TScanTarget(TShellItemList& list);
   bool Contains(StringView key) const override;
-  bool Add(String key, TScannedItem item) override;
+  bool Add(StringView key, const TScannedItem& item) override;
   TShellItemList& List() { return list_; }
 
  private:
@@ -62,6 +63,7 @@ struct TIndexBuildInput {
   TScanSettings scan;
   std::vector<TMyScanItem> scanItems;  // ScanItemList, empty when absent
   String dataFolder;                   // ends with a separator
+  TIndexStoreSizes expected;           // of the index shown when the build starts
 };
 TIndexBuildInput MakeIndexBuildInput(const TSettings& settings, const TScanItemList* scanItems,
                                      const String& dataFolder);

@@ -59,6 +59,27 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   return item;
 }
 
+TIndexStoreSizes TIndexStore::Sizes() const {
+  return TIndexStoreSizes{records_.size(),         names_.size(),       pool_.size(),
+                          textStarts_.size() - 1,  ps_.size(),          prepared_.text.size(),
+                          folded_.text.size()};
+}
+
+namespace {
+
+// Some room beyond the expected size, so that an index that grew a little
+// still fits.
+size_t WithRoom(size_t n) { return n + n / 16 + 64; }
+
+// Gives back a block's spare room when it is large; room that was reserved
+// ahead and mostly used is kept rather than copied.
+template <class Block>
+void ShrinkIfLoose(Block& block) {
+  if (block.capacity() - block.size() > block.size() / 8 + 1024) block.shrink_to_fit();
+}
+
+}  // namespace
+
 // --- Building -------------------------------------------------------------------------
 
 TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {
@@ -89,17 +110,42 @@ uint32_t TIndexStoreBuilder::Intern(StringView text) {
   internHashes_[id] = hash;
   internSlots_[slot] = id + 1;
   internedIds_.push_back(id);
-  if (internedIds_.size() * 2 > internSlots_.size()) {
-    std::vector<uint32_t> slots(internSlots_.size() * 2, 0);
-    const size_t bigger = slots.size() - 1;
-    for (const uint32_t held : internedIds_) {
-      size_t at = static_cast<size_t>(internHashes_[held]) & bigger;
-      while (slots[at]) at = (at + 1) & bigger;
-      slots[at] = held + 1;
-    }
-    internSlots_.swap(slots);
-  }
+  if (internedIds_.size() * 2 > internSlots_.size()) GrowInterned();
   return id;
+}
+
+void TIndexStoreBuilder::GrowInterned() {
+  std::vector<uint32_t> slots(internSlots_.size() * 2, 0);
+  const size_t bigger = slots.size() - 1;
+  for (const uint32_t held : internedIds_) {
+    size_t at = static_cast<size_t>(internHashes_[held]) & bigger;
+    while (slots[at]) at = (at + 1) & bigger;
+    slots[at] = held + 1;
+  }
+  internSlots_.swap(slots);
+}
+
+void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
+  TIndexStore& s = *store_;
+  const size_t items = WithRoom(expected.items);
+  s.records_.reserve(items);
+  s.nameStarts_.reserve(items + 1);
+  s.names_.reserve(WithRoom(expected.nameChars));
+  s.pool_.reserve(WithRoom(expected.poolChars));
+  s.textStarts_.reserve(WithRoom(expected.texts) + 1);
+  s.ps_.reserve(WithRoom(expected.psBytes));
+  s.prepared_.entries.reserve(items);
+  s.prepared_.text.reserve(WithRoom(expected.preparedChars));
+  s.folded_.starts.reserve(items + 1);
+  s.folded_.text.reserve(WithRoom(expected.foldedChars));
+  internHashes_.reserve(WithRoom(expected.texts));
+  internedIds_.reserve(WithRoom(expected.texts));
+  keyStarts_.reserve(items + 1);
+  keyHashes_.reserve(items);
+  // The key text is about a name, a separator and a folder name an item.
+  keyText_.reserve(WithRoom(expected.nameChars + expected.items * 12));
+  while (internSlots_.size() < 2 * WithRoom(expected.texts)) GrowInterned();
+  while (keySlots_.size() < 2 * items) GrowKeys();
 }
 
 uint64_t TIndexStoreBuilder::FoldKey(StringView key) const {
@@ -134,7 +180,7 @@ void TIndexStoreBuilder::GrowKeys() {
 
 bool TIndexStoreBuilder::Contains(StringView key) const { return keySlots_[FindKeySlot(FoldKey(key))] != 0; }
 
-bool TIndexStoreBuilder::Add(String key, TScannedItem item) {
+bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   const uint64_t hash = FoldKey(key);
   const size_t slot = FindKeySlot(hash);
   if (keySlots_[slot]) return false;
@@ -195,24 +241,24 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   std::unique_ptr<TIndexStore> done = std::move(store_);
   // Blocks grown step by step keep up to twice their size; the store is kept
   // for long, so it gives the rest back.
-  done->names_.shrink_to_fit();
-  done->nameStarts_.shrink_to_fit();
-  done->pool_.shrink_to_fit();
-  done->textStarts_.shrink_to_fit();
-  done->ps_.shrink_to_fit();
-  done->records_.shrink_to_fit();
-  done->prepared_.text.shrink_to_fit();
-  done->prepared_.entries.shrink_to_fit();
-  done->folded_.text.shrink_to_fit();
-  done->folded_.starts.shrink_to_fit();
+  ShrinkIfLoose(done->names_);
+  ShrinkIfLoose(done->nameStarts_);
+  ShrinkIfLoose(done->pool_);
+  ShrinkIfLoose(done->textStarts_);
+  ShrinkIfLoose(done->ps_);
+  ShrinkIfLoose(done->records_);
+  ShrinkIfLoose(done->prepared_.text);
+  ShrinkIfLoose(done->prepared_.entries);
+  ShrinkIfLoose(done->folded_.text);
+  ShrinkIfLoose(done->folded_.starts);
   if (done->folded_.starts.empty()) done->folded_.starts.push_back(0);
   store_ = std::make_unique<TIndexStore>();
   internSlots_.assign(1024, 0);
-  internHashes_.clear();
-  internedIds_.clear();
-  keyText_.clear();
+  internHashes_ = {};
+  internedIds_ = {};
+  keyText_ = {};
   keyStarts_.assign(1, 0);
-  keyHashes_.clear();
+  keyHashes_ = {};
   keySlots_.assign(1024, 0);
   return done;
 }

@@ -19,6 +19,18 @@
 
 namespace qx {
 
+// How much each of a store's blocks holds: what a builder reserves ahead when
+// it builds the next index, which is mostly the size of the one before.
+struct TIndexStoreSizes {
+  size_t items = 0;
+  size_t nameChars = 0;
+  size_t poolChars = 0;
+  size_t texts = 0;
+  size_t psBytes = 0;
+  size_t preparedChars = 0;
+  size_t foldedChars = 0;
+};
+
 class TIndexStore {
  public:
   TIndexStore();
@@ -44,6 +56,7 @@ class TIndexStore {
   // Different for every store made in this run: what a cache of anything
   // derived from a store compares.
   uint64_t Serial() const { return serial_; }
+  TIndexStoreSizes Sizes() const;
 
  private:
   friend class TIndexStoreBuilder;
@@ -85,7 +98,10 @@ class TIndexStoreBuilder final : public ScanSink {
   ~TIndexStoreBuilder() override;
 
   bool Contains(StringView key) const override;
-  bool Add(String key, TScannedItem item) override;
+  bool Add(StringView key, const TScannedItem& item) override;
+  // Sizes every block for an index about as large as expected (mostly the
+  // index before), so that the blocks are not grown and copied step by step.
+  void Reserve(const TIndexStoreSizes& expected);
   // An entry as the cache holds it, without key test; null for an entry
   // without item.
   void AddLoaded(const TMyShellItem* item);
@@ -103,6 +119,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // The slot of the folded key in foldScratch_, empty or holding it.
   size_t FindKeySlot(uint64_t hash) const;
   void GrowKeys();
+  void GrowInterned();
 
   std::unique_ptr<TIndexStore> store_;
   String scratch_;

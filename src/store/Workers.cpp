@@ -224,6 +224,7 @@ bool TWorkers::StartIndexRefresh(bool force) {
   auto input = std::make_shared<TIndexBuildInput>(
       MakeIndexBuildInput(*env_.settings, env_.scanItems->get(), env_.dataFolder));
   const bool rebuild = *env_.index != nullptr;
+  if (rebuild) input->expected = (*env_.index)->Sizes();
   auto result = std::make_shared<TFreshIndex>();
   const TIndexPorts ports{*env_.scan, *env_.indexSystem, env_.passesExclude};
   auto* index = env_.index;

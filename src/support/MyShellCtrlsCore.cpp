@@ -87,9 +87,17 @@ size_t ValidIdListLength(std::string_view bytes) {
   return 0;
 }
 
+void AssignShellIdentityText(std::string& out, char kind, std::string_view idList) {
+  out.clear();
+  if (idList.empty()) return;
+  out += kind;
+  AppendEncode64(out, idList);
+}
+
 std::string ShellIdentityText(char kind, std::string_view idList) {
-  if (idList.empty()) return {};
-  return std::string(1, kind) + ToUtf8(Encode64(idList));
+  std::string out;
+  AssignShellIdentityText(out, kind, idList);
+  return out;
 }
 
 std::optional<std::string> ShellIdentityToPIDL(std::string_view ps) {
@@ -170,6 +178,24 @@ String FolderPart(StringView path) {
   return sep == StringView::npos ? String() : String(path.substr(0, sep));
 }
 
+// HoldingFolderName as a view into path.
+StringView HoldingFolderView(StringView path) {
+  const size_t sep = LastSeparator(path);
+  const StringView folder = sep == StringView::npos ? StringView() : path.substr(0, sep);
+  const size_t inner = LastSeparator(folder);
+  return inner == StringView::npos ? folder : folder.substr(inner + 1);
+}
+
+// ScanItemKey into key, which keeps its buffer from one entry to the next.
+void AssignScanItemKey(String& key, StringView name, StringView path) {
+  const StringView holding = HoldingFolderView(path);
+  key.clear();
+  key.reserve(name.size() + 1 + holding.size());
+  key.append(name);
+  key += u'\\';
+  key.append(holding);
+}
+
 String LowerExtension(StringView path) {
   const size_t sep = LastSeparator(path);
   const size_t dot = path.find_last_of(u'.');
@@ -230,6 +256,12 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
     return Walk(sub, target, context, kind);
   };
 
+  // Reused for every entry: their texts keep their buffers from one entry to
+  // the next, so that a large folder costs no allocation an entry.
+  String key;
+  TScannedItem item;
+  const bool plainTitle = request.titlePrefix.empty() && !SameText(request.folder, u"rfControlPanel");
+
   int count = 0;
   for (const TScanEntry& entry : listing.entries) {
     if (!fileScan && AppClosing.load()) break;
@@ -241,17 +273,19 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
     if (fileScan && entry.isFolder && mayRecurse) count += recurse(entry, count);
 
     if (ScanEntryAdmitted(entry, request.extensions, request.includeFolders, request.foldersOnly)) {
-      String key = ScanItemKey(entry.name, entry.path);
+      AssignScanItemKey(key, entry.name, entry.path);
       if (!target.Contains(key)) {
-        TScannedItem item;
-        item.name = entry.name;
-        item.path = entry.path;
-        item.root = request.folder;
+        item.name.assign(entry.name);
+        item.path.assign(entry.path);
+        item.root.assign(request.folder);
         item.largeIcon = withIcons ? entry.largeIcon : -2;
         item.smallIcon = withIcons ? entry.smallIcon : -2;
-        item.ps = ShellIdentityText('R', entry.idList);
-        item.title = ScanItemTitle(entry.path, request.folder, request.titlePrefix, fileScan);
-        target.Add(std::move(key), std::move(item));
+        AssignShellIdentityText(item.ps, 'R', entry.idList);
+        if (plainTitle)
+          item.title.assign(HoldingFolderView(entry.path));
+        else
+          item.title = ScanItemTitle(entry.path, request.folder, request.titlePrefix, fileScan);
+        target.Add(key, item);
       }
     }
 
@@ -265,14 +299,12 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
 
 }  // namespace
 
-String HoldingFolderName(StringView path) {
-  const String folder = FolderPart(path);
-  const size_t sep = LastSeparator(folder);
-  return sep == String::npos ? folder : folder.substr(sep + 1);
-}
+String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
 
 String ScanItemKey(StringView name, StringView path) {
-  return String(name) + u'\\' + HoldingFolderName(path);
+  String key;
+  AssignScanItemKey(key, name, path);
+  return key;
 }
 
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,

@@ -57,6 +57,8 @@ size_t ValidIdListLength(std::string_view bytes);
 // "A" (an absolute list, for places) or "R" (relative to the item's root)
 // followed by the list's bytes in the 6-bit text; empty without a list.
 std::string ShellIdentityText(char kind, std::string_view idList);
+// The same into out, which keeps its buffer.
+void AssignShellIdentityText(std::string& out, char kind, std::string_view idList);
 // The ID list of a shell identity, checked: nullopt when ps is not an "A" or
 // "R" text or its bytes are not a well-formed list.
 std::optional<std::string> ShellIdentityToPIDL(std::string_view ps);
@@ -159,7 +161,7 @@ struct ScanSink {
   virtual ~ScanSink() = default;
   virtual bool Contains(StringView key) const = 0;
   // Keeps the item unless its key is there already; false when it was.
-  virtual bool Add(String key, TScannedItem item) = 0;
+  virtual bool Add(StringView key, const TScannedItem& item) = 0;
 };
 
 struct TScanSettings {

@@ -131,10 +131,15 @@ bool MatchPart(StringView text, StringView element, bool contains) {
 }
 
 String MatchInCommaList(StringView list, StringView text, bool contains) {
-  if (list.find(u',') == npos) return MatchPart(text, list, contains) ? LowerCase(list) : String();
-  for (const String& piece : Split(list, u","))
+  // Called for every keyword on every keystroke: the pieces are read in
+  // place, and only the one that matches is copied.
+  for (size_t start = 0;;) {
+    const size_t comma = list.find(u',', start);
+    const StringView piece = list.substr(start, comma == npos ? npos : comma - start);
     if (MatchPart(text, piece, contains)) return LowerCase(piece);
-  return {};
+    if (comma == npos) return {};
+    start = comma + 1;
+  }
 }
 
 String ReadQuotedItem(StringView s, size_t& i) {
@@ -632,6 +637,22 @@ int Index64(char16_t c) {
   return -1;
 }
 }  // namespace
+
+void AppendEncode64(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + (bytes.size() * 8 + 5) / 6);
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char ch : bytes) {
+    acc = acc << 8 | static_cast<unsigned char>(ch);
+    bits += 8;
+    while (bits >= 6) {
+      bits -= 6;
+      out += static_cast<char>(kAlphabet64[(acc >> bits) & 0x3F]);
+    }
+    acc &= (1u << bits) - 1;
+  }
+  if (bits > 0) out += static_cast<char>(kAlphabet64[(acc << (6 - bits)) & 0x3F]);
+}
 
 String Encode64(std::string_view bytes) {
   String out;

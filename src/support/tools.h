@@ -144,6 +144,8 @@ int WindowsVersionCode();
 
 // --- Item-ID-list text ---------------------------------------------------------
 String Encode64(std::string_view bytes);
+// Encode64 appended to out (its characters are all ASCII).
+void AppendEncode64(std::string& out, std::string_view bytes);
 std::string Decode64(StringView text);  // stops at the first foreign character
 
 // --- Programs ------------------------------------------------------------------

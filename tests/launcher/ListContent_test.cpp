@@ -341,8 +341,9 @@ TEST_F(ListContentTest, KeywordRowText) {
   Keyword(u"np,Notepad,editor", u"", u"office");
   Keyword(u"zz", u"", u"\"Office Tools\" misc");
   Keyword(u"off", u"", u"office")->disabled = true;
+  Keyword(u"qq", u"", u"\"say \"\"hi\"\"\"");  // the tag: say "hi"
   keywords.Changed();
-  tags = {u"misc", u"office", u"Office Tools"};
+  tags = {u"misc", u"office", u"Office Tools", u"say \"hi\""};
   const String kw = Header(u"Keywords");
   EXPECT_EQ(Build(u"edi"), kw + u"|editor");
   EXPECT_EQ(Build(u"pad"), kw + u"|notepad");  // contains mode, lower case
@@ -352,6 +353,7 @@ TEST_F(ListContentTest, KeywordRowText) {
   // A tag typed as the input lists its keywords under their default names.
   EXPECT_EQ(Build(u"MISC "), kw + u"|zz");
   EXPECT_EQ(Build(u"office"), kw + u"|np");
+  EXPECT_EQ(Build(u"SAY \"HI\""), kw + u"|qq");  // a tag written with doubled quote marks
   settings.listisolatetags = true;
   EXPECT_EQ(Build(u"office tools"), Header(u"Tag keywords") + u"|zz");
 }

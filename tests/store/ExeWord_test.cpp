@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/GlobalLists.h"
+#include "store/IndexStore.h"
 
 using namespace qx;
 

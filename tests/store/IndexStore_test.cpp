@@ -110,3 +110,32 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
   EXPECT_EQ(next->Folded().Count(), 0u);
   EXPECT_NE(next->Serial(), store->Serial());
 }
+
+// A rebuild sized ahead from an earlier store, whether that store was
+// smaller, the same or larger, holds exactly what an unsized build holds.
+TEST(IndexStore, SizedAheadBuildsTheSameStore) {
+  const auto build = [](int count, const TIndexStoreSizes& expected) {
+    TIndexStoreBuilder builder;
+    builder.Reserve(expected);
+    for (int i = 0; i < count; ++i) {
+      const String folder = u"C:\\d" + IntToStr(i % 13);
+      const String name = u"f" + IntToStr(i % 3000) + u".txt";  // repeats: dropped by key
+      builder.Add(ScanItemKey(name, folder + u"\\" + name), Scanned(name, folder + u"\\" + name, folder, folder));
+    }
+    return builder.Finish();
+  };
+  const auto plain = build(4000, {});
+  for (const int earlier : {10, 4000, 20000}) {
+    SCOPED_TRACE(earlier);
+    const auto sized = build(4000, build(earlier, {})->Sizes());
+    ASSERT_EQ(sized->Count(), plain->Count());
+    for (size_t i = 0; i < plain->Count(); ++i) {
+      ASSERT_EQ(sized->Path(i), plain->Path(i));
+      ASSERT_EQ(sized->Root(i), plain->Root(i));
+      ASSERT_EQ(sized->Title(i), plain->Title(i));
+      ASSERT_EQ(sized->Ps(i), plain->Ps(i));
+      ASSERT_EQ(sized->Prepared().At(i).text, plain->Prepared().At(i).text);
+      ASSERT_EQ(sized->Folded().Name(i), plain->Folded().Name(i));
+    }
+  }
+}

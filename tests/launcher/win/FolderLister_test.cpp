@@ -6,6 +6,7 @@
 
 #include "../FuzzyFakes.h"
 #include "common/TempDir.h"
+#include "store/IndexStore.h"
 #include "support/TextFile.h"
 #include "ui/WinText.h"
 
