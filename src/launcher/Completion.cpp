@@ -150,9 +150,10 @@ bool TInlineCompletion::TryHistory(Call& c) {
 
 bool TInlineCompletion::TryKeywords(Call& c) {
   if (!fuzzy_.Data().settings->autowords) return false;
+  const TCommaListMatcher names(c.t, false);
   for (const auto& word : *fuzzy_.Data().keywords) {
     if (word->disabled) continue;
-    const String name = MatchInCommaList(word->keywords, c.t, false);
+    const String name = names.Match(word->keywords);
     if (!name.empty() && Accept(c)) return ApplyCompletion(c, name);
   }
   return false;

@@ -159,7 +159,7 @@ class TListBuilder {
   void PinnedSection();
   void CommandsSection();
   void HistorySection();
-  String KeywordRowText(const TExeWord& word) const;
+  String KeywordRowText(const TExeWord& word, const TCommaListMatcher& names) const;
   void KeywordsSection();
   void TagKeywordsSection();
   void FileSystemSection();
@@ -454,8 +454,8 @@ bool HoldsSameText(StringView hay, StringView needle) {
   return false;
 }
 
-String TListBuilder::KeywordRowText(const TExeWord& word) const {
-  String name = MatchInCommaList(word.keywords, search_, containsMode_);
+String TListBuilder::KeywordRowText(const TExeWord& word, const TCommaListMatcher& names) const {
+  String name = names.Match(word.keywords);
   if (!name.empty() || data_.tags.empty() || word.group.empty()) return name;
   // A tag without quote marks in it is a piece of the group text as written:
   // a group that does not hold the search text has no tag equal to it.
@@ -468,10 +468,11 @@ String TListBuilder::KeywordRowText(const TExeWord& word) const {
 void TListBuilder::KeywordsSection() {
   if (!set_.dropwords || Incognito(incognito::kStoredSections)) return;
   Section(u"Keywords", Headers(), [&] {
+    const TCommaListMatcher names(search_, containsMode_);
     for (const auto& word : data_.keywords) {
       if (word->disabled) continue;
       if (CapReached()) break;
-      const String text = KeywordRowText(*word);
+      const String text = KeywordRowText(*word, names);
       if (text.empty() || Duplicate(text, nullptr)) continue;
       rows_.Add(text);
     }

@@ -130,6 +130,44 @@ bool MatchPart(StringView text, StringView element, bool contains) {
   return contains ? ContainsText(element, text) : StartsText(text, element);
 }
 
+TCommaListMatcher::TCommaListMatcher(StringView text, bool contains) : text_(text), contains_(contains) {
+  // Folded as StartsText and ContainsText fold the text, so that each test
+  // below is theirs.
+  if (contains) {
+    folded_ = UpperCase(text);
+  } else {
+    folded_.reserve(text.size());
+    for (const char16_t c : text) folded_ += UpperChar(c);
+  }
+}
+
+bool TCommaListMatcher::MatchesPiece(StringView piece) const {
+  const size_t n = folded_.size();
+  if (n == 0) return true;
+  if (piece.size() < n) return false;
+  if (!contains_) {
+    for (size_t k = 0; k < n; ++k)
+      if (piece[k] != text_[k] && UpperChar(piece[k]) != folded_[k]) return false;
+    return true;
+  }
+  for (size_t i = 0; i + n <= piece.size(); ++i) {
+    size_t k = 0;
+    while (k < n && UpperChar(piece[i + k]) == folded_[k]) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
+String TCommaListMatcher::Match(StringView list) const {
+  for (size_t start = 0;;) {
+    const size_t comma = list.find(u',', start);
+    const StringView piece = list.substr(start, comma == npos ? npos : comma - start);
+    if (MatchesPiece(piece)) return LowerCase(piece);
+    if (comma == npos) return {};
+    start = comma + 1;
+  }
+}
+
 String MatchInCommaList(StringView list, StringView text, bool contains) {
   // Called for every keyword on every keystroke: the pieces are read in
   // place, and only the one that matches is copied.

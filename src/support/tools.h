@@ -33,6 +33,18 @@ String RemoveQuotes(StringView text);
 String FindInCommaList(StringView list, StringView word);
 bool MatchPart(StringView text, StringView element, bool contains);
 String MatchInCommaList(StringView list, StringView text, bool contains);
+// MatchInCommaList for one text against many lists: the text is folded once.
+class TCommaListMatcher {
+ public:
+  TCommaListMatcher(StringView text, bool contains);
+  String Match(StringView list) const;
+
+ private:
+  bool MatchesPiece(StringView piece) const;
+  String text_;
+  String folded_;  // prefix test: UpperChar of each character; contains test: UpperCase of the text
+  bool contains_;
+};
 // Reads a double-quoted item starting at s[i] == '"': a doubled quote is one
 // quote, the item ends at the next single quote (or the end of the text).
 // Leaves i just after the closing quote.

@@ -64,6 +64,15 @@ TEST(Tools, CommaLists) {
   EXPECT_EQ(MatchInCommaList(u"Word,Pad", u"ad", false), u"");
   EXPECT_EQ(MatchInCommaList(u"Single", u"", false), u"single");  // empty text matches
   EXPECT_TRUE(MatchPart(u"", u"x", false));
+  // The matcher for many lists answers as MatchInCommaList does.
+  for (const bool contains : {false, true}) {
+    for (const StringView text : {u"", u"no", u"NOTE", u"ad", u"\u00fcber", u"Word,"}) {
+      const TCommaListMatcher matcher(text, contains);
+      for (const StringView list : {u"Notepad,Note", u"Word,Pad", u",", u"", u"x,\u00dcbersicht", u"a,pad"})
+        EXPECT_EQ(matcher.Match(list), MatchInCommaList(list, text, contains))
+            << ToUtf8(text) << " in " << ToUtf8(list) << (contains ? " (contains)" : "");
+    }
+  }
 
   EXPECT_EQ(GetSplitItem(u"One,Two,,", 1), u"two");
   EXPECT_EQ(GetSplitItem(u"One,Two,,", 3), u"");
