@@ -69,13 +69,13 @@ namespace {
 
 // Some room beyond the expected size, so that an index that grew a little
 // still fits.
-size_t WithRoom(size_t n) { return n + n / 16 + 64; }
+size_t WithRoom(size_t n) { return n + n / 32 + 64; }
 
 // Gives back a block's spare room when it is large; room that was reserved
 // ahead and mostly used is kept rather than copied.
 template <class Block>
 void ShrinkIfLoose(Block& block) {
-  if (block.capacity() - block.size() > block.size() / 8 + 1024) block.shrink_to_fit();
+  if (block.capacity() - block.size() > block.size() / 16 + 1024) block.shrink_to_fit();
 }
 
 }  // namespace
