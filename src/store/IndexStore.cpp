@@ -17,7 +17,7 @@ uint64_t HashText(StringView text) {
 
 // The folder part of a path ending in a backslash and name; false otherwise.
 bool SplitNameTail(StringView path, StringView name, StringView& folder) {
-  if (name.empty() || path.size() <= name.size() || path.substr(path.size() - name.size()) != name) return false;
+  if (name.empty() || path.size() <= name.size() || !SameChars(path.substr(path.size() - name.size()), name)) return false;
   const size_t sep = path.size() - name.size() - 1;
   if (path[sep] != u'\\') return false;
   folder = path.substr(0, sep);
@@ -103,7 +103,7 @@ uint32_t TIndexStoreBuilder::Intern(StringView text) {
   size_t slot = static_cast<size_t>(hash) & mask;
   while (const uint32_t held = internSlots_[slot]) {
     const uint32_t id = held - 1;
-    if (internHashes_[id] == hash && store_->Text(id) == text) return id;
+    if (internHashes_[id] == hash && SameChars(store_->Text(id), text)) return id;
     slot = (slot + 1) & mask;
   }
   const uint32_t id = AddText(text);
@@ -160,7 +160,7 @@ size_t TIndexStoreBuilder::FindKeySlot(uint64_t hash) const {
   while (const uint32_t held = keySlots_[slot]) {
     const uint32_t k = held - 1;
     if (keyHashes_[k] == hash &&
-        StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]) == foldScratch_)
+        SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), foldScratch_))
       return slot;
     slot = (slot + 1) & mask;
   }
@@ -176,13 +176,29 @@ void TIndexStoreBuilder::GrowKeys() {
     slots[slot] = static_cast<uint32_t>(k + 1);
   }
   keySlots_.swap(slots);
+  asked_.valid = false;
 }
 
-bool TIndexStoreBuilder::Contains(StringView key) const { return keySlots_[FindKeySlot(FoldKey(key))] != 0; }
+bool TIndexStoreBuilder::Contains(StringView key) const {
+  // A scan asks before it adds the same key: the look-up is kept for Add.
+  asked_.key.assign(key);
+  asked_.hash = FoldKey(key);
+  asked_.slot = FindKeySlot(asked_.hash);
+  asked_.valid = true;
+  return keySlots_[asked_.slot] != 0;
+}
 
 bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
-  const uint64_t hash = FoldKey(key);
-  const size_t slot = FindKeySlot(hash);
+  uint64_t hash;
+  size_t slot;
+  if (asked_.valid && SameChars(asked_.key, key)) {
+    hash = asked_.hash;  // foldScratch_ still holds the folded key
+    slot = asked_.slot;
+  } else {
+    hash = FoldKey(key);
+    slot = FindKeySlot(hash);
+  }
+  asked_.valid = false;
   if (keySlots_[slot]) return false;
   keyText_.insert(keyText_.end(), foldScratch_.begin(), foldScratch_.end());
   keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
@@ -212,7 +228,7 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
     const auto intern = [&](StringView text, std::initializer_list<uint32_t> recent) {
       if (before) {
         for (const uint32_t id : recent)
-          if (id < TIndexStore::kNameTail && s.Text(id) == text) return id;
+          if (id < TIndexStore::kNameTail && SameChars(s.Text(id), text)) return id;
       }
       return Intern(text);
     };
@@ -260,6 +276,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   keyStarts_.assign(1, 0);
   keyHashes_ = {};
   keySlots_.assign(1024, 0);
+  asked_.valid = false;
   return done;
 }
 

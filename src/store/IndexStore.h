@@ -133,6 +133,14 @@ class TIndexStoreBuilder final : public ScanSink {
   std::vector<uint64_t> keyHashes_;
   std::vector<uint32_t> keySlots_;
   mutable String foldScratch_;
+  // The last key Contains looked up, while nothing was added since.
+  struct Asked {
+    String key;
+    uint64_t hash = 0;
+    size_t slot = 0;
+    bool valid = false;
+  };
+  mutable Asked asked_;
 };
 
 }  // namespace qx

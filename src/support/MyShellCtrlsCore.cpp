@@ -169,8 +169,9 @@ std::vector<TMenuEntry> PinMenuEntries(int pinIndex, int pinnedCount) {
 namespace {
 
 size_t LastSeparator(StringView path) {
-  const size_t pos = path.find_last_of(u"\\/");
-  return pos;
+  for (size_t i = path.size(); i > 0; --i)
+    if (path[i - 1] == u'\\' || path[i - 1] == u'/') return i - 1;
+  return StringView::npos;
 }
 
 String FolderPart(StringView path) {

@@ -89,8 +89,6 @@ String FromAscii(std::string_view s) {
 
 // --- Case mapping ----------------------------------------------------------
 
-char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-char16_t LowerAZ(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 String UpperAZ(StringView s) {
   String r(s);
@@ -161,8 +159,7 @@ void SetPlatformCaseMapping(CaseMapFn upper, CaseMapFn lower) {
   g_lower = lower;
 }
 
-char16_t UpperChar(char16_t c) {
-  if (c < 0x80) return UpperAZ(c);
+char16_t UpperBeyondAscii(char16_t c) {
   if (auto fn = g_upper.load()) {
     fn(&c, 1);
     return c;
@@ -170,8 +167,7 @@ char16_t UpperChar(char16_t c) {
   return BuiltinUpper(c);
 }
 
-char16_t LowerChar(char16_t c) {
-  if (c < 0x80) return LowerAZ(c);
+char16_t LowerBeyondAscii(char16_t c) {
   if (auto fn = g_lower.load()) {
     fn(&c, 1);
     return c;

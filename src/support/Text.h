@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,21 +22,28 @@ String FromAscii(std::string_view ascii);    // byte-for-byte widening
 
 // --- Case mapping ----------------------------------------------------------
 // A-Z only: the rules that must not depend on the user's locale.
-char16_t UpperAZ(char16_t c);
-char16_t LowerAZ(char16_t c);
+inline char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+inline char16_t LowerAZ(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 String UpperAZ(StringView s);
 String LowerAZ(StringView s);
 // Locale-aware (all letters). The Windows layer installs the platform's mapping
 // at start-up; until then, and in the native build, a built-in table of the
 // Latin, Greek and Cyrillic letters is used.
-char16_t UpperChar(char16_t c);
-char16_t LowerChar(char16_t c);
+char16_t UpperBeyondAscii(char16_t c);
+char16_t LowerBeyondAscii(char16_t c);
+inline char16_t UpperChar(char16_t c) { return c < 0x80 ? UpperAZ(c) : UpperBeyondAscii(c); }
+inline char16_t LowerChar(char16_t c) { return c < 0x80 ? LowerAZ(c) : LowerBeyondAscii(c); }
 String UpperCase(StringView s);
 String LowerCase(StringView s);
 using CaseMapFn = void (*)(char16_t* text, size_t length);
 void SetPlatformCaseMapping(CaseMapFn upper, CaseMapFn lower);
 
 bool SameText(StringView a, StringView b);            // equal ignoring case
+// Equal to the character, as one memory compare (the standard comparison of
+// two-byte texts goes character by character).
+inline bool SameChars(StringView a, StringView b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 int CompareText(StringView a, StringView b);          // <0, 0, >0 ignoring case
 bool StartsText(StringView prefix, StringView s);     // ignoring case
 bool EndsText(StringView suffix, StringView s);       // ignoring case

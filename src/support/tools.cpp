@@ -677,19 +677,29 @@ int Index64(char16_t c) {
 }  // namespace
 
 void AppendEncode64(std::string& out, std::string_view bytes) {
-  out.reserve(out.size() + (bytes.size() * 8 + 5) / 6);
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char ch : bytes) {
-    acc = acc << 8 | static_cast<unsigned char>(ch);
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += static_cast<char>(kAlphabet64[(acc >> bits) & 0x3F]);
-    }
-    acc &= (1u << bits) - 1;
+  // Three bytes give four characters; a tail of one or two bytes gives two
+  // or three (no padding).
+  const size_t start = out.size();
+  out.resize(start + (bytes.size() * 8 + 5) / 6);
+  char* to = out.data() + start;
+  const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  for (; n >= 3; n -= 3, from += 3) {
+    const uint32_t v = uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
+    *to++ = static_cast<char>(kAlphabet64[v >> 18]);
+    *to++ = static_cast<char>(kAlphabet64[(v >> 12) & 0x3F]);
+    *to++ = static_cast<char>(kAlphabet64[(v >> 6) & 0x3F]);
+    *to++ = static_cast<char>(kAlphabet64[v & 0x3F]);
   }
-  if (bits > 0) out += static_cast<char>(kAlphabet64[(acc << (6 - bits)) & 0x3F]);
+  if (n == 1) {
+    *to++ = static_cast<char>(kAlphabet64[from[0] >> 2]);
+    *to++ = static_cast<char>(kAlphabet64[(from[0] & 0x03) << 4]);
+  } else if (n == 2) {
+    const uint32_t v = uint32_t(from[0]) << 8 | from[1];
+    *to++ = static_cast<char>(kAlphabet64[v >> 10]);
+    *to++ = static_cast<char>(kAlphabet64[(v >> 4) & 0x3F]);
+    *to++ = static_cast<char>(kAlphabet64[(v << 2) & 0x3F]);
+  }
 }
 
 String Encode64(std::string_view bytes) {

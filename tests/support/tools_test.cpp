@@ -366,6 +366,9 @@ TEST(Tools, Encode64RoundTrips) {
     const String text = Encode64(bytes);
     EXPECT_EQ(text.size(), (bytes.size() * 8 + 5) / 6);
     EXPECT_EQ(Decode64(text), bytes);
+    std::string appended = "R";  // the shell identity's form: a kind, then the bytes
+    AppendEncode64(appended, bytes);
+    EXPECT_EQ(FromAscii(appended), u"R" + text);
     used.insert(text.begin(), text.end());
   }
   EXPECT_EQ(used.size(), 64u);  // the whole alphabet is reachable
