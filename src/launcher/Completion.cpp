@@ -151,10 +151,14 @@ bool TInlineCompletion::TryHistory(Call& c) {
 bool TInlineCompletion::TryKeywords(Call& c) {
   if (!fuzzy_.Data().settings->autowords) return false;
   const TCommaListMatcher names(c.t, false);
-  for (const auto& word : *fuzzy_.Data().keywords) {
-    if (word->disabled) continue;
-    const String name = names.Match(word->keywords);
-    if (!name.empty() && Accept(c)) return ApplyCompletion(c, name);
+  const TKeywordList& keywords = *fuzzy_.Data().keywords;
+  const TKeywordList::FoldedFields& folded = keywords.Folded();
+  for (size_t i = 0; i < folded.disabled.size(); ++i) {
+    if (folded.disabled[i]) continue;
+    size_t length = 0;
+    const size_t at = names.FindFolded(folded.Field(i), length);
+    if (at == String::npos || length == 0 || !Accept(c)) continue;
+    return ApplyCompletion(c, LowerCase(StringView(keywords[static_cast<int>(i)]->keywords).substr(at, length)));
   }
   return false;
 }

@@ -146,6 +146,14 @@ inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
 int RankScore(const Query& q, const Prepared& c, int floor) {
   const StringView query = q.text;
   const StringView candidate = c.text;
+  if (!c.blank && floor >= 1000) {
+    // One word scores 1000 and its bonuses at most: 30 for starting with the
+    // query's first character, 30 for ending with its last. Once the results
+    // are full of better names most candidates are ruled out here, without
+    // reading them through.
+    const int most = 1000 + (candidate.front() == query.front() ? 30 : 0) + (candidate.back() == query.back() ? 30 : 0);
+    if (most <= floor) return 0;
+  }
   const bool holds = (q.mask & ~c.mask) == 0 && HoldsQuery(q, candidate);
   if (!c.blank) return holds ? SubsequenceScore(query, candidate, true) : 0;
   if (holds) return ScoreWords(q, candidate, true, 10 * 100);  // the whole's score without bonus

@@ -159,7 +159,7 @@ class TListBuilder {
   void PinnedSection();
   void CommandsSection();
   void HistorySection();
-  String KeywordRowText(const TExeWord& word, const TCommaListMatcher& names) const;
+  String KeywordRowText(size_t i, const TCommaListMatcher& names) const;
   void KeywordsSection();
   void TagKeywordsSection();
   void FileSystemSection();
@@ -454,8 +454,14 @@ bool HoldsSameText(StringView hay, StringView needle) {
   return false;
 }
 
-String TListBuilder::KeywordRowText(const TExeWord& word, const TCommaListMatcher& names) const {
-  String name = names.Match(word.keywords);
+String TListBuilder::KeywordRowText(size_t i, const TCommaListMatcher& names) const {
+  // The folded fields are read first: the record itself only for a match or
+  // for its tags.
+  size_t length = 0;
+  const size_t at = names.FindFolded(data_.keywords.Folded().Field(i), length);
+  if (at == String::npos && data_.tags.empty()) return {};
+  const TExeWord& word = *data_.keywords[static_cast<int>(i)];
+  String name = at == String::npos ? String() : LowerCase(StringView(word.keywords).substr(at, length));
   if (!name.empty() || data_.tags.empty() || word.group.empty()) return name;
   // A tag without quote marks in it is a piece of the group text as written:
   // a group that does not hold the search text has no tag equal to it.
@@ -469,10 +475,11 @@ void TListBuilder::KeywordsSection() {
   if (!set_.dropwords || Incognito(incognito::kStoredSections)) return;
   Section(u"Keywords", Headers(), [&] {
     const TCommaListMatcher names(search_, containsMode_);
-    for (const auto& word : data_.keywords) {
-      if (word->disabled) continue;
+    const TKeywordList::FoldedFields& folded = data_.keywords.Folded();
+    for (size_t i = 0; i < folded.disabled.size(); ++i) {
+      if (folded.disabled[i]) continue;
       if (CapReached()) break;
-      const String text = KeywordRowText(*word, names);
+      const String text = KeywordRowText(i, names);
       if (text.empty() || Duplicate(text, nullptr)) continue;
       rows_.Add(text);
     }

@@ -19,6 +19,7 @@ TExeWord* TKeywordList::Add(std::unique_ptr<TExeWord> word) {
 TExeWord* TKeywordList::Insert(int index, std::unique_ptr<TExeWord> word) {
   TExeWord* raw = word.get();
   const bool current = indexVersion_ == version_;
+  const bool foldedCurrent = foldedVersion_ == version_;
   const bool appended = index == Count();
   items_.insert(items_.begin() + index, std::move(word));
   Changed();
@@ -29,6 +30,10 @@ TExeWord* TKeywordList::Insert(int index, std::unique_ptr<TExeWord> word) {
   if (current && appended) {
     IndexRecord(items_.size() - 1);
     indexVersion_ = version_;
+  }
+  if (foldedCurrent && appended) {
+    FoldRecord(items_.size() - 1);
+    foldedVersion_ = version_;
   }
   return raw;
 }
@@ -105,6 +110,23 @@ void TKeywordList::EnsureIndex() const {
   for (size_t i = 0; i < items_.size(); ++i) IndexRecord(i);
   indexVersion_ = version_;
   ++indexBuilds_;
+}
+
+void TKeywordList::FoldRecord(size_t i) const {
+  const TExeWord& w = *items_[i];
+  for (const char16_t c : w.keywords) folded_.text.push_back(UpperChar(c));
+  folded_.starts.push_back(static_cast<uint32_t>(folded_.text.size()));
+  folded_.disabled.push_back(w.disabled ? 1 : 0);
+}
+
+const TKeywordList::FoldedFields& TKeywordList::Folded() const {
+  if (foldedVersion_ == version_) return folded_;
+  folded_.text.clear();
+  folded_.starts.assign(1, 0);
+  folded_.disabled.clear();
+  for (size_t i = 0; i < items_.size(); ++i) FoldRecord(i);
+  foldedVersion_ = version_;
+  return folded_;
 }
 
 TExeWord* TKeywordList::Pick(const Storage& items, const Hit& hit, bool enabledOnly) {

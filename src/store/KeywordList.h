@@ -47,6 +47,18 @@ class TKeywordList {
   // that the index could not follow).
   uint64_t IndexBuilds() const { return indexBuilds_; }
 
+  // Every record's keywords field with each character folded by UpperChar
+  // (so commas and lengths stay where they are), end to end, and whether the
+  // record is disabled: what a keystroke's tests over all keywords read
+  // instead of every record. Follows Changed() as the name index does.
+  struct FoldedFields {
+    std::vector<char16_t> text;
+    std::vector<uint32_t> starts{0};  // field i is text[starts[i], starts[i + 1])
+    std::vector<uint8_t> disabled;
+    StringView Field(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
+  };
+  const FoldedFields& Folded() const;
+
   // The first record in list order one of whose comma-separated names equals
   // name, both lower-cased (names are not trimmed; an empty name never matches).
   TExeWord* FindByName(StringView name, bool enabledOnly) const;
@@ -64,6 +76,7 @@ class TKeywordList {
   };
   void EnsureIndex() const;
   void IndexRecord(size_t i) const;  // adds record i's names to the index
+  void FoldRecord(size_t i) const;   // appends record i to folded_
   static TExeWord* Pick(const Storage& items, const Hit& hit, bool enabledOnly);
 
   Storage items_;
@@ -73,6 +86,8 @@ class TKeywordList {
   mutable std::unordered_map<String, Hit> names_;
   mutable std::unordered_map<String, Hit> wholeFields_;
   mutable std::vector<Snapshot> snapshot_;  // what the index was built from (debug check)
+  mutable FoldedFields folded_;
+  mutable uint64_t foldedVersion_ = 0;
 };
 
 }  // namespace qx

@@ -168,6 +168,22 @@ String TCommaListMatcher::Match(StringView list) const {
   }
 }
 
+size_t TCommaListMatcher::FindFolded(StringView foldedList, size_t& length) const {
+  const StringView wanted = folded_;
+  for (size_t start = 0;;) {
+    const size_t comma = foldedList.find(u',', start);
+    const StringView piece = foldedList.substr(start, comma == npos ? npos : comma - start);
+    const bool hit = contains_ ? piece.find(wanted) != npos
+                               : piece.size() >= wanted.size() && SameChars(piece.substr(0, wanted.size()), wanted);
+    if (hit) {
+      length = piece.size();
+      return start;
+    }
+    if (comma == npos) return npos;
+    start = comma + 1;
+  }
+}
+
 String MatchInCommaList(StringView list, StringView text, bool contains) {
   // Called for every keyword on every keystroke: the pieces are read in
   // place, and only the one that matches is copied.

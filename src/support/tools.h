@@ -38,6 +38,11 @@ class TCommaListMatcher {
  public:
   TCommaListMatcher(StringView text, bool contains);
   String Match(StringView list) const;
+  // The same test on a list already folded by UpperChar character by
+  // character: the start of the first matching piece (its length in length),
+  // npos when none matches. The piece is found at the same place in the
+  // list as written.
+  size_t FindFolded(StringView foldedList, size_t& length) const;
 
  private:
   bool MatchesPiece(StringView piece) const;

@@ -238,6 +238,27 @@ TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
   EXPECT_GT(checked, 60);
 }
 
+// Once the results are full of names that start with the query, a later
+// one-word name enters only when it scores higher: here by also ending like
+// the query.
+TEST(FuzzyMatch, FullResultsTakeOnlyBetterOneWordNames) {
+  LauncherFixture f;
+  for (int i = 0; i < kFuzzySlots; ++i) f.AddIndexed(u"abcx" + String(static_cast<size_t>(i) + 1, u'q'));
+  f.AddIndexed(u"xaxbxc");  // holds the query, ends like it: 1010
+  f.AddIndexed(u"abxxc");   // starts and ends like it: 1030, no better than the full table
+  f.AddIndexed(u"abcxc");   // starts with it and ends like it: 1040
+  f.AddIndexed(u"abc");     // the query itself: 1060
+  EXPECT_EQ(FuzzyScore(u"abc", u"abxxc"), 1030);
+  EXPECT_EQ(FuzzyScore(u"abc", u"abcxc"), 1040);
+  f.matcher.FuzzyMatch(u"abc", kFuzzyForList, false, false);
+  const StringList texts = f.ResultTexts();
+  ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
+  EXPECT_EQ(texts[0], u"abc");
+  EXPECT_EQ(texts[1], u"abcxc");
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"abxxc"), 0);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"xaxbxc"), 0);
+}
+
 // Names that hold no subsequence of the query still enter on word bonuses,
 // also when each of their words earns the most it can.
 TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {

@@ -350,3 +350,37 @@ TEST(Lookup, AppendingKeepsTheIndexCurrent) {
   EXPECT_EQ(FindKeywordByName(list, u"renamed", false), dup);
   EXPECT_EQ(list.IndexBuilds(), builds + 2);
 }
+
+// The folded fields a keystroke reads instead of the records follow every
+// kind of change: appends, inserts, edits announced with Changed(), deletes.
+TEST(Lookup, FoldedFieldsFollowTheList) {
+  TKeywordList list;
+  const auto expectCurrent = [&](const char* after) {
+    const TKeywordList::FoldedFields& folded = list.Folded();
+    ASSERT_EQ(folded.disabled.size(), static_cast<size_t>(list.Count())) << after;
+    for (int i = 0; i < list.Count(); ++i) {
+      String want = list[i]->keywords;
+      for (char16_t& c : want) c = UpperChar(c);
+      EXPECT_EQ(folded.Field(static_cast<size_t>(i)), want) << after << ": record " << i;
+      EXPECT_EQ(folded.disabled[static_cast<size_t>(i)] != 0, list[i]->disabled) << after << ": record " << i;
+    }
+  };
+  AddWord(list, u"Calc,rechner");
+  expectCurrent("first append");
+  AddWord(list, u"\u00fcbersicht,,x", true);
+  AddWord(list, u"");
+  expectCurrent("appends after a read");
+  list.Insert(0, std::make_unique<TExeWord>());
+  list[0]->keywords = u"Front";
+  list.Changed();
+  expectCurrent("insert and edit");
+  list[2]->disabled = false;
+  list[1]->keywords = u"renamed";
+  list.Changed();
+  expectCurrent("edits");
+  list.Delete(1);
+  list.Move(0, 2);
+  expectCurrent("delete and move");
+  list.Clear();
+  expectCurrent("clear");
+}

@@ -68,9 +68,17 @@ TEST(Tools, CommaLists) {
   for (const bool contains : {false, true}) {
     for (const StringView text : {u"", u"no", u"NOTE", u"ad", u"\u00fcber", u"Word,"}) {
       const TCommaListMatcher matcher(text, contains);
-      for (const StringView list : {u"Notepad,Note", u"Word,Pad", u",", u"", u"x,\u00dcbersicht", u"a,pad"})
+      for (const StringView list : {u"Notepad,Note", u"Word,Pad", u",", u"", u"x,\u00dcbersicht", u"a,pad"}) {
         EXPECT_EQ(matcher.Match(list), MatchInCommaList(list, text, contains))
             << ToUtf8(text) << " in " << ToUtf8(list) << (contains ? " (contains)" : "");
+        // The same list folded beforehand: the piece found is the one Match gives.
+        String folded(list);
+        for (char16_t& c : folded) c = UpperChar(c);
+        size_t length = 0;
+        const size_t at = matcher.FindFolded(folded, length);
+        EXPECT_EQ(at == String::npos ? String() : LowerCase(list.substr(at, length)), matcher.Match(list))
+            << ToUtf8(text) << " in folded " << ToUtf8(list) << (contains ? " (contains)" : "");
+      }
     }
   }
 
