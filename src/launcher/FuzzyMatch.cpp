@@ -132,9 +132,14 @@ int ScorePrepared(const Query& q, const Prepared& c) {
 // and 20; the score is their sum less words div 2.
 // The tests on the masks are combined without branching: over a large list
 // their outcomes follow no pattern a branch predictor could learn.
+// A name of one word that holds the query scores 1000 and its bonuses: at
+// most 30 for starting with the query's first character (its initial's bit)
+// and 30 for ending like the query (its ending's bits), 10 of which need only
+// the last character.
 inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
   if (q.text.empty() || c.text.empty()) return false;
-  const bool mayHold = (q.mask & ~c.mask) == 0;
+  const int oneWordMost = 1000 + ((c.initials & q.front) != 0 ? 30 : 0) + ((c.endings & q.tail) == q.tail ? 30 : 10);
+  const bool mayHold = ((q.mask & ~c.mask) == 0) & (c.blank | (oneWordMost > floor));
   const bool bonus = c.blank & (q.text.size() >= 2) &
                      (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 > floor) &
                      (((c.initials & q.front) != 0) | ((c.endings & q.tail) == q.tail));

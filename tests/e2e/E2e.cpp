@@ -298,7 +298,9 @@ bool WaitIdle(HWND window, DWORD timeoutMs) {
 
 bool FocusWindow(HWND target, DWORD timeoutMs) {
   HWND root = ::GetAncestor(target, GA_ROOT);
-  if (!root || !::IsWindowVisible(root)) return false;
+  // A window shown again after a dialog closed may still be on its way on a
+  // busy machine.
+  if (!root || !WaitUntil([&] { return ::IsWindowVisible(root) != FALSE; }, timeoutMs)) return false;
   const DWORD thread = ::GetWindowThreadProcessId(target, nullptr);
   auto ready = [&] { return ::GetForegroundWindow() == root && FocusOf(thread) == target; };
   if (ready()) return true;
