@@ -54,10 +54,12 @@ void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool c
     const String needle = UpperCase(searchText);
     const StringView text(names.text.data(), names.text.size());
     size_t from = 0;
+    size_t name = 0;  // the name holding from
     for (;;) {
       const size_t hit = FindInBlock(text, needle, from);
       if (hit == StringView::npos) break;
-      const size_t i = names.EntryAt(hit);
+      const size_t i = names.EntryAt(hit, name);
+      name = i;
       const size_t next = names.starts[i + 1];
       if (hit + needle.size() > next) {
         from = hit + 1;

@@ -59,10 +59,19 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   entries.push_back(e);
 }
 
-size_t TFoldedNames::EntryAt(size_t at) const {
+size_t TFoldedNames::EntryAt(size_t at, size_t from) const {
   // The last name starting at or before at; empty names share their start
-  // with the next one and never hold a position.
-  const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<uint32_t>(at));
+  // with the next one and never hold a position. The range is found by
+  // doubling steps from `from`, then searched by halves.
+  const uint32_t pos = static_cast<uint32_t>(at);
+  size_t low = from;
+  size_t step = 1;
+  while (low + step < starts.size() && starts[low + step] <= pos) {
+    low += step;
+    step *= 2;
+  }
+  const auto high = starts.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, starts.size()));
+  const auto it = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low), high, pos);
   return static_cast<size_t>(it - starts.begin()) - 1;
 }
 

@@ -69,8 +69,9 @@ struct TFoldedNames {
 
   size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
   StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
-  // The name holding text position at.
-  size_t EntryAt(size_t at) const;
+  // The name holding text position at; from: a name at or before it, where
+  // the search starts (a scan going forward passes the last name it found).
+  size_t EntryAt(size_t at, size_t from = 0) const;
   void Clear();
   void Add(StringView raw);
 };

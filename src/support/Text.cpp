@@ -215,10 +215,6 @@ bool StartsText(StringView prefix, StringView s) {
 bool EndsText(StringView suffix, StringView s) {
   return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
 }
-bool StartsWith(StringView s, StringView prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool EndsWith(StringView s, StringView suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 size_t PosText(StringView needle, StringView hay, size_t from) {
   if (needle.empty()) return from <= hay.size() ? from : String::npos;

@@ -44,11 +44,15 @@ bool SameText(StringView a, StringView b);            // equal ignoring case
 inline bool SameChars(StringView a, StringView b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
+inline bool StartsWith(StringView s, StringView prefix) {  // exact
+  return s.size() >= prefix.size() && SameChars(s.substr(0, prefix.size()), prefix);
+}
+inline bool EndsWith(StringView s, StringView suffix) {  // exact
+  return s.size() >= suffix.size() && SameChars(s.substr(s.size() - suffix.size()), suffix);
+}
 int CompareText(StringView a, StringView b);          // <0, 0, >0 ignoring case
 bool StartsText(StringView prefix, StringView s);     // ignoring case
 bool EndsText(StringView suffix, StringView s);       // ignoring case
-bool StartsWith(StringView s, StringView prefix);     // exact
-bool EndsWith(StringView s, StringView suffix);       // exact
 size_t PosText(StringView needle, StringView hay, size_t from = 0);  // npos when absent
 bool ContainsText(StringView hay, StringView needle);
 

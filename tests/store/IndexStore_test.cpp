@@ -139,3 +139,17 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
     }
   }
 }
+
+// A position in the folded block belongs to the name that holds it, wherever
+// the search starts from (empty names hold no position).
+TEST(IndexStore, FoldedPositionsBelongToTheirNames) {
+  TFoldedNames folded;
+  for (const StringView name : {u"ab", u"", u"c", u"", u"", u"defg", u"h", u"", u"ijklmnopq", u"r"})
+    folded.Add(name);
+  for (size_t at = 0; at < folded.text.size(); ++at) {
+    size_t holder = 0;
+    while (!(folded.starts[holder] <= at && at < folded.starts[holder + 1])) ++holder;
+    for (size_t from = 0; from <= holder; ++from)
+      EXPECT_EQ(folded.EntryAt(at, from), holder) << "position " << at << " from " << from;
+  }
+}
