@@ -545,32 +545,37 @@ void TListBuilder::IndexedItemsSection() {
       String name = item->name;
       rows_.Add(std::move(name), std::move(item));
     };
+    // The exclusions are tested when an item is taken: a deferred one only
+    // if the list still has room when its group's turn comes.
     const auto take = [&](size_t i, bool installer) {
       if (CapReached()) return false;
-      const StringView name = index.Name(i);
-      if (!Passes(name)) return true;
       if (installer) {
         installers.push_back(i);
-      } else if (IsProgramHelperName(name)) {
+        return true;
+      }
+      const StringView name = index.Name(i);
+      if (IsProgramHelperName(name)) {
         helpers.push_back(i);
-      } else {
+      } else if (Passes(name)) {
         add(i);
       }
       return true;
     };
-    // The names are searched in the index's folded block, not item by item.
+    // The names are searched in the index's folded block, not item by item;
+    // an entry without item has an empty folded name and is never visited.
     const TFoldedNames& folded = index.Folded();
     const String inst = UpperCase(u"inst");
     ForEachFoldedMatch(folded, search_, containsMode_, [&](size_t i) {
-      if (!index.HasItem(i) || StartsWith(index.Name(i), u"==")) return true;
-      return take(i, folded.Name(i).find(inst) != StringView::npos);
+      const StringView name = folded.Name(i);
+      if (StartsWith(name, u"==")) return true;
+      return take(i, name.find(inst) != StringView::npos);
     });
     // The deferred groups obey the row limit too: a short search text would
     // otherwise pour every uninstaller of the index into the list.
     for (const auto* group : {&helpers, &installers}) {
       for (const size_t i : *group) {
         if (CapReached()) return;
-        add(i);
+        if (Passes(index.Name(i))) add(i);
       }
     }
   });

@@ -411,6 +411,15 @@ TEST_F(ListContentTest, IndexedItemsOrderAndLimits) {
   }
   settings.maxdropdown = 75;
   scanItems.reset();
+  // An excluded helper is skipped when its group's turn comes: the installer
+  // after it takes the room it would have had.
+  settings.searchtype = 1;
+  settings.maxdropdown = 2;
+  EXPECT_EQ(Build(u"t"), Header(u"Indexed items") + u"|Paint.exe|Tetris.exe|Setup Tool.exe");
+  Exclude(u"SETUP");
+  EXPECT_EQ(Build(u"t"), Header(u"Indexed items") + u"|Paint.exe|Tetris.exe|Install Tool.exe");
+  Exclude(u"");
+  settings.maxdropdown = 75;
   settings.dropprograms = false;
   EXPECT_EQ(Build(u"paint"), u"");
   scanItems = std::make_unique<TScanItemList>();
