@@ -27,6 +27,7 @@ struct Query {
   // word of a candidate can add then.
   uint64_t front = 0;
   uint64_t tail = 0;
+  uint8_t backLow = 0;  // the low eight bits of the last character
   int perWord = 0;
   // For an ASCII query of up to 63 characters: per character value, a bit
   // for each query position holding it, so that the subsequence test runs
@@ -43,6 +44,7 @@ Query PrepareQuery(StringView query) {
     q.front = CharBit(q.text.front());
     if (q.text.size() >= 2) q.tail = PairBits(q.text[q.text.size() - 2], q.text.back());
     q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
+    q.backLow = static_cast<uint8_t>(q.text.back() & 0xFF);
   }
   q.bitParallel = q.text.size() < 64 &&
                   std::all_of(q.text.begin(), q.text.end(), [](char16_t c) { return c < 128; });
@@ -134,11 +136,12 @@ int ScorePrepared(const Query& q, const Prepared& c) {
 // their outcomes follow no pattern a branch predictor could learn.
 // A name of one word that holds the query scores 1000 and its bonuses: at
 // most 30 for starting with the query's first character (its initial's bit)
-// and 30 for ending like the query (its ending's bits), 10 of which need only
-// the last character.
+// and 30 for ending like the query, which needs its last character (10) and
+// its last two (their pair's bits, 20 more).
 inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
   if (q.text.empty() || c.text.empty()) return false;
-  const int oneWordMost = 1000 + ((c.initials & q.front) != 0 ? 30 : 0) + ((c.endings & q.tail) == q.tail ? 30 : 10);
+  const int backMost = c.lastLow != q.backLow ? 0 : (c.endings & q.tail) == q.tail ? 30 : 10;
+  const int oneWordMost = 1000 + ((c.initials & q.front) != 0 ? 30 : 0) + backMost;
   const bool mayHold = ((q.mask & ~c.mask) == 0) & (c.blank | (oneWordMost > floor));
   const bool bonus = c.blank & (q.text.size() >= 2) &
                      (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 > floor) &

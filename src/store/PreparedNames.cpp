@@ -38,6 +38,7 @@ TPreparedName PrepareName(StringView raw, String& buf) {
   }
   p.blank = p.words > 1;
   p.text = StringView(buf.data() + b, w - b);
+  p.lastLow = p.text.empty() ? 0 : static_cast<uint8_t>(p.text.back() & 0xFF);
   return p;
 }
 
@@ -54,7 +55,8 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   e.mask = p.mask;
   e.initials = p.initials;
   e.endings = p.endings;
-  e.words = static_cast<uint32_t>(p.words) & 0x7FFFFFFFu;
+  e.words = std::min(static_cast<uint32_t>(p.words), kMostWords);
+  e.lastLow = p.lastLow;
   text.insert(text.end(), p.text.begin(), p.text.end());
   entries.push_back(e);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "support/Text.h"
@@ -20,6 +21,7 @@ struct TPreparedName {
   uint64_t endings = 0;   // NamePairBits of the last two characters of every word
   int words = 1;          // blanks + 1: the pieces the scorer splits the text into
   bool blank = false;
+  uint8_t lastLow = 0;    // the low eight bits of the last character (0 for an empty text)
 };
 
 inline uint64_t NameCharBit(char16_t c) { return uint64_t{1} << (c & 63); }
@@ -40,9 +42,12 @@ struct TPreparedNames {
     uint64_t initials = 0;  // the same for the first character of each word
     uint64_t endings = 0;   // two hashed bits per last two characters of a word
     uint32_t offset = 0;
-    uint32_t words : 31 = 1;  // blanks + 1; more than one makes the text "blank"
+    uint32_t words : 23 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
+    uint32_t lastLow : 8 = 0;  // as TPreparedName::lastLow
     uint32_t skip : 1 = 0;    // never offered (an index row without item, a disabled keyword)
   };
+  // A text with this many words or more is given as having very many.
+  static constexpr uint32_t kMostWords = (1u << 23) - 1;
   std::vector<char16_t> text;
   std::vector<Entry> entries;
 
@@ -55,8 +60,9 @@ struct TPreparedNames {
   }
   TPreparedName At(size_t i) const {
     const Entry& e = entries[i];
+    const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
     return TPreparedName{StringView(text.data() + e.offset, Length(i)), e.mask, e.initials, e.endings,
-                         static_cast<int>(e.words), e.words > 1};
+                         words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
   }
 };
 
