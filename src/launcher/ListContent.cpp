@@ -1,6 +1,7 @@
 #include "launcher/ListContent.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,9 +50,22 @@ bool IsProgramHelperName(StringView name) {
       u"manual", u"read ",  u"readm",  u"repair", u"setup",   u"website", u"homepage", u"regist",
       u"update", u"config", u"check ", u"guide",  u"help",    u"user ",   u"forum",    u" web",
       u"order ", u"remove", u"support", u"buy ",  u"safe m",  u"documenta"};
-  const String lower = LowerCase(name);
-  for (StringView part : kHelperParts)
-    if (lower.find(part) != String::npos) return true;
+  // One pass over the lower-cased name: at each position only the parts
+  // starting with its character are compared.
+  static const auto kFirsts = [] {
+    std::array<bool, 128> firsts{};
+    for (StringView part : kHelperParts) firsts[part[0]] = true;
+    return firsts;
+  }();
+  thread_local String lower;
+  LowerCaseInto(name, lower);
+  const StringView text = lower;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= kFirsts.size() || !kFirsts[c]) continue;
+    for (StringView part : kHelperParts)
+      if (part[0] == c && StartsWith(text.substr(i), part)) return true;
+  }
   return false;
 }
 

@@ -186,13 +186,18 @@ String UpperCase(StringView s) {
 }
 
 String LowerCase(StringView s) {
-  String r(s);
-  if (auto fn = g_lower.load()) {
-    fn(r.data(), r.size());
-  } else {
-    for (auto& c : r) c = BuiltinLower(c);
-  }
+  String r;
+  LowerCaseInto(s, r);
   return r;
+}
+
+void LowerCaseInto(StringView s, String& out) {
+  out.assign(s);
+  if (auto fn = g_lower.load()) {
+    fn(out.data(), out.size());
+  } else {
+    for (auto& c : out) c = BuiltinLower(c);
+  }
 }
 
 int CompareText(StringView a, StringView b) {

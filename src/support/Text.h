@@ -35,6 +35,7 @@ inline char16_t UpperChar(char16_t c) { return c < 0x80 ? UpperAZ(c) : UpperBeyo
 inline char16_t LowerChar(char16_t c) { return c < 0x80 ? LowerAZ(c) : LowerBeyondAscii(c); }
 String UpperCase(StringView s);
 String LowerCase(StringView s);
+void LowerCaseInto(StringView s, String& out);  // LowerCase into out, which keeps its buffer
 using CaseMapFn = void (*)(char16_t* text, size_t length);
 void SetPlatformCaseMapping(CaseMapFn upper, CaseMapFn lower);
 

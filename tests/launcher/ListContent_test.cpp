@@ -232,6 +232,9 @@ TEST(ListFilters, ProgramHelperNames) {
       {u"User Manual.pdf", true}, {u"Readme.txt", true},   {u"Setup Tool.exe", true},
       {u"My Web Site", true},     {u"HELP.chm", true},     {u"Paint.exe", false},
       {u"Webster.exe", false},    {u"Checkers", false},    {u"Uninstall", false},
+      {u"Product DOCUMENTA", true},  // a part that ends the name
+      {u"Old Manua", false},         // cut short at the end
+      {u"\u00dcber SETUP", true},
   };
   for (const auto& [name, helper] : cases) EXPECT_EQ(IsProgramHelperName(name), helper) << ToUtf8(name);
 }
