@@ -29,6 +29,9 @@ struct Query {
   uint64_t tail = 0;
   uint8_t backLow = 0;  // the low eight bits of the last character
   int perWord = 0;
+  // The most a name of several words scores when none of its words starts
+  // with the query's first character or ends with its last two.
+  int plainWordsMost = 0;
   // For an ASCII query of up to 63 characters: per character value, a bit
   // for each query position holding it, so that the subsequence test runs
   // without a branch per candidate character.
@@ -45,6 +48,12 @@ Query PrepareQuery(StringView query) {
     if (q.text.size() >= 2) q.tail = PairBits(q.text[q.text.size() - 2], q.text.back());
     q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
     q.backLow = static_cast<uint8_t>(q.text.back() & 0xFF);
+    // Without those word bonuses only a word holding the query adds to the
+    // running score, and it scores 1000 and at most 10 for ending with the
+    // query's last character. A query of several words is held by no word of
+    // the name; the whole then scores 1000 and 3 per query word it finds.
+    const auto blanks = std::count(q.text.begin(), q.text.end(), u' ');
+    q.plainWordsMost = 1000 + (blanks == 0 ? 10 : 3 * (static_cast<int>(blanks) + 1));
   }
   q.bitParallel = q.text.size() < 64 &&
                   std::all_of(q.text.begin(), q.text.end(), [](char16_t c) { return c < 128; });
@@ -137,15 +146,19 @@ int ScorePrepared(const Query& q, const Prepared& c) {
 // A name of one word that holds the query scores 1000 and its bonuses: at
 // most 30 for starting with the query's first character (its initial's bit)
 // and 30 for ending like the query, which needs its last character (10) and
-// its last two (their pair's bits, 20 more).
+// its last two (their pair's bits, 20 more). A name of several words none of
+// which starts or ends like the query scores at most plainWordsMost less
+// words div 2.
 inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
   if (q.text.empty() || c.text.empty()) return false;
-  const int backMost = c.lastLow != q.backLow ? 0 : (c.endings & q.tail) == q.tail ? 30 : 10;
-  const int oneWordMost = 1000 + ((c.initials & q.front) != 0 ? 30 : 0) + backMost;
-  const bool mayHold = ((q.mask & ~c.mask) == 0) & (c.blank | (oneWordMost > floor));
+  const bool startsLike = (c.initials & q.front) != 0;
+  const bool endsLike = (c.endings & q.tail) == q.tail;
+  const int backMost = c.lastLow != q.backLow ? 0 : endsLike ? 30 : 10;
+  const int oneWordMost = 1000 + (startsLike ? 30 : 0) + backMost;
+  const bool wordsMayHold = startsLike | endsLike | (q.plainWordsMost - c.words / 2 > floor);
+  const bool mayHold = ((q.mask & ~c.mask) == 0) & (c.blank ? wordsMayHold : oneWordMost > floor);
   const bool bonus = c.blank & (q.text.size() >= 2) &
-                     (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 > floor) &
-                     (((c.initials & q.front) != 0) | ((c.endings & q.tail) == q.tail));
+                     (static_cast<int64_t>(q.perWord) * c.words - c.words / 2 > floor) & (startsLike | endsLike);
   return mayHold | bonus;
 }
 

@@ -259,6 +259,40 @@ TEST(FuzzyMatch, FullResultsTakeOnlyBetterOneWordNames) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), u"xaxbxc"), 0);
 }
 
+// Names of several words none of which starts or ends like the query enter a
+// full table only above its lowest score, and still do when they only just
+// beat it.
+TEST(FuzzyMatch, FullResultsTakeOnlyBetterNames) {
+  struct Case {
+    const char16_t* query;
+    const char16_t* filler;  // kFuzzySlots names of this score, a last word of 1.. w
+    int fillerScore;
+    const char16_t* better;
+    int betterScore;
+  };
+  const Case cases[] = {
+      // held by a word that ends with the query's last character: 1010 less words div 2
+      {u"abc", u"xaxbxc y z ", 1008, u"xaxbxc y", 1009},
+      // a query of two words, held by the whole: 1000, 3 per query word found, less words div 2
+      {u"ab c", u"xab c y z ", 1004, u"xab c y", 1005},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U(c.query));
+    LauncherFixture f;
+    for (int i = 0; i < kFuzzySlots; ++i) {
+      const String filler = String(c.filler) + String(static_cast<size_t>(i) + 1, u'w');
+      ASSERT_EQ(FuzzyScore(c.query, filler), c.fillerScore);
+      f.AddIndexed(filler);
+    }
+    f.AddIndexed(c.better);
+    ASSERT_EQ(FuzzyScore(c.query, c.better), c.betterScore);
+    f.matcher.FuzzyMatch(c.query, kFuzzyForList, false, false);
+    const StringList texts = f.ResultTexts();
+    ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
+    EXPECT_EQ(texts[0], c.better);
+  }
+}
+
 // Names that hold no subsequence of the query still enter on word bonuses,
 // also when each of their words earns the most it can.
 TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {
