@@ -187,13 +187,20 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
   size_t shortestRest = 0;
   int shortestCounter = 0;
   size_t nth = kNone;
-  // The prefix test reads the index's folded names, one block, rather than
-  // every item; folded alike on both sides it is StartsText.
-  const TFoldedNames& folded = index->Folded();
+  // The prefix test reads the index's block of names rather than every item,
+  // folding them as it reads; folded alike on both sides it is StartsText.
+  const TNameBlock& names = index->Names();
+  const char16_t* fold = UpperCharTable();
   String prefix = c.t;
   for (char16_t& ch : prefix) ch = UpperChar(ch);
-  for (size_t i = 0; i < folded.Count(); ++i) {
-    if (!StartsWith(folded.Name(i), prefix)) continue;
+  const auto startsWithPrefix = [&](StringView name) {
+    if (name.size() < prefix.size()) return false;
+    for (size_t k = 0; k < prefix.size(); ++k)
+      if (fold[name[k]] != prefix[k]) return false;
+    return true;
+  };
+  for (size_t i = 0; i < names.Count(); ++i) {
+    if (!startsWithPrefix(names.Name(i))) continue;
     if (!index->HasItem(i) || !PassesExclude(index->Name(i))) continue;
     ++c.counter;
     if (shortestRule) {

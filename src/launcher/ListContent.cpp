@@ -69,40 +69,97 @@ bool IsProgramHelperName(StringView name) {
   return false;
 }
 
+TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), fold_(UpperCharTable()) {
+  if (needle_.empty()) return;
+  mid_ = needle_.size() / 2;
+  const char16_t wanted[3] = {needle_.front(), needle_[mid_], needle_.back()};
+  int counts[3] = {};
+  for (uint32_t c = 0; c < 0x10000; ++c) {
+    for (int k = 0; k < 3; ++k) {
+      if (fold_[c] != wanted[k]) continue;
+      if (counts[k] < kMostAlternatives) alt_[k][counts[k]] = static_cast<char16_t>(c);
+      ++counts[k];
+    }
+  }
+  const int most = *std::max_element(std::begin(counts), std::end(counts));
+  impossible_ = *std::min_element(std::begin(counts), std::end(counts)) == 0;
+  alternatives_ = most > kMostAlternatives ? 0 : most;
+  // Fewer alternatives than the widest position: the first one again.
+  for (int k = 0; k < 3; ++k)
+    for (int j = std::max(counts[k], 1); j < kMostAlternatives; ++j) alt_[k][j] = alt_[k][0];
+}
+
+bool TFoldedSearch::MatchesAt(const char16_t* at) const {
+  const size_t m = needle_.size();
+  if (fold_[at[0]] != needle_[0] || fold_[at[mid_]] != needle_[mid_] || fold_[at[m - 1]] != needle_[m - 1])
+    return false;
+  for (size_t k = 1; k + 1 < m; ++k)
+    if (fold_[at[k]] != needle_[k]) return false;
+  return true;
+}
+
+bool TFoldedSearch::IsPrefixOf(StringView text) const {
+  return text.size() >= needle_.size() && (needle_.empty() || MatchesAt(text.data()));
+}
+
 // A block of positions is tested at once for the needle's first, middle and
-// last characters, which the compiler turns into vector compares; the whole
-// needle is compared only where all three agree.
-size_t FindInBlock(StringView text, StringView needle, size_t from) {
-  const size_t m = needle.size();
-  if (m == 0) return from <= text.size() ? from : StringView::npos;
-  if (text.size() < m) return StringView::npos;
-  const size_t mid = m / 2;
-  const char16_t c0 = needle[0];
-  const char16_t c1 = needle[mid];
-  const char16_t c2 = needle[m - 1];
+// last characters, each against the few characters that fold to it, which the
+// compiler turns into vector compares; the whole needle is compared only
+// where all three may agree.
+template <int Alternatives>
+size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
+  const size_t m = needle_.size();
   const char16_t* p = text.data();
   const size_t end = text.size() - m + 1;  // positions a match can start at
-  const auto matchesAt = [&](size_t i) {
-    return p[i] == c0 && p[i + mid] == c1 && p[i + m - 1] == c2 && StringView(p + i, m) == needle;
-  };
+  char16_t alt[3][kMostAlternatives];
+  std::copy(&alt_[0][0], &alt_[0][0] + 3 * kMostAlternatives, &alt[0][0]);
+  const char16_t w0 = needle_.front();
+  const char16_t w1 = needle_[mid_];
+  const char16_t w2 = needle_.back();
   constexpr size_t kBlock = 32;
   size_t i = from;
   for (; i + kBlock <= end; i += kBlock) {
-    // Written as a reduction over 16-bit lanes, the form the vectoriser takes.
     const char16_t* a = p + i;
-    const char16_t* b = a + mid;
+    const char16_t* b = a + mid_;
     const char16_t* c = a + m - 1;
     uint16_t any = 0;
-    for (size_t k = 0; k < kBlock; ++k)
-      any |= static_cast<uint16_t>(-(a[k] == c0)) & static_cast<uint16_t>(-(b[k] == c1)) &
-             static_cast<uint16_t>(-(c[k] == c2));
+    for (size_t k = 0; k < kBlock; ++k) {
+      uint16_t h0 = 0;
+      uint16_t h1 = 0;
+      uint16_t h2 = 0;
+      if constexpr (Alternatives == 0) {
+        h0 = static_cast<uint16_t>(-(fold_[a[k]] == w0));
+        h1 = static_cast<uint16_t>(-(fold_[b[k]] == w1));
+        h2 = static_cast<uint16_t>(-(fold_[c[k]] == w2));
+      } else {
+        for (int j = 0; j < Alternatives; ++j) {
+          h0 |= static_cast<uint16_t>(-(a[k] == alt[0][j]));
+          h1 |= static_cast<uint16_t>(-(b[k] == alt[1][j]));
+          h2 |= static_cast<uint16_t>(-(c[k] == alt[2][j]));
+        }
+      }
+      any |= h0 & h1 & h2;
+    }
     if (!any) continue;
     for (size_t k = 0; k < kBlock; ++k)
-      if (matchesAt(i + k)) return i + k;
+      if (MatchesAt(p + i + k)) return i + k;
   }
   for (; i < end; ++i)
-    if (matchesAt(i)) return i;
+    if (MatchesAt(p + i)) return i;
   return StringView::npos;
+}
+
+size_t TFoldedSearch::Find(StringView text, size_t from) const {
+  const size_t m = needle_.size();
+  if (m == 0) return from <= text.size() ? from : StringView::npos;
+  if (impossible_ || text.size() < m || from > text.size() - m) return StringView::npos;
+  switch (alternatives_) {
+    case 1: return FindFrom<1>(text, from);
+    case 2: return FindFrom<2>(text, from);
+    case 3: return FindFrom<3>(text, from);
+    case 4: return FindFrom<4>(text, from);
+    default: return FindFrom<0>(text, from);
+  }
 }
 
 namespace {
@@ -575,14 +632,14 @@ void TListBuilder::IndexedItemsSection() {
       }
       return true;
     };
-    // The names are searched in the index's folded block, not item by item;
-    // an entry without item has an empty folded name and is never visited.
-    const TFoldedNames& folded = index.Folded();
-    const String inst = UpperCase(u"inst");
-    ForEachFoldedMatch(folded, search_, containsMode_, [&](size_t i) {
-      const StringView name = folded.Name(i);
+    // The names are searched in the index's block of names, not item by
+    // item; an entry without item has an empty name and is never visited.
+    const TNameBlock& names = index.Names();
+    const TFoldedSearch inst(UpperCase(u"inst"));
+    ForEachFoldedMatch(names, search_, containsMode_, [&](size_t i) {
+      const StringView name = names.Name(i);
       if (StartsWith(name, u"==")) return true;
-      return take(i, name.find(inst) != StringView::npos);
+      return take(i, inst.Find(name) != StringView::npos);
     });
     // The deferred groups obey the row limit too: a short search text would
     // otherwise pour every uninstaller of the index into the list.

@@ -38,30 +38,53 @@ bool MatchListEntry(StringView searchText, StringView entry, bool containsMode);
 // (a blank followed by the search text) matches too.
 bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode);
 
-// The first position at or after from where needle occurs in text, or npos.
-size_t FindInBlock(StringView text, StringView needle, size_t from);
+// Finds a text folded to upper case (as UpperCase folds it) in texts that are
+// folded as they are read, each character as UpperChar folds it: the names of
+// a large list are searched as they are stored, without a folded copy.
+class TFoldedSearch {
+ public:
+  explicit TFoldedSearch(StringView foldedNeedle);
+  // The first position at or after from where the needle occurs, or npos.
+  size_t Find(StringView text, size_t from = 0) const;
+  bool IsPrefixOf(StringView text) const;
+  size_t Size() const { return needle_.size(); }
+
+ private:
+  template <int Alternatives>
+  size_t FindFrom(StringView text, size_t from) const;
+  bool MatchesAt(const char16_t* at) const;
+
+  String needle_;
+  const char16_t* fold_;
+  size_t mid_ = 0;
+  // The characters that fold to the needle's first, middle and last ones: a
+  // few of them, tested side by side; 0 when more than kMostAlternatives do.
+  static constexpr int kMostAlternatives = 4;
+  int alternatives_ = 1;
+  bool impossible_ = false;  // a needle character nothing folds to
+  char16_t alt_[3][kMostAlternatives] = {};
+};
 
 // Calls visit (returning false to stop) with each name, in order, that holds
 // searchText (not empty) in the way MatchListEntryWords tests it, leaving the
 // test for header-like names to the caller; the names are folded as UpperChar
 // folds them, the search text as the comparisons fold it.
 template <class Visit>
-void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool containsMode,
-                        Visit&& visit) {
+void ForEachFoldedMatch(const TNameBlock& names, StringView searchText, bool containsMode, Visit&& visit) {
   if (containsMode) {
     // One search runs over all names end to end; a hit that runs into the
     // next name does not count.
-    const String needle = UpperCase(searchText);
+    const TFoldedSearch needle(UpperCase(searchText));
     const StringView text(names.text.data(), names.text.size());
     size_t from = 0;
     size_t name = 0;  // the name holding from
     for (;;) {
-      const size_t hit = FindInBlock(text, needle, from);
+      const size_t hit = needle.Find(text, from);
       if (hit == StringView::npos) break;
       const size_t i = names.EntryAt(hit, name);
       name = i;
       const size_t next = names.starts[i + 1];
-      if (hit + needle.size() > next) {
+      if (hit + needle.Size() > next) {
         from = hit + 1;
       } else {
         if (!visit(i)) break;
@@ -70,12 +93,13 @@ void ForEachFoldedMatch(const TFoldedNames& names, StringView searchText, bool c
     }
   } else {
     // A prefix of the name, or a word start inside it.
-    String prefix(searchText);
-    for (char16_t& c : prefix) c = UpperChar(c);
-    const String wordStart = UpperCase(u" " + String(searchText));
+    String prefixText(searchText);
+    for (char16_t& c : prefixText) c = UpperChar(c);
+    const TFoldedSearch prefix(prefixText);
+    const TFoldedSearch wordStart(UpperCase(u" " + String(searchText)));
     for (size_t i = 0; i < names.Count(); ++i) {
       const StringView name = names.Name(i);
-      if ((StartsWith(name, prefix) || name.find(wordStart) != StringView::npos) && !visit(i)) break;
+      if ((prefix.IsPrefixOf(name) || wordStart.Find(name) != StringView::npos) && !visit(i)) break;
     }
   }
 }

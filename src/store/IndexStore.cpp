@@ -60,9 +60,8 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
 }
 
 TIndexStoreSizes TIndexStore::Sizes() const {
-  return TIndexStoreSizes{records_.size(),         names_.size(),       pool_.size(),
-                          textStarts_.size() - 1,  ps_.size(),          prepared_.text.size(),
-                          folded_.text.size()};
+  return TIndexStoreSizes{records_.size(),        names_.text.size(), pool_.size(),
+                          textStarts_.size() - 1, ps_.size(),         prepared_.text.size()};
 }
 
 namespace {
@@ -129,15 +128,13 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   TIndexStore& s = *store_;
   const size_t items = WithRoom(expected.items);
   s.records_.reserve(items);
-  s.nameStarts_.reserve(items + 1);
-  s.names_.reserve(WithRoom(expected.nameChars));
+  s.names_.starts.reserve(items + 1);
+  s.names_.text.reserve(WithRoom(expected.nameChars));
   s.pool_.reserve(WithRoom(expected.poolChars));
   s.textStarts_.reserve(WithRoom(expected.texts) + 1);
   s.ps_.reserve(WithRoom(expected.psBytes));
   s.prepared_.entries.reserve(items);
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
-  s.folded_.starts.reserve(items + 1);
-  s.folded_.text.reserve(WithRoom(expected.foldedChars));
   internHashes_.reserve(WithRoom(expected.texts));
   internedIds_.reserve(WithRoom(expected.texts));
   keyStarts_.reserve(items + 1);
@@ -246,28 +243,23 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   }
   r.ps = static_cast<uint32_t>(s.ps_.size());
   s.ps_.append(ps);
-  s.names_.insert(s.names_.end(), name.begin(), name.end());
-  s.nameStarts_.push_back(static_cast<uint32_t>(s.names_.size()));
+  s.names_.Add(name);
   s.records_.push_back(r);
   s.prepared_.Add(name, !hasItem, scratch_);
-  s.folded_.Add(hasItem ? name : StringView());
 }
 
 std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   std::unique_ptr<TIndexStore> done = std::move(store_);
   // Blocks grown step by step keep up to twice their size; the store is kept
   // for long, so it gives the rest back.
-  ShrinkIfLoose(done->names_);
-  ShrinkIfLoose(done->nameStarts_);
+  ShrinkIfLoose(done->names_.text);
+  ShrinkIfLoose(done->names_.starts);
   ShrinkIfLoose(done->pool_);
   ShrinkIfLoose(done->textStarts_);
   ShrinkIfLoose(done->ps_);
   ShrinkIfLoose(done->records_);
   ShrinkIfLoose(done->prepared_.text);
   ShrinkIfLoose(done->prepared_.entries);
-  ShrinkIfLoose(done->folded_.text);
-  ShrinkIfLoose(done->folded_.starts);
-  if (done->folded_.starts.empty()) done->folded_.starts.push_back(0);
   store_ = std::make_unique<TIndexStore>();
   internSlots_.assign(1024, 0);
   internHashes_ = {};

@@ -1,7 +1,7 @@
 // The file index in memory: every item's strings in shared blocks (one pool
 // of names, one of folders, roots and titles stored once each, one of shell
-// identities), the names prepared for matching and folded for case-free
-// search, built together on the index worker and handed over as one object.
+// identities), the names prepared for matching, built together on the index
+// worker and handed over as one object.
 // A full TMyShellItem is made only for an item that is shown, taken or
 // launched.
 #pragma once
@@ -28,7 +28,6 @@ struct TIndexStoreSizes {
   size_t texts = 0;
   size_t psBytes = 0;
   size_t preparedChars = 0;
-  size_t foldedChars = 0;
 };
 
 class TIndexStore {
@@ -40,9 +39,7 @@ class TIndexStore {
   size_t Count() const { return records_.size(); }
   // False for an entry without item (a cache line that is no item line).
   bool HasItem(size_t i) const { return records_[i].root != kNone; }
-  StringView Name(size_t i) const {
-    return StringView(names_.data() + nameStarts_[i], nameStarts_[i + 1] - nameStarts_[i]);
-  }
+  StringView Name(size_t i) const { return names_.Name(i); }
   String Path(size_t i) const;
   StringView Root(size_t i) const { return Text(records_[i].root); }
   StringView Title(size_t i) const { return Text(records_[i].title); }
@@ -50,9 +47,10 @@ class TIndexStore {
   // The item as an object of its own; none for an entry without item.
   std::unique_ptr<TMyShellItem> Item(size_t i) const;
 
-  // Every name prepared for scoring, and folded to upper case, in item order.
+  // Every name as it is, in one block, and prepared for scoring, in item
+  // order; an entry without item has an empty name.
+  const TNameBlock& Names() const { return names_; }
   const TPreparedNames& Prepared() const { return prepared_; }
-  const TFoldedNames& Folded() const { return folded_; }
   // Different for every store made in this run: what a cache of anything
   // derived from a store compares.
   uint64_t Serial() const { return serial_; }
@@ -78,14 +76,12 @@ class TIndexStore {
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
   }
 
-  std::vector<char16_t> names_;
-  std::vector<uint32_t> nameStarts_{0};
+  TNameBlock names_;
   std::vector<char16_t> pool_;            // folders, roots, titles and odd paths
   std::vector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
   std::string ps_;
   std::vector<Record> records_;
   TPreparedNames prepared_;
-  TFoldedNames folded_;
   uint64_t serial_ = 0;
 };
 

@@ -61,7 +61,7 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   entries.push_back(e);
 }
 
-size_t TFoldedNames::EntryAt(size_t at, size_t from) const {
+size_t TNameBlock::EntryAt(size_t at, size_t from) const {
   // The last name starting at or before at; empty names share their start
   // with the next one and never hold a position. The range is found by
   // doubling steps from `from`, then searched by halves.
@@ -77,14 +77,13 @@ size_t TFoldedNames::EntryAt(size_t at, size_t from) const {
   return static_cast<size_t>(it - starts.begin()) - 1;
 }
 
-void TFoldedNames::Clear() {
+void TNameBlock::Clear() {
   text.clear();
-  starts.clear();
+  starts.assign(1, 0);
 }
 
-void TFoldedNames::Add(StringView raw) {
-  if (starts.empty()) starts.push_back(0);
-  for (const char16_t c : raw) text.push_back(UpperChar(c));
+void TNameBlock::Add(StringView name) {
+  text.insert(text.end(), name.begin(), name.end());
   starts.push_back(static_cast<uint32_t>(text.size()));
 }
 

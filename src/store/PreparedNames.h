@@ -66,20 +66,19 @@ struct TPreparedNames {
   }
 };
 
-// Names upper-cased one character at a time (UpperChar, as the case-free
-// comparisons fold the text they search in) and stored end to end, so that a
-// filter over a large list reads one block instead of every item.
-struct TFoldedNames {
+// Names stored end to end, so that a filter over a large list reads one block
+// instead of every item.
+struct TNameBlock {
   std::vector<char16_t> text;
-  std::vector<uint32_t> starts;  // name i is text[starts[i], starts[i + 1])
+  std::vector<uint32_t> starts{0};  // name i is text[starts[i], starts[i + 1])
 
-  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  size_t Count() const { return starts.size() - 1; }
   StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
   // The name holding text position at; from: a name at or before it, where
   // the search starts (a scan going forward passes the last name it found).
   size_t EntryAt(size_t at, size_t from = 0) const;
   void Clear();
-  void Add(StringView raw);
+  void Add(StringView name);
 };
 
 }  // namespace qx

@@ -1,6 +1,8 @@
 #include "support/Text.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +159,34 @@ std::atomic<CaseMapFn> g_lower{nullptr};
 void SetPlatformCaseMapping(CaseMapFn upper, CaseMapFn lower) {
   g_upper = upper;
   g_lower = lower;
+}
+
+const char16_t* UpperCharTable() {
+  struct Made {
+    CaseMapFn upper;
+    std::unique_ptr<char16_t[]> table;
+  };
+  static std::mutex lock;
+  static std::vector<Made> made;  // kept for the run: a table handed out stays valid
+  const CaseMapFn upper = g_upper.load();
+  const std::lock_guard<std::mutex> hold(lock);
+  for (const Made& m : made)
+    if (m.upper == upper) return m.table.get();
+  auto table = std::make_unique<char16_t[]>(0x10000);
+  for (uint32_t c = 0; c < 0x10000; ++c) table[c] = static_cast<char16_t>(c);
+  for (uint32_t c = 0; c < 0x80; ++c) table[c] = UpperAZ(static_cast<char16_t>(c));
+  if (upper) {
+    // One call for each run without surrogates (the mapping takes each of
+    // those characters alone), one call each for the surrogates, as
+    // UpperBeyondAscii maps them.
+    upper(table.get() + 0x80, 0xD800 - 0x80);
+    for (uint32_t c = 0xD800; c < 0xE000; ++c) upper(table.get() + c, 1);
+    upper(table.get() + 0xE000, 0x10000 - 0xE000);
+  } else {
+    for (uint32_t c = 0x80; c < 0x10000; ++c) table[c] = BuiltinUpper(static_cast<char16_t>(c));
+  }
+  made.push_back(Made{upper, std::move(table)});
+  return made.back().table.get();
 }
 
 char16_t UpperBeyondAscii(char16_t c) {

@@ -33,6 +33,9 @@ char16_t UpperBeyondAscii(char16_t c);
 char16_t LowerBeyondAscii(char16_t c);
 inline char16_t UpperChar(char16_t c) { return c < 0x80 ? UpperAZ(c) : UpperBeyondAscii(c); }
 inline char16_t LowerChar(char16_t c) { return c < 0x80 ? LowerAZ(c) : LowerBeyondAscii(c); }
+// UpperChar of every character value, for scans that fold a large text as
+// they read it; made once for each case mapping in use.
+const char16_t* UpperCharTable();
 String UpperCase(StringView s);
 String LowerCase(StringView s);
 void LowerCaseInto(StringView s, String& out);  // LowerCase into out, which keeps its buffer

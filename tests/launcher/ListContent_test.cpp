@@ -711,13 +711,55 @@ TEST_F(ListContentTest, RanksWithTheFuzzyMatcher) {
   EXPECT_EQ(other.Count(), 5);
 }
 
-// The indexed-items section searches the index's folded names, one block of
-// text, instead of every item; it must find exactly the names the item test
-// finds, also where a match would run from one name into the next.
-TEST_F(ListContentTest, FoldedIndexNamesFindWhatTheItemTestFinds) {
+// The search folds the text as it reads it: it finds exactly what folding
+// the text first finds, from any position, whether few or many characters
+// fold to a needle's character (here, under a mapping that also folds the
+// accented a's to A).
+TEST(FoldedSearch, FindsWhatFoldingTheTextFinds) {
+  SetPlatformCaseMapping(nullptr, nullptr);
+  static std::vector<char16_t> builtin(0x10000);
+  for (uint32_t c = 0; c < 0x10000; ++c) builtin[c] = UpperChar(static_cast<char16_t>(c));
+  const CaseMapFn accentsToA = [](char16_t* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      const char16_t c = text[i];
+      text[i] = (c >= 0xC0 && c <= 0xC5) || (c >= 0xE0 && c <= 0xE5) ? u'A' : builtin[c];
+    }
+  };
+  const String alphabet = u"aAbsS-\u0131\u017f\u00e4\u00c4\u03c3\u03c2\u03a3\u0444";
+  std::mt19937 rng(11);
+  for (const CaseMapFn upper : {CaseMapFn{}, accentsToA}) {
+    SCOPED_TRACE(upper ? "accents folded to A" : "built-in mapping");
+    SetPlatformCaseMapping(upper, nullptr);
+    String text;
+    for (int i = 0; i < 300; ++i) text += alphabet[rng() % alphabet.size()];
+    int hits = 0;
+    for (int n = 0; n < 400; ++n) {
+      String needle;
+      for (size_t k = 1 + rng() % 4; k > 0; --k) needle += alphabet[rng() % alphabet.size()];
+      const String folded = UpperCase(needle);
+      const size_t from = rng() % 40;
+      size_t expected = StringView::npos;
+      for (size_t i = from; i + folded.size() <= text.size() && expected == StringView::npos; ++i) {
+        size_t k = 0;
+        while (k < folded.size() && UpperChar(text[i + k]) == folded[k]) ++k;
+        if (k == folded.size()) expected = i;
+      }
+      ASSERT_EQ(TFoldedSearch(folded).Find(text, from), expected) << ToUtf8(needle) << " from " << from;
+      hits += expected != StringView::npos;
+    }
+    EXPECT_GT(hits, 100);
+  }
+  SetPlatformCaseMapping(nullptr, nullptr);
+}
+
+// The indexed-items section searches the index's names, one block of text,
+// instead of every item; it must find exactly the names the item test finds,
+// also where a match would run from one name into the next.
+TEST_F(ListContentTest, IndexNameBlockFindsWhatTheItemTestFinds) {
   std::mt19937 rng(5);
   const char16_t* pieces[] = {u"Note", u"pad", u"SET", u"up", u"W\u00efn", u"dow", u"\u00c4R", u"ger",
-                              u"stra\u00dfe", u"inst", u"read", u"me", u"Tool", u"help", u"x", u"AB"};
+                              u"stra\u00dfe", u"inst", u"read", u"me", u"Tool", u"help", u"x", u"AB",
+                              u"D\u0131sk", u"\u03a3\u03bf\u03c2"};
   const char16_t* separators[] = {u"", u" ", u"-", u"."};
   for (int i = 0; i < 600; ++i) {
     String name;
@@ -734,7 +776,8 @@ TEST_F(ListContentTest, FoldedIndexNamesFindWhatTheItemTestFinds) {
 
   const char16_t* searches[] = {u"note",  u"NOTE", u"e",   u"abcd",  u"xab",     u"\u00e4r",
                                 u"ger st", u"inst", u"help", u"up tool", u"p",      u"zz",
-                                u"stra\u00dfe", u"==", u"-",    u"paint",  u"me.x",  u"win"};
+                                u"stra\u00dfe", u"==", u"-",    u"paint",  u"me.x",  u"win",
+                                u"disk", u"\u03c3", u"\u03c3\u03bf\u03c3"};
   int found = 0;
   for (const bool containsMode : {true, false}) {
     for (const char16_t* search : searches) {
@@ -742,7 +785,7 @@ TEST_F(ListContentTest, FoldedIndexNamesFindWhatTheItemTestFinds) {
       std::vector<size_t> expected, visited;
       for (size_t i = 0; i < index->Count(); ++i)
         if (index->HasItem(i) && MatchListEntryWords(search, index->Name(i), containsMode)) expected.push_back(i);
-      ForEachFoldedMatch(index->Folded(), search, containsMode, [&](size_t i) {
+      ForEachFoldedMatch(index->Names(), search, containsMode, [&](size_t i) {
         if (index->HasItem(i) && !StartsWith(index->Name(i), u"==")) visited.push_back(i);
         return true;
       });

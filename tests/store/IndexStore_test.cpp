@@ -71,14 +71,14 @@ TEST(IndexStore, ItemsComeBackWhole) {
   // The names for matching and searching are in item order; an entry
   // without item is never offered and finds nothing.
   const TPreparedNames& prepared = store->Prepared();
-  const TFoldedNames& folded = store->Folded();
+  const TNameBlock& names = store->Names();
   ASSERT_EQ(prepared.Count(), store->Count());
-  ASSERT_EQ(folded.Count(), store->Count());
+  ASSERT_EQ(names.Count(), store->Count());
   String buf;
   EXPECT_EQ(prepared.At(5).text, PrepareName(u"\u00dcbersicht.pdf", buf).text);
-  EXPECT_EQ(folded.Name(5), UpperCase(u"\u00dcbersicht.pdf"));
+  EXPECT_EQ(names.Name(5), u"\u00dcbersicht.pdf");
   EXPECT_TRUE(prepared.entries.back().skip);
-  EXPECT_EQ(folded.Name(store->Count() - 1), u"");
+  EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
 
 // Keys ignore case and the first item of a key stays; the keys of two files
@@ -107,7 +107,7 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
   EXPECT_FALSE(builder.Contains(u"f1\\d1"));
   const auto next = builder.Finish();
   EXPECT_EQ(next->Count(), 0u);
-  EXPECT_EQ(next->Folded().Count(), 0u);
+  EXPECT_EQ(next->Names().Count(), 0u);
   EXPECT_NE(next->Serial(), store->Serial());
 }
 
@@ -135,21 +135,20 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
       ASSERT_EQ(sized->Title(i), plain->Title(i));
       ASSERT_EQ(sized->Ps(i), plain->Ps(i));
       ASSERT_EQ(sized->Prepared().At(i).text, plain->Prepared().At(i).text);
-      ASSERT_EQ(sized->Folded().Name(i), plain->Folded().Name(i));
     }
   }
 }
 
-// A position in the folded block belongs to the name that holds it, wherever
-// the search starts from (empty names hold no position).
-TEST(IndexStore, FoldedPositionsBelongToTheirNames) {
-  TFoldedNames folded;
+// A position in the block of names belongs to the name that holds it,
+// wherever the search starts from (empty names hold no position).
+TEST(IndexStore, BlockPositionsBelongToTheirNames) {
+  TNameBlock names;
   for (const StringView name : {u"ab", u"", u"c", u"", u"", u"defg", u"h", u"", u"ijklmnopq", u"r"})
-    folded.Add(name);
-  for (size_t at = 0; at < folded.text.size(); ++at) {
+    names.Add(name);
+  for (size_t at = 0; at < names.text.size(); ++at) {
     size_t holder = 0;
-    while (!(folded.starts[holder] <= at && at < folded.starts[holder + 1])) ++holder;
+    while (!(names.starts[holder] <= at && at < names.starts[holder + 1])) ++holder;
     for (size_t from = 0; from <= holder; ++from)
-      EXPECT_EQ(folded.EntryAt(at, from), holder) << "position " << at << " from " << from;
+      EXPECT_EQ(names.EntryAt(at, from), holder) << "position " << at << " from " << from;
   }
 }
