@@ -123,7 +123,12 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       entry.path = stack.back() + u"\\" + name;
       entry.idList = IdListFor(entry.path, name);
       entry.name = std::move(name);
-      entry.largeIcon = static_cast<int32_t>(rng() % 200);
+      // The system's image list holds one icon per file type, and one of
+      // their own for programs, shortcuts and icon files.
+      const size_t dot = name.rfind(u'.');
+      const String type = dot == String::npos ? String() : UpperCase(name.substr(dot));
+      const bool ownIcon = type == u".EXE" || type == u".LNK" || type == u".ICO";
+      entry.largeIcon = static_cast<int32_t>(ownIcon ? 200 + rng() % 5000 : std::hash<String>()(type) % 200);
       entry.smallIcon = entry.largeIcon;
       identityBytes_ += ShellIdentityText('R', entry.idList).size();
       entries.push_back(std::move(entry));

@@ -30,8 +30,9 @@ TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {}
 
 String TIndexStore::Path(size_t i) const {
   const Record& r = records_[i];
-  if (r.tail != kNameTail) return String(Text(r.tail));
-  const StringView folder = Text(r.folder);
+  if (r.path == kNone) return String();
+  if (r.path & kWholePath) return String(Text(r.path & ~kWholePath));
+  const StringView folder = Text(r.path);
   const StringView name = Name(i);
   String path;
   path.reserve(folder.size() + 1 + name.size());
@@ -54,8 +55,9 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   item->path = Path(i);
   item->title = String(Title(i));
   item->ps = std::string(Ps(i));
-  item->liconid = records_[i].largeIcon;
-  item->siconid = records_[i].smallIcon;
+  const Group& g = groups_[records_[i].group];
+  item->liconid = g.largeIcon;
+  item->siconid = g.smallIcon;
   return item;
 }
 
@@ -83,6 +85,7 @@ void ShrinkIfLoose(Block& block) {
 
 TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {
   internSlots_.assign(1024, 0);
+  groupSlots_.assign(1024, 0);
   keySlots_.assign(1024, 0);
 }
 
@@ -122,6 +125,36 @@ void TIndexStoreBuilder::GrowInterned() {
     slots[at] = held + 1;
   }
   internSlots_.swap(slots);
+}
+
+uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
+  std::vector<TIndexStore::Group>& groups = store_->groups_;
+  if (!groups.empty() && groups.back() == group) return static_cast<uint32_t>(groups.size() - 1);
+  const uint64_t hash =
+      ((uint64_t{group.root} << 32 | group.title) * 0x9E3779B97F4A7C15ull) ^
+      ((uint64_t{static_cast<uint32_t>(group.largeIcon)} << 32 | static_cast<uint32_t>(group.smallIcon)) * 0xC2B2AE3D27D4EB4Full);
+  const size_t mask = groupSlots_.size() - 1;
+  size_t slot = static_cast<size_t>(hash >> 20) & mask;
+  while (const uint32_t held = groupSlots_[slot]) {
+    if (groupHashes_[held - 1] == hash && groups[held - 1] == group) return held - 1;
+    slot = (slot + 1) & mask;
+  }
+  groups.push_back(group);
+  groupHashes_.push_back(hash);
+  groupSlots_[slot] = static_cast<uint32_t>(groups.size());
+  if (groups.size() * 2 > groupSlots_.size()) GrowGroups();
+  return static_cast<uint32_t>(groups.size() - 1);
+}
+
+void TIndexStoreBuilder::GrowGroups() {
+  std::vector<uint32_t> slots(groupSlots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  for (size_t g = 0; g < groupHashes_.size(); ++g) {
+    size_t slot = static_cast<size_t>(groupHashes_[g] >> 20) & mask;
+    while (slots[slot]) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(g + 1);
+  }
+  groupSlots_.swap(slots);
 }
 
 void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
@@ -222,24 +255,28 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
     // A scan adds a folder's items one after another: folder, root and title
     // mostly repeat those of the item before.
     const TIndexStore::Record* before = s.records_.empty() ? nullptr : &s.records_.back();
+    const TIndexStore::Group* beforeGroup =
+        before && before->group != TIndexStore::kNone ? &s.groups_[before->group] : nullptr;
+    const uint32_t beforeFolder = before && !(before->path & TIndexStore::kWholePath) ? before->path : TIndexStore::kNone;
     const auto intern = [&](StringView text, std::initializer_list<uint32_t> recent) {
-      if (before) {
-        for (const uint32_t id : recent)
-          if (id < TIndexStore::kNameTail && SameChars(s.Text(id), text)) return id;
-      }
+      for (const uint32_t id : recent)
+        if (id < TIndexStore::kWholePath && SameChars(s.Text(id), text)) return id;
       return Intern(text);
     };
+    TIndexStore::Group g;
     StringView folder;
+    uint32_t folderId = TIndexStore::kNone;
     if (SplitNameTail(path, name, folder)) {
-      r.folder = intern(folder, {before ? before->folder : TIndexStore::kNone});
-      r.tail = TIndexStore::kNameTail;
+      folderId = intern(folder, {beforeFolder});
+      r.path = folderId;
     } else {
-      r.tail = AddText(path);
+      r.path = AddText(path) | TIndexStore::kWholePath;
     }
-    r.root = intern(root, {r.folder, before ? before->root : TIndexStore::kNone});
-    r.title = intern(title, {before ? before->title : TIndexStore::kNone});
-    r.largeIcon = largeIcon;
-    r.smallIcon = smallIcon;
+    g.root = intern(root, {folderId, beforeGroup ? beforeGroup->root : TIndexStore::kNone});
+    g.title = intern(title, {beforeGroup ? beforeGroup->title : TIndexStore::kNone});
+    g.largeIcon = largeIcon;
+    g.smallIcon = smallIcon;
+    r.group = InternGroup(g);
   }
   r.ps = static_cast<uint32_t>(s.ps_.size());
   s.ps_.append(ps);
@@ -258,10 +295,13 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->textStarts_);
   ShrinkIfLoose(done->ps_);
   ShrinkIfLoose(done->records_);
+  ShrinkIfLoose(done->groups_);
   ShrinkIfLoose(done->prepared_.text);
   ShrinkIfLoose(done->prepared_.entries);
   store_ = std::make_unique<TIndexStore>();
   internSlots_.assign(1024, 0);
+  groupSlots_.assign(1024, 0);
+  groupHashes_ = {};
   internHashes_ = {};
   internedIds_ = {};
   keyText_ = {};

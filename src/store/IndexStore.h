@@ -38,11 +38,11 @@ class TIndexStore {
 
   size_t Count() const { return records_.size(); }
   // False for an entry without item (a cache line that is no item line).
-  bool HasItem(size_t i) const { return records_[i].root != kNone; }
+  bool HasItem(size_t i) const { return records_[i].group != kNone; }
   StringView Name(size_t i) const { return names_.Name(i); }
   String Path(size_t i) const;
-  StringView Root(size_t i) const { return Text(records_[i].root); }
-  StringView Title(size_t i) const { return Text(records_[i].title); }
+  StringView Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : StringView(); }
+  StringView Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : StringView(); }
   std::string_view Ps(size_t i) const;
   // The item as an object of its own; none for an entry without item.
   std::unique_ptr<TMyShellItem> Item(size_t i) const;
@@ -59,20 +59,24 @@ class TIndexStore {
  private:
   friend class TIndexStoreBuilder;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr uint32_t kNameTail = 0xFFFFFFFEu;  // path = folder + "\" + name
+  static constexpr uint32_t kWholePath = 0x80000000u;  // a path id with this bit is the whole path's text
 
   struct Record {
-    uint32_t folder = kNone;  // the path's folder part, when tail is kNameTail
-    uint32_t tail = kNone;    // the whole path otherwise
-    uint32_t root = kNone;    // kNone: an entry without item
+    uint32_t path = kNone;   // text id of the folder (path = folder + "\" + name) or, with kWholePath, of the path
+    uint32_t group = kNone;  // in groups_; kNone: an entry without item
+    uint32_t ps = 0;         // start in ps_; it ends where the next one starts
+  };
+  // What the items of a folder mostly share, stored once for all of them.
+  struct Group {
+    uint32_t root = kNone;
     uint32_t title = kNone;
-    uint32_t ps = 0;          // start in ps_; it ends where the next one starts
     int32_t largeIcon = -2;
     int32_t smallIcon = -2;
+    bool operator==(const Group&) const = default;
   };
 
   StringView Text(uint32_t id) const {
-    if (id >= kNameTail) return {};
+    if (id >= kWholePath) return {};
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
   }
 
@@ -81,6 +85,7 @@ class TIndexStore {
   std::vector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
   std::string ps_;
   std::vector<Record> records_;
+  std::vector<Group> groups_;
   TPreparedNames prepared_;
   uint64_t serial_ = 0;
 };
@@ -116,6 +121,8 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t FindKeySlot(uint64_t hash) const;
   void GrowKeys();
   void GrowInterned();
+  uint32_t InternGroup(const TIndexStore::Group& group);
+  void GrowGroups();
 
   std::unique_ptr<TIndexStore> store_;
   String scratch_;
@@ -123,6 +130,9 @@ class TIndexStoreBuilder final : public ScanSink {
   std::vector<uint32_t> internSlots_;
   std::vector<uint64_t> internHashes_;  // by text id
   std::vector<uint32_t> internedIds_;
+  // Groups by hash: open addressing over group ids + 1.
+  std::vector<uint32_t> groupSlots_;
+  std::vector<uint64_t> groupHashes_;  // by group id
   // Keys folded to upper case, end to end; their hashes; open addressing.
   std::vector<char16_t> keyText_;
   std::vector<uint32_t> keyStarts_{0};
