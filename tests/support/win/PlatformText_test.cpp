@@ -24,6 +24,18 @@ TEST(PlatformText, SystemCaseMappingAndCodePage) {
   SetDecimalSeparator(u'.');
 }
 
+// The table a large scan folds with is made from whole runs of characters
+// at once; it must map every character as the system maps it alone.
+TEST(PlatformText, FoldTableMapsEachCharacterAsItsOwnCall) {
+  InstallPlatformText();
+  const char16_t* table = UpperCharTable();
+  for (uint32_t c = 0; c < 0x10000; ++c) ASSERT_EQ(table[c], UpperChar(static_cast<char16_t>(c))) << c;
+  EXPECT_EQ(table[u'\u00e4'], u'\u00c4');
+  SetPlatformCaseMapping(nullptr, nullptr);
+  SetPlatformAnsiCodePage(nullptr, nullptr);
+  SetDecimalSeparator(u'.');
+}
+
 // Dates and times in settings-like files are written as the user's locale
 // writes them (when its pictures are numeric), as the system itself formats them.
 TEST(PlatformText, TypedIniValuesTakeTheUsersFormats) {
