@@ -73,20 +73,32 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
   if (needle_.empty()) return;
   mid_ = needle_.size() / 2;
   const char16_t wanted[3] = {needle_.front(), needle_[mid_], needle_.back()};
-  int counts[3] = {};
-  for (uint32_t c = 0; c < 0x10000; ++c) {
-    for (int k = 0; k < 3; ++k) {
-      if (fold_[c] != wanted[k]) continue;
-      if (counts[k] < kMostAlternatives) alt_[k][counts[k]] = static_cast<char16_t>(c);
-      ++counts[k];
+  std::vector<char16_t> preimages[3];
+  for (uint32_t c = 0; c < 0x10000; ++c)
+    for (int k = 0; k < 3; ++k)
+      if (fold_[c] == wanted[k]) preimages[k].push_back(static_cast<char16_t>(c));
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<char16_t>& all = preimages[k];
+    if (all.empty()) {
+      impossible_ = true;
+      return;
     }
+    // The case bit covers the first character and its other case, when that
+    // folds alike; the others are extras.
+    const char16_t base = static_cast<char16_t>(all[0] | 0x20);
+    const bool pair = std::count_if(all.begin(), all.end(), [&](char16_t c) { return (c | 0x20) == base; }) > 1;
+    caseBit_[k] = pair ? 0x20 : 0;
+    base_[k] = pair ? base : all[0];
+    int extras = 0;
+    for (const char16_t c : all) {
+      if (static_cast<char16_t>(c | caseBit_[k]) == base_[k]) continue;
+      if (extras < kMostExtras) extra_[k][extras] = c;
+      ++extras;
+    }
+    // Fewer extras than the widest position: its first character again.
+    for (int j = extras; j < kMostExtras; ++j) extra_[k][j] = all[0];
+    extras_ = extras > kMostExtras || extras_ < 0 ? -1 : std::max(extras_, extras);
   }
-  const int most = *std::max_element(std::begin(counts), std::end(counts));
-  impossible_ = *std::min_element(std::begin(counts), std::end(counts)) == 0;
-  alternatives_ = most > kMostAlternatives ? 0 : most;
-  // Fewer alternatives than the widest position: the first one again.
-  for (int k = 0; k < 3; ++k)
-    for (int j = std::max(counts[k], 1); j < kMostAlternatives; ++j) alt_[k][j] = alt_[k][0];
 }
 
 bool TFoldedSearch::MatchesAt(const char16_t* at) const {
@@ -106,13 +118,15 @@ bool TFoldedSearch::IsPrefixOf(StringView text) const {
 // last characters, each against the few characters that fold to it, which the
 // compiler turns into vector compares; the whole needle is compared only
 // where all three may agree.
-template <int Alternatives>
+template <int Extras>
 size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
   const size_t m = needle_.size();
   const char16_t* p = text.data();
   const size_t end = text.size() - m + 1;  // positions a match can start at
-  char16_t alt[3][kMostAlternatives];
-  std::copy(&alt_[0][0], &alt_[0][0] + 3 * kMostAlternatives, &alt[0][0]);
+  const char16_t bit0 = caseBit_[0], bit1 = caseBit_[1], bit2 = caseBit_[2];
+  const char16_t base0 = base_[0], base1 = base_[1], base2 = base_[2];
+  char16_t extra[3][kMostExtras];
+  std::copy(&extra_[0][0], &extra_[0][0] + 3 * kMostExtras, &extra[0][0]);
   const char16_t w0 = needle_.front();
   const char16_t w1 = needle_[mid_];
   const char16_t w2 = needle_.back();
@@ -124,18 +138,21 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
     const char16_t* c = a + m - 1;
     uint16_t any = 0;
     for (size_t k = 0; k < kBlock; ++k) {
-      uint16_t h0 = 0;
-      uint16_t h1 = 0;
-      uint16_t h2 = 0;
-      if constexpr (Alternatives == 0) {
+      uint16_t h0;
+      uint16_t h1;
+      uint16_t h2;
+      if constexpr (Extras < 0) {
         h0 = static_cast<uint16_t>(-(fold_[a[k]] == w0));
         h1 = static_cast<uint16_t>(-(fold_[b[k]] == w1));
         h2 = static_cast<uint16_t>(-(fold_[c[k]] == w2));
       } else {
-        for (int j = 0; j < Alternatives; ++j) {
-          h0 |= static_cast<uint16_t>(-(a[k] == alt[0][j]));
-          h1 |= static_cast<uint16_t>(-(b[k] == alt[1][j]));
-          h2 |= static_cast<uint16_t>(-(c[k] == alt[2][j]));
+        h0 = static_cast<uint16_t>(-((a[k] | bit0) == base0));
+        h1 = static_cast<uint16_t>(-((b[k] | bit1) == base1));
+        h2 = static_cast<uint16_t>(-((c[k] | bit2) == base2));
+        for (int j = 0; j < Extras; ++j) {
+          h0 |= static_cast<uint16_t>(-(a[k] == extra[0][j]));
+          h1 |= static_cast<uint16_t>(-(b[k] == extra[1][j]));
+          h2 |= static_cast<uint16_t>(-(c[k] == extra[2][j]));
         }
       }
       any |= h0 & h1 & h2;
@@ -153,12 +170,11 @@ size_t TFoldedSearch::Find(StringView text, size_t from) const {
   const size_t m = needle_.size();
   if (m == 0) return from <= text.size() ? from : StringView::npos;
   if (impossible_ || text.size() < m || from > text.size() - m) return StringView::npos;
-  switch (alternatives_) {
+  switch (extras_) {
+    case 0: return FindFrom<0>(text, from);
     case 1: return FindFrom<1>(text, from);
     case 2: return FindFrom<2>(text, from);
-    case 3: return FindFrom<3>(text, from);
-    case 4: return FindFrom<4>(text, from);
-    default: return FindFrom<0>(text, from);
+    default: return FindFrom<-1>(text, from);
   }
 }
 

@@ -50,19 +50,23 @@ class TFoldedSearch {
   size_t Size() const { return needle_.size(); }
 
  private:
-  template <int Alternatives>
+  template <int Extras>
   size_t FindFrom(StringView text, size_t from) const;
   bool MatchesAt(const char16_t* at) const;
 
   String needle_;
   const char16_t* fold_;
   size_t mid_ = 0;
-  // The characters that fold to the needle's first, middle and last ones: a
-  // few of them, tested side by side; 0 when more than kMostAlternatives do.
-  static constexpr int kMostAlternatives = 4;
-  int alternatives_ = 1;
+  // The characters that fold to the needle's first, middle and last ones,
+  // tested side by side: those c with (c | caseBit_) == base_ (the two cases
+  // of most alphabets differ in that bit alone), and up to kMostExtras more;
+  // -1 when more than that do.
+  static constexpr int kMostExtras = 2;
+  int extras_ = 0;
   bool impossible_ = false;  // a needle character nothing folds to
-  char16_t alt_[3][kMostAlternatives] = {};
+  char16_t caseBit_[3] = {};
+  char16_t base_[3] = {};
+  char16_t extra_[3][kMostExtras] = {};
 };
 
 // Calls visit (returning false to stop) with each name, in order, that holds
