@@ -351,6 +351,7 @@ void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratc
 }
 
 void TFuzzyMatcher::InvalidatePreparedNames() {
+  standingSerial_ = 0;
   indexTrigrams_.Clear();
   indexTrigramSerial_ = 0;
   keywordList_ = nullptr;
@@ -421,16 +422,41 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
       }
       const size_t count = names.Count();
-      for (size_t i = 0; i < count; ++i) {
-        if (names.entries[i].skip) continue;
-        int score = 0;
-        if (s.autoshort >= 2) {
+      if (trigrams || s.autoshort < 2) {
+        standingSerial_ = 0;
+        for (size_t i = 0; i < count; ++i) {
+          if (names.entries[i].skip) continue;
+          int score = 0;
+          if (s.autoshort >= 2) {
+            const Prepared name = names.At(i);
+            const int floor = static_cast<int>(lowest_);
+            if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+          }
+          if (trigrams) score = std::max(score, percents_[i]);
+          if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
+        }
+      } else {
+        // A one-word name without every character of the query scores 0
+        // (MayScoreAbove), and so for every query holding those characters.
+        const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
+        const size_t total = narrowed ? standing_.size() : count;
+        size_t kept = 0;
+        if (!narrowed) standing_.resize(count);
+        for (size_t n = 0; n < total; ++n) {
+          const size_t i = narrowed ? standing_[n] : n;
+          const TPreparedNames::Entry& e = names.entries[i];
+          if (e.skip || (e.words <= 1 && (query.mask & ~e.mask) != 0)) continue;
+          standing_[kept++] = static_cast<uint32_t>(i);
           const Prepared name = names.At(i);
           const int floor = static_cast<int>(lowest_);
-          if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+          if (MayScoreAbove(query, name, floor)) {
+            const int score = RankScore(query, name, floor);
+            if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
+          }
         }
-        if (trigrams) score = std::max(score, percents_[i]);
-        if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
+        standing_.resize(kept);
+        standingSerial_ = index->Serial();
+        standingMask_ = query.mask;
       }
     }
     if (IsBelowAutoThreshold(s, 0)) {

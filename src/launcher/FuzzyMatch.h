@@ -152,6 +152,13 @@ class TFuzzyMatcher {
   uint64_t keywordVersion_ = 0;
   PreparedNames keywordNames_;
   std::vector<int> percents_;
+  // The index items the last query without trigrams left standing: all but
+  // the one-word names missing one of its characters. A query holding every
+  // character of that one (mostly the same text typed further) reads only
+  // these.
+  std::vector<uint32_t> standing_;
+  uint64_t standingSerial_ = 0;  // the index they belong to; 0: none
+  uint64_t standingMask_ = 0;
 };
 
 }  // namespace qx

@@ -293,6 +293,39 @@ TEST(FuzzyMatch, FullResultsTakeOnlyBetterNames) {
   }
 }
 
+// A matcher that ranked earlier queries over the same index ranks each query
+// as a fresh one does: typing on, going back, and after the index changed.
+TEST(FuzzyMatch, EarlierQueriesChangeNoRanking) {
+  LauncherFixture f;
+  std::mt19937 rng(7);
+  const char16_t* pieces[] = {u"note", u"pad", u"Tool", u"x", u"d", u"bo", u"ok", u" ", u"e"};
+  for (int i = 0; i < 400; ++i) {
+    String name;
+    for (size_t n = 1 + rng() % 4; n > 0; --n) name += pieces[rng() % std::size(pieces)];
+    f.indexItems.push_back(qxtest::ShellItemAt(name, u"c:\\apps\\" + name));
+  }
+  f.Reindex();
+  const auto ranked = [&](TFuzzyMatcher& matcher, const String& query) {
+    matcher.FuzzyMatch(query, kFuzzyForList, false, false);
+    return f.ResultTexts();
+  };
+  const char16_t* queries[] = {u"not", u"note", u"notez", u"not", u"pad", u"pad d", u"boo", u"bok", u"book"};
+  for (const bool changeIndex : {false, true}) {
+    if (changeIndex) {
+      f.indexItems.push_back(qxtest::ShellItemAt(u"notebook", u"c:\\apps\\notebook"));
+      f.Reindex();
+    }
+    for (const char16_t* query : queries) {
+      SCOPED_TRACE(ToUtf8(query));
+      const StringList seen = ranked(f.matcher, query);
+      TFuzzyMatcher fresh{f.MakeFuzzyData(), f.line};
+      EXPECT_EQ(seen, ranked(fresh, query));
+      EXPECT_FALSE(seen.empty());
+    }
+  }
+  EXPECT_EQ(ranked(f.matcher, u"notebook").front(), u"notebook");
+}
+
 // Names that hold no subsequence of the query still enter on word bonuses,
 // also when each of their words earns the most it can.
 TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {
