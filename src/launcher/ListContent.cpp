@@ -71,8 +71,28 @@ bool IsProgramHelperName(StringView name) {
 
 TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), fold_(UpperCharTable()) {
   if (needle_.empty()) return;
-  mid_ = needle_.size() / 2;
-  const char16_t wanted[3] = {needle_.front(), needle_[mid_], needle_.back()};
+  const size_t m = needle_.size();
+  // How many characters fold to each value.
+  std::vector<uint16_t> folding(0x10000, 0);
+  for (uint32_t c = 0; c < 0x10000; ++c) ++folding[fold_[c]];
+  std::vector<size_t> plain;  // places whose character only its own two cases fold to
+  for (size_t k = 0; k < m; ++k) {
+    const char16_t w = needle_[k];
+    int cases = 0;
+    for (const char16_t c : {static_cast<char16_t>(w | 0x20), static_cast<char16_t>(w & ~0x20)})
+      cases += fold_[c] == w;
+    if (cases == folding[w] && cases > 0) plain.push_back(k);
+  }
+  if (plain.empty()) {
+    at_[0] = 0;
+    at_[1] = m / 2;
+    at_[2] = m - 1;
+  } else {
+    at_[0] = plain.front();
+    at_[1] = plain[plain.size() / 2];
+    at_[2] = plain.back();
+  }
+  const char16_t wanted[3] = {needle_[at_[0]], needle_[at_[1]], needle_[at_[2]]};
   std::vector<char16_t> preimages[3];
   for (uint32_t c = 0; c < 0x10000; ++c)
     for (int k = 0; k < 3; ++k)
@@ -103,8 +123,7 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
 
 bool TFoldedSearch::MatchesAt(const char16_t* at) const {
   const size_t m = needle_.size();
-  if (fold_[at[0]] != needle_[0] || fold_[at[mid_]] != needle_[mid_] || fold_[at[m - 1]] != needle_[m - 1])
-    return false;
+  if (fold_[at[0]] != needle_[0] || fold_[at[m - 1]] != needle_[m - 1]) return false;
   for (size_t k = 1; k + 1 < m; ++k)
     if (fold_[at[k]] != needle_[k]) return false;
   return true;
@@ -114,9 +133,9 @@ bool TFoldedSearch::IsPrefixOf(StringView text) const {
   return text.size() >= needle_.size() && (needle_.empty() || MatchesAt(text.data()));
 }
 
-// A block of positions is tested at once for the needle's first, middle and
-// last characters, each against the few characters that fold to it, which the
-// compiler turns into vector compares; the whole needle is compared only
+// A block of positions is tested at once for the needle's characters at its
+// three chosen places, each against the few characters that fold to it, which
+// the compiler turns into vector compares; the whole needle is compared only
 // where all three may agree.
 template <int Extras>
 size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
@@ -127,15 +146,15 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
   const char16_t base0 = base_[0], base1 = base_[1], base2 = base_[2];
   char16_t extra[3][kMostExtras];
   std::copy(&extra_[0][0], &extra_[0][0] + 3 * kMostExtras, &extra[0][0]);
-  const char16_t w0 = needle_.front();
-  const char16_t w1 = needle_[mid_];
-  const char16_t w2 = needle_.back();
+  const char16_t w0 = needle_[at_[0]];
+  const char16_t w1 = needle_[at_[1]];
+  const char16_t w2 = needle_[at_[2]];
   constexpr size_t kBlock = 32;
   size_t i = from;
   for (; i + kBlock <= end; i += kBlock) {
-    const char16_t* a = p + i;
-    const char16_t* b = a + mid_;
-    const char16_t* c = a + m - 1;
+    const char16_t* a = p + i + at_[0];
+    const char16_t* b = p + i + at_[1];
+    const char16_t* c = p + i + at_[2];
     uint16_t any = 0;
     for (size_t k = 0; k < kBlock; ++k) {
       uint16_t h0;
@@ -159,7 +178,7 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
     }
     if (!any) continue;
     for (size_t k = 0; k < kBlock; ++k)
-      if (MatchesAt(p + i + k)) return i + k;
+      if (fold_[b[k]] == w1 && MatchesAt(p + i + k)) return i + k;
   }
   for (; i < end; ++i)
     if (MatchesAt(p + i)) return i;

@@ -56,11 +56,14 @@ class TFoldedSearch {
 
   String needle_;
   const char16_t* fold_;
-  size_t mid_ = 0;
-  // The characters that fold to the needle's first, middle and last ones,
-  // tested side by side: those c with (c | caseBit_) == base_ (the two cases
-  // of most alphabets differ in that bit alone), and up to kMostExtras more;
-  // -1 when more than that do.
+  // Three places of the needle tested first, side by side: its first,
+  // middle and last among those whose character only its own cases fold to,
+  // when it has such; else its first, middle and last.
+  size_t at_[3] = {};
+  // The characters that fold to the needle's character at those places:
+  // those c with (c | caseBit_) == base_ (the two cases of most alphabets
+  // differ in that bit alone), and up to kMostExtras more; -1 when more than
+  // that do.
   static constexpr int kMostExtras = 2;
   int extras_ = 0;
   bool impossible_ = false;  // a needle character nothing folds to
