@@ -1,6 +1,7 @@
 #include "launcher/FuzzyMatch.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/Substitute.h"
 #include "store/Lookup.h"
@@ -438,23 +439,31 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       } else {
         // A one-word name without every character of the query scores 0
         // (MayScoreAbove), and so for every query holding those characters.
-        const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
-        const size_t total = narrowed ? standing_.size() : count;
-        size_t kept = 0;
-        if (!narrowed) standing_.resize(count);
-        for (size_t n = 0; n < total; ++n) {
-          const size_t i = narrowed ? standing_[n] : n;
+        const auto rank = [&](size_t i) {
           const TPreparedNames::Entry& e = names.entries[i];
-          if (e.skip || (e.words <= 1 && (query.mask & ~e.mask) != 0)) continue;
-          standing_[kept++] = static_cast<uint32_t>(i);
+          if (e.skip || (e.words <= 1 && (query.mask & ~e.mask) != 0)) return false;
           const Prepared name = names.At(i);
           const int floor = static_cast<int>(lowest_);
           if (MayScoreAbove(query, name, floor)) {
             const int score = RankScore(query, name, floor);
             if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
           }
+          return true;
+        };
+        if (standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_) {
+          for (size_t w = 0; w < standing_.size(); ++w) {
+            uint64_t kept = standing_[w];
+            for (uint64_t bits = kept; bits != 0; bits &= bits - 1) {
+              const int b = std::countr_zero(bits);
+              if (!rank(w * 64 + static_cast<size_t>(b))) kept &= ~(uint64_t{1} << b);
+            }
+            standing_[w] = kept;
+          }
+        } else {
+          standing_.assign((count + 63) / 64, 0);
+          for (size_t i = 0; i < count; ++i)
+            if (rank(i)) standing_[i / 64] |= uint64_t{1} << (i % 64);
         }
-        standing_.resize(kept);
         standingSerial_ = index->Serial();
         standingMask_ = query.mask;
       }

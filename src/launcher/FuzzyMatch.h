@@ -156,7 +156,7 @@ class TFuzzyMatcher {
   // the one-word names missing one of its characters. A query holding every
   // character of that one (mostly the same text typed further) reads only
   // these.
-  std::vector<uint32_t> standing_;
+  std::vector<uint64_t> standing_;  // a bit for each item
   uint64_t standingSerial_ = 0;  // the index they belong to; 0: none
   uint64_t standingMask_ = 0;
 };
