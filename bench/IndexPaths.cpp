@@ -75,15 +75,25 @@ std::string IdListFor(const String& path, const String& name) {
   return bytes;
 }
 
+// A child while the tree is made, before a listing holds it.
+struct Child {
+  String name;
+  String path;
+  bool isFolder = false;
+  std::string idList;
+  int32_t icon = -2;
+};
+
 }  // namespace
 
 BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
+  std::unordered_map<String, std::vector<Child>> folders;  // by path with trailing backslash
   std::mt19937 rng(20);
   // A walk through the tree: each new folder goes up a few levels from the
   // last one and then down a few, so that folders share their upper parts.
   std::vector<String> stack{root_};
   std::unordered_set<String> known{root_ + u"\\"};
-  folders_[root_ + u"\\"];
+  folders[root_ + u"\\"];
   // The index's keys, folded: name and the name of the folder holding it.
   std::unordered_set<String> keys;
   const auto distinct = [&](const String& name, const String& folderName) {
@@ -98,51 +108,55 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       const String name = FolderName(rng);
       const String path = stack.back() + u"\\" + name;
       if (known.insert(path + u"\\").second) {
-        TScanEntry entry;
+        Child entry;
         entry.name = name;
         entry.path = path;
         entry.isFolder = true;
         entry.idList = IdListFor(path, name);
         ++entries_;
         if (distinct(name, lastPart(stack.back()))) identityBytes_ += ShellIdentityText('R', entry.idList).size();
-        folders_[stack.back() + u"\\"].push_back(std::move(entry));
-        folders_[path + u"\\"];
+        folders[stack.back() + u"\\"].push_back(std::move(entry));
+        folders[path + u"\\"];
       }
       stack.push_back(path);
     }
     // Between one and about forty files, most folders holding few.
     const size_t count = 1 + (rng() % 8) * (rng() % 6);
-    std::vector<TScanEntry>& entries = folders_[stack.back() + u"\\"];
+    std::vector<Child>& entries = folders[stack.back() + u"\\"];
     std::unordered_set<String> names;
     for (const auto& e : entries) names.insert(e.name);
     for (size_t i = 0; i < count && keys.size() < items; ++i) {
       String name = FileName(rng);
       if (!names.insert(name).second) continue;
       if (!distinct(name, lastPart(stack.back()))) continue;  // one the index would not keep
-      TScanEntry entry;
+      Child entry;
       entry.path = stack.back() + u"\\" + name;
       entry.idList = IdListFor(entry.path, name);
-      entry.name = std::move(name);
       // The system's image list holds one icon per file type, and one of
       // their own for programs, shortcuts and icon files.
       const size_t dot = name.rfind(u'.');
       const String type = dot == String::npos ? String() : UpperCase(name.substr(dot));
       const bool ownIcon = type == u".EXE" || type == u".LNK" || type == u".ICO";
-      entry.largeIcon = static_cast<int32_t>(ownIcon ? 200 + rng() % 5000 : std::hash<String>()(type) % 200);
-      entry.smallIcon = entry.largeIcon;
+      entry.icon = static_cast<int32_t>(ownIcon ? 200 + rng() % 5000 : std::hash<String>()(type) % 200);
+      entry.name = std::move(name);
       identityBytes_ += ShellIdentityText('R', entry.idList).size();
       entries.push_back(std::move(entry));
       ++files_;
       ++entries_;
     }
   }
+  folders_.reserve(folders.size());
+  for (auto& [path, children] : folders) {
+    TFolderListing& listing = folders_[path];
+    listing.folderPath = path.substr(0, path.size() - 1);
+    for (const Child& c : children) listing.Add(c.name, c.path, c.isFolder, c.idList, c.icon, c.icon);
+  }
 }
 
 bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, TFolderListing& out) {
   const auto it = folders_.find(folder);
   if (it == folders_.end()) return false;
-  out.folderPath = folder.substr(0, folder.size() - 1);
-  out.entries = it->second;
+  out = it->second;
   return true;
 }
 

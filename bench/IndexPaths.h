@@ -35,7 +35,7 @@ class BenchTree : public ShellScanPort {
   size_t files_ = 0;
   size_t entries_ = 0;
   size_t identityBytes_ = 0;
-  std::unordered_map<String, std::vector<TScanEntry>> folders_;  // by path with trailing backslash
+  std::unordered_map<String, TFolderListing> folders_;  // by path with trailing backslash
 };
 
 // The scan request that indexes the whole tree (all files, every level).

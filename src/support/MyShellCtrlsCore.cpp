@@ -1,6 +1,7 @@
 #include "support/MyShellCtrlsCore.h"
 
 #include <array>
+#include <memory>
 
 #include "support/tools.h"
 
@@ -211,11 +212,6 @@ String StripSeparators(String text) {
   return text.substr(lead);
 }
 
-String WithTrailingBackslash(const String& folder) {
-  if (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) return folder;
-  return folder + u"\\";
-}
-
 bool Stopping() { return AppClosing.load() || ScanStopRequested.load(); }
 
 // Brackets one whole scan for the port.
@@ -230,75 +226,116 @@ class ScanScope {
   ShellScanPort& port_;
 };
 
-int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context,
-         TScanKind kind) {
-  if (Stopping()) return 0;
-  const bool fileScan = kind == TScanKind::Files;
-  const bool testExclude = kind != TScanKind::ShellLevel || request.depth == 0;
-  if (testExclude && context.passesExclude && !context.passesExclude(request.folder)) return 0;
+// One scan of a folder and, as asked, its sub-folders. The listings are kept
+// by depth and the item texts for the whole walk, so that their room is
+// reused from one folder to the next.
+class TWalk {
+ public:
+  TWalk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind)
+      : request_(request), target_(target), context_(context), kind_(kind), fileScan_(kind == TScanKind::Files) {}
 
-  std::optional<ScanScope> scope;
-  if (request.depth == 0) scope.emplace(context.port);
-
-  const bool withIcons = !context.settings.nolistprogramsiconcache;
-  TFolderListing listing;
-  const String listed = fileScan ? WithTrailingBackslash(request.folder) : request.folder;
-  if (!context.port.ListFolder(listed, kind, context.settings.includehidden, withIcons, listing))
-    return 0;
-  if (kind == TScanKind::ShellView) context.port.Pause(10);
-
-  const bool mayRecurse =
-      request.subdirs && (request.maxDepth == -1 || request.depth + 1 <= request.maxDepth);
-  auto recurse = [&](const TScanEntry& entry, int count) {
-    TScanRequest sub = request;
-    sub.folder = entry.path;
-    sub.depth = request.depth + 1;
-    sub.baseCount = request.baseCount + count;
-    return Walk(sub, target, context, kind);
-  };
-
-  // Reused for every entry: their texts keep their buffers from one entry to
-  // the next, so that a large folder costs no allocation an entry.
-  String key;
-  TScannedItem item;
-  const bool plainTitle = request.titlePrefix.empty() && !SameText(request.folder, u"rfControlPanel");
-
-  int count = 0;
-  for (const TScanEntry& entry : listing.entries) {
-    if (!fileScan && AppClosing.load()) break;
-    if (entry.name == u"." || entry.name == u"..") continue;
-    ++count;
-    if (request.countProgress && kind != TScanKind::ShellView)
-      ScannedItemCount.store(request.baseCount + count);
-
-    if (fileScan && entry.isFolder && mayRecurse) count += recurse(entry, count);
-
-    if (ScanEntryAdmitted(entry, request.extensions, request.includeFolders, request.foldersOnly)) {
-      AssignScanItemKey(key, entry.name, entry.path);
-      if (!target.Contains(key)) {
-        item.name.assign(entry.name);
-        item.path.assign(entry.path);
-        item.root.assign(request.folder);
-        item.largeIcon = withIcons ? entry.largeIcon : -2;
-        item.smallIcon = withIcons ? entry.smallIcon : -2;
-        AssignShellIdentityText(item.ps, 'R', entry.idList);
-        if (plainTitle)
-          item.title.assign(HoldingFolderView(entry.path));
-        else
-          item.title = ScanItemTitle(entry.path, request.folder, request.titlePrefix, fileScan);
-        target.Add(key, item);
-      }
-    }
-
-    // Virtual folders have paths outside the scanned folder; they are not followed.
-    if (!fileScan && entry.isFolder && mayRecurse && !listing.folderPath.empty() &&
-        StartsText(listing.folderPath, entry.path))
-      count += recurse(entry, count);
+  int Run() {
+    if (Stopping()) return 0;
+    ScanScope scope(context_.port);
+    return Folder(request_.folder, request_.depth, request_.baseCount);
   }
-  return count;
+
+ private:
+  int Folder(StringView folder, int depth, int baseCount) {
+    if (depth != request_.depth && Stopping()) return 0;
+    const bool testExclude = kind_ != TScanKind::ShellLevel || depth == 0;
+    if (testExclude && context_.passesExclude && !context_.passesExclude(folder)) return 0;
+
+    const size_t level = static_cast<size_t>(depth - request_.depth);
+    if (listings_.size() <= level) listings_.push_back(std::make_unique<TFolderListing>());
+    TFolderListing& listing = *listings_[level];
+    listing.folderPath.clear();
+    listing.Clear();
+    const bool withIcons = !context_.settings.nolistprogramsiconcache;
+    listed_.assign(folder);
+    if (fileScan_ && (listed_.empty() || (listed_.back() != u'\\' && listed_.back() != u'/'))) listed_ += u'\\';
+    if (!context_.port.ListFolder(listed_, kind_, context_.settings.includehidden, withIcons, listing))
+      return 0;
+    if (kind_ == TScanKind::ShellView) context_.port.Pause(10);
+
+    const bool mayRecurse =
+        request_.subdirs && (request_.maxDepth == -1 || depth + 1 <= request_.maxDepth);
+    const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
+
+    int count = 0;
+    for (const TScanEntry entry : listing) {
+      if (!fileScan_ && AppClosing.load()) break;
+      if (entry.name == u"." || entry.name == u"..") continue;
+      ++count;
+      if (request_.countProgress && kind_ != TScanKind::ShellView)
+        ScannedItemCount.store(baseCount + count);
+
+      if (fileScan_ && entry.isFolder && mayRecurse) count += Folder(entry.path, depth + 1, baseCount + count);
+
+      if (ScanEntryAdmitted(entry, request_.extensions, request_.includeFolders, request_.foldersOnly)) {
+        AssignScanItemKey(key_, entry.name, entry.path);
+        if (!target_.Contains(key_)) {
+          item_.name.assign(entry.name);
+          item_.path.assign(entry.path);
+          item_.root.assign(folder);
+          item_.largeIcon = withIcons ? entry.largeIcon : -2;
+          item_.smallIcon = withIcons ? entry.smallIcon : -2;
+          AssignShellIdentityText(item_.ps, 'R', entry.idList);
+          if (plainTitle)
+            item_.title.assign(HoldingFolderView(entry.path));
+          else
+            item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          target_.Add(key_, item_);
+        }
+      }
+
+      // Virtual folders have paths outside the scanned folder; they are not followed.
+      if (!fileScan_ && entry.isFolder && mayRecurse && !listing.folderPath.empty() &&
+          StartsText(listing.folderPath, entry.path))
+        count += Folder(entry.path, depth + 1, baseCount + count);
+    }
+    return count;
+  }
+
+  const TScanRequest& request_;
+  ScanSink& target_;
+  const TScanContext& context_;
+  const TScanKind kind_;
+  const bool fileScan_;
+  std::vector<std::unique_ptr<TFolderListing>> listings_;  // by depth below the request's
+  String listed_;
+  String key_;
+  TScannedItem item_;
+};
+
+int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind) {
+  return TWalk(request, target, context, kind).Run();
 }
 
 }  // namespace
+
+void TFolderListing::Clear() {
+  children_.clear();
+  text_.clear();
+  ids_.clear();
+}
+
+void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::string_view idList,
+                         int32_t largeIcon, int32_t smallIcon) {
+  children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(name.size()),
+                            static_cast<uint32_t>(path.size()), static_cast<uint32_t>(ids_.size()),
+                            static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder});
+  text_.insert(text_.end(), name.begin(), name.end());
+  text_.insert(text_.end(), path.begin(), path.end());
+  ids_.append(idList);
+}
+
+TScanEntry TFolderListing::operator[](size_t i) const {
+  const Child& c = children_[i];
+  const StringView text(text_.data() + c.text, c.nameSize + c.pathSize);
+  return TScanEntry{text.substr(0, c.nameSize), text.substr(c.nameSize), c.isFolder,
+                    std::string_view(ids_).substr(c.id, c.idSize), c.largeIcon, c.smallIcon};
+}
 
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Text.h"
@@ -114,21 +115,63 @@ enum class TScanKind {
   ShellView,    // the shell folder populated as a view, 10 ms pause each
 };
 
-// One child as a listing reports it.
+// One child as a listing reports it: views into the listing that holds it.
 struct TScanEntry {
-  String name;          // in-folder display name (file scan: the file name when the shell gives none)
-  String path;          // full path, or the for-parsing name
+  StringView name;          // in-folder display name (file scan: the file name when the shell gives none)
+  StringView path;          // full path, or the for-parsing name
   bool isFolder = false;
-  std::string idList;   // the child's ID list relative to the listed folder, with terminator; may be empty
+  std::string_view idList;  // the child's ID list relative to the listed folder, with terminator; may be empty
   int32_t largeIcon = -2;
   int32_t smallIcon = -2;
 };
 
 // One listed folder: its own path (the for-parsing name; empty or a display
-// name for a virtual folder) and its children in the shell's order.
-struct TFolderListing {
+// name for a virtual folder) and its children in the shell's order. The
+// children's texts are kept end to end in two blocks, which keep their room
+// when the listing is cleared and filled again: a scan lists many folders
+// without an allocation a child.
+class TFolderListing {
+ public:
   String folderPath;
-  std::vector<TScanEntry> entries;
+
+  void Clear();
+  void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
+           int32_t largeIcon = -2, int32_t smallIcon = -2);
+  size_t Size() const { return children_.size(); }
+  bool Empty() const { return children_.empty(); }
+  TScanEntry operator[](size_t i) const;
+
+  class Iterator {
+   public:
+    Iterator(const TFolderListing& listing, size_t i) : listing_(&listing), i_(i) {}
+    TScanEntry operator*() const { return (*listing_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+   private:
+    const TFolderListing* listing_;
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, children_.size()); }
+
+ private:
+  struct Child {
+    uint32_t text;     // name, then path, in text_
+    uint32_t nameSize;
+    uint32_t pathSize;
+    uint32_t id;       // in ids_
+    uint32_t idSize;
+    int32_t largeIcon;
+    int32_t smallIcon;
+    bool isFolder;
+  };
+  std::vector<Child> children_;
+  std::vector<char16_t> text_;
+  std::string ids_;
 };
 
 // The Windows layer lists folders through the shell; tests give fixed trees.

@@ -17,18 +17,14 @@ class FakeShellTree : public qx::ShellScanPort {
   void Add(const qx::String& folder, const qx::String& name, bool isFolder, qx::String path = {}) {
     auto& listing = tree_[Key(folder)];
     if (listing.folderPath.empty()) listing.folderPath = folderPaths_.count(Key(folder)) ? folderPaths_[Key(folder)] : Strip(folder);
-    qx::TScanEntry e;
-    e.name = name;
-    e.path = path.empty() ? Strip(folder) + u"\\" + name : path;
-    e.isFolder = isFolder;
+    if (path.empty()) path = Strip(folder) + u"\\" + name;
     std::string body;
     for (char16_t c : name) body += static_cast<char>(c & 0x7F);
     const size_t cb = body.size() + 2;
-    e.idList = std::string{static_cast<char>(cb & 0xFF), static_cast<char>(cb >> 8)} + body + std::string(2, '\0');
-    e.largeIcon = 7;
-    e.smallIcon = 3;
-    listing.entries.push_back(e);
-    if (isFolder) tree_.try_emplace(Key(e.path)).first->second.folderPath = Strip(e.path);
+    const std::string idList =
+        std::string{static_cast<char>(cb & 0xFF), static_cast<char>(cb >> 8)} + body + std::string(2, '\0');
+    listing.Add(name, path, isFolder, idList, 7, 3);
+    if (isFolder) tree_.try_emplace(Key(path)).first->second.folderPath = Strip(path);
   }
   // The for-parsing path a root reports (roots named like "rfDesktop").
   void SetFolderPath(const qx::String& folder, const qx::String& path) {

@@ -141,9 +141,9 @@ TEST(ShellContextMenu, PinEntriesFollowThePinnedPosition) {
 }
 
 TEST(ShellScan, EntryFilterKeyAndTitle) {
-  auto entry = [](String path, bool folder) {
+  auto entry = [](StringView path, bool folder) {
     TScanEntry e;
-    e.path = std::move(path);
+    e.path = path;
     e.isFolder = folder;
     return e;
   };

@@ -473,8 +473,20 @@ class EnumeratedFolder {
   std::unordered_map<String, UniquePidl> children_;
 };
 
+// One child while it is described, before the listing keeps it.
+struct ListedChild {
+  String name;
+  String path;
+  bool isFolder = false;
+  std::string idList;
+  int32_t largeIcon = -2;
+  int32_t smallIcon = -2;
+
+  void AddTo(TFolderListing& out) const { out.Add(name, path, isFolder, idList, largeIcon, smallIcon); }
+};
+
 // An entry the enumeration did not give, looked up by its full path.
-void DescribeByPath(IShellFolder* desktop, bool withIcons, TScanEntry& e) {
+void DescribeByPath(IShellFolder* desktop, bool withIcons, ListedChild& e) {
   ITEMIDLIST* raw = nullptr;
   if (!desktop ||
       FAILED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr, &raw, nullptr)))
@@ -520,9 +532,9 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
   if (found.empty()) return true;
   const ComPtr<IShellFolder> desktop = DesktopFolder();
   const EnumeratedFolder shell(desktop.get(), base);
-  out.entries.reserve(found.size());
+  ListedChild e;
   for (FoundFile& f : found) {
-    TScanEntry e;
+    e = ListedChild{};
     e.path = base + f.name;
     e.isFolder = f.isFolder;
     LPCITEMIDLIST child = shell.Folder() ? shell.Find(f.name) : nullptr;
@@ -536,7 +548,7 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
       e.name = std::move(f.name);
       DescribeByPath(desktop.get(), withIcons, e);
     }
-    out.entries.push_back(std::move(e));
+    e.AddTo(out);
   }
   return true;
 }
@@ -552,7 +564,7 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
   while (list->Next(1, &raw, nullptr) == S_OK) {
     UniquePidl child(raw);
     TMyShellFolder item(root.get(), std::move(child), {});
-    TScanEntry e;
+    ListedChild e;
     e.name = item.DisplayName();
     e.path = item.PathName();
     e.isFolder = item.IsFolder();
@@ -560,7 +572,7 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
     if (withIcons)
       std::tie(e.largeIcon, e.smallIcon) =
           ChildIcons(root->ShellFolder(), root->AbsoluteID(), item.RelativeID(), IconKind(e.path, e.isFolder));
-    out.entries.push_back(std::move(e));
+    e.AddTo(out);
   }
   return true;
 }

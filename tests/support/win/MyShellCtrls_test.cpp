@@ -86,16 +86,8 @@ struct PerItemShellPort : ShellScanPort {
     ITEMIDLIST* raw = nullptr;
     while (list->Next(1, &raw, nullptr) == S_OK) {
       TMyShellFolder item(root.get(), UniquePidl(raw), {});
-      TScanEntry e;
-      e.name = item.DisplayName();
-      e.path = item.PathName();
-      e.isFolder = item.IsFolder();
-      e.idList = PidlBytes(item.RelativeID());
-      if (withIcons) {
-        e.largeIcon = item.ImageIndex(true);
-        e.smallIcon = item.ImageIndex(false);
-      }
-      out.entries.push_back(std::move(e));
+      out.Add(item.DisplayName(), item.PathName(), item.IsFolder(), PidlBytes(item.RelativeID()),
+              withIcons ? item.ImageIndex(true) : -2, withIcons ? item.ImageIndex(false) : -2);
     }
     return true;
   }
@@ -111,22 +103,23 @@ struct PerItemShellPort : ShellScanPort {
     do {
       const String fileName = FromW(data.cFileName);
       if (fileName == u"." || fileName == u"..") continue;
-      TScanEntry e;
-      e.path = base + fileName;
-      e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      e.name = fileName;
+      const String path = base + fileName;
+      const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      String name = fileName;
+      std::string idList;
+      int largeIcon = -2, smallIcon = -2;
       ITEMIDLIST* raw = nullptr;
-      if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(e.path)), nullptr, &raw, nullptr))) {
+      if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(path)), nullptr, &raw, nullptr))) {
         UniquePidl absolute(raw);
         const String shown = ShellName(desktop.get(), absolute.get(), SHGDN_INFOLDER);
-        if (!shown.empty()) e.name = shown;
-        e.idList = PidlBytes(::ILFindLastID(absolute.get()));
+        if (!shown.empty()) name = shown;
+        idList = PidlBytes(::ILFindLastID(absolute.get()));
         if (withIcons) {
-          e.largeIcon = SystemIconIndex(absolute.get(), true);
-          e.smallIcon = SystemIconIndex(absolute.get(), false);
+          largeIcon = SystemIconIndex(absolute.get(), true);
+          smallIcon = SystemIconIndex(absolute.get(), false);
         }
       }
-      out.entries.push_back(std::move(e));
+      out.Add(name, path, isFolder, idList, largeIcon, smallIcon);
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
     return true;
@@ -268,13 +261,13 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
         ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, got));
         EXPECT_EQ(got.folderPath, want.folderPath);
         std::string gotText, wantText;
-        for (const auto& e : got.entries) gotText += Describe(e) + "\n";
-        for (const auto& e : want.entries) wantText += Describe(e) + "\n";
+        for (const TScanEntry e : got) gotText += Describe(e) + "\n";
+        for (const TScanEntry e : want) wantText += Describe(e) + "\n";
         EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons " << withIcons;
         if (kind == TScanKind::Files && folder == root) {
-          EXPECT_EQ(got.entries.size(), 14u);
+          EXPECT_EQ(got.Size(), 14u);
           // The icon look-up found something for every entry.
-          for (const auto& e : got.entries) EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
+          for (const TScanEntry e : got) EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
         }
       }
     }
