@@ -1,19 +1,13 @@
 #include "store/IndexStore.h"
 
 #include <atomic>
-#include <initializer_list>
+#include <iterator>
 
 namespace qx {
 
 namespace {
 
 std::atomic<uint64_t> NextSerial{1};
-
-uint64_t HashText(StringView text) {
-  uint64_t h = 14695981039346656037ull;
-  for (const char16_t c : text) h = (h ^ c) * 1099511628211ull;
-  return h ^ (h >> 29);
-}
 
 // The folder part of a path ending in a backslash and name; false otherwise.
 bool SplitNameTail(StringView path, StringView name, StringView& folder) {
@@ -28,17 +22,36 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
 
 TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {}
 
+void TIndexStore::AppendText(uint32_t node, String& out) const {
+  // The chain from the node up, then its pieces from the top down.
+  uint32_t chain[64];
+  size_t depth = 0;
+  for (uint32_t n = node; n != kNone; n = nodes_[n].parent) {
+    if (depth == std::size(chain)) {
+      AppendText(n, out);  // deeper than the chain holds: the upper part first
+      out += u'\\';
+      break;
+    }
+    chain[depth++] = n;
+  }
+  while (depth > 0) {
+    const Node& n = nodes_[chain[--depth]];
+    out.append(Piece(n.piece));
+    if (depth > 0) out += u'\\';
+  }
+}
+
 String TIndexStore::Path(size_t i) const {
   const Record& r = records_[i];
   if (r.path == kNone) return String();
-  if (r.path & kWholePath) return String(Text(r.path & ~kWholePath));
-  const StringView folder = Text(r.path);
-  const StringView name = Name(i);
   String path;
-  path.reserve(folder.size() + 1 + name.size());
-  path.append(folder);
+  if (r.path & kWholePath) {
+    AppendText(r.path & ~kWholePath, path);
+    return path;
+  }
+  AppendText(r.path, path);
   path += u'\\';
-  path.append(name);
+  path.append(Name(i));
   return path;
 }
 
@@ -51,19 +64,19 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   if (!HasItem(i)) return nullptr;
   auto item = std::make_unique<TMyShellItem>();
   item->name = String(Name(i));
-  item->root = String(Root(i));
+  item->root = Root(i);
   item->path = Path(i);
-  item->title = String(Title(i));
+  item->title = Title(i);
   item->ps = std::string(Ps(i));
-  const Group& g = groups_[records_[i].group];
-  item->liconid = g.largeIcon;
-  item->siconid = g.smallIcon;
+  const Icons& icons = icons_[records_[i].icons];
+  item->liconid = icons.large;
+  item->siconid = icons.small;
   return item;
 }
 
 TIndexStoreSizes TIndexStore::Sizes() const {
-  return TIndexStoreSizes{records_.size(),        names_.text.size(), pool_.size(),
-                          textStarts_.size() - 1, ps_.size(),         prepared_.text.size()};
+  return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),       textStarts_.size() - 1,
+                          nodes_.size(),   ps_.size(),         prepared_.text.size()};
 }
 
 namespace {
@@ -83,78 +96,140 @@ void ShrinkIfLoose(Block& block) {
 
 // --- Building -------------------------------------------------------------------------
 
-TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {
-  internSlots_.assign(1024, 0);
-  groupSlots_.assign(1024, 0);
-  keySlots_.assign(1024, 0);
+namespace {
+
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t HashStep(uint64_t h, char16_t c) { return (h ^ c) * 1099511628211ull; }
+// Spreads a running hash over all its bits, the upper ones above all.
+uint64_t Mixed(uint64_t h) {
+  h ^= h >> 31;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
+uint64_t HashText(StringView text) {
+  uint64_t h = kHashStart;
+  for (const char16_t c : text) h = HashStep(h, c);
+  return Mixed(h);
+}
+uint64_t HashPair(uint32_t a, uint32_t b) { return Mixed((uint64_t{a} << 32 | b) * 0xC2B2AE3D27D4EB4Full + a); }
+
+}  // namespace
+
+uint32_t THashIds::Insert(size_t slot, uint64_t hash) {
+  slots_[slot] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(++count_)};
+  if (count_ * 2 > slots_.size()) Grow(slots_.size() * 2);
+  return static_cast<uint32_t>(count_ - 1);
+}
+
+void THashIds::Reserve(size_t ids) {
+  size_t slots = slots_.size();
+  while (slots < 2 * ids) slots *= 2;
+  if (slots > slots_.size()) Grow(slots);
+}
+
+void THashIds::Clear() {
+  slots_.assign(1024, Slot{});
+  shift_ = 32 - 10;
+  count_ = 0;
+}
+
+void THashIds::Grow(size_t slots) {
+  std::vector<Slot> held(slots);
+  held.swap(slots_);
+  shift_ = 32;
+  for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : held) {
+    if (!s.id) continue;
+    size_t at = Home(s.tag);
+    while (slots_[at].id) at = (at + 1) & mask;
+    slots_[at] = s;
+  }
+}
+
+TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {}
 
 TIndexStoreBuilder::~TIndexStoreBuilder() = default;
 
-uint32_t TIndexStoreBuilder::AddText(StringView text) {
+uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
   TIndexStore& s = *store_;
+  const uint64_t hash = HashText(text);
+  size_t slot;
+  const uint32_t found = pieceIds_.Find(hash, [&](uint32_t id) { return SameChars(s.Piece(id), text); }, slot);
+  if (found != THashIds::kNone) return found;
   s.pool_.insert(s.pool_.end(), text.begin(), text.end());
   s.textStarts_.push_back(static_cast<uint32_t>(s.pool_.size()));
-  internHashes_.push_back(0);
-  return static_cast<uint32_t>(s.textStarts_.size() - 2);
+  return pieceIds_.Insert(slot, hash);
 }
 
-uint32_t TIndexStoreBuilder::Intern(StringView text) {
-  const uint64_t hash = HashText(text);
-  const size_t mask = internSlots_.size() - 1;
-  size_t slot = static_cast<size_t>(hash) & mask;
-  while (const uint32_t held = internSlots_[slot]) {
-    const uint32_t id = held - 1;
-    if (internHashes_[id] == hash && SameChars(store_->Text(id), text)) return id;
-    slot = (slot + 1) & mask;
-  }
-  const uint32_t id = AddText(text);
-  internHashes_[id] = hash;
-  internSlots_[slot] = id + 1;
-  internedIds_.push_back(id);
-  if (internedIds_.size() * 2 > internSlots_.size()) GrowInterned();
-  return id;
-}
+uint32_t TIndexStoreBuilder::InternNode(StringView text) {
+  for (const Recent& r : recent_)
+    if (r.node != TIndexStore::kNone && SameChars(r.text, text)) return r.node;
 
-void TIndexStoreBuilder::GrowInterned() {
-  std::vector<uint32_t> slots(internSlots_.size() * 2, 0);
-  const size_t bigger = slots.size() - 1;
-  for (const uint32_t held : internedIds_) {
-    size_t at = static_cast<size_t>(internHashes_[held]) & bigger;
-    while (slots[at]) at = (at + 1) & bigger;
-    slots[at] = held + 1;
+  TIndexStore& s = *store_;
+  // The hash of the whole text and of each part before a backslash (the
+  // backslash that may start a text ends no part).
+  separators_.clear();
+  uint64_t h = kHashStart;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i > 0) separators_.emplace_back(i, Mixed(h));
+    h = HashStep(h, text[i]);
   }
-  internSlots_.swap(slots);
+  separators_.emplace_back(text.size(), Mixed(h));
+  const auto find = [&](size_t part, size_t& slot) {
+    const auto [end, hash] = separators_[part];
+    return nodeIds_.Find(
+        hash,
+        [&](uint32_t id) {
+          nodeScratch_.clear();
+          s.AppendText(id, nodeScratch_);
+          return SameChars(nodeScratch_, text.substr(0, end));
+        },
+        slot);
+  };
+  // The longest part that is a node already; the parts after it are made,
+  // each below the one before.
+  size_t slot;
+  size_t part = separators_.size();
+  uint32_t node = TIndexStore::kNone;
+  while (part > 0 && node == TIndexStore::kNone) node = find(--part, slot);
+  if (node != TIndexStore::kNone) ++part;
+  for (; part < separators_.size(); ++part) {
+    const size_t begin = part == 0 ? 0 : separators_[part - 1].first + 1;
+    const uint32_t piece = InternPiece(text.substr(begin, separators_[part].first - begin));
+    find(part, slot);
+    s.nodes_.push_back(TIndexStore::Node{node, piece});
+    node = nodeIds_.Insert(slot, separators_[part].second);
+  }
+  Recent& r = recent_[nextRecent_];
+  nextRecent_ = (nextRecent_ + 1) % std::size(recent_);
+  r.text.assign(text);
+  r.node = node;
+  return node;
 }
 
 uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
   std::vector<TIndexStore::Group>& groups = store_->groups_;
   if (!groups.empty() && groups.back() == group) return static_cast<uint32_t>(groups.size() - 1);
-  const uint64_t hash =
-      ((uint64_t{group.root} << 32 | group.title) * 0x9E3779B97F4A7C15ull) ^
-      ((uint64_t{static_cast<uint32_t>(group.largeIcon)} << 32 | static_cast<uint32_t>(group.smallIcon)) * 0xC2B2AE3D27D4EB4Full);
-  const size_t mask = groupSlots_.size() - 1;
-  size_t slot = static_cast<size_t>(hash >> 20) & mask;
-  while (const uint32_t held = groupSlots_[slot]) {
-    if (groupHashes_[held - 1] == hash && groups[held - 1] == group) return held - 1;
-    slot = (slot + 1) & mask;
-  }
+  const uint64_t hash = HashPair(group.root, group.title);
+  size_t slot;
+  const uint32_t found = groupIds_.Find(hash, [&](uint32_t id) { return groups[id] == group; }, slot);
+  if (found != THashIds::kNone) return found;
   groups.push_back(group);
-  groupHashes_.push_back(hash);
-  groupSlots_[slot] = static_cast<uint32_t>(groups.size());
-  if (groups.size() * 2 > groupSlots_.size()) GrowGroups();
-  return static_cast<uint32_t>(groups.size() - 1);
+  return groupIds_.Insert(slot, hash);
 }
 
-void TIndexStoreBuilder::GrowGroups() {
-  std::vector<uint32_t> slots(groupSlots_.size() * 2, 0);
-  const size_t mask = slots.size() - 1;
-  for (size_t g = 0; g < groupHashes_.size(); ++g) {
-    size_t slot = static_cast<size_t>(groupHashes_[g] >> 20) & mask;
-    while (slots[slot]) slot = (slot + 1) & mask;
-    slots[slot] = static_cast<uint32_t>(g + 1);
-  }
-  groupSlots_.swap(slots);
+uint32_t TIndexStoreBuilder::InternIcons(const TIndexStore::Icons& icons) {
+  std::vector<TIndexStore::Icons>& all = store_->icons_;
+  const std::vector<TIndexStore::Record>& records = store_->records_;
+  if (!records.empty() && records.back().group != TIndexStore::kNone && all[records.back().icons] == icons)
+    return records.back().icons;
+  const uint64_t hash = HashPair(static_cast<uint32_t>(icons.large), static_cast<uint32_t>(icons.small));
+  size_t slot;
+  const uint32_t found = iconIds_.Find(hash, [&](uint32_t id) { return all[id] == icons; }, slot);
+  if (found != THashIds::kNone) return found;
+  all.push_back(icons);
+  return iconIds_.Insert(slot, hash);
 }
 
 void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
@@ -165,17 +240,16 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.names_.text.reserve(WithRoom(expected.nameChars));
   s.pool_.reserve(WithRoom(expected.poolChars));
   s.textStarts_.reserve(WithRoom(expected.texts) + 1);
+  s.nodes_.reserve(WithRoom(expected.nodes));
   s.ps_.reserve(WithRoom(expected.psBytes));
   s.prepared_.entries.reserve(items);
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
-  internHashes_.reserve(WithRoom(expected.texts));
-  internedIds_.reserve(WithRoom(expected.texts));
+  pieceIds_.Reserve(WithRoom(expected.texts));
+  nodeIds_.Reserve(WithRoom(expected.nodes));
+  keyIds_.Reserve(items);
   keyStarts_.reserve(items + 1);
-  keyHashes_.reserve(items);
   // The key text is about a name, a separator and a folder name an item.
   keyText_.reserve(WithRoom(expected.nameChars + expected.items * 12));
-  while (internSlots_.size() < 2 * WithRoom(expected.texts)) GrowInterned();
-  while (keySlots_.size() < 2 * items) GrowKeys();
 }
 
 uint64_t TIndexStoreBuilder::FoldKey(StringView key) const {
@@ -184,57 +258,41 @@ uint64_t TIndexStoreBuilder::FoldKey(StringView key) const {
   return HashText(foldScratch_);
 }
 
-size_t TIndexStoreBuilder::FindKeySlot(uint64_t hash) const {
-  const size_t mask = keySlots_.size() - 1;
-  size_t slot = static_cast<size_t>(hash) & mask;
-  while (const uint32_t held = keySlots_[slot]) {
-    const uint32_t k = held - 1;
-    if (keyHashes_[k] == hash &&
-        SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), foldScratch_))
-      return slot;
-    slot = (slot + 1) & mask;
-  }
-  return slot;
-}
-
-void TIndexStoreBuilder::GrowKeys() {
-  std::vector<uint32_t> slots(keySlots_.size() * 2, 0);
-  const size_t mask = slots.size() - 1;
-  for (size_t k = 0; k < keyHashes_.size(); ++k) {
-    size_t slot = static_cast<size_t>(keyHashes_[k]) & mask;
-    while (slots[slot]) slot = (slot + 1) & mask;
-    slots[slot] = static_cast<uint32_t>(k + 1);
-  }
-  keySlots_.swap(slots);
-  asked_.valid = false;
+uint32_t TIndexStoreBuilder::FindKey(uint64_t hash, size_t& slot) const {
+  return keyIds_.Find(
+      hash,
+      [&](uint32_t k) {
+        return SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), foldScratch_);
+      },
+      slot);
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
   // A scan asks before it adds the same key: the look-up is kept for Add.
   asked_.key.assign(key);
   asked_.hash = FoldKey(key);
-  asked_.slot = FindKeySlot(asked_.hash);
-  asked_.valid = true;
-  return keySlots_[asked_.slot] != 0;
+  const bool found = FindKey(asked_.hash, asked_.slot) != THashIds::kNone;
+  asked_.valid = !found;
+  return found;
 }
 
 bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   uint64_t hash;
   size_t slot;
   if (asked_.valid && SameChars(asked_.key, key)) {
-    hash = asked_.hash;  // foldScratch_ still holds the folded key
+    hash = asked_.hash;  // foldScratch_ still holds the folded key, which is not there
     slot = asked_.slot;
   } else {
     hash = FoldKey(key);
-    slot = FindKeySlot(hash);
+    if (FindKey(hash, slot) != THashIds::kNone) {
+      asked_.valid = false;
+      return false;
+    }
   }
   asked_.valid = false;
-  if (keySlots_[slot]) return false;
   keyText_.insert(keyText_.end(), foldScratch_.begin(), foldScratch_.end());
   keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
-  keyHashes_.push_back(hash);
-  keySlots_[slot] = static_cast<uint32_t>(keyHashes_.size());
-  if (keyHashes_.size() * 2 > keySlots_.size()) GrowKeys();
+  keyIds_.Insert(slot, hash);
   Append(item.name, item.path, item.root, item.title, item.ps, item.largeIcon, item.smallIcon, true);
   return true;
 }
@@ -252,31 +310,13 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   TIndexStore& s = *store_;
   TIndexStore::Record r;
   if (hasItem) {
-    // A scan adds a folder's items one after another: folder, root and title
-    // mostly repeat those of the item before.
-    const TIndexStore::Record* before = s.records_.empty() ? nullptr : &s.records_.back();
-    const TIndexStore::Group* beforeGroup =
-        before && before->group != TIndexStore::kNone ? &s.groups_[before->group] : nullptr;
-    const uint32_t beforeFolder = before && !(before->path & TIndexStore::kWholePath) ? before->path : TIndexStore::kNone;
-    const auto intern = [&](StringView text, std::initializer_list<uint32_t> recent) {
-      for (const uint32_t id : recent)
-        if (id < TIndexStore::kWholePath && SameChars(s.Text(id), text)) return id;
-      return Intern(text);
-    };
-    TIndexStore::Group g;
     StringView folder;
-    uint32_t folderId = TIndexStore::kNone;
-    if (SplitNameTail(path, name, folder)) {
-      folderId = intern(folder, {beforeFolder});
-      r.path = folderId;
-    } else {
-      r.path = AddText(path) | TIndexStore::kWholePath;
-    }
-    g.root = intern(root, {folderId, beforeGroup ? beforeGroup->root : TIndexStore::kNone});
-    g.title = intern(title, {beforeGroup ? beforeGroup->title : TIndexStore::kNone});
-    g.largeIcon = largeIcon;
-    g.smallIcon = smallIcon;
-    r.group = InternGroup(g);
+    if (SplitNameTail(path, name, folder))
+      r.path = InternNode(folder);
+    else
+      r.path = InternNode(path) | TIndexStore::kWholePath;
+    r.group = InternGroup(TIndexStore::Group{InternNode(root), InternNode(title)});
+    r.icons = InternIcons(TIndexStore::Icons{largeIcon, smallIcon});
   }
   r.ps = static_cast<uint32_t>(s.ps_.size());
   s.ps_.append(ps);
@@ -293,21 +333,22 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->names_.starts);
   ShrinkIfLoose(done->pool_);
   ShrinkIfLoose(done->textStarts_);
+  ShrinkIfLoose(done->nodes_);
   ShrinkIfLoose(done->ps_);
   ShrinkIfLoose(done->records_);
   ShrinkIfLoose(done->groups_);
+  ShrinkIfLoose(done->icons_);
   ShrinkIfLoose(done->prepared_.text);
   ShrinkIfLoose(done->prepared_.entries);
   store_ = std::make_unique<TIndexStore>();
-  internSlots_.assign(1024, 0);
-  groupSlots_.assign(1024, 0);
-  groupHashes_ = {};
-  internHashes_ = {};
-  internedIds_ = {};
+  pieceIds_.Clear();
+  nodeIds_.Clear();
+  groupIds_.Clear();
+  iconIds_.Clear();
+  keyIds_.Clear();
+  for (Recent& r : recent_) r = Recent{};
   keyText_ = {};
   keyStarts_.assign(1, 0);
-  keyHashes_ = {};
-  keySlots_.assign(1024, 0);
   asked_.valid = false;
   return done;
 }

@@ -19,6 +19,44 @@
 
 namespace qx {
 
+// Ids 0, 1, 2, ... found by hash, for a builder's interning: open addressing
+// over id + 1 with the hash's upper half beside it, which places an id and
+// tells most others apart without looking at what the id stands for.
+class THashIds {
+ public:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  THashIds() { Clear(); }
+
+  // The id of hash for which same(id) holds, or kNone; slot is where it
+  // would be inserted.
+  template <class Same>
+  uint32_t Find(uint64_t hash, Same&& same, size_t& slot) const {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (slot = Home(tag); slots_[slot].id; slot = (slot + 1) & mask)
+      if (slots_[slot].tag == tag && same(slots_[slot].id - 1)) return slots_[slot].id - 1;
+    return kNone;
+  }
+  // Gives the next id to hash at the slot Find gave.
+  uint32_t Insert(size_t slot, uint64_t hash);
+  size_t Count() const { return count_; }
+  // Room for ids without growing step by step.
+  void Reserve(size_t ids);
+  void Clear();
+
+ private:
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t id = 0;  // id + 1; 0: empty
+  };
+  size_t Home(uint32_t tag) const { return static_cast<size_t>(tag >> shift_); }
+  void Grow(size_t slots);
+
+  std::vector<Slot> slots_;
+  int shift_ = 32;
+  size_t count_ = 0;
+};
+
 // How much each of a store's blocks holds: what a builder reserves ahead when
 // it builds the next index, which is mostly the size of the one before.
 struct TIndexStoreSizes {
@@ -26,6 +64,7 @@ struct TIndexStoreSizes {
   size_t nameChars = 0;
   size_t poolChars = 0;
   size_t texts = 0;
+  size_t nodes = 0;
   size_t psBytes = 0;
   size_t preparedChars = 0;
 };
@@ -41,8 +80,8 @@ class TIndexStore {
   bool HasItem(size_t i) const { return records_[i].group != kNone; }
   StringView Name(size_t i) const { return names_.Name(i); }
   String Path(size_t i) const;
-  StringView Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : StringView(); }
-  StringView Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : StringView(); }
+  String Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : String(); }
+  String Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : String(); }
   std::string_view Ps(size_t i) const;
   // The item as an object of its own; none for an entry without item.
   std::unique_ptr<TMyShellItem> Item(size_t i) const;
@@ -59,33 +98,51 @@ class TIndexStore {
  private:
   friend class TIndexStoreBuilder;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr uint32_t kWholePath = 0x80000000u;  // a path id with this bit is the whole path's text
+  static constexpr uint32_t kWholePath = 0x80000000u;  // a path node with this bit is the whole path
 
+  // A folder, root, title or odd path: the text of its parent node, a
+  // backslash and its piece; a node without parent is its piece alone. The
+  // folders of a tree share their upper parts, and the pieces are stored once.
+  struct Node {
+    uint32_t parent = kNone;
+    uint32_t piece = 0;  // text id in pool_
+  };
   struct Record {
-    uint32_t path = kNone;   // text id of the folder (path = folder + "\" + name) or, with kWholePath, of the path
+    uint32_t path = kNone;   // node of the folder (path = folder + "\" + name) or, with kWholePath, of the path
     uint32_t group = kNone;  // in groups_; kNone: an entry without item
     uint32_t ps = 0;         // start in ps_; it ends where the next one starts
+    uint32_t icons = 0;      // in icons_
   };
-  // What the items of a folder mostly share, stored once for all of them.
+  // What the items of a folder share, stored once for all of them.
   struct Group {
-    uint32_t root = kNone;
+    uint32_t root = kNone;   // nodes
     uint32_t title = kNone;
-    int32_t largeIcon = -2;
-    int32_t smallIcon = -2;
     bool operator==(const Group&) const = default;
   };
+  struct Icons {
+    int32_t large = -2;
+    int32_t small = -2;
+    bool operator==(const Icons&) const = default;
+  };
 
-  StringView Text(uint32_t id) const {
-    if (id >= kWholePath) return {};
+  StringView Piece(uint32_t id) const {
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
+  }
+  void AppendText(uint32_t node, String& out) const;
+  String Text(uint32_t node) const {
+    String text;
+    AppendText(node, text);
+    return text;
   }
 
   TNameBlock names_;
-  std::vector<char16_t> pool_;            // folders, roots, titles and odd paths
+  std::vector<char16_t> pool_;            // the pieces of the nodes
   std::vector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
+  std::vector<Node> nodes_;
   std::string ps_;
   std::vector<Record> records_;
   std::vector<Group> groups_;
+  std::vector<Icons> icons_;
   TPreparedNames prepared_;
   uint64_t serial_ = 0;
 };
@@ -113,31 +170,35 @@ class TIndexStoreBuilder final : public ScanSink {
  private:
   void Append(StringView name, StringView path, StringView root, StringView title, std::string_view ps,
               int32_t largeIcon, int32_t smallIcon, bool hasItem);
-  uint32_t Intern(StringView text);
-  uint32_t AddText(StringView text);
+  uint32_t InternPiece(StringView text);
+  uint32_t InternNode(StringView text);
+  uint32_t InternGroup(const TIndexStore::Group& group);
+  uint32_t InternIcons(const TIndexStore::Icons& icons);
   // Folds key into foldScratch_ and returns its hash.
   uint64_t FoldKey(StringView key) const;
-  // The slot of the folded key in foldScratch_, empty or holding it.
-  size_t FindKeySlot(uint64_t hash) const;
-  void GrowKeys();
-  void GrowInterned();
-  uint32_t InternGroup(const TIndexStore::Group& group);
-  void GrowGroups();
+  // The key in foldScratch_: its id, or kNone and the slot where it goes.
+  uint32_t FindKey(uint64_t hash, size_t& slot) const;
 
   std::unique_ptr<TIndexStore> store_;
   String scratch_;
-  // Interned texts by hash: open addressing over text ids + 1.
-  std::vector<uint32_t> internSlots_;
-  std::vector<uint64_t> internHashes_;  // by text id
-  std::vector<uint32_t> internedIds_;
-  // Groups by hash: open addressing over group ids + 1.
-  std::vector<uint32_t> groupSlots_;
-  std::vector<uint64_t> groupHashes_;  // by group id
-  // Keys folded to upper case, end to end; their hashes; open addressing.
+  THashIds pieceIds_;
+  THashIds nodeIds_;  // by the hash of the node's whole text
+  THashIds groupIds_;
+  THashIds iconIds_;
+  // The last texts made nodes, with their nodes: the items of a folder
+  // mostly repeat them.
+  struct Recent {
+    String text;
+    uint32_t node = TIndexStore::kNone;
+  };
+  Recent recent_[3];
+  size_t nextRecent_ = 0;
+  String nodeScratch_;
+  std::vector<std::pair<size_t, uint64_t>> separators_;
+  // Keys folded to upper case, end to end.
+  THashIds keyIds_;
   std::vector<char16_t> keyText_;
   std::vector<uint32_t> keyStarts_{0};
-  std::vector<uint64_t> keyHashes_;
-  std::vector<uint32_t> keySlots_;
   mutable String foldScratch_;
   // The last key Contains looked up, while nothing was added since.
   struct Asked {

@@ -26,10 +26,12 @@ TScannedItem Scanned(StringView name, StringView path, StringView root = u"C:\\r
 // whatever the shape of its path.
 TEST(IndexStore, ItemsComeBackWhole) {
   struct Case {
-    const char16_t* name;
-    const char16_t* path;
-    const char16_t* root;
+    String name;
+    String path;
+    String root;
   };
+  String deep = u"C:";
+  for (int i = 0; i < 150; ++i) deep += u"\\d" + IntToStr(i % 3);
   const Case cases[] = {
       {u"a.txt", u"C:\\x\\a.txt", u"C:\\x"},
       {u"b.txt", u"C:\\x\\b.txt", u"C:\\x"},          // folder and root shared
@@ -38,10 +40,16 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"", u"", u""},
       {u"\u00dcbersicht.pdf", u"\\\u00dcbersicht.pdf", u"\\"},
       {u"x", u"x", u"D:\\"},
+      {u"f.txt", u"\\\\srv\\share\\f.txt", u"\\\\srv\\share\\"},  // network path, root with backslash
+      {u"g", u"C:\\x\\\\g", u"C:\\x\\"},                    // an empty folder name
+      {u"h", u"C:\\x\\\\\\h", u"\\\\"},
+      {u"x", u"C:\\x", u"C:"},                                   // the folder of an earlier item
+      {u"deep.txt", deep + u"\\deep.txt", deep},                // deeper than a path walks at once
+      {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
   };
   TIndexStoreBuilder builder;
   for (const auto& c : cases) {
-    EXPECT_TRUE(builder.Add(String(c.name) + u"|" + c.path, Scanned(c.name, c.path, c.root, c.name)));
+    EXPECT_TRUE(builder.Add(c.name + u"|" + c.path, Scanned(c.name, c.path, c.root, c.name)));
   }
   TMyShellItem loaded;
   loaded.name = u"loaded";
@@ -75,6 +83,7 @@ TEST(IndexStore, ItemsComeBackWhole) {
   ASSERT_EQ(prepared.Count(), store->Count());
   ASSERT_EQ(names.Count(), store->Count());
   String buf;
+  ASSERT_EQ(cases[5].name, u"\u00dcbersicht.pdf");
   EXPECT_EQ(prepared.At(5).text, PrepareName(u"\u00dcbersicht.pdf", buf).text);
   EXPECT_EQ(names.Name(5), u"\u00dcbersicht.pdf");
   EXPECT_TRUE(prepared.entries.back().skip);
