@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Substitute.h"
+#include "launcher/ListContent.h"
 #include "store/Incognito.h"
 #include "store/Lookup.h"
 #include "support/tools.h"
@@ -190,17 +191,11 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
   // The prefix test reads the index's block of names rather than every item,
   // folding them as it reads; folded alike on both sides it is StartsText.
   const TNameBlock& names = index->Names();
-  const char16_t* fold = UpperCharTable();
-  String prefix = c.t;
-  for (char16_t& ch : prefix) ch = UpperChar(ch);
-  const auto startsWithPrefix = [&](StringView name) {
-    if (name.size() < prefix.size()) return false;
-    for (size_t k = 0; k < prefix.size(); ++k)
-      if (fold[name[k]] != prefix[k]) return false;
-    return true;
-  };
+  String folded = c.t;
+  for (char16_t& ch : folded) ch = UpperChar(ch);
+  const TFoldedSearch prefix(folded);
   for (size_t i = 0; i < names.Count(); ++i) {
-    if (!startsWithPrefix(names.Name(i))) continue;
+    if (!prefix.IsPrefixOf(names.Name(i))) continue;
     if (!index->HasItem(i) || !PassesExclude(index->Name(i))) continue;
     ++c.counter;
     if (shortestRule) {

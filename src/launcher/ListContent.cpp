@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,19 +71,49 @@ bool IsProgramHelperName(StringView name) {
   return false;
 }
 
+namespace {
+
+// The characters a fold table maps to each value, grouped by value: those of
+// w are chars[starts[w], starts[w + 1]). Made once for each table.
+struct FoldPreimages {
+  std::vector<uint32_t> starts;
+  std::vector<char16_t> chars;
+
+  std::basic_string_view<char16_t> Of(char16_t w) const {
+    return {chars.data() + starts[w], starts[w + 1u] - starts[w]};
+  }
+};
+
+const FoldPreimages& PreimagesOf(const char16_t* fold) {
+  static std::mutex lock;
+  static std::vector<std::pair<const char16_t*, std::unique_ptr<FoldPreimages>>> made;  // kept for the run
+  const std::lock_guard<std::mutex> hold(lock);
+  for (const auto& [table, preimages] : made)
+    if (table == fold) return *preimages;
+  auto p = std::make_unique<FoldPreimages>();
+  p->starts.assign(0x10001, 0);
+  for (uint32_t c = 0; c < 0x10000; ++c) ++p->starts[fold[c] + 1u];
+  for (uint32_t w = 0; w < 0x10000; ++w) p->starts[w + 1] += p->starts[w];
+  p->chars.resize(0x10000);
+  std::vector<uint32_t> next(p->starts.begin(), p->starts.end() - 1);
+  for (uint32_t c = 0; c < 0x10000; ++c) p->chars[next[fold[c]]++] = static_cast<char16_t>(c);
+  made.emplace_back(fold, std::move(p));
+  return *made.back().second;
+}
+
+}  // namespace
+
 TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), fold_(UpperCharTable()) {
   if (needle_.empty()) return;
   const size_t m = needle_.size();
-  // How many characters fold to each value.
-  std::vector<uint16_t> folding(0x10000, 0);
-  for (uint32_t c = 0; c < 0x10000; ++c) ++folding[fold_[c]];
+  const FoldPreimages& folding = PreimagesOf(fold_);
   std::vector<size_t> plain;  // places whose character only its own two cases fold to
   for (size_t k = 0; k < m; ++k) {
     const char16_t w = needle_[k];
-    int cases = 0;
+    size_t cases = 0;
     for (const char16_t c : {static_cast<char16_t>(w | 0x20), static_cast<char16_t>(w & ~0x20)})
       cases += fold_[c] == w;
-    if (cases == folding[w] && cases > 0) plain.push_back(k);
+    if (cases == folding.Of(w).size() && cases > 0) plain.push_back(k);
   }
   if (plain.empty()) {
     at_[0] = 0;
@@ -92,13 +124,8 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
     at_[1] = plain[plain.size() / 2];
     at_[2] = plain.back();
   }
-  const char16_t wanted[3] = {needle_[at_[0]], needle_[at_[1]], needle_[at_[2]]};
-  std::vector<char16_t> preimages[3];
-  for (uint32_t c = 0; c < 0x10000; ++c)
-    for (int k = 0; k < 3; ++k)
-      if (fold_[c] == wanted[k]) preimages[k].push_back(static_cast<char16_t>(c));
   for (int k = 0; k < 3; ++k) {
-    const std::vector<char16_t>& all = preimages[k];
+    const std::basic_string_view<char16_t> all = folding.Of(needle_[at_[k]]);
     if (all.empty()) {
       impossible_ = true;
       return;
