@@ -177,7 +177,8 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   }
   separators_.emplace_back(text.size(), Mixed(h));
   const auto find = [&](size_t part, size_t& slot) {
-    const auto [end, hash] = separators_[part];
+    const size_t end = separators_[part].first;
+    const uint64_t hash = separators_[part].second;
     return nodeIds_.Find(
         hash,
         [&](uint32_t id) {
