@@ -145,18 +145,39 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       ++entries_;
     }
   }
-  folders_.reserve(folders.size());
-  for (auto& [path, children] : folders) {
-    TFolderListing& listing = folders_[path];
+  // The listings in the order a scan asks for them, as a file system keeps
+  // a tree that was written in one go close together: the stand-in for the
+  // system then costs little beside the program's own work.
+  listings_.reserve(folders.size());
+  byPath_.reserve(folders.size());
+  std::vector<String> pending{root_ + u"\\"};
+  while (!pending.empty()) {
+    const String path = std::move(pending.back());
+    pending.pop_back();
+    const std::vector<Child>& children = folders[path];
+    byPath_.emplace(path, listings_.size());
+    TFolderListing& listing = listings_.emplace_back();
     listing.folderPath = path.substr(0, path.size() - 1);
     for (const Child& c : children) listing.Add(c.name, c.path, c.isFolder, c.idList, c.icon, c.icon);
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+      if (c->isFolder) pending.push_back(c->path + u"\\");
   }
 }
 
 bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, TFolderListing& out) {
-  const auto it = folders_.find(folder);
-  if (it == folders_.end()) return false;
-  out = it->second;
+  // A whole-tree scan asks for the listings in order: the next one is tried
+  // before the look-up by path.
+  const auto isNext = [&] {
+    if (next_ >= listings_.size()) return false;
+    const String& path = listings_[next_].folderPath;
+    return folder.size() == path.size() + 1 && folder.compare(0, path.size(), path) == 0;
+  };
+  if (!isNext()) {
+    const auto it = byPath_.find(folder);
+    if (it == byPath_.end()) return false;
+    next_ = it->second;
+  }
+  out = listings_[next_++];
   return true;
 }
 

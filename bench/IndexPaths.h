@@ -35,7 +35,9 @@ class BenchTree : public ShellScanPort {
   size_t files_ = 0;
   size_t entries_ = 0;
   size_t identityBytes_ = 0;
-  std::unordered_map<String, TFolderListing> folders_;  // by path with trailing backslash
+  std::vector<TFolderListing> listings_;
+  std::unordered_map<String, size_t> byPath_;  // listing by path with trailing backslash
+  size_t next_ = 0;                             // the listing after the last one given
 };
 
 // The scan request that indexes the whole tree (all files, every level).
