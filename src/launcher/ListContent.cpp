@@ -115,15 +115,23 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
       cases += fold_[c] == w;
     if (cases == folding.Of(w).size() && cases > 0) plain.push_back(k);
   }
-  if (plain.empty()) {
-    at_[0] = 0;
-    at_[1] = m / 2;
-    at_[2] = m - 1;
-  } else {
-    at_[0] = plain.front();
-    at_[1] = plain[plain.size() / 2];
-    at_[2] = plain.back();
+  // Three different places where the needle has three: the first, middle and
+  // last of the plain ones, then others whose characters few others fold to,
+  // so that the block test stays a few compares.
+  std::vector<size_t> chosen;
+  const auto choose = [&](size_t k) {
+    if (chosen.size() < 3 && std::find(chosen.begin(), chosen.end(), k) == chosen.end()) chosen.push_back(k);
+  };
+  if (!plain.empty()) {
+    choose(plain.front());
+    choose(plain[plain.size() / 2]);
+    choose(plain.back());
   }
+  for (size_t k = 0; k < m; ++k)
+    if (folding.Of(needle_[k]).size() <= 2 + kMostExtras) choose(k);
+  for (const size_t k : {size_t{0}, m / 2, m - 1}) choose(k);
+  while (chosen.size() < 3) chosen.push_back(chosen.back());
+  std::copy(chosen.begin(), chosen.end(), at_);
   for (int k = 0; k < 3; ++k) {
     const std::basic_string_view<char16_t> all = folding.Of(needle_[at_[k]]);
     if (all.empty()) {
@@ -208,7 +216,7 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
       if (fold_[b[k]] == w1 && MatchesAt(p + i + k)) return i + k;
   }
   for (; i < end; ++i)
-    if (MatchesAt(p + i)) return i;
+    if (fold_[p[i + at_[1]]] == w1 && MatchesAt(p + i)) return i;
   return StringView::npos;
 }
 

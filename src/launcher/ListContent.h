@@ -56,9 +56,9 @@ class TFoldedSearch {
 
   String needle_;
   const char16_t* fold_;
-  // Three places of the needle tested first, side by side: its first,
-  // middle and last among those whose character only its own cases fold to,
-  // when it has such; else its first, middle and last.
+  // Three places of the needle tested first, side by side: different ones
+  // where it has three, the first, middle and last of those whose character
+  // only its own cases fold to before those whose character a few more fold to.
   size_t at_[3] = {};
   // The characters that fold to the needle's character at those places:
   // those c with (c | caseBit_) == base_ (the two cases of most alphabets
