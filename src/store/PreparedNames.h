@@ -2,6 +2,7 @@
 // end in one block each, so that a keystroke reads blocks instead of items.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -12,7 +13,7 @@ namespace qx {
 
 // A text ready for scoring: lower-cased, each pair of blanks made one in a
 // single left-to-right pass (so longer runs keep some blanks), trimmed. The
-// mask has a bit for each character value modulo 64, so that a query whose
+// mask has a bit for each character (NameCharBit), so that a query whose
 // characters cannot all occur is told apart without a scan.
 struct TPreparedName {
   StringView text;
@@ -24,7 +25,21 @@ struct TPreparedName {
   uint8_t lastLow = 0;    // the low eight bits of the last character (0 for an empty text)
 };
 
-inline uint64_t NameCharBit(char16_t c) { return uint64_t{1} << (c & 63); }
+// The bit of a character in a mask: each letter (of either case) and each
+// digit has one of its own; the other characters share the rest, so that a
+// name's dots and digits do not stand in for the letters of a query.
+namespace detail {
+inline constexpr std::array<uint8_t, 128> kAsciiNameBits = [] {
+  std::array<uint8_t, 128> bits{};
+  for (int c = 0; c < 128; ++c) bits[c] = static_cast<uint8_t>(36 + c % 28);
+  for (int c = 0; c < 26; ++c) bits['a' + c] = bits['A' + c] = static_cast<uint8_t>(c);
+  for (int c = 0; c < 10; ++c) bits['0' + c] = static_cast<uint8_t>(26 + c);
+  return bits;
+}();
+}  // namespace detail
+inline uint64_t NameCharBit(char16_t c) {
+  return uint64_t{1} << (c < 128 ? detail::kAsciiNameBits[c] : 36 + (c * 40503u >> 7) % 28);
+}
 // Two bits for a pair of characters (a filter with two hashes: a pair whose
 // bits are not both set in a text's mask is certainly not in the text).
 inline uint64_t NamePairBits(char16_t a, char16_t b) {
@@ -38,7 +53,7 @@ TPreparedName PrepareName(StringView raw, String& buf);
 // One list's names, prepared and stored end to end.
 struct TPreparedNames {
   struct Entry {
-    uint64_t mask = 0;      // one bit per character value modulo 64
+    uint64_t mask = 0;      // NameCharBit of every character
     uint64_t initials = 0;  // the same for the first character of each word
     uint64_t endings = 0;   // two hashed bits per last two characters of a word
     uint32_t offset = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "store/Index.h"
 
 using namespace qx;
@@ -160,4 +162,20 @@ TEST(IndexStore, BlockPositionsBelongToTheirNames) {
     for (size_t from = 0; from <= holder; ++from)
       EXPECT_EQ(names.EntryAt(at, from), holder) << "position " << at << " from " << from;
   }
+}
+
+// Each letter (either case) and each digit has a mask bit no other character
+// shares, so that the dot and digits every file name holds never stand in for
+// a letter of the query.
+TEST(PreparedNames, LettersAndDigitsHaveMaskBitsOfTheirOwn) {
+  const String own = u"abcdefghijklmnopqrstuvwxyz0123456789";
+  for (size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(NameCharBit(own[i]), NameCharBit(static_cast<char16_t>(std::toupper(own[i]))));
+    for (size_t j = 0; j < own.size(); ++j)
+      if (i != j) EXPECT_NE(NameCharBit(own[i]), NameCharBit(own[j])) << i << " " << j;
+    for (const char16_t other : {u'.', u'_', u'-', u' ', u'(', u')', u'\u00e9', u'\u0444', u'\u62a5'})
+      EXPECT_NE(NameCharBit(own[i]), NameCharBit(other)) << i;
+  }
+  String buf;
+  EXPECT_EQ(PrepareName(u"A.5", buf).mask, NameCharBit(u'a') | NameCharBit(u'.') | NameCharBit(u'5'));
 }
