@@ -1,7 +1,12 @@
 #include "BenchWorld.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <malloc.h>
 #include <time.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -145,9 +150,16 @@ void TypeKey(World& w, const String& typed, Shown& shown) {
 }
 
 double ThreadMs() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;  // 100 ns units
+#else
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
 }
 
 void Spread::Add(double took, const String& typed) {
@@ -164,6 +176,11 @@ double Spread::Median() {
 }
 
 size_t ResidentBytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)) ? counters.WorkingSetSize : 0;
+#else
   malloc_trim(0);
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -171,6 +188,7 @@ size_t ResidentBytes() {
     if (line.rfind("VmRSS:", 0) == 0) return static_cast<size_t>(std::stoull(line.substr(6))) * 1024;
   }
   return 0;
+#endif
 }
 
 }  // namespace qx::bench

@@ -181,6 +181,13 @@ bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, TFolderL
   return true;
 }
 
+const std::vector<StringView>& TypedQueries() {
+  static const std::vector<StringView> queries = {
+      u"readme",   u"index.js",     u"__init__", u"config", u"invoice 2023", u"übersicht", u"main.c",  u"package.json",
+      u"photo",    u"setup.py",     u"фото",     u"report final", u"zqxjv",   u"docs",      u"uninstall"};
+  return queries;
+}
+
 TScanRequest WholeTreeRequest(const BenchTree& tree) {
   TScanRequest r;
   r.folder = tree.Root() + u"\\";

@@ -40,6 +40,12 @@ class BenchTree : public ShellScanPort {
   size_t next_ = 0;                             // the listing after the last one given
 };
 
+// What the user types in the typing measurements: names repeated in many
+// folders, a file name with its extension, several words, names beyond
+// ASCII, and text no name holds (the contains scan of "Indexed items" reads
+// the whole index for it).
+const std::vector<StringView>& TypedQueries();
+
 // The scan request that indexes the whole tree (all files, every level).
 TScanRequest WholeTreeRequest(const BenchTree& tree);
 

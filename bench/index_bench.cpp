@@ -22,15 +22,6 @@ using bench::World;
 
 namespace {
 
-// What the user types: names repeated in many folders, a file name with its
-// extension, several words, names beyond ASCII, and text no name holds (the
-// contains scan of "Indexed items" reads the whole index for it).
-const StringView kQueries[] = {
-    u"readme",        u"index.js",     u"__init__",  u"config",     u"invoice 2023",
-    u"übersicht",     u"main.c",       u"package.json", u"photo",   u"setup.py",
-    u"фото",          u"report final", u"zqxjv",     u"docs",       u"uninstall",
-};
-
 const BenchTree& Tree(size_t files) {
   static std::map<size_t, std::unique_ptr<BenchTree>> trees;
   auto& tree = trees[files];
@@ -221,7 +212,7 @@ void BM_TypingSequence(benchmark::State& state) {
   bench::Spread cpu;
   size_t rows = 0;
   for (auto _ : state) {
-    for (StringView query : kQueries) {
+    for (StringView query : bench::TypedQueries()) {
       ClearLine(w);
       for (size_t n = 1; n <= query.size(); ++n) {
         const String typed(query.substr(0, n));
