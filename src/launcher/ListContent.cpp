@@ -191,6 +191,7 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
     const char16_t* b = p + i + at_[1];
     const char16_t* c = p + i + at_[2];
     uint16_t any = 0;
+    uint16_t hit[kBlock];
     for (size_t k = 0; k < kBlock; ++k) {
       uint16_t h0;
       uint16_t h1;
@@ -209,11 +210,12 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
           h2 |= static_cast<uint16_t>(-(c[k] == extra[2][j]));
         }
       }
-      any |= h0 & h1 & h2;
+      hit[k] = h0 & h1 & h2;
+      any |= hit[k];
     }
     if (!any) continue;
     for (size_t k = 0; k < kBlock; ++k)
-      if (fold_[b[k]] == w1 && MatchesAt(p + i + k)) return i + k;
+      if (hit[k] && MatchesAt(p + i + k)) return i + k;
   }
   for (; i < end; ++i)
     if (fold_[p[i + at_[1]]] == w1 && MatchesAt(p + i)) return i;
