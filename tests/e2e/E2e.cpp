@@ -305,8 +305,20 @@ bool FocusWindow(HWND target, DWORD timeoutMs) {
   auto ready = [&] { return ::GetForegroundWindow() == root && FocusOf(thread) == target; };
   if (ready()) return true;
   if (::GetForegroundWindow() != root) {
-    ::SetForegroundWindow(root);
-    if (!WaitUntil([&] { return ::GetForegroundWindow() == root; }, timeoutMs)) return false;
+    // Asked again now and then: a window closed just before may hand the
+    // activation to another one after the first request.
+    auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    const bool front = WaitUntil(
+        [&] {
+          if (::GetForegroundWindow() == root) return true;
+          if (std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(500)) {
+            ::SetForegroundWindow(root);
+            asked = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        timeoutMs);
+    if (!front) return false;
     WaitIdle(root, timeoutMs);
   }
   if (FocusOf(thread) != target) {
