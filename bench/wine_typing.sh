@@ -5,34 +5,22 @@
 #
 #   bench/wine_typing.sh [N ...]        (default: 100000)
 #
-# Environment: WINEPREFIX (default build/wineprefix), DISPLAY_NUM (default 72;
-# an Xvfb is started on it when none answers there), CPU (default 1; the one
-# processor the program runs on).
+# Wine runs in the project's prefix (scripts/common.sh) on an Xvfb display of
+# its own. Environment: CPU (default 1), the one processor the program runs on.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-export WINEARCH=win64
-DISPLAY_NUM=${DISPLAY_NUM:-72}
-export DISPLAY=:$DISPLAY_NUM
+source "$(dirname "$0")/../scripts/common.sh"
 CPU=${CPU:-1}
 COUNTS=("$@")
 [ ${#COUNTS[@]} -eq 0 ] && COUNTS=(100000)
 
-[ -d "$ROOT/build/win64" ] || { echo "no build/win64: build the win64 preset first" >&2; exit 1; }
-cmake --build "$ROOT/build/win64" --target qxtypingbench >/dev/null
+[ -d "$QX_ROOT/build/win64" ] || { echo "no build/win64: build the win64 preset first" >&2; exit 1; }
+cmake --build "$QX_ROOT/build/win64" --target qxtypingbench >/dev/null
 
-XVFB_PID=""
-trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
-if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  sleep 1
-fi
+trap '[ -n "${QX_XVFB_PID:-}" ] && kill "$QX_XVFB_PID" 2>/dev/null || true' EXIT
+qx_start_xvfb
 
 for n in "${COUNTS[@]}"; do
   echo "== $n items"
-  taskset -c "$CPU" wine "$ROOT/build/win64/qxtypingbench.exe" "$n"
+  taskset -c "$CPU" wine "$QX_ROOT/build/win64/qxtypingbench.exe" "$n"
 done
