@@ -39,7 +39,6 @@ class THashIds {
   }
   // Gives the next id to hash at the slot Find gave.
   uint32_t Insert(size_t slot, uint64_t hash);
-  size_t Count() const { return count_; }
   // Room for ids without growing step by step.
   void Reserve(size_t ids);
   void Clear();

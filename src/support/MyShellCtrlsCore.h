@@ -138,7 +138,6 @@ class TFolderListing {
   void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
            int32_t largeIcon = -2, int32_t smallIcon = -2);
   size_t Size() const { return children_.size(); }
-  bool Empty() const { return children_.empty(); }
   TScanEntry operator[](size_t i) const;
 
   class Iterator {
