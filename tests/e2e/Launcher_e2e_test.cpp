@@ -226,10 +226,14 @@ TEST_F(LauncherE2e, DraggingTheRightEdgeWidensTheLauncherAndItsList) {
     ::GetWindowRect(main_, &after);
     return after.right - after.left > before.right - before.left + 40;
   }, 3000)) << (after.right - after.left) << " was " << (before.right - before.left);
-  // The list follows the launcher's new width.
+  // The list follows the launcher's new width (the drag's last moves may still be on their way, so
+  // both widths are read again until they agree).
   RECT list{};
-  ::GetWindowRect(CommandWindow(p_->ProcessId()), &list);
-  EXPECT_GE(list.right - list.left, after.right - after.left - 4);
+  EXPECT_TRUE(WaitUntil([&] {
+    ::GetWindowRect(main_, &after);
+    ::GetWindowRect(CommandWindow(p_->ProcessId()), &list);
+    return list.right - list.left >= after.right - after.left - 4;
+  }, 3000)) << (list.right - list.left) << " vs launcher " << (after.right - after.left);
   SaveScreenshot("launcher-widened");
   // The new width is the setting the program writes back.
   ASSERT_EQ(p_->RunSecond(L"-exit"), 0);
