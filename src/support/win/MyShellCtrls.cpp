@@ -3,9 +3,14 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "support/TextFile.h"
 #include "support/tools.h"
@@ -520,6 +525,160 @@ bool FindFiles(const String& base, std::vector<FoundFile>& found) {
   return true;
 }
 
+// Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
+// to the listed folder by the calling thread), or by its full path when the enumeration did not
+// give it. e.name holds the file name until then.
+void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool withIcons,
+                   ListedChild& e) {
+  LPCITEMIDLIST child = folder ? shell.Find(e.name) : nullptr;
+  if (!child) {
+    DescribeByPath(desktop, withIcons, e);
+    return;
+  }
+  String shown = NameOf(folder, child, SHGDN_INFOLDER);
+  if (!shown.empty()) e.name = std::move(shown);
+  e.idList = PidlBytes(child);
+  if (withIcons) std::tie(e.largeIcon, e.smallIcon) = ChildIcons(folder, shell.Id(), child, IconKind(e.path, e.isFolder));
+}
+
+// The entries of one listed folder, shared out among the threads that describe them.
+class FolderJob {
+ public:
+  FolderJob(const EnumeratedFolder& shell, bool withIcons, std::vector<ListedChild>& entries)
+      : shell_(shell), withIcons_(withIcons), entries_(entries) {}
+
+  // Describes entries until none is left. A helper thread binds the folder for itself, so that no
+  // shell object is used by two threads.
+  void Work(bool helper) {
+    const ComPtr<IShellFolder> desktop = DesktopFolder();
+    ComPtr<IShellFolder> own;
+    IShellFolder* folder = shell_.Folder();
+    if (helper && folder) {
+      if (!desktop || FAILED(desktop->BindToObject(shell_.Id(), nullptr, IID_IShellFolder, own.put_void())) || !own)
+        return;  // the other threads describe them all
+      folder = own.get();
+    }
+    constexpr size_t kChunk = 8;
+    for (;;) {
+      const size_t first = next_.fetch_add(kChunk);
+      if (first >= entries_.size()) break;
+      const size_t end = std::min(first + kChunk, entries_.size());
+      for (size_t i = first; i < end; ++i) DescribeEntry(desktop.get(), folder, shell_, withIcons_, entries_[i]);
+    }
+  }
+
+ private:
+  const EnumeratedFolder& shell_;
+  const bool withIcons_;
+  std::vector<ListedChild>& entries_;
+  std::atomic<size_t> next_{0};
+};
+
+// Threads that describe the entries of large folders beside the scanning thread while scans run.
+// Each answer of the shell is a few registry reads (under Wine, a round trip to the Wine server
+// each), and the threads' calls overlap.
+class ScanHelpers {
+ public:
+  // Never destroyed: helper threads may still be waiting when the process ends.
+  static ScanHelpers& Get() {
+    static ScanHelpers* helpers = new ScanHelpers;
+    return *helpers;
+  }
+
+  void BeginScan() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++scans_;
+  }
+
+  // The last scan's end lets the helpers go.
+  void EndScan() {
+    std::vector<std::thread> leaving;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (scans_ == 0 || --scans_ > 0 || threads_.empty()) return;
+      ending_ = true;
+      leaving.swap(threads_);
+    }
+    wake_.notify_all();
+    for (std::thread& t : leaving) t.join();
+    std::lock_guard<std::mutex> hold(lock_);
+    ending_ = false;
+  }
+
+  // Describes every entry of job, with the helpers when the folder is large enough to be worth
+  // waking them, a scan is running and no other listing has them; returns when all are done.
+  void Run(FolderJob& job, size_t entries) {
+    std::unique_lock<std::mutex> running(runLock_, std::defer_lock);
+    if (entries < kHelpedEntries || !running.try_lock() || !Hand(job)) {
+      job.Work(false);
+      return;
+    }
+    job.Work(false);
+    std::unique_lock<std::mutex> hold(lock_);
+    job_ = nullptr;
+    idle_.wait(hold, [this] { return busy_ == 0; });
+  }
+
+ private:
+  static constexpr size_t kHelpedEntries = 32;
+  static constexpr unsigned kMostHelpers = 2;
+
+  // Offers job to the helpers, starting them when there are none yet.
+  bool Hand(FolderJob& job) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (scans_ == 0 || ending_) return false;
+    if (threads_.empty()) {
+      const unsigned processors = std::thread::hardware_concurrency();
+      const unsigned wanted = processors > 1 ? std::min(kMostHelpers, processors - 1) : 0;
+      const int priority = ::GetThreadPriority(::GetCurrentThread());
+      try {
+        while (threads_.size() < wanted) threads_.emplace_back([this, priority] { Loop(priority); });
+      } catch (...) {
+        // Fewer helpers, or none.
+      }
+      if (threads_.empty()) return false;
+    }
+    job_ = &job;
+    ++round_;
+    wake_.notify_all();
+    return true;
+  }
+
+  void Loop(int priority) {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (priority != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority);
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [&] { return ending_ || (job_ && round_ != seen); });
+      if (ending_) break;
+      seen = round_;
+      FolderJob* job = job_;
+      ++busy_;
+      hold.unlock();
+      try {
+        job->Work(true);
+      } catch (...) {
+        // The entries this thread took keep their file names.
+      }
+      hold.lock();
+      if (--busy_ == 0) idle_.notify_all();
+    }
+    hold.unlock();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+  }
+
+  std::mutex runLock_;  // one listing at a time has the helpers
+  std::mutex lock_;
+  std::condition_variable wake_, idle_;
+  std::vector<std::thread> threads_;
+  FolderJob* job_ = nullptr;
+  uint64_t round_ = 0;
+  int busy_ = 0;
+  int scans_ = 0;
+  bool ending_ = false;
+};
+
 // The directory listing gives the entries and their order; the shell, asked
 // once for the whole folder, gives each entry's ID list, and then its
 // in-folder name and icon from the bound folder.
@@ -530,26 +689,16 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
   std::vector<FoundFile> found;
   if (!FindFiles(base, found)) return false;
   if (found.empty()) return true;
-  const ComPtr<IShellFolder> desktop = DesktopFolder();
-  const EnumeratedFolder shell(desktop.get(), base);
-  ListedChild e;
-  for (FoundFile& f : found) {
-    e = ListedChild{};
-    e.path = base + f.name;
-    e.isFolder = f.isFolder;
-    LPCITEMIDLIST child = shell.Folder() ? shell.Find(f.name) : nullptr;
-    if (child) {
-      const String shown = NameOf(shell.Folder(), child, SHGDN_INFOLDER);
-      e.name = shown.empty() ? std::move(f.name) : shown;
-      e.idList = PidlBytes(child);
-      if (withIcons)
-        std::tie(e.largeIcon, e.smallIcon) = ChildIcons(shell.Folder(), shell.Id(), child, IconKind(e.path, e.isFolder));
-    } else {
-      e.name = std::move(f.name);
-      DescribeByPath(desktop.get(), withIcons, e);
-    }
-    e.AddTo(out);
+  const EnumeratedFolder shell(DesktopFolder().get(), base);
+  std::vector<ListedChild> entries(found.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    entries[i].path = base + found[i].name;
+    entries[i].name = std::move(found[i].name);
+    entries[i].isFolder = found[i].isFolder;
   }
+  FolderJob job(shell, withIcons, entries);
+  ScanHelpers::Get().Run(job, entries.size());
+  for (const ListedChild& e : entries) e.AddTo(out);
   return true;
 }
 
@@ -580,11 +729,15 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
 }  // namespace
 
 void TWinShellScanPort::BeginScan() {
-  std::lock_guard<std::mutex> hold(g_icons.lock);
-  ++g_icons.scans;
+  {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    ++g_icons.scans;
+  }
+  ScanHelpers::Get().BeginScan();
 }
 
 void TWinShellScanPort::EndScan() {
+  ScanHelpers::Get().EndScan();
   std::lock_guard<std::mutex> hold(g_icons.lock);
   if (g_icons.scans > 0 && --g_icons.scans == 0) g_icons.indexes.clear();
 }

@@ -220,10 +220,14 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
 // is what asking the shell about each child on its own gives.
 TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   const String root = dir_.str() + u"tree";
-  const StringList files = {u"a.lnk", u"b.txt", u"B2.TXT", u"noext", u"two.dots.exe", u"page.html", u"run.bat",
-                            u"\u00fcber \u00e9t\u00e9 \u4e2d.txt", u"long name with spaces.txt", u".dotfile",
-                            u"hidden.txt", u"system.txt", u"sub\\c.lnk", u"sub\\d.txt", u"sub\\deeper\\e.txt",
-                            u"empty\\"};
+  StringList files = {u"a.lnk", u"b.txt", u"B2.TXT", u"noext", u"two.dots.exe", u"page.html", u"run.bat",
+                      u"\u00fcber \u00e9t\u00e9 \u4e2d.txt", u"long name with spaces.txt", u".dotfile",
+                      u"hidden.txt", u"system.txt", u"sub\\c.lnk", u"sub\\d.txt", u"sub\\deeper\\e.txt",
+                      u"empty\\"};
+  // A folder large enough to be described by several threads at once.
+  const StringList kinds = {u".txt", u".lnk", u".exe", u".html", u"", u".bat", u".TXT"};
+  for (int i = 0; i < 150; ++i) files.push_back(u"many\\f" + IntToStr(i) + kinds[i % kinds.size()]);
+  files.push_back(u"many\\inner\\");
   ASSERT_TRUE(ForceDirectories(root));
   for (const String& f : files) {
     if (f.back() == u'\\') {
@@ -238,7 +242,7 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   }
   ::SetFileAttributesW(W(root + u"\\hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
   ::SetFileAttributesW(W(root + u"\\system.txt"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  const StringList folders = {root, root + u"\\sub", root + u"\\sub\\deeper", root + u"\\empty"};
+  const StringList folders = {root, root + u"\\sub", root + u"\\sub\\deeper", root + u"\\empty", root + u"\\many"};
 
   TWinShellScanPort port;
   PerItemShellPort reference;
@@ -264,8 +268,11 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
         for (const TScanEntry e : got) gotText += Describe(e) + "\n";
         for (const TScanEntry e : want) wantText += Describe(e) + "\n";
         EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons " << withIcons;
+        if (kind == TScanKind::Files && folder == root + u"\\many") {
+          EXPECT_EQ(got.Size(), 151u);
+        }
         if (kind == TScanKind::Files && folder == root) {
-          EXPECT_EQ(got.Size(), 14u);
+          EXPECT_EQ(got.Size(), 15u);
           // The icon look-up found something for every entry.
           for (const TScanEntry e : got) EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
         }
