@@ -438,31 +438,47 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         }
       } else {
         // A one-word name without every character of the query scores 0
-        // (MayScoreAbove), and so for every query holding those characters.
+        // (MayScoreAbove), and so for every query holding those characters:
+        // the others stand for the next keystroke. Over the whole list this is
+        // worked out without a branch: the outcomes follow no pattern.
+        const uint64_t* masks = names.masks.data();
+        const uint8_t* flags = names.flags.data();
+        const auto stands = [&](size_t i) -> uint64_t {
+          const uint64_t f = flags[i];
+          return ((f & TPreparedNames::kSkipped) ^ 1u) &
+                 ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
+        };
         const auto rank = [&](size_t i) {
-          const TPreparedNames::Entry& e = names.entries[i];
-          if (e.skip || (e.words <= 1 && (query.mask & ~e.mask) != 0)) return false;
           const Prepared name = names.At(i);
           const int floor = static_cast<int>(lowest_);
           if (MayScoreAbove(query, name, floor)) {
             const int score = RankScore(query, name, floor);
             if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
           }
-          return true;
         };
-        if (standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_) {
-          for (size_t w = 0; w < standing_.size(); ++w) {
-            uint64_t kept = standing_[w];
+        const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
+        if (!narrowed) standing_.assign((count + 63) / 64, 0);
+        for (size_t w = 0; w < standing_.size(); ++w) {
+          const size_t first = w * 64;
+          uint64_t kept = 0;
+          if (narrowed) {
+            // Only the names that stood for the last query's characters; most
+            // of them stand again.
+            kept = standing_[w];
             for (uint64_t bits = kept; bits != 0; bits &= bits - 1) {
               const int b = std::countr_zero(bits);
-              if (!rank(w * 64 + static_cast<size_t>(b))) kept &= ~(uint64_t{1} << b);
+              if (stands(first + static_cast<size_t>(b)))
+                rank(first + static_cast<size_t>(b));
+              else
+                kept &= ~(uint64_t{1} << b);
             }
-            standing_[w] = kept;
+          } else {
+            const size_t n = std::min<size_t>(64, count - first);
+            for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
+            for (uint64_t bits = kept; bits != 0; bits &= bits - 1)
+              rank(first + static_cast<size_t>(std::countr_zero(bits)));
           }
-        } else {
-          standing_.assign((count + 63) / 64, 0);
-          for (size_t i = 0; i < count; ++i)
-            if (rank(i)) standing_[i / 64] |= uint64_t{1} << (i % 64);
+          standing_[w] = kept;
         }
         standingSerial_ = index->Serial();
         standingMask_ = query.mask;

@@ -153,6 +153,7 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
     // Fewer extras than the widest position: its first character again.
     for (int j = extras; j < kMostExtras; ++j) extra_[k][j] = all[0];
     extras_ = extras > kMostExtras || extras_ < 0 ? -1 : std::max(extras_, extras);
+    if (k < 2) lastOnly_ = (k == 0 || lastOnly_) && extras == 0;
   }
 }
 
@@ -172,7 +173,7 @@ bool TFoldedSearch::IsPrefixOf(StringView text) const {
 // three chosen places, each against the few characters that fold to it, which
 // the compiler turns into vector compares; the whole needle is compared only
 // where all three may agree.
-template <int Extras>
+template <int Extras, bool LastOnly>
 size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
   const size_t m = needle_.size();
   const char16_t* p = text.data();
@@ -205,8 +206,10 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
         h1 = static_cast<uint16_t>(-((b[k] | bit1) == base1));
         h2 = static_cast<uint16_t>(-((c[k] | bit2) == base2));
         for (int j = 0; j < Extras; ++j) {
-          h0 |= static_cast<uint16_t>(-(a[k] == extra[0][j]));
-          h1 |= static_cast<uint16_t>(-(b[k] == extra[1][j]));
+          if constexpr (!LastOnly) {
+            h0 |= static_cast<uint16_t>(-(a[k] == extra[0][j]));
+            h1 |= static_cast<uint16_t>(-(b[k] == extra[1][j]));
+          }
           h2 |= static_cast<uint16_t>(-(c[k] == extra[2][j]));
         }
       }
@@ -227,10 +230,10 @@ size_t TFoldedSearch::Find(StringView text, size_t from) const {
   if (m == 0) return from <= text.size() ? from : StringView::npos;
   if (impossible_ || text.size() < m || from > text.size() - m) return StringView::npos;
   switch (extras_) {
-    case 0: return FindFrom<0>(text, from);
-    case 1: return FindFrom<1>(text, from);
-    case 2: return FindFrom<2>(text, from);
-    default: return FindFrom<-1>(text, from);
+    case 0: return FindFrom<0, false>(text, from);
+    case 1: return lastOnly_ ? FindFrom<1, true>(text, from) : FindFrom<1, false>(text, from);
+    case 2: return lastOnly_ ? FindFrom<2, true>(text, from) : FindFrom<2, false>(text, from);
+    default: return FindFrom<-1, false>(text, from);
   }
 }
 

@@ -50,7 +50,10 @@ class TFoldedSearch {
   size_t Size() const { return needle_.size(); }
 
  private:
-  template <int Extras>
+  // Extras: the most characters besides the two cases that fold to the
+  // character of a place (-1: tested through the fold table); LastOnly: only
+  // the third place has any.
+  template <int Extras, bool LastOnly>
   size_t FindFrom(StringView text, size_t from) const;
   bool MatchesAt(const char16_t* at) const;
 
@@ -66,6 +69,7 @@ class TFoldedSearch {
   // that do.
   static constexpr int kMostExtras = 2;
   int extras_ = 0;
+  bool lastOnly_ = false;  // the first two places have no extras
   bool impossible_ = false;  // a needle character nothing folds to
   char16_t caseBit_[3] = {};
   char16_t base_[3] = {};

@@ -244,6 +244,8 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.nodes_.reserve(WithRoom(expected.nodes));
   s.ps_.reserve(WithRoom(expected.psBytes));
   s.prepared_.entries.reserve(items);
+  s.prepared_.masks.reserve(items);
+  s.prepared_.flags.reserve(items);
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
@@ -341,6 +343,8 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->icons_);
   ShrinkIfLoose(done->prepared_.text);
   ShrinkIfLoose(done->prepared_.entries);
+  ShrinkIfLoose(done->prepared_.masks);
+  ShrinkIfLoose(done->prepared_.flags);
   store_ = std::make_unique<TIndexStore>();
   pieceIds_.Clear();
   nodeIds_.Clear();

@@ -45,6 +45,8 @@ TPreparedName PrepareName(StringView raw, String& buf) {
 void TPreparedNames::Clear() {
   text.clear();
   entries.clear();
+  masks.clear();
+  flags.clear();
 }
 
 void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
@@ -52,13 +54,14 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   Entry e;
   e.skip = skip ? 1u : 0u;
   e.offset = static_cast<uint32_t>(text.size());
-  e.mask = p.mask;
   e.initials = p.initials;
   e.endings = p.endings;
   e.words = std::min(static_cast<uint32_t>(p.words), kMostWords);
   e.lastLow = p.lastLow;
   text.insert(text.end(), p.text.begin(), p.text.end());
   entries.push_back(e);
+  masks.push_back(p.mask);
+  flags.push_back(static_cast<uint8_t>((skip ? kSkipped : 0) | (e.words > 1 ? kSeveralWords : 0)));
 }
 
 size_t TNameBlock::EntryAt(size_t at, size_t from) const {

@@ -50,11 +50,13 @@ inline uint64_t NamePairBits(char16_t a, char16_t b) {
 // Prepares raw into buf (reused between calls) and returns a view of it.
 TPreparedName PrepareName(StringView raw, String& buf);
 
-// One list's names, prepared and stored end to end.
+// One list's names, prepared and stored end to end. What a first look at
+// every name of a large list reads, its mask and whether it is skipped or has
+// several words, is kept apart from the rest, so that the look reads a
+// ninth of the entries' size.
 struct TPreparedNames {
   struct Entry {
-    uint64_t mask = 0;      // NameCharBit of every character
-    uint64_t initials = 0;  // the same for the first character of each word
+    uint64_t initials = 0;  // NameCharBit of the first character of each word
     uint64_t endings = 0;   // two hashed bits per last two characters of a word
     uint32_t offset = 0;
     uint32_t words : 23 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
@@ -63,8 +65,13 @@ struct TPreparedNames {
   };
   // A text with this many words or more is given as having very many.
   static constexpr uint32_t kMostWords = (1u << 23) - 1;
+  // Bits of flags.
+  static constexpr uint8_t kSkipped = 1;       // as Entry::skip
+  static constexpr uint8_t kSeveralWords = 2;  // Entry::words > 1
   std::vector<char16_t> text;
   std::vector<Entry> entries;
+  std::vector<uint64_t> masks;  // NameCharBit of every character, per entry
+  std::vector<uint8_t> flags;   // per entry
 
   size_t Count() const { return entries.size(); }
   void Clear();
@@ -76,7 +83,7 @@ struct TPreparedNames {
   TPreparedName At(size_t i) const {
     const Entry& e = entries[i];
     const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
-    return TPreparedName{StringView(text.data() + e.offset, Length(i)), e.mask, e.initials, e.endings,
+    return TPreparedName{StringView(text.data() + e.offset, Length(i)), masks[i], e.initials, e.endings,
                          words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
   }
 };
