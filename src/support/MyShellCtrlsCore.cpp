@@ -249,7 +249,6 @@ class TWalk {
     const size_t level = static_cast<size_t>(depth - request_.depth);
     if (listings_.size() <= level) listings_.push_back(std::make_unique<TFolderListing>());
     TFolderListing& listing = *listings_[level];
-    listing.folderPath.clear();
     listing.Clear();
     const bool withIcons = !context_.settings.nolistprogramsiconcache;
     listed_.assign(folder);
@@ -315,6 +314,7 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
 }  // namespace
 
 void TFolderListing::Clear() {
+  folderPath.clear();
   children_.clear();
   text_.clear();
   ids_.clear();

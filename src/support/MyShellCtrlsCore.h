@@ -134,6 +134,7 @@ class TFolderListing {
  public:
   String folderPath;
 
+  // Empties the listing, its path too.
   void Clear();
   void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
            int32_t largeIcon = -2, int32_t smallIcon = -2);
