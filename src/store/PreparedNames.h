@@ -52,8 +52,8 @@ TPreparedName PrepareName(StringView raw, String& buf);
 
 // One list's names, prepared and stored end to end. What a first look at
 // every name of a large list reads, its mask and whether it is skipped or has
-// several words, is kept apart from the rest, so that the look reads a
-// ninth of the entries' size.
+// several words, is kept apart from the rest, so that the look reads 9 bytes
+// a name instead of its whole entry.
 struct TPreparedNames {
   struct Entry {
     uint64_t initials = 0;  // NameCharBit of the first character of each word
