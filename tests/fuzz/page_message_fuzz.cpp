@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same text inside a message reads back through the message reader.
   const auto request = ParsePageRequest(u"{\"method\":" + JsonString(text) + u",\"id\":\"7\"}");
   Check(request.has_value(), "a message with an escaped text is valid");
-  CheckEqual(text, request->method, "a text in a message reads back unchanged");
+  // Messages are read as UTF-8, which cannot hold a lone surrogate: the text
+  // reads back as its UTF-8 form does.
+  CheckEqual(FromUtf8(ToUtf8(text)), request->method, "a text in a message reads back unchanged");
   return 0;
 }
