@@ -1,6 +1,8 @@
 #include "store/IndexStore.h"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace qx {
@@ -115,21 +117,23 @@ uint64_t HashPair(uint32_t a, uint32_t b) { return Mixed((uint64_t{a} << 32 | b)
 
 }  // namespace
 
-uint32_t THashIds::Insert(size_t slot, uint64_t hash) {
-  slots_[slot] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(++count_)};
-  if (count_ * 2 > slots_.size()) Grow(slots_.size() * 2);
-  return static_cast<uint32_t>(count_ - 1);
+uint32_t THashIds::Put(size_t slot, uint64_t hash, uint32_t id) {
+  slots_[slot] = Slot{static_cast<uint32_t>(hash >> 32), id + 1};
+  ++count_;
+  if (count_ * 4 > slots_.size() * 3) Grow(slots_.size() * 2);
+  return id;
 }
 
 void THashIds::Reserve(size_t ids) {
   size_t slots = slots_.size();
-  while (slots < 2 * ids) slots *= 2;
+  while (slots * 3 < ids * 4) slots *= 2;
   if (slots > slots_.size()) Grow(slots);
 }
 
 void THashIds::Clear() {
-  slots_.assign(1024, Slot{});
-  shift_ = 32 - 10;
+  slots_.assign(first_, Slot{});
+  shift_ = 32;
+  for (size_t n = first_; n > 1; n >>= 1) --shift_;
   count_ = 0;
 }
 
@@ -147,7 +151,7 @@ void THashIds::Grow(size_t slots) {
   }
 }
 
-TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()) {}
+TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()), upper_(UpperCharTable()) {}
 
 TIndexStoreBuilder::~TIndexStoreBuilder() = default;
 
@@ -249,55 +253,93 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
-  keyIds_.Reserve(items);
   keyStarts_.reserve(items + 1);
-  // The key text is about a name, a separator and a folder name an item.
-  keyText_.reserve(WithRoom(expected.nameChars + expected.items * 12));
+  // The key text is about the name.
+  keyText_.reserve(WithRoom(expected.nameChars));
 }
 
-uint64_t TIndexStoreBuilder::FoldKey(StringView key) const {
-  foldScratch_.assign(key);
-  for (char16_t& c : foldScratch_) c = UpperChar(c);
-  return HashText(foldScratch_);
+namespace {
+
+// Four characters a step; the step rotates so that every bit reaches the low
+// ones, and the end mixes them all into the upper ones that pick a slot.
+uint64_t HashFolded(StringView text) {
+  const size_t n = text.size();
+  uint64_t h = kHashStart ^ n;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 27);
+  }
+  uint64_t tail = 0;
+  for (; i < n; ++i) tail = tail << 16 | text[i];
+  return Mixed(h ^ tail * 0xC2B2AE3D27D4EB4Full);
 }
 
-uint32_t TIndexStoreBuilder::FindKey(uint64_t hash, size_t& slot) const {
-  return keyIds_.Find(
-      hash,
-      [&](uint32_t k) {
-        return SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), foldScratch_);
-      },
-      slot);
+}  // namespace
+
+bool TIndexStoreBuilder::LookUp(StringView key) const {
+  LookedKey& l = looked_;
+  const size_t n = key.size();
+  l.folded.resize(n);
+  char16_t* folded = l.folded.data();
+  l.split = 0;
+  for (size_t i = 0; i < n; ++i) {
+    folded[i] = upper_[key[i]];
+    if (key[i] == u'\\') l.split = i + 1;
+  }
+  const StringView folder = l.FolderPart();
+  // The items of a folder come one after the other: the folder part is mostly
+  // the last one's.
+  if (l.folder == THashIds::kNone || !SameChars(folder, FolderText(l.folder))) {
+    l.folderHash = HashFolded(folder);
+    l.folder = folderIds_.Find(l.folderHash, [&](uint32_t id) { return SameChars(FolderText(id), folder); }, l.slot);
+    if (l.folder == THashIds::kNone) return false;
+  }
+  const StringView rest = l.Rest();
+  l.hash = HashFolded(rest);
+  const THashIds& keys = folderKeys_[l.folder];
+  return keys.Find(
+             l.hash,
+             [&](uint32_t k) {
+               return SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), rest);
+             },
+             l.slot) != THashIds::kNone;
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
   // A scan asks before it adds the same key: the look-up is kept for Add.
-  asked_.key.assign(key);
-  asked_.hash = FoldKey(key);
-  const bool found = FindKey(asked_.hash, asked_.slot) != THashIds::kNone;
-  asked_.valid = !found;
+  const bool found = LookUp(key);
+  askedValid_ = !found;
+  if (!found) asked_.assign(key);
   return found;
 }
 
 bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
-  uint64_t hash;
-  size_t slot;
-  if (asked_.valid && SameChars(asked_.key, key)) {
-    hash = asked_.hash;  // foldScratch_ still holds the folded key, which is not there
-    slot = asked_.slot;
-  } else {
-    hash = FoldKey(key);
-    if (FindKey(hash, slot) != THashIds::kNone) {
-      asked_.valid = false;
-      return false;
-    }
+  const bool asked = askedValid_ && SameChars(asked_, key);
+  askedValid_ = false;
+  if (!asked && LookUp(key)) return false;
+  LookedKey& l = looked_;
+  if (l.folder == THashIds::kNone) {
+    const StringView folder = l.FolderPart();
+    folderText_.insert(folderText_.end(), folder.begin(), folder.end());
+    folderStarts_.push_back(static_cast<uint32_t>(folderText_.size()));
+    l.folder = folderIds_.Insert(l.slot, l.folderHash);
+    folderKeys_.emplace_back(16);
+    l.hash = HashFolded(l.Rest());
+    folderKeys_.back().Find(l.hash, [](uint32_t) { return false; }, l.slot);
   }
-  asked_.valid = false;
-  keyText_.insert(keyText_.end(), foldScratch_.begin(), foldScratch_.end());
+  const StringView rest = l.Rest();
+  const uint32_t id = static_cast<uint32_t>(keyStarts_.size() - 1);
+  keyText_.insert(keyText_.end(), rest.begin(), rest.end());
   keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
-  keyIds_.Insert(slot, hash);
+  folderKeys_[l.folder].Put(l.slot, l.hash, id);
   Append(item.name, item.path, item.root, item.title, item.ps, item.largeIcon, item.smallIcon, true);
   return true;
+}
+
+StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
+  return StringView(folderText_.data() + folderStarts_[folder], folderStarts_[folder + 1] - folderStarts_[folder]);
 }
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
@@ -350,11 +392,15 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   nodeIds_.Clear();
   groupIds_.Clear();
   iconIds_.Clear();
-  keyIds_.Clear();
   for (Recent& r : recent_) r = Recent{};
   keyText_ = {};
   keyStarts_.assign(1, 0);
-  asked_.valid = false;
+  folderIds_.Clear();
+  folderText_ = {};
+  folderStarts_.assign(1, 0);
+  folderKeys_ = {};
+  looked_.folder = THashIds::kNone;
+  askedValid_ = false;
   return done;
 }
 

@@ -25,7 +25,8 @@ namespace qx {
 class THashIds {
  public:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  THashIds() { Clear(); }
+  // slots: a power of two, the room it starts with.
+  explicit THashIds(size_t slots = 1024) : first_(slots) { Clear(); }
 
   // The id of hash for which same(id) holds, or kNone; slot is where it
   // would be inserted.
@@ -38,7 +39,9 @@ class THashIds {
     return kNone;
   }
   // Gives the next id to hash at the slot Find gave.
-  uint32_t Insert(size_t slot, uint64_t hash);
+  uint32_t Insert(size_t slot, uint64_t hash) { return Put(slot, hash, static_cast<uint32_t>(count_)); }
+  // Puts id, which the caller numbers, at the slot Find gave for hash.
+  uint32_t Put(size_t slot, uint64_t hash, uint32_t id);
   // Room for ids without growing step by step.
   void Reserve(size_t ids);
   void Clear();
@@ -52,6 +55,7 @@ class THashIds {
   void Grow(size_t slots);
 
   std::vector<Slot> slots_;
+  size_t first_;
   int shift_ = 32;
   size_t count_ = 0;
 };
@@ -173,10 +177,25 @@ class TIndexStoreBuilder final : public ScanSink {
   uint32_t InternNode(StringView text);
   uint32_t InternGroup(const TIndexStore::Group& group);
   uint32_t InternIcons(const TIndexStore::Icons& icons);
-  // Folds key into foldScratch_ and returns its hash.
-  uint64_t FoldKey(StringView key) const;
-  // The key in foldScratch_: its id, or kNone and the slot where it goes.
-  uint32_t FindKey(uint64_t hash, size_t& slot) const;
+  // A key folded to upper case and parted at its last backslash: a scan's
+  // keys end in the name of the item's folder, and the keys of one folder
+  // name are looked up in a table of their own, which stays small and close
+  // at hand while a folder's items come in.
+  struct LookedKey {
+    String folded;
+    size_t split = 0;   // after the last backslash; 0 when there is none
+    uint64_t hash = 0;  // of the part before the backslash
+    uint64_t folderHash = 0;
+    uint32_t folder = THashIds::kNone;  // the folder part's table; kNone when it has none yet
+    size_t slot = 0;  // where the key goes in that table, or the folder part in folderIds_
+    StringView Rest() const { return StringView(folded).substr(0, split ? split - 1 : folded.size()); }
+    // From the backslash on, so that "a" and "a\" part differently; empty without one.
+    StringView FolderPart() const { return split ? StringView(folded).substr(split - 1) : StringView(); }
+  };
+  // Folds and parts key into looked_ and finds its place; true when the key
+  // is there.
+  bool LookUp(StringView key) const;
+  StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
   String scratch_;
@@ -194,19 +213,19 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t nextRecent_ = 0;
   String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
-  // Keys folded to upper case, end to end.
-  THashIds keyIds_;
+  // The keys' parts before their folder parts, folded, end to end, by key id.
   std::vector<char16_t> keyText_;
   std::vector<uint32_t> keyStarts_{0};
-  mutable String foldScratch_;
-  // The last key Contains looked up, while nothing was added since.
-  struct Asked {
-    String key;
-    uint64_t hash = 0;
-    size_t slot = 0;
-    bool valid = false;
-  };
-  mutable Asked asked_;
+  // The folder parts, folded, end to end, and the table of each.
+  THashIds folderIds_;
+  std::vector<char16_t> folderText_;
+  std::vector<uint32_t> folderStarts_{0};
+  std::vector<THashIds> folderKeys_;  // key ids by the part before
+  const char16_t* upper_;
+  mutable LookedKey looked_;
+  // looked_ holds the key Contains found missing, while nothing was added since.
+  mutable bool askedValid_ = false;
+  mutable String asked_;
 };
 
 }  // namespace qx

@@ -281,7 +281,7 @@ class TWalk {
           item_.smallIcon = withIcons ? entry.smallIcon : -2;
           AssignShellIdentityText(item_.ps, 'R', entry.idList);
           if (plainTitle)
-            item_.title.assign(HoldingFolderView(entry.path));
+            item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
           else
             item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
           target_.Add(key_, item_);

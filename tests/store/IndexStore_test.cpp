@@ -122,6 +122,26 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
   EXPECT_NE(next->Serial(), store->Serial());
 }
 
+// Keys with backslashes anywhere, or none, stay apart however they are
+// parted inside the builder, and each is found in any case; a look-up that
+// Contains kept for one key is never used for another.
+TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
+  const std::vector<String> keys = {u"",     u"a",    u"a\\",    u"\\a",       u"\\",     u"\\\\",
+                                    u"a\\b", u"b\\a", u"a\\b\\", u"a\\b\\c",   u"a\\\\b", u"\u00e4\\\u00f6b",
+                                    u"x\\b", u"x\\c", u"y\\b",   u"\u00c4\\x", u"a\\a"};
+  TIndexStoreBuilder builder;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_FALSE(builder.Contains(keys[i])) << i;
+    EXPECT_TRUE(builder.Add(keys[i], Scanned(u"n", u"C:\\n"))) << i;
+    for (size_t j = 0; j < keys.size(); ++j) EXPECT_EQ(builder.Contains(UpperCase(keys[j])), j <= i) << i << " " << j;
+  }
+  EXPECT_FALSE(builder.Contains(u"p\\q"));
+  EXPECT_TRUE(builder.Add(u"r\\q", Scanned(u"r", u"C:\\q\\r")));
+  EXPECT_TRUE(builder.Add(u"p\\q", Scanned(u"p", u"C:\\q\\p")));
+  EXPECT_FALSE(builder.Add(u"P\\Q", Scanned(u"P", u"C:\\Q\\P")));
+  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 2);
+}
+
 // A rebuild sized ahead from an earlier store, whether that store was
 // smaller, the same or larger, holds exactly what an unsized build holds.
 TEST(IndexStore, SizedAheadBuildsTheSameStore) {
