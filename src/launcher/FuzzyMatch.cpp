@@ -24,10 +24,11 @@ struct Query {
   String text;  // lower-cased and trimmed
   uint64_t mask = 0;
   // For ruling out candidates that hold no subsequence of the query: the
-  // first character's bit, the last two characters' bits, and the most one
-  // word of a candidate can add then.
-  uint64_t front = 0;
-  uint64_t tail = 0;
+  // first character's bit, the last two characters' bits (folded as a
+  // name's initials and endings are), and the most one word of a candidate
+  // can add then.
+  uint32_t front = 0;
+  uint32_t tail = 0;
   uint8_t backLow = 0;  // the low eight bits of the last character
   int perWord = 0;
   // The most a name of several words scores when none of its words starts
@@ -45,8 +46,8 @@ Query PrepareQuery(StringView query) {
   q.text = Trim(LowerCase(query));
   for (const char16_t c : q.text) q.mask |= CharBit(c);
   if (!q.text.empty()) {
-    q.front = CharBit(q.text.front());
-    if (q.text.size() >= 2) q.tail = PairBits(q.text[q.text.size() - 2], q.text.back());
+    q.front = FoldedBits(CharBit(q.text.front()));
+    if (q.text.size() >= 2) q.tail = FoldedBits(PairBits(q.text[q.text.size() - 2], q.text.back()));
     q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
     q.backLow = static_cast<uint8_t>(q.text.back() & 0xFF);
     // Without those word bonuses only a word holding the query adds to the

@@ -31,9 +31,9 @@ TPreparedName PrepareName(StringView raw, String& buf) {
     if (buf[i] == u' ') {
       ++p.words;
     } else {
-      if (i == b || buf[i - 1] == u' ') p.initials |= NameCharBit(buf[i]);
+      if (i == b || buf[i - 1] == u' ') p.initials |= FoldedBits(NameCharBit(buf[i]));
       if (i > b && buf[i - 1] != u' ' && (i + 1 == w || buf[i + 1] == u' '))
-        p.endings |= NamePairBits(buf[i - 1], buf[i]);
+        p.endings |= FoldedBits(NamePairBits(buf[i - 1], buf[i]));
     }
   }
   p.blank = p.words > 1;

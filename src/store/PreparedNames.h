@@ -18,8 +18,8 @@ namespace qx {
 struct TPreparedName {
   StringView text;
   uint64_t mask = 0;
-  uint64_t initials = 0;  // NameCharBit of the first character of every word
-  uint64_t endings = 0;   // NamePairBits of the last two characters of every word
+  uint32_t initials = 0;  // FoldedBits of NameCharBit of the first character of every word
+  uint32_t endings = 0;   // FoldedBits of NamePairBits of the last two characters of every word
   int words = 1;          // blanks + 1: the pieces the scorer splits the text into
   bool blank = false;
   uint8_t lastLow = 0;    // the low eight bits of the last character (0 for an empty text)
@@ -47,6 +47,11 @@ inline uint64_t NamePairBits(char16_t a, char16_t b) {
   return (uint64_t{1} << (h >> 58)) | (uint64_t{1} << ((h >> 52) & 63));
 }
 
+// A name's bits folded to half as many (a bit and the one 32 above it made
+// one): a set of bits that is in a name's is in its folded one too, so that a
+// test on folded bits rules out no more than the test on the whole.
+inline uint32_t FoldedBits(uint64_t bits) { return static_cast<uint32_t>(bits | bits >> 32); }
+
 // Prepares raw into buf (reused between calls) and returns a view of it.
 TPreparedName PrepareName(StringView raw, String& buf);
 
@@ -56,8 +61,8 @@ TPreparedName PrepareName(StringView raw, String& buf);
 // a name instead of its whole entry.
 struct TPreparedNames {
   struct Entry {
-    uint64_t initials = 0;  // NameCharBit of the first character of each word
-    uint64_t endings = 0;   // two hashed bits per last two characters of a word
+    uint32_t initials = 0;  // as TPreparedName::initials
+    uint32_t endings = 0;   // as TPreparedName::endings
     uint32_t offset = 0;
     uint32_t words : 23 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
     uint32_t lastLow : 8 = 0;  // as TPreparedName::lastLow
