@@ -75,9 +75,15 @@ size_t TNameBlock::EntryAt(size_t at, size_t from) const {
     low += step;
     step *= 2;
   }
-  const auto high = starts.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, starts.size()));
-  const auto it = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low), high, pos);
-  return static_cast<size_t>(it - starts.begin()) - 1;
+  // starts[low] <= pos, and pos < starts[low + n] where that exists. The
+  // halving has no branch on the names: where a hit falls follows no pattern.
+  size_t n = std::min(low + step, starts.size()) - low;
+  while (n > 1) {
+    const size_t half = n / 2;
+    low = starts[low + half] <= pos ? low + half : low;
+    n -= half;
+  }
+  return low;
 }
 
 void TNameBlock::Clear() {
