@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -217,8 +218,13 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
       any |= hit[k];
     }
     if (!any) continue;
-    for (size_t k = 0; k < kBlock; ++k)
-      if (hit[k] && MatchesAt(p + i + k)) return i + k;
+    // Where a hit falls follows no pattern: the places are taken from a mask.
+    uint32_t bits = 0;
+    for (size_t k = 0; k < kBlock; ++k) bits |= static_cast<uint32_t>(hit[k] != 0) << k;
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t k = static_cast<size_t>(std::countr_zero(bits));
+      if (MatchesAt(p + i + k)) return i + k;
+    }
   }
   for (; i < end; ++i)
     if (fold_[p[i + at_[1]]] == w1 && MatchesAt(p + i)) return i;
