@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -95,7 +96,7 @@ World::World(const WorldSize& worldSize) : size(worldSize) {
 
 TListData World::ListData() const {
   return TListData{settings, orders.list, incognito, exclude, keywords, history,
-                   pinned,   tags,        clips,     index.get(), nullptr};
+                   pinned,   tags,        clips,     index.get(), scanItems.get()};
 }
 
 namespace {
@@ -175,19 +176,52 @@ double Spread::Median() {
   return ms.empty() ? 0 : ms[ms.size() / 2];
 }
 
+namespace {
+
+#ifndef _WIN32
+size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, n, field) == 0) return static_cast<size_t>(std::stoull(line.substr(n))) * 1024;
+  }
+  return 0;
+}
+#endif
+
+}  // namespace
+
 size_t ResidentBytes() {
 #ifdef _WIN32
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
   return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)) ? counters.WorkingSetSize : 0;
 #else
+  return StatusBytes("VmRSS:");
+#endif
+}
+
+size_t PeakResidentBytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
+#else
+  return StatusBytes("VmHWM:");
+#endif
+}
+
+void TrimBenchGarbage() {
+#ifndef _WIN32
   malloc_trim(0);
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return static_cast<size_t>(std::stoull(line.substr(6))) * 1024;
-  }
-  return 0;
+#endif
+}
+
+void ResetPeakResident() {
+#ifndef _WIN32
+  // Sets the peak back to the present figure.
+  std::ofstream("/proc/self/clear_refs") << "5";
 #endif
 }
 

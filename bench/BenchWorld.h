@@ -97,6 +97,9 @@ struct World {
 
   // The list data for the current settings (read again on every build).
   TListData ListData() const;
+  // The folders the index was built from; none: the list shows "Indexed
+  // items" as it does without configured folders.
+  std::unique_ptr<TScanItemList> scanItems;
 };
 
 
@@ -134,7 +137,15 @@ struct Spread {
   double Median();
 };
 
-// Resident memory of this process in bytes, after handing freed memory back.
+// Resident memory of this process in bytes, as it holds it (nothing is
+// trimmed for the figure).
 size_t ResidentBytes();
+// The most resident memory since the last ResetPeakResident (or the start).
+size_t PeakResidentBytes();
+void ResetPeakResident();
+// Hands back what the benchmark itself freed (its generated lists), before a
+// figure the measured ones are compared with: the figures after it count all
+// the program holds.
+void TrimBenchGarbage();
 
 }  // namespace qx::bench

@@ -1,5 +1,6 @@
 #include "IndexPaths.h"
 
+#include <filesystem>
 #include <random>
 #include <unordered_set>
 
@@ -75,8 +76,19 @@ std::string IdListFor(const String& path, const String& name) {
   return bytes;
 }
 
+// The system's image list holds one icon per file type, and one of their
+// own for programs, shortcuts and icon files.
+int32_t IconFor(const String& name, std::mt19937& rng) {
+  const size_t dot = name.rfind(u'.');
+  const String type = dot == String::npos ? String() : UpperCase(name.substr(dot));
+  const bool ownIcon = type == u".EXE" || type == u".LNK" || type == u".ICO";
+  return static_cast<int32_t>(ownIcon ? 200 + rng() % 5000 : std::hash<String>()(type) % 200);
+}
+
+}  // namespace
+
 // A child while the tree is made, before a listing holds it.
-struct Child {
+struct BenchTree::Child {
   String name;
   String path;
   bool isFolder = false;
@@ -84,10 +96,8 @@ struct Child {
   int32_t icon = -2;
 };
 
-}  // namespace
-
 BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
-  std::unordered_map<String, std::vector<Child>> folders;  // by path with trailing backslash
+  FolderMap folders;  // by path with trailing backslash
   std::mt19937 rng(20);
   // A walk through the tree: each new folder goes up a few levels from the
   // last one and then down a few, so that folders share their upper parts.
@@ -132,12 +142,7 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       Child entry;
       entry.path = stack.back() + u"\\" + name;
       entry.idList = IdListFor(entry.path, name);
-      // The system's image list holds one icon per file type, and one of
-      // their own for programs, shortcuts and icon files.
-      const size_t dot = name.rfind(u'.');
-      const String type = dot == String::npos ? String() : UpperCase(name.substr(dot));
-      const bool ownIcon = type == u".EXE" || type == u".LNK" || type == u".ICO";
-      entry.icon = static_cast<int32_t>(ownIcon ? 200 + rng() % 5000 : std::hash<String>()(type) % 200);
+      entry.icon = IconFor(name, rng);
       entry.name = std::move(name);
       identityBytes_ += ShellIdentityText('R', entry.idList).size();
       entries.push_back(std::move(entry));
@@ -145,6 +150,75 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       ++entries_;
     }
   }
+  MakeListings(folders);
+}
+
+BenchTree::BenchTree(const std::string& realFolder, size_t items) : root_(u"C:\\Real") {
+  namespace fs = std::filesystem;
+  // The real tree once, as folder paths relative to its top and their entries.
+  struct Entry {
+    String name;
+    bool isFolder;
+  };
+  std::vector<std::pair<String, std::vector<Entry>>> real;  // "" for the top, else "a\\b"
+  std::vector<std::pair<fs::path, String>> pending{{fs::path(realFolder), String()}};
+  while (!pending.empty()) {
+    auto [dir, relative] = std::move(pending.back());
+    pending.pop_back();
+    std::vector<Entry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+      const String name = FromUtf8(it->path().filename().string());
+      if (name.empty() || name.find(u'\\') != String::npos) continue;
+      std::error_code typeError;
+      const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
+      entries.push_back({name, isFolder});
+      if (isFolder) pending.emplace_back(it->path(), relative.empty() ? name : relative + u"\\" + name);
+    }
+    real.emplace_back(std::move(relative), std::move(entries));
+  }
+  FolderMap folders;
+  folders[root_ + u"\\"];
+  std::unordered_set<String> keys;
+  std::mt19937 rng(20);
+  const auto lastPart = [](const String& path) { return path.substr(path.find_last_of(u'\\') + 1); };
+  for (int copy = 1; copy <= 64 && keys.size() < items; ++copy) {
+    const String suffix = copy == 1 ? String() : u" (" + IntToStr(copy) + u")";
+    const auto renamed = [&](const String& relative) {
+      String out;
+      for (const String& part : Split(relative, u"\\")) out += u"\\" + part + suffix;
+      return out;
+    };
+    const size_t before = keys.size();
+    for (const auto& [relative, entries] : real) {
+      if (keys.size() >= items) break;
+      const String folder = root_ + (relative.empty() ? String() : renamed(relative));
+      std::vector<Child>& children = folders[folder + u"\\"];
+      const String holding = lastPart(folder);
+      for (const Entry& e : entries) {
+        if (keys.size() >= items) break;
+        Child child;
+        child.name = e.isFolder ? e.name + suffix : e.name;
+        child.path = folder + u"\\" + child.name;
+        child.isFolder = e.isFolder;
+        child.idList = IdListFor(child.path, child.name);
+        if (!e.isFolder) child.icon = IconFor(child.name, rng);
+        ++entries_;
+        if (keys.insert(UpperCase(child.name + u"\\" + holding)).second) {
+          identityBytes_ += ShellIdentityText('R', child.idList).size();
+          if (!e.isFolder) ++files_;
+        }
+        if (e.isFolder) folders[child.path + u"\\"];
+        children.push_back(std::move(child));
+      }
+    }
+    if (keys.size() == before) break;
+  }
+  MakeListings(folders);
+}
+
+void BenchTree::MakeListings(FolderMap& folders) {
   // The listings in the order a scan asks for them, as a file system keeps
   // a tree that was written in one go close together: the stand-in for the
   // system then costs little beside the program's own work.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,12 @@ class BenchTree : public ShellScanPort {
   // as many as make items distinct entries of the index (the same name in
   // folders of the same name is one entry, as the index keys it).
   explicit BenchTree(size_t items);
+  // The files and folders of a real tree on this machine (read when the
+  // benchmark runs, never stored), as many as make items distinct entries of
+  // the index. When the tree holds fewer, it is taken again as copies whose
+  // folder names end in " (2)", " (3)", ... as a backup copy's do, so that
+  // their entries are distinct ones.
+  BenchTree(const std::string& realFolder, size_t items);
 
   const String& Root() const { return root_; }
   size_t Files() const { return files_; }
@@ -31,6 +38,11 @@ class BenchTree : public ShellScanPort {
                   TFolderListing& out) override;
 
  private:
+  struct Child;
+  using FolderMap = std::unordered_map<String, std::vector<Child>>;
+  // The listings in the order a scan asks for them.
+  void MakeListings(FolderMap& folders);
+
   String root_;
   size_t files_ = 0;
   size_t entries_ = 0;

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 #include "BenchWorld.h"
@@ -22,11 +23,33 @@ using bench::World;
 
 namespace {
 
-const BenchTree& Tree(size_t files) {
-  static std::map<size_t, std::unique_ptr<BenchTree>> trees;
-  auto& tree = trees[files];
-  if (!tree) tree = std::make_unique<BenchTree>(files);
+// The lists: the generated tree (0) and real paths (1), read at bench time
+// from a real tree on this machine, QX_BENCH_REAL_TREE or /usr.
+enum List { kGenerated = 0, kReal = 1 };
+
+const BenchTree& Tree(size_t files, int64_t list = kGenerated) {
+  static std::map<std::pair<size_t, int64_t>, std::unique_ptr<BenchTree>> trees;
+  auto& tree = trees[{files, list}];
+  if (!tree) {
+    if (list == kReal) {
+      const char* folder = std::getenv("QX_BENCH_REAL_TREE");
+      tree = std::make_unique<BenchTree>(std::string(folder && *folder ? folder : "/usr"), files);
+    } else {
+      tree = std::make_unique<BenchTree>(files);
+    }
+  }
   return *tree;
+}
+
+const BenchTree& Tree(const benchmark::State& state) {
+  return Tree(static_cast<size_t>(state.range(0)), state.range(1));
+}
+
+// Both lists at 100,000 and 1,000,000 items.
+void BothLists(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"items", "real"});
+  for (const int64_t list : {kGenerated, kReal})
+    for (const int64_t items : {100000, 1000000}) b->Args({items, list});
 }
 
 std::unique_ptr<World> MakeWorld() { return std::make_unique<World>(bench::WorldSize{10000, 0, 1000}); }
@@ -62,7 +85,7 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // Building the index from the paths: the first build of the run, then
 // refreshes, which know the size of the index before.
 void BM_IndexBuild(benchmark::State& state) {
-  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  const BenchTree& tree = Tree(state);
   size_t items = 0;
   bench::Spread wall, cpu;
   double firstMs = -1;
@@ -90,7 +113,7 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["median_ms"] = wall.Median();
   state.counters["cpu_median_ms"] = cpu.Median();
 }
-BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_IndexBuild)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The store's own share of a build: the scanners' items, made beforehand,
 // handed to the store one by one as the scan hands them, and the finished
@@ -99,13 +122,16 @@ struct RecordingSink : ScanSink {
   std::vector<std::pair<String, TScannedItem>> items;
   bool Contains(StringView) const override { return false; }
   bool Add(StringView key, const TScannedItem& item) override {
-    items.emplace_back(String(key), item);
+    auto& kept = items.emplace_back(String(key), item).second;
+    kept.ps = item.IdentityText();  // the listing the ID list is in is reused
+    kept.idKind = 0;
+    kept.idList = {};
     return true;
   }
 };
 
 void BM_IndexStoreFromScannedItems(benchmark::State& state) {
-  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  const BenchTree& tree = Tree(state);
   RecordingSink scanned;
   ScanFolderItems(WholeTreeRequest(tree), scanned,
                   TScanContext{const_cast<BenchTree&>(tree), TScanSettings{}, nullptr});
@@ -129,50 +155,67 @@ void BM_IndexStoreFromScannedItems(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
   state.counters["cpu_median_ms"] = cpu.Median();
 }
-BENCHMARK(BM_IndexStoreFromScannedItems)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexStoreFromScannedItems)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Resident memory of the index: the process before the build (keywords,
-// history and the path listings already there) and after the build and the
-// first keystroke (which leaves whatever the matcher keeps of the index).
+// Resident memory of the index as the process holds it (nothing trimmed):
+// the process before the build (keywords, history and the path listings
+// already there); after the first build of the run and the first keystroke
+// (which leaves whatever the matcher keeps of the index); and over a refresh,
+// which builds a fresh index while the shown one stays alive, puts it in its
+// place and frees the old one: its peak, and the steady figure after it.
 void BM_IndexMemory(benchmark::State& state) {
-  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  const BenchTree& tree = Tree(state);
   auto world = MakeWorld();
+  World& w = *world;
   bench::Shown shown;
-  bench::TypeKey(*world, u"rep", shown);
-  size_t before = 0, built = 0, after = 0;
+  bench::TypeKey(w, u"rep", shown);
+  size_t before = 0, first = 0, steady = 0, peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    world->index.reset();
-    bench::TypeKey(*world, u"rep", shown);
+    w.index.reset();
+    WaitForReleasedIndexes();
+    ClearLine(w);
+    bench::TypeKey(w, u"rep", shown);
     shown = bench::Shown();
-    world->listContent.Clear();
+    w.listContent.Clear();
+    bench::TrimBenchGarbage();
     before = bench::ResidentBytes();
     state.ResumeTiming();
-    Install(*world, BuildFromTree(tree));
+    Install(w, BuildFromTree(tree));
     state.PauseTiming();
-    built = bench::ResidentBytes();
-    bench::TypeKey(*world, u"repo", shown);
-    after = bench::ResidentBytes();
+    bench::TypeKey(w, u"repo", shown);
+    first = bench::ResidentBytes();
+    bench::ResetPeakResident();
+    state.ResumeTiming();
+    Install(w, BuildFromTree(tree, w.index->Sizes()));
+    WaitForReleasedIndexes();
+    state.PauseTiming();
+    ClearLine(w);
+    bench::TypeKey(w, u"repo", shown);
+    peak = bench::PeakResidentBytes();
+    steady = bench::ResidentBytes();
     state.ResumeTiming();
   }
-  const double items = static_cast<double>(HeldItems(*world));
-  const double held = static_cast<double>(after) - static_cast<double>(before);
+  const double items = static_cast<double>(HeldItems(w));
+  const auto perItem = [&](size_t bytes) { return (static_cast<double>(bytes) - static_cast<double>(before)) / items; };
   const double identities = static_cast<double>(tree.IdentityBytes());
   state.counters["items"] = items;
   state.counters["rss_before_MB"] = static_cast<double>(before) / 1e6;
-  state.counters["rss_after_MB"] = static_cast<double>(after) / 1e6;
-  state.counters["built_bytes_per_item"] = (static_cast<double>(built) - static_cast<double>(before)) / items;
-  state.counters["bytes_per_item"] = held / items;
-  state.counters["identity_bytes_per_item"] = identities / items;
-  state.counters["identity_share"] = identities / held;
-  state.counters["beyond_identities_per_item"] = (held - identities) / items;
+  state.counters["rss_steady_MB"] = static_cast<double>(steady) / 1e6;
+  state.counters["first_bytes_per_item"] = perItem(first);
+  state.counters["bytes_per_item"] = perItem(steady);
+  state.counters["peak_bytes_per_item"] = perItem(peak);
+  state.counters["peak_ratio"] = perItem(peak) / perItem(steady);
+  state.counters["identity_text_bytes_per_item"] = identities / items;
 }
-BENCHMARK(BM_IndexMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IndexMemory)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first keystroke after a refresh replaced the index: the line held "re"
-// and the user types "p".
+// and the user types "p". The fresh index is built (sized from the shown one,
+// as the worker builds it) while the shown one stays alive; putting it in its
+// place, the old one's freeing included, is counted with the keystroke.
 void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
-  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  const BenchTree& tree = Tree(state);
   auto world = MakeWorld();
   World& w = *world;
   bench::Shown shown;
@@ -181,13 +224,14 @@ void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
   bench::Spread wall, cpu;
   for (auto _ : state) {
     state.PauseTiming();
-    TFreshIndex fresh = BuildFromTree(tree);
+    TFreshIndex fresh = BuildFromTree(tree, w.index->Sizes());
     ClearLine(w);
     bench::TypeKey(w, u"re", shown);
-    Install(w, std::move(fresh));
+    WaitForReleasedIndexes();
     state.ResumeTiming();
     const double cpuStart = bench::ThreadMs();
     const auto start = std::chrono::steady_clock::now();
+    Install(w, std::move(fresh));
     bench::TypeKey(w, u"rep", shown);
     wall.Add(MsSince(start), u"rep");
     cpu.Add(bench::ThreadMs() - cpuStart, u"rep");
@@ -198,13 +242,17 @@ void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
   state.counters["cpu_median_ms"] = cpu.Median();
   state.counters["cpu_worst_ms"] = cpu.worst;
 }
-BENCHMARK(BM_FirstKeystrokeAfterRefresh)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstKeystrokeAfterRefresh)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every keystroke of the typing sequence, each query started on an empty line.
+// folders 1: the index was built from configured folders, and the list runs
+// "Indexed items" as the default settings then do; 0: without configured
+// folders, where the section searches the whole index on every keystroke.
 void BM_TypingSequence(benchmark::State& state) {
-  const BenchTree& tree = Tree(static_cast<size_t>(state.range(0)));
+  const BenchTree& tree = Tree(state);
   auto world = MakeWorld();
   World& w = *world;
+  if (state.range(2)) w.scanItems = std::make_unique<TScanItemList>(1, TMyScanItem{});
   bench::Shown shown;
   Install(w, BuildFromTree(tree));
   bench::TypeKey(w, u"rep", shown);  // the first keystroke after the build is measured above
@@ -235,6 +283,9 @@ void BM_TypingSequence(benchmark::State& state) {
   state.counters["cpu_worst_ms"] = cpu.worst;
   state.SetLabel("worst at '" + ToUtf8(wall.worstTyped) + "', processor time worst at '" + ToUtf8(cpu.worstTyped) + "'");
 }
-BENCHMARK(BM_TypingSequence)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TypingSequence)
+    ->ArgNames({"items", "real", "folders"})
+    ->ArgsProduct({{100000, 1000000}, {kGenerated, kReal}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "BenchWorld.h"
+#include "IndexPaths.h"
+#include "store/Index.h"
 
 using namespace qx;
 using bench::World;
@@ -30,11 +34,27 @@ void ClearLine(World& w) {
   w.matcher->ClearCurrentItem(true);
 }
 
-void RunKeystrokes(benchmark::State& state, size_t indexed) {
+// The index built from real paths (read from a real tree on this machine at
+// bench time, QX_BENCH_REAL_TREE or /usr) instead of generated names.
+std::unique_ptr<TIndexStore> RealIndex(size_t items) {
+  const char* folder = std::getenv("QX_BENCH_REAL_TREE");
+  bench::BenchTree tree(std::string(folder && *folder ? folder : "/usr"), items);
+  TIndexStoreBuilder builder;
+  ScanFolderItems(bench::WholeTreeRequest(tree), builder, TScanContext{tree, TScanSettings{}, nullptr});
+  return builder.Finish();
+}
+
+void RunKeystrokes(benchmark::State& state, size_t indexed, bool realNames = false) {
   static std::unique_ptr<World> world;
-  if (!world || world->size.indexed != indexed) {
+  static bool worldRealNames = false;
+  if (!world || world->size.indexed != indexed || worldRealNames != realNames) {
     world.reset();
-    world = std::make_unique<World>(bench::WorldSize{10000, indexed, 1000});
+    world = std::make_unique<World>(bench::WorldSize{10000, realNames ? 0 : indexed, 1000});
+    if (realNames) {
+      world->index = RealIndex(indexed);
+      world->size.indexed = indexed;
+    }
+    worldRealNames = realNames;
   }
   World& w = *world;
   bench::Shown shown;
@@ -75,5 +95,8 @@ BENCHMARK(BM_KeystrokeToList_100k)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 void BM_KeystrokeToList_1M(benchmark::State& state) { RunKeystrokes(state, 1000000); }
 BENCHMARK(BM_KeystrokeToList_1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KeystrokeToList_1M_RealNames(benchmark::State& state) { RunKeystrokes(state, 1000000, true); }
+BENCHMARK(BM_KeystrokeToList_1M_RealNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,6 +1,18 @@
 # Test programs: one per subsystem. Portable tests live in tests/<subsystem>/,
 # Windows-only tests in tests/<subsystem>/win/ and run under Wine. Each program
 # is one CTest entry: a Wine start per test case would cost seconds each.
+# qx_test_code(TARGET...): the tests' own code. On Windows it is compiled
+# without optimisation: the code under test (qxcore, qxwin) stays the optimised
+# build that ships, while optimising the test bodies was a large share of the
+# Windows build's time. (The native build is unoptimised throughout.)
+function(qx_test_code)
+  if(WIN32)
+    foreach(t IN LISTS ARGN)
+      target_compile_options(${t} PRIVATE -O0)
+    endforeach()
+  endif()
+endfunction()
+
 if(WIN32)
   # Every Windows build checks that its programs need no MinGW runtime DLL.
   find_program(QX_OBJDUMP ${QX_TRIPLE}-objdump REQUIRED)
@@ -19,6 +31,9 @@ if(WIN32)
   if(QX_BITS EQUAL 32)
     return()
   endif()
+  # Each Windows test program runs in a Wine slot of its own when the test
+  # command hands CTest its slots (scripts/test.sh); see scripts/wine-test.sh.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -26,6 +41,7 @@ if(WIN32)
   set(QX_GTEST gtest gmock)
   set(QX_GTEST_MAIN gtest_main)
   set(QX_TEST_LIBS qxwin)
+  qx_test_code(gtest gmock gtest_main)
 else()
   find_package(GTest REQUIRED)
   set(QX_GTEST GTest::gtest GTest::gmock)
@@ -45,6 +61,7 @@ if(WIN32)
 endif()
 add_library(qxtestcommon STATIC ${_common} ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
 target_link_libraries(qxtestcommon PUBLIC ${QX_TEST_LIBS} ${QX_GTEST})
+qx_test_code(qxtestcommon)
 target_include_directories(qxtestcommon PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(qxtestcommon PUBLIC QX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 
@@ -57,14 +74,20 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   if(_tests)
     add_executable(${sub}_tests ${_tests} ${_build_unit})
     target_link_libraries(${sub}_tests PRIVATE qxtestcommon)
+    # Without <windows.h>: the portable tests are written against the core alone.
+    qx_pch(${sub}_tests TESTS)
+    qx_test_code(${sub}_tests)
     add_test(NAME ${sub} COMMAND ${sub}_tests)
     set_tests_properties(${sub} PROPERTIES TIMEOUT 600)
+    if(WIN32)
+      set_tests_properties(${sub} PROPERTIES RESOURCE_GROUPS wine:1)
+    endif()
   endif()
 endforeach()
 
-# The launcher's and the store's tests read the shipped skins and keywords
-# where the build puts them.
-foreach(_t IN ITEMS launcher_tests store_tests)
+# The launcher's, the store's and the settings dialog's tests read the shipped
+# skins, pictures and keywords where the build puts them.
+foreach(_t IN ITEMS launcher_tests store_tests settings_tests)
   if(TARGET ${_t})
     add_dependencies(${_t} qxartwork)
     target_compile_definitions(${_t} PRIVATE QX_PROGRAM_DIR="${QX_PROGRAM_DIR}")
@@ -82,11 +105,26 @@ if(WIN32)
   if(_e2e AND QX_BITS EQUAL 64)
     add_executable(e2e_tests ${_e2e} ${_build_unit})
     target_link_libraries(e2e_tests PRIVATE qxtestcommon)
+    qx_pch(e2e_tests WINDOWS TESTS)
+    qx_test_code(e2e_tests recorder)
     add_dependencies(e2e_tests quorelix64 quorelix64-unscaled recorder)
-    add_test(NAME e2e COMMAND e2e_tests --gtest_filter=-SaveKillE2e.*)
-    set_tests_properties(e2e PROPERTIES TIMEOUT 1800 RUN_SERIAL ON)
-    # Hundreds of starts, each ended at a random moment: a test of its own.
-    add_test(NAME e2e_save_kill COMMAND e2e_tests --gtest_filter=SaveKillE2e.*)
-    set_tests_properties(e2e_save_kill PROPERTIES TIMEOUT 3600 RUN_SERIAL ON)
+    # The end-to-end tests in shards that run side by side, each in a Wine
+    # slot of its own (GoogleTest's sharding: test i goes to shard i mod n).
+    set(_shards 6)
+    math(EXPR _last "${_shards} - 1")
+    foreach(i RANGE ${_last})
+      add_test(NAME e2e_${i} COMMAND e2e_tests --gtest_filter=-SaveKillE2e.*)
+      set_tests_properties(e2e_${i} PROPERTIES TIMEOUT 1800 RESOURCE_GROUPS wine:1 COST 500
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+    # Hundreds of starts, each ended at a random moment, shared out over
+    # parts that run side by side.
+    set(_parts 3)
+    math(EXPR _last "${_parts} - 1")
+    foreach(i RANGE ${_last})
+      add_test(NAME e2e_save_kill_${i} COMMAND e2e_tests --gtest_filter=SaveKillE2e.*)
+      set_tests_properties(e2e_save_kill_${i} PROPERTIES TIMEOUT 3600 RESOURCE_GROUPS wine:1 COST 1000
+        ENVIRONMENT "QX_SAVEKILL_PART=${i}/${_parts}")
+    endforeach()
   endif()
 endif()

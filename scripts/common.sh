@@ -11,21 +11,96 @@ export WINEARCH=win64
 qx_say() { printf '[quorelix] %s\n' "$*"; }
 
 # Starts a private X display for Wine windows; sets DISPLAY and QX_XVFB_PID.
+# Xvfb picks a free display number itself, so runs beside each other never
+# race for one.
 qx_start_xvfb() {
-  local n
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
-  done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  local numfile i
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   QX_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X${n}" ] && return 0
+  for i in $(seq 1 100); do
+    if [ -s "$numfile" ] && grep -q '^[0-9][0-9]*$' "$numfile"; then
+      export DISPLAY=":$(cat "$numfile")"
+      rm -f "$numfile"
+      [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && return 0
+    fi
+    kill -0 "$QX_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  qx_say "Xvfb did not start on :$n"
+  rm -f "$numfile"
+  qx_say "Xvfb did not start"
   return 1
+}
+
+# --- Wine slots: Windows tests side by side ---------------------------------
+# A slot is a copy of the prepared prefix with its own wineserver and its own
+# X display: tests in different slots share no desktop, clipboard, focus or
+# Wine process table. scripts/wine-test.sh runs a test in the slot CTest gives
+# it through the resource file build/wine-slots/resources.json.
+QX_SLOTS_DIR="$QX_ROOT/build/wine-slots"
+QX_SLOT_XVFB_PIDS=()
+
+# Copies the prepared prefix into one slot's folder. The builtin libraries
+# (most of the prefix) are only read, so they are linked, not copied.
+qx_slot_prefix() {
+  local to=$1 big
+  rm -rf "$to"
+  mkdir -p "$to"
+  (cd "$WINEPREFIX" && find . -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$to/" \;)
+  mkdir -p "$to/drive_c"
+  (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name windows -exec cp -a {} "$to/drive_c/" \;)
+  mkdir -p "$to/drive_c/windows"
+  for big in "$WINEPREFIX"/drive_c/windows/*; do
+    case ${big##*/} in
+      system32 | syswow64 | winsxs) cp -al "$big" "$to/drive_c/windows/" ;;
+      *) cp -a "$big" "$to/drive_c/windows/" ;;
+    esac
+  done
+}
+
+# qx_wine_slots_start N: prepares and starts N slots and writes the resource file.
+qx_wine_slots_start() {
+  local n=$1 i ids=()
+  rm -rf "$QX_SLOTS_DIR"
+  mkdir -p "$QX_SLOTS_DIR"
+  for ((i = 0; i < n; i++)); do qx_slot_prefix "$QX_SLOTS_DIR/s$i/prefix" & done
+  wait
+  for ((i = 0; i < n; i++)); do
+    local slot="$QX_SLOTS_DIR/s$i"
+    (
+      export WINEPREFIX="$slot/prefix"
+      qx_start_xvfb || exit 1
+      printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nQX_XVFB_PID=%q\n' "$WINEPREFIX" "$DISPLAY" "$QX_XVFB_PID" >"$slot/env"
+    ) || return 1
+    # shellcheck source=/dev/null
+    QX_SLOT_XVFB_PIDS+=("$(source "$slot/env"; echo "$QX_XVFB_PID")")
+    ids+=("{\"id\":\"s$i\",\"slots\":1}")
+  done
+  for ((i = 0; i < n; i++)); do
+    (
+      # shellcheck source=/dev/null
+      source "$QX_SLOTS_DIR/s$i/env"
+      wineserver -p >/dev/null 2>&1
+      # Wine's own services start now, with their output going nowhere:
+      # started from inside a test they would keep the runner's output open.
+      wine cmd /c exit >/dev/null 2>&1
+    ) &
+  done
+  wait
+  local list
+  list=$(IFS=,; echo "${ids[*]}")
+  printf '{"version":{"major":1,"minor":0},"local":[{"wine":[%s]}]}\n' "$list" >"$QX_SLOTS_DIR/resources.json"
+}
+
+# Ends every slot's Wine and display.
+qx_wine_slots_stop() {
+  local env pid
+  for env in "$QX_SLOTS_DIR"/s*/env; do
+    [ -f "$env" ] || continue
+    (source "$env"; wineserver -k >/dev/null 2>&1) || true
+  done
+  for pid in "${QX_SLOT_XVFB_PIDS[@]}"; do kill "$pid" >/dev/null 2>&1 || true; done
+  QX_SLOT_XVFB_PIDS=()
 }
 
 # --- Fuzz targets (tests/fuzz, built by the "fuzz" preset) -------------------

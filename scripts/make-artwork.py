@@ -7,7 +7,7 @@ IEEE arithmetic and square roots).
     make-artwork.py OUTPUT_FOLDER
 
 writes, below OUTPUT_FOLDER (the folder of the programs):
-    defaulticon.ico, reminder.bmp, browseractive.bmp,
+    defaulticon.ico, reminder.bmp, browseractive.bmp, banner.png,
     skins/scale_dark.ico, skins/scale_dark_tile.png,
     skins/alpha_large.png, skins/alpha_fancy.png,
     skins/retro/medium_metal_big.bmp
@@ -392,6 +392,30 @@ def default_icon(size):
     return c
 
 
+def banner():
+    """The settings pages' banner, 132 x 23 pixels beside the page's caption:
+    a teal bar holding the program's window mark and a typed line with its
+    prompt and caret."""
+    w, h = 132, 23
+    c = Canvas(w, h)
+    bar = (0.5, 0.5, 131.5, 22.5, 6)
+    c.paint(lambda x, y: sd_round_rect(x, y, *bar), horizontal(hex_rgb("#26b5a8"), hex_rgb("#12707f"), 0, w))
+    c.paint(lambda x, y: sd_round_rect(x, y, 1.5, 1.5, 130.5, 11.5, 5), flat(hex_rgb("#ffffff")), opacity=0.10)
+    white = hex_rgb("#ffffff")
+    # The window mark of the default icon, 14 pixels wide.
+    frame = lambda x, y: max(sd_round_rect(x, y, 6, 5, 21, 18, 1.6),
+                             -sd_round_rect(x, y, 7.4, 8.2, 19.6, 16.6, 0.8))
+    c.paint(frame, flat(white))
+    # The input line: a light well with a prompt, three typed words and the caret.
+    c.paint(lambda x, y: sd_round_rect(x, y, 27, 4.5, 127, 18.5, 3.5), flat(hex_rgb("#0d4f5a")), opacity=0.55)
+    chevron = lambda x, y: min(sd_segment(x, y, 32, 8, 36, 11.5, 0.9), sd_segment(x, y, 36, 11.5, 32, 15, 0.9))
+    c.paint(chevron, flat(hex_rgb("#9ff0e6")))
+    for x0, x1 in ((41, 57), (61, 71), (75, 95)):
+        c.paint(lambda x, y, x0=x0, x1=x1: sd_round_rect(x, y, x0, 10, x1, 13, 1.5), flat(white), opacity=0.85)
+    c.paint(lambda x, y: sd_round_rect(x, y, 98, 7, 99.6, 16, 0.6), flat(white))
+    return c
+
+
 def badge(colour, rim):
     """A round dot of 10 x 10 pixels with a darker rim and a small highlight."""
     c = Canvas(10, 10)
@@ -434,6 +458,7 @@ def main(argv):
     write(os.path.join(out, "defaulticon.ico"), ico(default_icon))
     write(os.path.join(out, "reminder.bmp"), bmp(badge("#ff8c1a", "#c25e00"), alpha=True))
     write(os.path.join(out, "browseractive.bmp"), bmp(badge("#2f8cff", "#1659b8"), alpha=True))
+    write(os.path.join(out, "banner.png"), png(banner()))
     return 0
 
 

@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: the portable core natively
 # under ASan and UBSan, the Windows programs and tests under Wine. Ends with
-# one summary line; exits non-zero on any failure. Leaves nothing running.
+# each stage's time and one summary line; exits non-zero on any failure.
+# Leaves nothing running.
+#
+# The Windows tests run side by side in Wine slots (a prefix, wineserver and X
+# display each; QX_WINE_SLOTS sets how many) while the other configurations
+# build: they spend most of their time waiting for the program under test.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QX_ROOT"
 
-bash scripts/bootstrap.sh || { qx_say "bootstrap failed"; exit 1; }
+run_started=$SECONDS
+stage_names=()
+stage_times=()
+# timed NAME COMMAND...: runs the command and keeps its wall time for the summary.
+timed() {
+  local name=$1 began=$SECONDS rc
+  shift
+  "$@"
+  rc=$?
+  stage_names+=("$name")
+  stage_times+=($((SECONDS - began)))
+  return $rc
+}
 
-QX_XVFB_PID=
+timed bootstrap bash scripts/bootstrap.sh || { qx_say "bootstrap failed"; exit 1; }
+
+WIN_TESTS_PID=
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$QX_XVFB_PID" ] && kill "$QX_XVFB_PID" >/dev/null 2>&1 || true
+  [ -n "$WIN_TESTS_PID" ] && kill "$WIN_TESTS_PID" >/dev/null 2>&1
+  qx_wine_slots_stop
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
 
 jobs=$(nproc)
+slots=${QX_WINE_SLOTS:-$((jobs + 1))}
+[ "$slots" -gt 6 ] && slots=6
+[ "$slots" -lt 2 ] && slots=2
 status=0
 total_pass=0
 total_fail=0
+mkdir -p build
+
 build() {
   local preset=$1
   qx_say "configure and build: $preset"
@@ -30,41 +54,66 @@ build() {
     return 1
   fi
 }
+
+# run_ctest PRESET CTEST-ARGS...: runs one configuration's tests into
+# build/PRESET.ctest.log.
 run_ctest() {
-  local preset=$1 out
+  local preset=$1
+  shift
+  ctest --test-dir "build/$preset" --output-on-failure "$@" >"build/$preset.ctest.log" 2>&1
+}
+
+# count_ctest PRESET RC: prints the log and adds its figures to the totals.
+count_ctest() {
+  local preset=$1 rc=$2 line failed all
   qx_say "tests: $preset"
-  # Windows test programs share one desktop, clipboard and keyboard focus under
-  # the one wineserver, so they run one at a time.
-  local parallel=2
-  [ "$preset" = native ] || parallel=1
-  ctest --test-dir "build/$preset" --output-on-failure -j "$parallel" 2>&1 | tee "build/$preset.ctest.log"
-  local rc=${PIPESTATUS[0]}
-  out=$(cat "build/$preset.ctest.log")
-  local line passed failed all
-  line=$(printf '%s\n' "$out" | grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n 1)
+  cat "build/$preset.ctest.log"
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "build/$preset.ctest.log" | tail -n 1)
   if [ -n "$line" ]; then
     failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
     all=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    passed=$((all - failed))
-    total_pass=$((total_pass + passed))
+    total_pass=$((total_pass + all - failed))
     total_fail=$((total_fail + failed))
-  elif [ $rc -ne 0 ]; then
+  elif [ "$rc" -ne 0 ]; then
     total_fail=$((total_fail + 1))
   fi
-  return $rc
+  [ "$rc" -eq 0 ] || status=1
 }
 
-mkdir -p build
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if build native; then
-  run_ctest native || status=1
-else
+build_failed() {
   status=1
   total_fail=$((total_fail + 1))
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# 1. The 64-bit Windows build, whose tests take longest, first; its tests then
+# run in the background while the other configurations build and run.
+win_tests_began=
+if timed "build win64" build win64; then
+  if timed "wine slots ($slots)" qx_wine_slots_start "$slots"; then
+    qx_say "tests: win64, in the background on $slots Wine slots"
+    win_tests_began=$SECONDS
+    run_ctest win64 -j "$slots" --resource-spec-file "$QX_SLOTS_DIR/resources.json" &
+    WIN_TESTS_PID=$!
+  else
+    qx_say "the Wine slots did not start"
+    build_failed
+  fi
+else
+  build_failed
 fi
 
-# The readers' fuzz targets, each for a fixed, short number of runs over its
+# 2. The portable core natively, under ASan and UBSan.
+if timed "build native" build native; then
+  timed "tests native" run_ctest native -j "$jobs"
+  count_ctest native $?
+else
+  build_failed
+fi
+
+# 3. The readers' fuzz targets, each for a fixed, short number of runs over its
 # seeds (scripts/fuzz.sh runs them for longer). One test per target.
 run_fuzz_smoke() {
   local t work="$QX_ROOT/build/fuzz/smoke" rc=0 targets
@@ -84,32 +133,38 @@ run_fuzz_smoke() {
   done
   return $rc
 }
-if build fuzz; then
-  run_fuzz_smoke || status=1
+if timed "build fuzz" build fuzz; then
+  timed "fuzz smoke" run_fuzz_smoke || status=1
 else
-  status=1
-  total_fail=$((total_fail + 1))
+  build_failed
 fi
 
-if build win64; then
-  qx_start_xvfb || status=1
-  wineserver -p >/dev/null 2>&1 || true
-  # Start Wine's own services now, with their output going nowhere: started
-  # from inside a test they would keep the test runner's output open.
-  wine cmd /c exit >/dev/null 2>&1 || true
-  run_ctest win64 || status=1
+# 4. The 32-bit Windows build: built, linked and checked for its imports.
+if timed "build win32" build win32; then
+  timed "tests win32" run_ctest win32
+  count_ctest win32 $?
 else
-  status=1
-  total_fail=$((total_fail + 1))
+  build_failed
 fi
 
-if build win32; then
-  run_ctest win32 || status=1
-else
-  status=1
-  total_fail=$((total_fail + 1))
+# 5. The 64-bit Windows tests' results.
+if [ -n "$WIN_TESTS_PID" ]; then
+  wait "$WIN_TESTS_PID"
+  rc=$?
+  WIN_TESTS_PID=
+  stage_names+=("tests win64 (beside the stages from build native on)")
+  stage_times+=($((SECONDS - win_tests_began)))
+  count_ctest win64 $rc
 fi
+qx_wine_slots_stop
 
+echo
+echo "stage times:"
+for i in "${!stage_names[@]}"; do
+  printf '  %-56s %4d:%02d\n' "${stage_names[$i]}" $((stage_times[i] / 60)) $((stage_times[i] % 60))
+done
+total=$((SECONDS - run_started))
+printf '  %-56s %4d:%02d\n' "whole run" $((total / 60)) $((total % 60))
 echo
 echo "all configurations: ${total_pass} passed, ${total_fail} failed"
 [ "$total_fail" -eq 0 ] || status=1

@@ -227,8 +227,8 @@ class TBrowserHost {
     void DismissBrowser(bool safeRemove) override { h_.DismissBrowser(safeRemove); }
     void DisplayBrowser() override { h_.DisplayBrowser(); }
     void FocusInput() override { h_.port_.FocusInput(); }
-    void OpenUrlBrowser(const String& url) override {
-      h_.OpenUrlBrowser(url, {}, {}, false, false, nullptr, {}, false);
+    bool OpenUrlBrowser(const String& url) override {
+      return h_.OpenUrlBrowser(url, {}, {}, false, false, nullptr, {}, false);
     }
     int Launch(const LaunchRequest& request) override { return h_.port_.Launch(request); }
     void Toast(const String& text) override { h_.port_.Notify(text); }

@@ -218,15 +218,4 @@ int ZoomStep(int percent, int direction) {
   return std::clamp(percent + 10 * direction, 10, 500);
 }
 
-std::vector<TRegexMenuEntry> RegexMenuEntries(const std::vector<const TExeWord*>& keywords) {
-  std::vector<TRegexMenuEntry> out;
-  for (const TExeWord* w : keywords) {
-    if (!w || w->disabled || !StartsText(u"$TEXTREGEX", w->command)) continue;
-    String caption = u"RegEx: " + w->DefaultKeyword() + u" -> " + w->parameters;
-    if (!w->comment.empty()) caption += u" (" + w->comment + u")";
-    out.push_back({caption, w->parameters});
-  }
-  return out;
-}
-
 }  // namespace qx

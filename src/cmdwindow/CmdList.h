@@ -144,11 +144,4 @@ int MaxVisibleAfterDrag(int clientHeight, int listBorder, int rowHeight);
 // Editor zoom after one step (+1 in, -1 out) within 10..500 percent.
 int ZoomStep(int percent, int direction);
 
-// One keyword entry of the editor menu.
-struct TRegexMenuEntry {
-  String caption;
-  String hint;  // the text-replace rules
-};
-std::vector<TRegexMenuEntry> RegexMenuEntries(const std::vector<const TExeWord*>& keywords);
-
 }  // namespace qx

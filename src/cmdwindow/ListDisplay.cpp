@@ -2,6 +2,7 @@
 #include "cmdwindow/ListDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "store/GlobalLists.h"
 
@@ -81,6 +82,91 @@ TListPlace ListWindowPlace(const TListPlaceInput& in, const TDpi& dpi) {
     const int above = in.launcherTop - in.windowHeight - 1;
     if (above > in.monitorTop) p.top = above;
   }
+  return p;
+}
+
+int ListPictureSkinHeight(int skinImageHeight, bool oneWindow, int windowBorder, int listBorder, const TDpi& dpi) {
+  if (oneWindow) return skinImageHeight;
+  return skinImageHeight + dpi.Scale(2) + windowBorder + listBorder;
+}
+
+int RoundHalfEven(double v) {
+  const double lower = std::floor(v);
+  const double rest = v - lower;
+  double r = lower;
+  if (rest > 0.5) r = lower + 1;
+  else if (rest == 0.5) r = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+  return static_cast<int>(r);
+}
+
+namespace {
+
+// A tiling offset moved by whole copies into (-size, 0]: the same tiling,
+// started from the first copy that reaches the area's corner.
+int TileStart(int offset, int size) {
+  if (size <= 0) return 0;
+  int r = offset % size;
+  if (r > 0) r -= size;
+  return r;
+}
+
+// The picture scaled to cover an area of width x height, centred on it.
+TPictureDraw Cover(int pictureWidth, int pictureHeight, int width, int height) {
+  const double scale = std::max(static_cast<double>(width) / pictureWidth, static_cast<double>(height) / pictureHeight);
+  TPictureDraw d;
+  d.width = RoundHalfEven(pictureWidth * scale);
+  d.height = RoundHalfEven(pictureHeight * scale);
+  d.left = (width - d.width) / 2;
+  d.top = (height - d.height) / 2;
+  return d;
+}
+
+}  // namespace
+
+TListPicturePlace PlaceListPicture(const TListPictureInput& in) {
+  TListPicturePlace p;
+  const int pw = in.pictureWidth, ph = in.pictureHeight;
+  if (!in.positioned || pw <= 0 || ph <= 0) return p;
+  const int lw = std::max(in.listWidth, 0), lh = std::max(in.listHeight, 0);
+  const int skinH = in.skinHeight;
+  const String& pos = in.position;
+  if (pos == u"merge") {
+    // The list goes on where the launcher's picture ends.
+    p.backgroundWidth = pw;
+    p.backgroundHeight = ph;
+    p.list = {0, -skinH, pw, ph, false};
+  } else if (pos == u"center") {
+    p.backgroundWidth = pw;
+    p.backgroundHeight = ph;
+    p.list = {TileStart((lw - pw) / 2, pw), TileStart((lh - ph) / 2, ph), pw, ph, true};
+  } else if (pos == u"centermerge") {
+    // One copy centred on launcher and list together, measured from the top
+    // of the launcher's picture; the list sees the same tiling skinH lower.
+    const int left = lw / 2 - pw / 2;
+    const int top = (lh - skinH) / 2 + skinH - ph / 2;
+    p.backgroundWidth = lw;
+    p.backgroundHeight = lh;
+    p.list = {TileStart(left, pw), TileStart(top - skinH, ph), pw, ph, true};
+    p.launcherShares = true;
+    p.launcher = {TileStart(left, pw), TileStart(top, ph), pw, ph, true};
+  } else if (pos == u"cover") {
+    const TPictureDraw whole = Cover(pw, ph, lw, lh + skinH);
+    p.backgroundWidth = lw;
+    p.backgroundHeight = lh;
+    p.list = whole;
+    p.list.top -= skinH;
+    p.launcherShares = true;
+    p.launcher = whole;
+    p.halftone = true;
+  } else if (pos == u"coverlist") {
+    p.backgroundWidth = lw;
+    p.backgroundHeight = lh;
+    p.list = Cover(pw, ph, lw, lh);
+    p.halftone = true;
+  } else {
+    return p;
+  }
+  p.applies = true;
   return p;
 }
 

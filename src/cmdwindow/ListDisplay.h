@@ -70,6 +70,50 @@ struct TListPlace {
 // and there is room above.
 TListPlace ListWindowPlace(const TListPlaceInput& in, const TDpi& dpi);
 
+// --- The list's picture ------------------------------------------------------------
+// Where a copy of the picture goes inside an area: drawn once at this box
+// (scaled when its size is not the picture's), or tiled, the box being the
+// copy from which the tiling starts (left and top in (-size, 0]).
+struct TPictureDraw {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool tiled = false;
+  bool operator==(const TPictureDraw&) const = default;
+};
+
+struct TListPictureInput {
+  String position;        // the skin's list tile position, lower-cased
+  bool positioned = false;  // the display type places pictures by position (scale)
+  int pictureWidth = 0, pictureHeight = 0;
+  int listWidth = 0, listHeight = 0;  // the list's client area
+  int skinHeight = 0;                 // ListPictureSkinHeight: launcher picture top to list top
+};
+
+// The list's background: a bitmap of backgroundWidth x backgroundHeight in
+// "textbackcolor" with the picture drawn into it as `list` says, which the list
+// then tiles from its corner. With launcherShares the launcher's skin image
+// gets the picture too, as `launcher` says, so that both show one picture.
+struct TListPicturePlace {
+  bool applies = false;  // false: the picture itself is the background
+  int backgroundWidth = 0, backgroundHeight = 0;
+  TPictureDraw list;
+  bool launcherShares = false;
+  TPictureDraw launcher;
+  bool halftone = false;  // scaled copies are drawn with halftone stretching
+  bool operator==(const TListPicturePlace&) const = default;
+};
+
+// From the top of the launcher's skin image to the top of the list: the skin
+// image's height and, for two windows, the gap and both borders between them.
+int ListPictureSkinHeight(int skinImageHeight, bool oneWindow, int windowBorder, int listBorder, const TDpi& dpi);
+
+// Where the picture goes for the positions "merge", "centermerge", "center",
+// "cover" and "coverlist"; any other position (or another display type, or
+// an empty picture) does not apply.
+TListPicturePlace PlaceListPicture(const TListPictureInput& in);
+
+// Rounds to the nearest integer, halves to the even one.
+int RoundHalfEven(double v);
+
 // The row selected when the list is shown with the focus.
 int FirstSelectedRow(bool pinnedShown, int pinnedCount, const TSettings& s, int rowCount);
 

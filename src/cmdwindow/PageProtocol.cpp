@@ -55,10 +55,15 @@ class RequestReader final : public nlohmann::json_sax<Json> {
   // Only ever read as text, so the value keeps its own spelling ("-12.5e+3").
   // A non-integer never passes as a whole number either way.
   bool number_float(number_float_t, const string_t& s) override { return Put(Json(s)); }
-  bool string(string_t& val) override { return Put(Json(std::move(val))); }
+  // A value that holds U+0000 would be cut short by every system call it reaches.
+  bool string(string_t& val) override {
+    if (val.find('\0') != string_t::npos) return false;
+    return Put(Json(std::move(val)));
+  }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return Open(Json::object()); }
   bool key(string_t& val) override {
+    if (val.find('\0') != string_t::npos) return false;
     key_ = std::move(val);
     return true;
   }
@@ -109,6 +114,9 @@ class RequestReader final : public nlohmann::json_sax<Json> {
 };
 
 std::optional<Json> ReadJson(StringView text) {
+  // The parser stops reading at U+0000 and takes what came before it as the
+  // whole message, so a message holding one is refused here.
+  if (text.find(u'\0') != StringView::npos) return std::nullopt;
   // Lone surrogates become U+FFFD here; escaped ones the parser refuses.
   const std::string utf8 = ToUtf8(text);
   RequestReader reader;

@@ -44,10 +44,10 @@ bool TStartPage::Load(bool perform) {
 
   if (IsWebAddress(page) || IsLocalPathLike(page)) {
     if (!perform) return true;
-    if (reload)
-      port_.OpenUrlBrowser(page);
-    else
-      port_.DisplayBrowser();
+    // A page that did not open is no start page shown: the next request
+    // tries again and tells the user again.
+    if (reload && !port_.OpenUrlBrowser(page)) return false;
+    if (!reload) port_.DisplayBrowser();
     // Set after the opening: every opening clears both flags.
     state_.StartPageShown = state_.StartPageLoaded = true;
     port_.FocusInput();
@@ -78,7 +78,7 @@ bool TStartPage::Load(bool perform) {
     request.directory = ExpandPathVariables(word->path, false);
     request.showCmd = kShowNormal;
     request.exeWord = word;
-    port_.Launch(request);
+    if (port_.Launch(request) <= 32) return false;  // nothing opened; the launch told the user
   } else {
     if (!perform) return true;
     port_.DisplayBrowser();

@@ -28,8 +28,9 @@ struct StartPagePort {
   virtual void DismissBrowser(bool safeRemove) = 0;
   virtual void DisplayBrowser() = 0;
   virtual void FocusInput() = 0;  // when the input line can take the focus
-  // An opening without parameters, input, focus, connection, keyword or clicks.
-  virtual void OpenUrlBrowser(const String& url) = 0;
+  // An opening without parameters, input, focus, connection, keyword or
+  // clicks; false when no page could be shown (the user has been told).
+  virtual bool OpenUrlBrowser(const String& url) = 0;
   virtual int Launch(const LaunchRequest& request) = 0;  // the launch routine
   virtual void Toast(const String& text) = 0;
 };

@@ -48,7 +48,7 @@ TTokenResult TBrowserTokens::Run(TTokenCall& call) {
         port_.ShowAnswer(kNoStartPageAnswer);
       } else {
         port_.ShowIfInactive();
-        port_.ToggleBrowserStartPage(true, true, true);
+        port_.ToggleBrowserStartPage(true, true, false);  // shows it again, never hides it
       }
       return done;
     case T::BrowserForward: Navigate(1, call.command); return done;

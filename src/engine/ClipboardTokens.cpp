@@ -108,7 +108,11 @@ void TClipboardTokens::SaveClipboardToFile() {
         {u"Save clipboard text", u"Text files (*.txt)|*.txt", u"*.txt", proposed});
     if (file) {
       imageName = *file;
-      WriteTextFile(*file, clipboard_.ReadText().value_or(String()), TextEncoding::Utf8Bom);
+      const std::optional<String> text = clipboard_.ReadText();
+      if (!text)
+        port_.ShowMessage(u"The clipboard text could not be read; nothing was saved.");
+      else if (!WriteTextFile(*file, *text, TextEncoding::Utf8Bom))
+        port_.ShowMessage(u"Could not save the clipboard text to " + *file);
     }
   }
   if (!port_.ClipboardHasBitmap()) return;
@@ -123,7 +127,7 @@ void TClipboardTokens::SaveClipboardToFile() {
     port_.ShowMessage(u"Unsupported extension: " + LowerAZ(FileExtension(*file)));
     return;
   }
-  port_.SaveClipboardBitmap(*file, *format);
+  if (!port_.SaveClipboardBitmap(*file, *format)) port_.ShowMessage(u"Could not save the clipboard image to " + *file);
 }
 
 void TClipboardTokens::RunKeys(TTokenCall& call) {

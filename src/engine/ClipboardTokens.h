@@ -73,7 +73,7 @@ std::vector<TRawKey> ParseRawKeyList(StringView list);
 // nullopt when there is none. Pauses are capped like those of keystroke scripts.
 std::optional<int> TakePauseBlock(String& text);
 
-class TClipboardTokens : public InternalTokenFamily {
+class TClipboardTokens : public InternalTokenFamily, public ClipboardPastePort {
  public:
   TClipboardTokens(ClipboardTokenPort& port, ClipboardTextPort& clipboard, TTextMacros& macros,
                    TTextGrabber& grabber, TextMacroSystemPort& typing, const TClipList* history = &ClipHistory)
@@ -84,9 +84,9 @@ class TClipboardTokens : public InternalTokenFamily {
   // The clipboard text written back as plain text only; empty without text.
   String CleanClipboardText();
   void SaveClipboardToFile();
+  void PasteWhenClipboardHolds(const String& text) override;
 
  private:
-  void PasteWhenClipboardHolds(const String& text);
   String RulesOf(const TTokenCall& call) const;
   void RunKeys(TTokenCall& call);
   void TypeHistoryEntry(int n);

@@ -28,6 +28,14 @@ struct ClipboardPort {
   virtual void PasteInActiveWindow() = 0;
 };
 
+// Pastes a text just put on the clipboard into the window in front.
+struct ClipboardPastePort {
+  virtual ~ClipboardPastePort() = default;
+  // Ctrl+V once the clipboard shows the text, or after the paste wait in any
+  // case; blocks the caller meanwhile.
+  virtual void PasteWhenClipboardHolds(const String& text) = 0;
+};
+
 // Actions on the desktop's windows.
 struct WindowPort {
   virtual ~WindowPort() = default;

@@ -1,6 +1,8 @@
 #include "engine/Execute.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "engine/Substitute.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr size_t npos = String::npos;
 constexpr char16_t kProbeText[] = u"epo555";
-constexpr int kClipPollMs = 10;
-constexpr int kClipPollLimitMs = 500;
 
 // The whole number between a token and the next "$", when it is above 0.
 std::optional<int> NumberAfter(StringView upperCommand, StringView token) {
@@ -130,7 +130,46 @@ bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
   } guard(depth_);
   Call c;
   c.a = args;
-  return Run(c);
+  // A piece of a multi-command line passes its error on: the runner ends the
+  // run. A run of its own reports it here as a failed command.
+  if (args.ischild) return Run(c);
+  try {
+    return Run(c);
+  } catch (const std::exception& e) {
+    ReportRunError(FromUtf8(e.what()), args.forcenosound);
+  } catch (...) {
+    ReportRunError(u"unknown error", args.forcenosound);
+  }
+  return false;
+}
+
+// One multi-command line runs at a time. A second one that arrives meanwhile
+// (not through the main window's queue: from a page, the keyword editor's
+// test, a list keyword) runs once the first is done, with its own copy of a
+// forced keyword, which its caller may free before then.
+bool TExecuteEngine::QueueWhileMultiCommandRuns(const Call& c) {
+  if (!runner_.Busy()) return false;
+  DoExecuteArgs later = c.a;
+  std::shared_ptr<TExeWord> forced;
+  if (later.forcedexeword) {
+    forced = std::make_shared<TExeWord>();
+    forced->Clone(*later.forcedexeword);
+    later.forcedexeword = forced.get();
+  }
+  runner_.RunWhenIdle([this, later, forced] { DoExecute(later); });
+  return true;
+}
+
+void TExecuteEngine::ReportRunError(const String& what, bool forcenosound) {
+  // The report itself must not throw back into the window procedure.
+  try {
+    ExecuteUiPort& ui = *ports_.ui;
+    ui.SetDefaultCursor();
+    ui.PaintFailColour();
+    if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    ui.ShowMessage(u"The command stopped at an error: " + what);
+  } catch (...) {
+  }
 }
 
 bool TExecuteEngine::Run(Call& c) {
@@ -167,7 +206,7 @@ bool TExecuteEngine::Run(Call& c) {
     call.iskeydown = c.a.iskeydown;
     call.forcenohist = c.a.forcenohist;
     call.forcenosound = c.a.forcenosound;
-    runner_.RunMultiCommand(call);
+    if (!QueueWhileMultiCommandRuns(c)) runner_.RunMultiCommand(call);
     return false;
   }
 
@@ -210,7 +249,7 @@ bool TExecuteEngine::Run(Call& c) {
     call.iskeydown = c.a.iskeydown;
     call.forcenohist = c.a.forcenohist;
     call.forcenosound = c.a.forcenosound;
-    runner_.RunMultiCommand(call);
+    if (!QueueWhileMultiCommandRuns(c)) runner_.RunMultiCommand(call);
     return false;
   }
   c.para = Trim(AfterFirstWord(c.line));
@@ -411,7 +450,7 @@ bool TExecuteEngine::LaunchKeyword(Call& c) {
   int result = 0;
   if (ports_.internal && ports_.internal->CheckDoInternalCMD(copy, c.para, c.noaddhistory, c.noaftercommand,
                                                               c.a.iskeydown, c.keyword, false)) {
-    result = kLaunchHandled;
+    result = ports_.internal->LastCommandFailed() ? kLaunchCommandFailed : kLaunchHandled;
   } else {
     auto subst = [&c](const String& x) { return SubstituteParameters(ExpandPathVariables(x, false), c.para, true); };
     LaunchRequest r;
@@ -509,34 +548,28 @@ void TExecuteEngine::ShowCalculation(const String& expression, const String& his
 void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
   ExecuteUiPort& ui = *ports_.ui;
   TClipList& clips = *data_.clipHistory;
+  const String text = EncodeLineBreaks(item.clipb, false);
+  // The entry stays where it is unless the clipboard took its text.
+  if (!ui.SetClipboardText(text)) {
+    ui.PaintFailColour();
+    return;
+  }
+  // The program's own write is not recorded as a new copy: the entry itself
+  // becomes the newest.
   for (int i = 0; i < clips.Count(); ++i) {
     const TMyClipItem* entry = clips.Objects(i);
     if ((entry ? entry->clipb : clips.Strings(i)) == item.clipb) {
-      clips.Delete(i);
+      clips.Move(i, clips.Count() - 1);
       break;
     }
   }
-  const String text = EncodeLineBreaks(item.clipb, false);
-  ui.SetClipboardText(text);
   data_.currentItem->reset();
   if (*data_.fuzzyResults) (*data_.fuzzyResults)->Clear();
   ui.SelectAllInput();
   const WindowHandle prev = ui.PrevForegroundWindow();
   if (!prev || !ui.WindowExists(prev)) return;
   ui.ForceForeground(prev);
-  if (data_.settings->clipautopaste) PollClipboardAndPaste(text, 0);
-}
-
-// Pastes once the clipboard holds the text. When it never arrives nothing is
-// pasted: Ctrl+V would put whatever the clipboard held before into the window.
-void TExecuteEngine::PollClipboardAndPaste(const String& text, int waited) {
-  ExecuteUiPort& ui = *ports_.ui;
-  if (ui.ClipboardHolds(text)) {
-    ui.SendCtrlV();
-    return;
-  }
-  if (waited >= kClipPollLimitMs || !ports_.delays) return;
-  ports_.delays->RunAfter(kClipPollMs, [this, text, waited] { PollClipboardAndPaste(text, waited + kClipPollMs); });
+  if (data_.settings->clipautopaste && ports_.paste) ports_.paste->PasteWhenClipboardHolds(text);
 }
 
 void TExecuteEngine::StartAfterSend(const String& text, int type, int wait) {

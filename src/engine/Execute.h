@@ -40,6 +40,9 @@ struct InternalCommandPort {
     return false;
   }
   virtual bool DeferredCommandWaiting() { return false; }
+  // True when the last handled command stopped at an error (already shown):
+  // the caller counts it as a failure.
+  virtual bool LastCommandFailed() { return false; }
 };
 
 // The calculator front end.
@@ -88,12 +91,12 @@ struct ExecuteUiPort : LaunchUiPort {
   virtual void ShowMessage(const String& text) = 0;
   virtual void ShowResultBox(const String& caption, const String& prompt, const String& value) = 0;
   virtual void ClearIncognitoFolder() = 0;
-  virtual void SetClipboardText(const String& text) = 0;
-  virtual bool ClipboardHolds(const String& text) = 0;
+  // The text goes onto the clipboard, marked as the program's own write (the
+  // clipboard history does not record it); false when the clipboard refused it.
+  virtual bool SetClipboardText(const String& text) = 0;
   virtual WindowHandle PrevForegroundWindow() = 0;
   virtual bool WindowExists(WindowHandle window) = 0;
   virtual void ForceForeground(WindowHandle window) = 0;
-  virtual void SendCtrlV() = 0;
   virtual bool AfterTimerRunning() = 0;
   virtual void StartAfterTimer() = 0;
 };
@@ -136,9 +139,10 @@ struct ExecutePorts {
   CalculatorPort* calculator = nullptr;
   TextMacroPort* macros = nullptr;
   SchedulerPort* multiScheduler = nullptr;  // paces multi-command pieces
-  // Later steps on the main thread (after-send typing, clipboard polling);
-  // must keep several steps pending at once.
+  // Later steps on the main thread (after-send typing); must keep several
+  // steps pending at once.
   SchedulerPort* delays = nullptr;
+  ClipboardPastePort* paste = nullptr;  // the automatic paste of a clipboard entry
 };
 
 // --- Free routines -----------------------------------------------------------
@@ -187,6 +191,11 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
  private:
   struct Call;
   bool Run(Call& c);
+  // True when a multi-command line is running and this call was put off
+  // until it is done.
+  bool QueueWhileMultiCommandRuns(const Call& c);
+  // A run of its own ended by an error: fail colour, fail sound, message.
+  void ReportRunError(const String& what, bool forcenosound);
   bool Forward(Call& c);
   bool Dispatch(Call& c);
   bool LaunchKeyword(Call& c);
@@ -194,7 +203,6 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   void Tail(Call& c);
   void ShowCalculation(const String& expression, const String& historyText, const Call& c);
   void PickClipItem(const TMyClipItem& item);
-  void PollClipboardAndPaste(const String& text, int waited);
   void StartAfterSend(const String& text, int type, int wait);
   void AddHistoryEntry(const String& text, std::unique_ptr<TMyShellItem> ob, bool noadd);
 

@@ -145,17 +145,10 @@ bool AutoHideOnHotkey(const TSettings& settings, const TAutoHideState& state) {
 
 // --- Start-up commands -------------------------------------------------------------------
 
-StringList StartupEntries(const TSettings& settings) {
-  StringList out;
-  for (String& e : SplitCommaText(settings.startup))
-    if (!e.empty()) out.push_back(std::move(e));
-  return out;
-}
-
 void FireStartUpKeys(InstanceRequestPort& port, const TSettings& settings,
                      const std::function<void(const DoExecuteArgs&)>& run) {
   ExecuteCommandFromExternal(port, /*startup=*/true, /*doExe=*/true, /*selectAll=*/false);
-  for (const String& entry : StartupEntries(settings)) {
+  for (const String& entry : StartupEntries(settings.startup)) {
     DoExecuteArgs args;
     args.mycmdline = entry;
     args.forcenohist = true;

@@ -97,8 +97,6 @@ struct TAutoHideState {
 bool AutoHideOnHotkey(const TSettings& settings, const TAutoHideState& state);
 
 // --- Start-up commands --------------------------------------------------------------
-// The entries of the "startup" setting, in order.
-StringList StartupEntries(const TSettings& settings);
 // The instance's own "-r", "-i" or "-I" text, then every start-up entry, each
 // through run as a top-level line without history, sound, and on a worker.
 void FireStartUpKeys(InstanceRequestPort& port, const TSettings& settings,

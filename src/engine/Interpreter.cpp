@@ -254,6 +254,7 @@ bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String
   const TExeWord& keyword = exw ? *exw : none;
   const bool windowBlock = Contains(match, u"$W");
 
+  lastFailed_ = false;
   String argument = para;
   bool handled = false;
   bool nohistory = false;
@@ -271,8 +272,11 @@ bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String
     if (!r.error.empty()) {
       // The tests that ran keep their effects; the rest of the command is
       // dropped and nothing is launched, the after-command step included.
+      // The command failed: a power or logoff command it armed is dropped.
       noaftercommand = true;
       noaddhistory = true;
+      lastFailed_ = true;
+      state_.PendingPowerCommand.clear();
       if (ports_.ui) ports_.ui->ShowError(r.error);
       return true;
     }

@@ -166,6 +166,7 @@ class TInternalCommands : public InternalCommandPort {
                           bool& noaftercommand, bool iskeydown, const TExeWord* exw,
                           bool forcebrowser) override;
   bool DeferredCommandWaiting() override { return !state_.PendingPowerCommand.empty(); }
+  bool LastCommandFailed() override { return lastFailed_; }
   // Hands the stored power or logoff command to the deferred run and forgets it.
   String TakePendingPowerCommand();
 
@@ -178,6 +179,7 @@ class TInternalCommands : public InternalCommandPort {
   InterpreterPorts ports_;
   TInterpreterState state_;
   InternalTokenFamily unavailable_;
+  bool lastFailed_ = false;
 };
 
 // Whether the test finds its token in the upper-cased command (forcebrowser

@@ -297,7 +297,9 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     if (toInput || toList || toListQuiet) {
       for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
       const std::optional<String> text = ports_.shell ? ports_.shell->DownloadText(command) : std::nullopt;
-      if (text && ports_.ui) {
+      // A text that could not be fetched is a failed command, not an empty text.
+      if (!text) return kLaunchDownloadFailed;
+      if (ports_.ui) {
         if (toInput) ports_.ui->SetNewWord(*text, true);
         else ports_.ui->ShowTextInMemo(*text, toList);
       }

@@ -19,6 +19,8 @@ namespace qx {
 // --- Launch results ----------------------------------------------------------
 // Like the shell's: above 32 is success.
 constexpr int kLaunchCaptureFailed = 32;  // the program whose output was wanted did not start or end
+constexpr int kLaunchDownloadFailed = 32; // the text to show could not be downloaded
+constexpr int kLaunchCommandFailed = 32;  // an internal command stopped at an error
 constexpr int kLaunchHandled = 33;        // done inside the program
 constexpr int kLaunchOnThread = 35;       // handed to a shell-execute worker
 constexpr int kLaunchInBrowser = 5000;    // opened in the internal browser on request

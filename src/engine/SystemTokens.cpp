@@ -85,7 +85,10 @@ TTokenResult TSystemTokens::Run(TTokenCall& call) {
     case T::ScreenSaver: system_.StartScreenSaver(); return TTokenResult::Done();
     case T::Lock: system_.LockWorkstation(); return TTokenResult::Done();
     case T::RefreshIndex:
-      maintenance_.StartIndexRefresh(true);
+      if (!maintenance_.StartIndexRefresh(true)) {
+        launcher_.ShowAnswer(kIndexNotRefreshedText);
+        return TTokenResult::Done(TNoAfter::SetTrue);
+      }
       launcher_.ShowAnswer(u"Started refreshing index..");
       maintenance_.EnableIndexProgressTimer();
       return TTokenResult::Done(TNoAfter::SetTrue);

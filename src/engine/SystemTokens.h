@@ -30,10 +30,15 @@ struct SystemActionsPort {
   virtual void CdTrayOpenClose(const String& drive, bool close) = 0;
 };
 
+// The answer of "$REFRESHINDEX$" when no refresh can run.
+inline constexpr char16_t kIndexNotRefreshedText[] = u"The index is not refreshed in safe mode.";
+
 // The program's own upkeep, carried out by the store and the main window.
 struct MaintenancePort {
   virtual ~MaintenancePort() = default;
-  virtual void StartIndexRefresh(bool force) = 0;
+  // True when a refresh of the index is under way (started now or before);
+  // false when none can run (safe mode).
+  virtual bool StartIndexRefresh(bool force) = 0;
   virtual void EnableIndexProgressTimer() = 0;
   // Rebuilds the packaged-app folder "Apps" of the data folder (cleared first)
   // and returns the number of apps found, as text.

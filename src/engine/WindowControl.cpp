@@ -25,6 +25,18 @@ String SpecOrDefault(StringView spec, StringView def) {
 
 bool HasN(StringView item) { return item.find(u'n') != StringView::npos; }
 
+// Typed numbers are held to what a screen can mean, so that no sum or
+// product of them leaves the range of an int: pixels to a hundred thousand
+// either way, percentages to ten thousand.
+constexpr int kMaxGeometryPixels = 100000;
+constexpr int kMaxGeometryPercent = 10000;
+
+std::optional<int> ReadNumber(StringView text, int limit) {
+  const auto v = TryStrToInt(text);
+  if (!v) return std::nullopt;
+  return std::clamp(*v, -limit, limit);
+}
+
 // A size item: "n" or below 1 keeps the current size.
 bool ReadSize(StringView item, int& value, std::optional<int>& pct) {
   if (HasN(item)) {
@@ -32,13 +44,13 @@ bool ReadSize(StringView item, int& value, std::optional<int>& pct) {
     return true;
   }
   if (!item.empty() && item.back() == u'%') {
-    const auto v = TryStrToInt(item.substr(0, item.size() - 1));
+    const auto v = ReadNumber(item.substr(0, item.size() - 1), kMaxGeometryPercent);
     if (!v) return false;
     pct = *v;
     value = 0;
     return true;
   }
-  const auto v = TryStrToInt(item);
+  const auto v = ReadNumber(item, kMaxGeometryPixels);
   if (!v) return false;
   value = *v;
   return true;
@@ -51,13 +63,13 @@ bool ReadPosition(StringView item, int& value, std::optional<int>& pct) {
     return true;
   }
   if (!item.empty() && item.back() == u'%') {
-    const auto v = TryStrToInt(item.substr(0, item.size() - 1));
+    const auto v = ReadNumber(item.substr(0, item.size() - 1), kMaxGeometryPercent);
     if (!v) return false;
     pct = *v;
     value = 0;
     return true;
   }
-  const auto v = TryStrToInt(item);
+  const auto v = ReadNumber(item, kMaxGeometryPixels);
   if (!v) return false;
   value = *v;
   return true;
@@ -134,9 +146,10 @@ int NearestMonitor(const TDesktop& desktop, const TRect& rect) {
   return best;
 }
 
+// A size or position never reaches beyond the whole it is a part of.
 int PercentOf(int pct, int whole) {
-  const int v = static_cast<int>(std::nearbyint(static_cast<double>(pct) * whole / 100.0));
-  return std::min(v, whole);
+  const double v = std::nearbyint(static_cast<double>(pct) * whole / 100.0);
+  return static_cast<int>(std::clamp(v, -static_cast<double>(whole), static_cast<double>(whole)));
 }
 
 TGeometrySpec ParseGeometrySpec(StringView spec, StringView def) {
@@ -233,7 +246,7 @@ void TWindowControl::AdjustWindowGeometry(WindowHandle window, StringView spec, 
   if (items.size() < 2) return;
   int values[5] = {0, 0, 0, 0, -1};
   for (size_t i = 0; i < items.size() && i < 5; ++i) {
-    const auto v = TryStrToInt(items[i]);
+    const auto v = ReadNumber(items[i], kMaxGeometryPixels);
     if (!v) return;  // a bad item changes nothing
     values[i] = *v;
   }
@@ -486,9 +499,16 @@ bool TWindowControl::ApplyLauncherGeometry(StringView spec, StringView def) {
     if (h < 0) h = 200;
   }
   const bool center = g.x == kCenterRequested;
+  // The launcher is at most as large as its monitor; the width is kept in the
+  // settings file.
+  const auto fit = [](int& width, int& height, const TMonitor& m) {
+    width = std::min(width, m.bounds.Width());
+    height = std::min(height, m.bounds.Height());
+  };
   if (center || (g.x == kNotGiven && g.y == kNotGiven)) {
     if (g.wPct && *g.wPct >= 1) w = PercentOf(*g.wPct, current.bounds.Width());
     if (g.hPct && *g.hPct >= 1) h = PercentOf(*g.hPct, current.bounds.Height());
+    fit(w, h, current);
     ResizeLauncher(w, h);
     if (center) CenterLauncher(g.m, false);
     return true;
@@ -501,6 +521,7 @@ bool TWindowControl::ApplyLauncherGeometry(StringView spec, StringView def) {
   if (g.hPct && *g.hPct >= 1) h = PercentOf(*g.hPct, target.bounds.Height());
   if (g.xPct) x = PercentOf(*g.xPct, target.bounds.Width());
   if (g.yPct) y = PercentOf(*g.yPct, target.bounds.Height());
+  fit(w, h, target);
   ResizeLauncher(w, h);
   launcher_->SetLauncherPosition(target.work.left + x, target.work.top + y);
   return true;

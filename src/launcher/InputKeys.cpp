@@ -176,7 +176,7 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
     port_.ShowItemContextMenu();
     consumed = false;
   } else if (Exact(shift, kCtrlDown) && key == vk::Space) {
-    port_.StartInputAssist();
+    port_.StartInputAssist(infoTextWasSet);
   } else if (Exact(shift, kCtrlDown) && key == vk::Back) {
     const String shorter = DeleteLastWord(line);
     if (shorter.empty()) {
@@ -311,7 +311,7 @@ void TInputLine::KeyUp(int key, unsigned shift) {
   String line = port_.Text();
 
   if (S().fastbrowserhide && line.empty() && key != vk::F2 && port_.CommandWindowExists() &&
-      !st_.StartPageShown)
+      !port_.StartPageShown())
     port_.DismissListCustomElements(true, false);
 
   if (!st_.KeyHandled && !st_.HotkeyKeyUpPending) {
@@ -419,12 +419,12 @@ void TInputLine::RefreshListSoon() {
 void TInputLine::ProcessInput(int typ, StringView sender) {
   const bool listLike = typ == 2 || typ == 3 || typ == 5 || typ == 6;
   if (port_.BrowserVisibleWithFocus()) {
-    if ((listLike && !st_.StartPageShown) || (st_.StartPageShown && typ == 3)) {
+    if ((listLike && !port_.StartPageShown()) || (port_.StartPageShown() && typ == 3)) {
       port_.FocusBrowser();
       return;
     }
   }
-  if (st_.StartPageShown && port_.CommandWindowExists())
+  if (port_.StartPageShown() && port_.CommandWindowExists())
     port_.DismissBrowser(sender == kSenderAfterCommand && S().browserautoend);
   if (port_.EditorPanelHasFocusFree() && listLike) {
     port_.OpenEditWindowWithInput();

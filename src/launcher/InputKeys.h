@@ -40,7 +40,6 @@ struct TInputLineState {
   String LastSetText;              // the line after the last completion or typing step
   bool ListRefreshWanted = false;  // refresh the list at the end of this key-up
   bool HotkeyKeyUpPending = false; // the main hotkey arrived while the line had focus
-  bool StartPageShown = false;     // the internal browser shows the start page
 };
 
 // Marker set as the program's text when another thread or process pastes into
@@ -84,7 +83,9 @@ struct InputLinePort {
   virtual void ActivatePreviousWindow() = 0;  // when it still exists
   virtual void ShowItemContextMenu() = 0;     // of the current item
   virtual void CopyFullPathOfInput(bool shiftDown) = 0;
-  virtual void StartInputAssist() = 0;        // delayed, back on the main thread
+  // Delayed, back on the main thread; infoShown: the line showed the idle
+  // information when the key came (the key itself clears that state).
+  virtual void StartInputAssist(bool infoShown) = 0;
   virtual void OpenEditWindowWithInput() = 0;
   virtual void ShowEditWindow() = 0;
   virtual void DismissListCustomElements(bool a, bool b) = 0;
@@ -100,6 +101,7 @@ struct InputLinePort {
 
   // --- the command window, its list and the internal browser
   virtual bool CommandWindowExists() = 0;
+  virtual bool StartPageShown() = 0;  // the internal browser shows the start page
   virtual bool CommandWindowVisible() = 0;
   virtual void HideCommandWindow() = 0;
   // Selects and takes the row whose shown number is digit; nothing when none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Substitute.h"
+#include "settings/StartMenuImport.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
 #include "support/MyIniFiles.h"
@@ -216,6 +217,13 @@ void TImporterPage::StartStartMenuImport(std::vector<TImporterRow> rows) {
   Begin(TImporterMode::StartMenu, 250);
   LayoutImport(u"");
   layout_.caption = u"Import from Start-Menu";
+  // The page's own texts; its rows are programs, not keywords from a file,
+  // so neither "Hide Existing" nor the trust note applies.
+  layout_.context = kStartMenuContext;
+  layout_.legend = kStartMenuLegend;
+  layout_.hideButtonVisible = layout_.separatorVisible = layout_.noteVisible = false;
+  layout_.descriptionVisible = false;
+  layout_.panelHeight = 41;
   rows_ = std::move(rows);
 }
 

@@ -57,6 +57,10 @@ std::array<String, kKeywordColumnCount> KeywordRowTexts(const TExeWord& w) {
           KeywordFlagsText(w)};
 }
 
+String CommandHelpText(StringView separator) {
+  return u"Hint: Separate more commands using " + String(separator);
+}
+
 String ListCountText(int rows) {
   return IntToStr(rows) + u" item" + (rows == 1 ? u"" : u"s") + u". Hint: Right-click/ctrl+space for filters.";
 }
@@ -159,6 +163,7 @@ void TKeywordListEditor::RedrawWordList() {
   filter_.Reset();
   view_.SetFilterEditText(u"");
   view_.ShowFilterActive(false);
+  view_.SetCommandHelpText(CommandHelpText(settings_.separator));
   RebuildTagList(list_, TagList);
   if (!settings_.defaultfilter.empty()) {
     filter_.FilterList(settings_.defaultfilter, false);
@@ -382,7 +387,8 @@ void TKeywordListEditor::Paste() {
   }
   const int row = first ? FindKeywordRow(first) : -1;
   if (view_.RowCount() > 0) view_.SelectRow(row >= 0 ? row : 0);
-  if (first) editor_.ShowKeyword(first);
+  // The pasted keyword is named in the editor.
+  if (first) editor_.EditKeyword(first);
   if (isCut) {
     KeywordClipboard.reset();
     view_.SetPasteEnabled(false);

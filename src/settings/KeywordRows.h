@@ -36,6 +36,8 @@ String KeywordHotkeyColumnText(const TExeWord& word);
 std::array<String, kKeywordColumnCount> KeywordRowTexts(const TExeWord& word);
 // The count label: "3 items. Hint: ...".
 String ListCountText(int rows);
+// The hint under the command fields: how to separate several commands.
+String CommandHelpText(StringView separator);
 // The column widths for a view whose usable client width is width.
 std::array<int, kKeywordColumnCount> KeywordColumnWidths(int width);
 // The whole-list sort code of a column caption; -1 for none.
@@ -90,6 +92,8 @@ struct KeywordRowsPort {
   // The edit's colour and the Clear button follow the filter.
   virtual void ShowFilterActive(bool active) = 0;
   virtual void SetPasteEnabled(bool enabled) = 0;
+  // The hint under the keyword editor's command fields.
+  virtual void SetCommandHelpText(const String& text) = 0;
 };
 
 // The keyword editor panel below the list.

@@ -170,8 +170,8 @@ bool RecordClipboardChange(IClipboardSource& clipboard, TClipList& history, TCli
 
 // --- Context menu -------------------------------------------------------------------------
 
-std::vector<TClipRegexItem> BuildClipRegexItems(const TKeywordList& keywords) {
-  std::vector<TClipRegexItem> items;
+std::vector<TRegexMenuItem> RegexMenuItems(const TKeywordList& keywords) {
+  std::vector<TRegexMenuItem> items;
   for (const auto& w : keywords) {
     if (w->disabled || !StartsText(u"$TEXTREGEX", w->command)) continue;
     String caption = u"RegEx: " + w->DefaultKeyword() + u" -> " + w->parameters;

@@ -122,12 +122,14 @@ bool RecordClipboardChange(IClipboardSource& clipboard, TClipList& history, TCli
 // --- The entries' context menu ---------------------------------------------------------
 inline constexpr int kClipRegexItemTag = 8;
 
-struct TClipRegexItem {
+struct TRegexMenuItem {
   String caption;  // "RegEx: name -> rules (comment)"
   String hint;     // the rules
 };
-// One item per enabled keyword whose command begins with "$TEXTREGEX", in list order.
-std::vector<TClipRegexItem> BuildClipRegexItems(const TKeywordList& keywords);
+// The keyword entries of the clipboard-entry menu and of the command window's
+// editor menu: one item per enabled keyword whose command begins with
+// "$TEXTREGEX", in list order.
+std::vector<TRegexMenuItem> RegexMenuItems(const TKeywordList& keywords);
 
 // What the menu actions need from the windows and the command engine.
 struct IClipMenuHost {

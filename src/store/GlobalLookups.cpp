@@ -12,8 +12,7 @@ TIncognitoSettings CurrentIncognitoSettings() {
 }
 
 bool IsIncognitoFor(StringView code, bool force) {
-  if (!force && !Settings.incognito) return false;
-  return IncognitoConfigHolds(Settings.incognitoconfig, code);
+  return IsIncognitoFor(CurrentIncognitoSettings(), code, force);
 }
 
 void RebuildExcludeItems() {
@@ -28,28 +27,9 @@ void RebuildExcludeItems(const TExcludeSettings& wanted) {
   SetExcludeItems(wanted);
 }
 
-TExeWord* KeywordExistsEx(StringView s, bool allowfullmatch, bool disableCheck) {
-  return KeywordExistsEx(KeywordList, s, allowfullmatch, disableCheck);
-}
-
-bool KeywordExists(StringView s, bool allowfullmatch, bool disableCheck) {
-  return KeywordExists(KeywordList, s, allowfullmatch, disableCheck);
-}
-
-TExeWord* MultiKeywordeExistCheck(StringView s) { return MultiKeywordeExistCheck(KeywordList, s); }
-
 String GetExtraExt(StringView s) {
   return GetExtraExt(KeywordList, s, {Settings.notrailingspace, Settings.smartparam});
 }
 
-void AddToHistory(StringView s, std::unique_ptr<TMyShellItem> ob, bool noadd) {
-  AddToHistory(HistoryList, s, std::move(ob), noadd, CurrentIncognitoSettings());
-}
-
-int AddToPinned(StringView s, const TListObject* ob, bool allowRemove) {
-  return AddToPinned(PinnedList, s, ob, allowRemove);
-}
-
-int MovePinned(StringView s, bool up, int posi) { return MovePinned(PinnedList, s, up, posi); }
 
 }  // namespace qx

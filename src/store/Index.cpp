@@ -1,5 +1,9 @@
 #include "store/Index.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "store/ItemLines.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
@@ -20,7 +24,7 @@ bool TScanTarget::Add(StringView key, const TScannedItem& item) {
   kept->path = item.path;
   kept->root = item.root;
   kept->title = item.title;
-  kept->ps = item.ps;
+  kept->ps = item.IdentityText();
   kept->liconid = item.largeIcon;
   kept->siconid = item.smallIcon;
   list_.Add(String(key), std::move(kept));
@@ -153,10 +157,53 @@ TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& po
   return fresh;
 }
 
+namespace {
+
+// The freeing threads are detached and may still run while the program exits:
+// what they lock is never destroyed.
+struct TReleases {
+  std::mutex mutex;
+  std::condition_variable released;
+  int pending = 0;
+};
+
+TReleases& Releases() {
+  static TReleases* const releases = new TReleases;
+  return *releases;
+}
+
+}  // namespace
+
+void ReleaseIndexLater(std::unique_ptr<TIndexStore> store) {
+  if (!store) return;
+  TReleases& r = Releases();
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    ++r.pending;
+  }
+  std::thread([held = std::move(store), &r]() mutable {
+    held.reset();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    --r.pending;
+    r.released.notify_all();
+  }).detach();
+}
+
+void WaitForReleasedIndexes() {
+  TReleases& r = Releases();
+  std::unique_lock<std::mutex> lock(r.mutex);
+  r.released.wait(lock, [&] { return r.pending == 0; });
+}
+
 void InstallIndex(std::unique_ptr<TIndexStore>& index, std::unique_ptr<TIndexStore> fresh,
                   bool buildCompleted) {
   if (!fresh) return;
-  if (!index || buildCompleted) index = std::move(fresh);
+  if (index && !buildCompleted) {
+    ReleaseIndexLater(std::move(fresh));
+    return;
+  }
+  index.swap(fresh);
+  ReleaseIndexLater(std::move(fresh));
 }
 
 int TestScanItem(const String& path, const String& level, const String& extensions,

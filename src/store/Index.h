@@ -88,9 +88,14 @@ struct TFreshIndex {
 TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& ports, bool rebuild);
 // The main thread's half: the fresh index replaces the shown one. A build cut
 // short by closing replaces only an absent index, so a complete one is never
-// traded for a partial one.
+// traded for a partial one. The index that is let go is freed on a thread of
+// its own: freeing a large one takes long enough to hold up the window.
 void InstallIndex(std::unique_ptr<TIndexStore>& index, std::unique_ptr<TIndexStore> fresh,
                   bool buildCompleted);
+// Frees store on a thread of its own.
+void ReleaseIndexLater(std::unique_ptr<TIndexStore> store);
+// Returns once every store handed to ReleaseIndexLater is freed.
+void WaitForReleasedIndexes();
 
 // The index-folder dialog's test: one folder scanned as the build would scan
 // it; the number of entries visited.

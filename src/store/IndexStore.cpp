@@ -5,11 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "support/tools.h"
+
 namespace qx {
 
 namespace {
 
 std::atomic<uint64_t> NextSerial{1};
+std::atomic<int> LiveStores{0};
 
 // The folder part of a path ending in a backslash and name; false otherwise.
 bool SplitNameTail(StringView path, StringView name, StringView& folder) {
@@ -22,7 +25,11 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
 
 }  // namespace
 
-TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {}
+TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) { LiveStores.fetch_add(1); }
+
+TIndexStore::~TIndexStore() { LiveStores.fetch_sub(1); }
+
+int TIndexStore::Live() { return LiveStores.load(); }
 
 void TIndexStore::AppendText(uint32_t node, String& out) const {
   // The chain from the node up, then its pieces from the top down.
@@ -57,9 +64,13 @@ String TIndexStore::Path(size_t i) const {
   return path;
 }
 
-std::string_view TIndexStore::Ps(size_t i) const {
-  const uint32_t end = i + 1 < records_.size() ? records_[i + 1].ps : static_cast<uint32_t>(ps_.size());
-  return std::string_view(ps_).substr(records_[i].ps, end - records_[i].ps);
+std::string TIndexStore::Ps(size_t i) const {
+  const uint32_t start = records_[i].ps & ~kRawIdentity;
+  const uint32_t end =
+      i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
+  const std::string_view held(ps_.data() + start, end - start);
+  if (!(records_[i].ps & kRawIdentity) || held.empty()) return std::string(held);
+  return ShellIdentityText(held[0], held.substr(1));
 }
 
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
@@ -69,7 +80,7 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   item->root = Root(i);
   item->path = Path(i);
   item->title = Title(i);
-  item->ps = std::string(Ps(i));
+  item->ps = Ps(i);
   const Icons& icons = icons_[records_[i].icons];
   item->liconid = icons.large;
   item->siconid = icons.small;
@@ -131,14 +142,14 @@ void THashIds::Reserve(size_t ids) {
 }
 
 void THashIds::Clear() {
-  slots_.assign(first_, Slot{});
+  TBigVector<Slot>(first_).swap(slots_);  // a large table's room goes back
   shift_ = 32;
   for (size_t n = first_; n > 1; n >>= 1) --shift_;
   count_ = 0;
 }
 
 void THashIds::Grow(size_t slots) {
-  std::vector<Slot> held(slots);
+  TBigVector<Slot> held(slots);
   held.swap(slots_);
   shift_ = 32;
   for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
@@ -214,7 +225,7 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
 }
 
 uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
-  std::vector<TIndexStore::Group>& groups = store_->groups_;
+  TBigVector<TIndexStore::Group>& groups = store_->groups_;
   if (!groups.empty() && groups.back() == group) return static_cast<uint32_t>(groups.size() - 1);
   const uint64_t hash = HashPair(group.root, group.title);
   size_t slot;
@@ -225,8 +236,8 @@ uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
 }
 
 uint32_t TIndexStoreBuilder::InternIcons(const TIndexStore::Icons& icons) {
-  std::vector<TIndexStore::Icons>& all = store_->icons_;
-  const std::vector<TIndexStore::Record>& records = store_->records_;
+  TBigVector<TIndexStore::Icons>& all = store_->icons_;
+  const TBigVector<TIndexStore::Record>& records = store_->records_;
   if (!records.empty() && records.back().group != TIndexStore::kNone && all[records.back().icons] == icons)
     return records.back().icons;
   const uint64_t hash = HashPair(static_cast<uint32_t>(icons.large), static_cast<uint32_t>(icons.small));
@@ -254,6 +265,8 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
   keyStarts_.reserve(items + 1);
+  keyFolders_.reserve(items);
+  keyIds_.Reserve(items);
   // The key text is about the name.
   keyText_.reserve(WithRoom(expected.nameChars));
 }
@@ -276,6 +289,9 @@ uint64_t HashFolded(StringView text) {
   return Mixed(h ^ tail * 0xC2B2AE3D27D4EB4Full);
 }
 
+// The hash of a key's part before its folder part, with the folder part's id.
+uint64_t KeyHash(uint64_t restHash, uint32_t folder) { return Mixed(restHash ^ (uint64_t{folder} + 1) * 0xC2B2AE3D27D4EB4Full); }
+
 }  // namespace
 
 bool TIndexStoreBuilder::LookUp(StringView key) const {
@@ -297,12 +313,13 @@ bool TIndexStoreBuilder::LookUp(StringView key) const {
     if (l.folder == THashIds::kNone) return false;
   }
   const StringView rest = l.Rest();
-  l.hash = HashFolded(rest);
-  const THashIds& keys = folderKeys_[l.folder];
-  return keys.Find(
+  l.hash = KeyHash(HashFolded(rest), l.folder);
+  const uint32_t folderId = l.folder;
+  return keyIds_.Find(
              l.hash,
              [&](uint32_t k) {
-               return SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), rest);
+               return keyFolders_[k] == folderId &&
+                      SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), rest);
              },
              l.slot) != THashIds::kNone;
 }
@@ -325,16 +342,20 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
     folderText_.insert(folderText_.end(), folder.begin(), folder.end());
     folderStarts_.push_back(static_cast<uint32_t>(folderText_.size()));
     l.folder = folderIds_.Insert(l.slot, l.folderHash);
-    folderKeys_.emplace_back(16);
-    l.hash = HashFolded(l.Rest());
-    folderKeys_.back().Find(l.hash, [](uint32_t) { return false; }, l.slot);
+    l.hash = KeyHash(HashFolded(l.Rest()), l.folder);
+    keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);  // a new folder part has no keys
   }
   const StringView rest = l.Rest();
   const uint32_t id = static_cast<uint32_t>(keyStarts_.size() - 1);
   keyText_.insert(keyText_.end(), rest.begin(), rest.end());
   keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
-  folderKeys_[l.folder].Put(l.slot, l.hash, id);
-  Append(item.name, item.path, item.root, item.title, item.ps, item.largeIcon, item.smallIcon, true);
+  keyFolders_.push_back(l.folder);
+  keyIds_.Put(l.slot, l.hash, id);
+  if (item.idKind)
+    AppendIdentity(item.idKind, item.idList);
+  else
+    AppendIdentityText(item.ps);
+  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true);
   return true;
 }
 
@@ -344,14 +365,37 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
   if (!item) {
-    Append({}, {}, {}, {}, {}, -2, -2, false);
+    AppendIdentityText({});
+    Append({}, {}, {}, {}, -2, -2, false);
     return;
   }
-  Append(item->name, item->path, item->root, item->title, item->ps, item->liconid, item->siconid, true);
+  AppendIdentityText(item->ps);
+  Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
+}
+
+void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList) {
+  TIndexStore& s = *store_;
+  identity_ = static_cast<uint32_t>(s.ps_.size()) | TIndexStore::kRawIdentity;
+  s.ps_.push_back(kind);
+  s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+}
+
+void TIndexStoreBuilder::AppendIdentityText(std::string_view ps) {
+  TIndexStore& s = *store_;
+  // Kept as bytes when they give the same text back.
+  if (ps.size() >= 2 && (ps[0] == 'A' || ps[0] == 'R')) {
+    const std::string bytes = Decode64(FromAscii(ps.substr(1)));
+    if (ShellIdentityText(ps[0], bytes) == ps) {
+      AppendIdentity(ps[0], bytes);
+      return;
+    }
+  }
+  identity_ = static_cast<uint32_t>(s.ps_.size());
+  s.ps_.insert(s.ps_.end(), ps.begin(), ps.end());
 }
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
-                                std::string_view ps, int32_t largeIcon, int32_t smallIcon, bool hasItem) {
+                                int32_t largeIcon, int32_t smallIcon, bool hasItem) {
   TIndexStore& s = *store_;
   TIndexStore::Record r;
   if (hasItem) {
@@ -363,8 +407,7 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
     r.group = InternGroup(TIndexStore::Group{InternNode(root), InternNode(title)});
     r.icons = InternIcons(TIndexStore::Icons{largeIcon, smallIcon});
   }
-  r.ps = static_cast<uint32_t>(s.ps_.size());
-  s.ps_.append(ps);
+  r.ps = identity_;
   s.names_.Add(name);
   s.records_.push_back(r);
   s.prepared_.Add(name, !hasItem, scratch_);
@@ -398,7 +441,8 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   folderIds_.Clear();
   folderText_ = {};
   folderStarts_.assign(1, 0);
-  folderKeys_ = {};
+  keyIds_.Clear();
+  keyFolders_ = {};
   looked_.folder = THashIds::kNone;
   askedValid_ = false;
   return done;

@@ -14,6 +14,7 @@
 
 #include "store/ExeWord.h"
 #include "store/PreparedNames.h"
+#include "support/BigBlocks.h"
 #include "support/MyShellCtrlsCore.h"
 #include "support/Text.h"
 
@@ -54,7 +55,7 @@ class THashIds {
   size_t Home(uint32_t tag) const { return static_cast<size_t>(tag >> shift_); }
   void Grow(size_t slots);
 
-  std::vector<Slot> slots_;
+  TBigVector<Slot> slots_;
   size_t first_;
   int shift_ = 32;
   size_t count_ = 0;
@@ -75,6 +76,7 @@ struct TIndexStoreSizes {
 class TIndexStore {
  public:
   TIndexStore();
+  ~TIndexStore();
   TIndexStore(const TIndexStore&) = delete;
   TIndexStore& operator=(const TIndexStore&) = delete;
 
@@ -85,7 +87,8 @@ class TIndexStore {
   String Path(size_t i) const;
   String Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : String(); }
   String Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : String(); }
-  std::string_view Ps(size_t i) const;
+  // The shell identity text.
+  std::string Ps(size_t i) const;
   // The item as an object of its own; none for an entry without item.
   std::unique_ptr<TMyShellItem> Item(size_t i) const;
 
@@ -97,11 +100,17 @@ class TIndexStore {
   // derived from a store compares.
   uint64_t Serial() const { return serial_; }
   TIndexStoreSizes Sizes() const;
+  // Stores that exist in this process, on any thread.
+  static int Live();
 
  private:
   friend class TIndexStoreBuilder;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
   static constexpr uint32_t kWholePath = 0x80000000u;  // a path node with this bit is the whole path
+  // A ps start with this bit holds the identity's kind and its ID list's
+  // bytes, which the text gives in 6-bit characters, a third longer;
+  // without it, the text as it came (one that does not read back the same).
+  static constexpr uint32_t kRawIdentity = 0x80000000u;
 
   // A folder, root, title or odd path: the text of its parent node, a
   // backslash and its piece; a node without parent is its piece alone. The
@@ -113,7 +122,7 @@ class TIndexStore {
   struct Record {
     uint32_t path = kNone;   // node of the folder (path = folder + "\" + name) or, with kWholePath, of the path
     uint32_t group = kNone;  // in groups_; kNone: an entry without item
-    uint32_t ps = 0;         // start in ps_; it ends where the next one starts
+    uint32_t ps = 0;         // start in ps_ (kRawIdentity aside); it ends where the next one starts
     uint32_t icons = 0;      // in icons_
   };
   // What the items of a folder share, stored once for all of them.
@@ -139,13 +148,13 @@ class TIndexStore {
   }
 
   TNameBlock names_;
-  std::vector<char16_t> pool_;            // the pieces of the nodes
-  std::vector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
-  std::vector<Node> nodes_;
-  std::string ps_;
-  std::vector<Record> records_;
-  std::vector<Group> groups_;
-  std::vector<Icons> icons_;
+  TBigVector<char16_t> pool_;            // the pieces of the nodes
+  TBigVector<uint32_t> textStarts_{0};   // text id i is pool_[textStarts_[i], textStarts_[i + 1])
+  TBigVector<Node> nodes_;
+  TBigVector<char> ps_;
+  TBigVector<Record> records_;
+  TBigVector<Group> groups_;
+  TBigVector<Icons> icons_;
   TPreparedNames prepared_;
   uint64_t serial_ = 0;
 };
@@ -171,23 +180,25 @@ class TIndexStoreBuilder final : public ScanSink {
   std::unique_ptr<TIndexStore> Finish();
 
  private:
-  void Append(StringView name, StringView path, StringView root, StringView title, std::string_view ps,
-              int32_t largeIcon, int32_t smallIcon, bool hasItem);
+  void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
+              int32_t smallIcon, bool hasItem);
+  // The identity of the item Append adds next: kind and ID list, or a text.
+  void AppendIdentity(char kind, std::string_view idList);
+  void AppendIdentityText(std::string_view ps);
   uint32_t InternPiece(StringView text);
   uint32_t InternNode(StringView text);
   uint32_t InternGroup(const TIndexStore::Group& group);
   uint32_t InternIcons(const TIndexStore::Icons& icons);
   // A key folded to upper case and parted at its last backslash: a scan's
-  // keys end in the name of the item's folder, and the keys of one folder
-  // name are looked up in a table of their own, which stays small and close
-  // at hand while a folder's items come in.
+  // keys end in the name of the item's folder, which is mostly the last
+  // key's, and the part before is looked up with the folder part's id.
   struct LookedKey {
     String folded;
     size_t split = 0;   // after the last backslash; 0 when there is none
-    uint64_t hash = 0;  // of the part before the backslash
+    uint64_t hash = 0;  // of the part before the backslash and the folder part's id
     uint64_t folderHash = 0;
     uint32_t folder = THashIds::kNone;  // the folder part's table; kNone when it has none yet
-    size_t slot = 0;  // where the key goes in that table, or the folder part in folderIds_
+    size_t slot = 0;  // where the key goes in keyIds_, or the folder part in folderIds_
     StringView Rest() const { return StringView(folded).substr(0, split ? split - 1 : folded.size()); }
     // From the backslash on, so that "a" and "a\" part differently; empty without one.
     StringView FolderPart() const { return split ? StringView(folded).substr(split - 1) : StringView(); }
@@ -198,6 +209,7 @@ class TIndexStoreBuilder final : public ScanSink {
   StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
+  uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
@@ -214,13 +226,16 @@ class TIndexStoreBuilder final : public ScanSink {
   String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
   // The keys' parts before their folder parts, folded, end to end, by key id.
-  std::vector<char16_t> keyText_;
-  std::vector<uint32_t> keyStarts_{0};
+  TBigVector<char16_t> keyText_;
+  TBigVector<uint32_t> keyStarts_{0};
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
-  std::vector<char16_t> folderText_;
-  std::vector<uint32_t> folderStarts_{0};
-  std::vector<THashIds> folderKeys_;  // key ids by the part before
+  TBigVector<char16_t> folderText_;
+  TBigVector<uint32_t> folderStarts_{0};
+  // Key ids by folder part and the part before, in one table whose blocks
+  // go back to the system with the builder's.
+  THashIds keyIds_;
+  TBigVector<uint32_t> keyFolders_;  // the folder part of each key id
   const char16_t* upper_;
   mutable LookedKey looked_;
   // looked_ holds the key Contains found missing, while nothing was added since.

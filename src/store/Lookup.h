@@ -28,11 +28,6 @@ bool KeywordExists(const TKeywordList& list, StringView s, bool allowfullmatch, 
 // ","): the first keyword found for any of the pieces, in order.
 TExeWord* MultiKeywordeExistCheck(const TKeywordList& list, StringView s);
 
-// The same in KeywordList.
-TExeWord* KeywordExistsEx(StringView s, bool allowfullmatch, bool disableCheck);
-bool KeywordExists(StringView s, bool allowfullmatch, bool disableCheck);
-TExeWord* MultiKeywordeExistCheck(StringView s);
-
 // A new record for the keyword editor, not added to any list.
 std::unique_ptr<TExeWord> MakeNewKeyword(StringView nam, StringView defcmd, StringView param);
 
@@ -69,20 +64,15 @@ bool IsNoticeLine(StringView s);
 void AddToHistory(TShellItemList& history, StringView s, std::unique_ptr<TMyShellItem> ob,
                   bool noadd, const TIncognitoSettings& incognito);
 
-// HistoryList under the program's incognito settings.
-void AddToHistory(StringView s, std::unique_ptr<TMyShellItem> ob, bool noadd);
-
 // Results of AddToPinned.
 enum PinResult : int { kPinRefused = 0, kPinAdded = 1, kPinAlreadyPinned = 2, kPinRemoved = -1 };
 // Appends s (trimmed) with a copy of ob, which must be a shell item when given.
 // When s is pinned already: removes it when allowRemove, else changes nothing.
 int AddToPinned(TShellItemList& pinned, StringView s, const TListObject* ob, bool allowRemove);
-int AddToPinned(StringView s, const TListObject* ob, bool allowRemove);  // PinnedList
 
 // Results of MovePinned.
 enum PinMoveResult : int { kPinNotMoved = 0, kPinMovedTop = 1, kPinMovedBottom = 2, kPinMovedStep = 3 };
 // posi 1: to the top; posi 2: to the bottom; else one step up or down.
 int MovePinned(TShellItemList& pinned, StringView s, bool up, int posi);
-int MovePinned(StringView s, bool up, int posi);  // PinnedList
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/BigBlocks.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -73,10 +74,10 @@ struct TPreparedNames {
   // Bits of flags.
   static constexpr uint8_t kSkipped = 1;       // as Entry::skip
   static constexpr uint8_t kSeveralWords = 2;  // Entry::words > 1
-  std::vector<char16_t> text;
-  std::vector<Entry> entries;
-  std::vector<uint64_t> masks;  // NameCharBit of every character, per entry
-  std::vector<uint8_t> flags;   // per entry
+  TBigVector<char16_t> text;
+  TBigVector<Entry> entries;
+  TBigVector<uint64_t> masks;  // NameCharBit of every character, per entry
+  TBigVector<uint8_t> flags;   // per entry
 
   size_t Count() const { return entries.size(); }
   void Clear();
@@ -96,8 +97,8 @@ struct TPreparedNames {
 // Names stored end to end, so that a filter over a large list reads one block
 // instead of every item.
 struct TNameBlock {
-  std::vector<char16_t> text;
-  std::vector<uint32_t> starts{0};  // name i is text[starts[i], starts[i + 1])
+  TBigVector<char16_t> text;
+  TBigVector<uint32_t> starts{0};  // name i is text[starts[i], starts[i + 1])
 
   size_t Count() const { return starts.size() - 1; }
   StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }

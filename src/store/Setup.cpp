@@ -5,6 +5,7 @@
 
 #include "support/Calendar.h"
 #include "support/MyIniFiles.h"
+#include "support/tools.h"
 
 namespace qx {
 
@@ -286,6 +287,13 @@ void WriteKey(TCustomIniFile& ini, const TSettingKey& key, const TSettings& s) {
 }
 
 }  // namespace
+
+StringList StartupEntries(StringView startup) {
+  StringList out;
+  for (String& e : SplitCommaText(startup))
+    if (!e.empty()) out.push_back(std::move(e));
+  return out;
+}
 
 String UpgradeSourceOrder(StringView order) {
   String s(order);

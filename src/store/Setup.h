@@ -290,4 +290,8 @@ void WriteSetup(TCustomIniFile& ini, const TSettings& s, const TSetupWriteExtras
 // they become the quoted "Indexed items", which is appended when missing.
 String UpgradeSourceOrder(StringView order);
 
+// The entries of the "startup" setting's text, in order: each a line run at
+// start, its first word naming the keyword.
+StringList StartupEntries(StringView startup);
+
 }  // namespace qx

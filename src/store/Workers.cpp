@@ -78,18 +78,15 @@ void ReadImportSource(const String& importurl, const String& dataFolder, ImportS
 
 namespace {
 
-// A start-up entry runs the keyword when it is the keyword's name or starts
-// with it followed by a blank (the rest is the parameter).
+// A start-up entry runs the keyword when the launcher's look-up finds it by
+// the entry's first word.
 bool RunsAtStart(const TExeWord& word, const StringList& startupEntries) {
-  for (const String& name : Split(ReplaceAll(word.keywords, u" ", u""), u",")) {
-    if (name.empty()) continue;
-    for (const String& entry : startupEntries) {
-      const String e = Trim(entry);
-      if (SameText(e, name) || (e.size() > name.size() && e[name.size()] == u' ' &&
-                                SameText(StringView(e).substr(0, name.size()), name)))
-        return true;
-    }
-  }
+  TKeywordList probe;
+  auto copy = std::make_unique<TExeWord>();
+  copy->Clone(word);
+  probe.Add(std::move(copy));
+  for (const String& entry : startupEntries)
+    if (probe.FindByName(FirstWord(Trim(entry)), false)) return true;
   return false;
 }
 
@@ -98,9 +95,25 @@ bool SameHotkey(const TExeWord& a, const TExeWord& b) {
   return a.key == b.key && a.keymod == b.keymod;
 }
 
+// Another keyword (also a disabled one) already owns this key combination.
+bool HotkeyHeldByOther(const TKeywordList& keywords, const TExeWord& word, const TExeWord* self) {
+  for (const auto& w : keywords) {
+    if (w.get() == self || w->key == -1) continue;
+    if (w->key == word.key && w->keymod == word.keymod) return true;
+  }
+  return false;
+}
+
+// The same program with the same parameters in the same folder.
+bool SameLaunch(const TExeWord& a, const TExeWord& b) {
+  return a.command == b.command && a.parameters == b.parameters && a.path == b.path;
+}
+
 const char16_t* RefusalText(TImportRefusal r) {
   switch (r) {
     case TImportRefusal::Elevation: return u"would start elevated";
+    case TImportRefusal::ElevatedCommand: return u"would change what runs elevated";
+    case TImportRefusal::HotkeyTaken: return u"its hotkey belongs to another keyword";
     case TImportRefusal::Permission: return u"would gain page permissions";
     case TImportRefusal::Hotkey: return u"would change the hotkey";
     case TImportRefusal::Startup: return u"runs at start";
@@ -112,11 +125,19 @@ const char16_t* RefusalText(TImportRefusal r) {
 }  // namespace
 
 TImportRefusal UnattendedImportRefusal(const TExeWord& imported, const TExeWord* existing,
-                                       const StringList& startupEntries) {
+                                       const StringList& startupEntries, const TKeywordList* keywords) {
   if (RunsAtStart(imported, startupEntries) || (existing && RunsAtStart(*existing, startupEntries)))
     return TImportRefusal::Startup;
-  if (!existing) return TImportRefusal::None;
+  if (!existing) {
+    // A new keyword brings no elevation and no hotkey that another keyword holds.
+    if (imported.runas) return TImportRefusal::Elevation;
+    if (imported.key != -1 && keywords && HotkeyHeldByOther(*keywords, imported, nullptr))
+      return TImportRefusal::HotkeyTaken;
+    return TImportRefusal::None;
+  }
   if (imported.runas && !existing->runas) return TImportRefusal::Elevation;
+  // What an elevated keyword runs is the user's choice: the source may not swap it.
+  if (existing->runas && !SameLaunch(imported, *existing)) return TImportRefusal::ElevatedCommand;
   if (imported.permissionlevel > existing->permissionlevel) return TImportRefusal::Permission;
   if (!SameHotkey(imported, *existing)) return TImportRefusal::Hotkey;
   return TImportRefusal::None;
@@ -129,9 +150,7 @@ TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList
     result.text = kImportFailedText;
     return result;
   }
-  StringList entries;
-  for (String& e : SplitCommaText(startup))
-    if (!e.empty()) entries.push_back(std::move(e));
+  const StringList entries = StartupEntries(startup);
   const int count = batch.words.Count();
   // The records move over whole; taken from the back, used in file order.
   std::vector<std::unique_ptr<TExeWord>> words(static_cast<size_t>(count));
@@ -140,7 +159,7 @@ TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList
   for (auto& imported : words) {
     if (AppClosing.load()) break;
     TExeWord* existing = MultiKeywordeExistCheck(keywords, imported->keywords);
-    const TImportRefusal refusal = UnattendedImportRefusal(*imported, existing, entries);
+    const TImportRefusal refusal = UnattendedImportRefusal(*imported, existing, entries, &keywords);
     if (refusal != TImportRefusal::None) {
       result.skipped.push_back(imported->keywords);
       reasons += u"\r\n" + imported->keywords + u" (" + RefusalText(refusal) + u")";

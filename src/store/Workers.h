@@ -105,11 +105,12 @@ void ReadImportSource(const String& importurl, const String& dataFolder, ImportS
                       TImportBatch& batch);
 // Why an unattended import leaves a keyword alone; None when it may merge it.
 // The source is not the user, so it may not make a keyword run elevated or
-// with more page permissions, change its hotkey, or change what a start-up
-// entry (the setting "startup") runs.
-enum class TImportRefusal { None, Elevation, Permission, Hotkey, Startup };
+// with more page permissions, change what an elevated keyword runs, change its
+// hotkey, take a hotkey another keyword holds (keywords: the list merged into),
+// or change what a start-up entry (the setting "startup") runs.
+enum class TImportRefusal { None, Elevation, ElevatedCommand, Permission, Hotkey, HotkeyTaken, Startup };
 TImportRefusal UnattendedImportRefusal(const TExeWord& imported, const TExeWord* existing,
-                                       const StringList& startupEntries);
+                                       const StringList& startupEntries, const TKeywordList* keywords = nullptr);
 
 struct TMergeResult {
   String text;         // "Imported N keywords." and what was skipped

@@ -279,7 +279,8 @@ class TWalk {
           item_.root.assign(folder);
           item_.largeIcon = withIcons ? entry.largeIcon : -2;
           item_.smallIcon = withIcons ? entry.smallIcon : -2;
-          AssignShellIdentityText(item_.ps, 'R', entry.idList);
+          item_.idKind = entry.idList.empty() ? 0 : 'R';
+          item_.idList = entry.idList;
           if (plainTitle)
             item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
           else

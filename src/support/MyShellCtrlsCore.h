@@ -198,6 +198,11 @@ struct TScannedItem {
   std::string ps;  // the shell identity text
   int32_t largeIcon = -2;
   int32_t smallIcon = -2;
+  // The scanners give the identity as its kind and ID list instead of ps (a
+  // view into the listing, valid while Add runs); IdentityText makes the text.
+  char idKind = 0;
+  std::string_view idList;
+  std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : ps; }
 };
 // Where the scanners put what they find, by key; the first item of a key stays.
 struct ScanSink {

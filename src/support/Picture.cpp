@@ -3,10 +3,12 @@
 // the JPEG side below jumps only within functions that hold no C++ objects.
 #include "support/Picture.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <jerror.h>
@@ -33,32 +35,109 @@ void PremultiplyAlpha(TPixels32& picture) {
 
 // --- PNG ---------------------------------------------------------------------
 
-std::optional<TPixels32> DecodePng(const uint8_t* data, size_t size) {
-  if (data == nullptr || size == 0) return std::nullopt;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  // On failure the begin and finish calls free the image themselves.
-  if (!png_image_begin_read_from_memory(&image, data, size)) return std::nullopt;
-  if (!PictureSizeAllowed(image.width, image.height)) {
-    png_image_free(&image);
-    return std::nullopt;
+namespace {
+
+// The file's bytes as libpng reads them; running out is an error.
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+void PngRead(png_structp png, png_bytep out, size_t length) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > src->size - src->at) png_error(png, "truncated");
+  std::memcpy(out, src->data + src->at, length);
+  src->at += length;
+}
+
+// Errors end the picture quietly: the jump back to the reader's setjmp.
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngSource source{};
+  int passes = 1;
+  bool interlaced = false;
+  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// The two functions that may be jumped back into (libpng's errors end in a
+// jump to the last setjmp). Neither holds an object with a destructor.
+bool PngReadHeader(PngReader& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_set_read_fn(r.png, &r.source, PngRead);
+  png_set_user_limits(r.png, kMaxPictureSide, kMaxPictureSide);
+  png_read_info(r.png, r.info);
+  const png_uint_32 width = png_get_image_width(r.png, r.info);
+  const png_uint_32 height = png_get_image_height(r.png, r.info);
+  if (!PictureSizeAllowed(width, height)) return false;
+  const int depth = png_get_bit_depth(r.png, r.info);
+  const int type = png_get_color_type(r.png, r.info);
+  // Straight alpha, 8-bit samples in sRGB: a file without gamma information
+  // is taken as sRGB at 8 and at 16 bits alike.
+  png_set_alpha_mode(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+  const bool trns = png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
+  if (trns) png_set_tRNS_to_alpha(r.png);
+  if ((type & PNG_COLOR_MASK_COLOR) == 0) {
+    if (depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
+    png_set_gray_to_rgb(r.png);
   }
-  // Without gamma information the reader would take 16-bit samples as linear
-  // light; a picture file means the same brightness at 8 and 16 bits.
-  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  if (depth == 16) png_set_scale_16(r.png);
+  if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !trns) png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
   // Bytes in memory order B, G, R, A make one 0xAARRGGBB value on a
   // little-endian machine.
-  image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  if (std::endian::native == std::endian::little)
+    png_set_bgr(r.png);
+  else
+    png_set_swap_alpha(r.png);
+  r.interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
+  r.passes = png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  return png_get_rowbytes(r.png, r.info) == static_cast<size_t>(width) * 4;
+}
+
+bool PngReadRow(PngReader& r, uint32_t* row) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_row(r.png, reinterpret_cast<png_bytep>(row), nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<TPixels32> DecodePng(const uint8_t* data, size_t size) {
+  if (data == nullptr || size == 0) return std::nullopt;
+  PngReader r;
+  r.source = {data, size, 0};
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (!r.png) return std::nullopt;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info || !PngReadHeader(r)) return std::nullopt;
   TPixels32 out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
+  out.width = static_cast<int>(png_get_image_width(r.png, r.info));
+  out.height = static_cast<int>(png_get_image_height(r.png, r.info));
+  const size_t width = static_cast<size_t>(out.width);
+  // Rows are made as their data arrives, so a file that claims a large
+  // picture and ends early costs only what it held. An interlaced file's
+  // first pass brings one row in eight.
   try {
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (int pass = 0; pass < r.passes; ++pass) {
+      for (int y = 0; y < out.height; ++y) {
+        if (pass == 0) {
+          const size_t rows = r.interlaced ? std::min(static_cast<size_t>(y / 8 * 8 + 8),
+                                                      static_cast<size_t>(out.height))
+                                           : static_cast<size_t>(y) + 1;
+          if (out.pixels.size() < rows * width) out.pixels.resize(rows * width);
+        }
+        if (!PngReadRow(r, out.pixels.data() + static_cast<size_t>(y) * width)) return std::nullopt;
+      }
+    }
   } catch (const std::bad_alloc&) {
-    png_image_free(&image);
     return std::nullopt;
   }
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) return std::nullopt;
   return out;
 }
 
@@ -99,8 +178,9 @@ struct JpegReader {
   ~JpegReader() { jpeg_destroy_decompress(&info); }
 };
 
-// The two functions that may be jumped back into. Neither holds an object
-// with a destructor, and after a jump neither reads a local it changed.
+// JpegReadHeader, JpegStart and JpegReadRow may be jumped back into. None
+// holds an object with a destructor, and after a jump none reads a local it
+// changed.
 bool JpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
   r.info.err = jpeg_std_error(&r.errors.pub);
   r.errors.pub.error_exit = JpegFail;
@@ -133,23 +213,18 @@ void PackRow(const JSAMPLE* row, int width, bool cmyk, bool adobe, uint32_t* out
   }
 }
 
-bool JpegReadPixels(JpegReader& r, JSAMPLE* row, bool cmyk, TPixels32& out) {
+bool JpegStart(JpegReader& r, bool cmyk, const TPixels32& out) {
   if (setjmp(r.errors.jump)) return false;
   jpeg_start_decompress(&r.info);
-  if (r.info.output_components != (cmyk ? 4 : 3) ||
-      r.info.output_width != static_cast<JDIMENSION>(out.width) ||
-      r.info.output_height != static_cast<JDIMENSION>(out.height))
-    return false;
-  while (r.info.output_scanline < r.info.output_height) {
-    const JDIMENSION y = r.info.output_scanline;
-    JSAMPROW rows[1] = {row};
-    if (jpeg_read_scanlines(&r.info, rows, 1) != 1) return false;
-    PackRow(row, out.width, cmyk, r.info.saw_Adobe_marker,
-            out.pixels.data() + static_cast<size_t>(y) * out.width);
-  }
-  // Every pixel has been read; what may follow the last scan (or its absence)
-  // changes none of them, so the decompressor is destroyed without finishing.
-  return true;
+  return r.info.output_components == (cmyk ? 4 : 3) &&
+         r.info.output_width == static_cast<JDIMENSION>(out.width) &&
+         r.info.output_height == static_cast<JDIMENSION>(out.height);
+}
+
+bool JpegReadRow(JpegReader& r, JSAMPLE* row) {
+  if (setjmp(r.errors.jump)) return false;
+  JSAMPROW rows[1] = {row};
+  return jpeg_read_scanlines(&r.info, rows, 1) == 1;
 }
 
 }  // namespace
@@ -164,14 +239,23 @@ std::optional<TPixels32> DecodeJpeg(const uint8_t* data, size_t size) {
   TPixels32 out;
   out.width = static_cast<int>(r.info.image_width);
   out.height = static_cast<int>(r.info.image_height);
-  std::vector<JSAMPLE> row;
+  const size_t width = static_cast<size_t>(out.width);
   try {
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-    row.resize(static_cast<size_t>(out.width) * 4);
+    std::vector<JSAMPLE> row(width * 4);
+    if (!JpegStart(r, cmyk, out)) return std::nullopt;
+    // Rows are made as they are decoded, so a file that ends early costs
+    // only what it held.
+    while (r.info.output_scanline < r.info.output_height) {
+      const size_t y = r.info.output_scanline;
+      if (!JpegReadRow(r, row.data())) return std::nullopt;
+      out.pixels.resize((y + 1) * width);
+      PackRow(row.data(), out.width, cmyk, r.info.saw_Adobe_marker, out.pixels.data() + y * width);
+    }
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  if (!JpegReadPixels(r, row.data(), cmyk, out)) return std::nullopt;
+  // Every pixel has been read; what may follow the last scan (or its absence)
+  // changes none of them, so the decompressor is destroyed without finishing.
   return out;
 }
 

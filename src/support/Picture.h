@@ -21,8 +21,10 @@ struct TPixels32 {
 };
 
 // Pictures larger than this are refused before any pixel memory is taken: a
-// few bytes of header can otherwise ask for gigabytes.
-inline constexpr int kMaxPictureSide = 16384;
+// few bytes of header can otherwise ask for gigabytes. The program shows
+// pictures at most as large as the largest screen. Within the limits, pixel
+// memory grows with the rows the data actually holds.
+inline constexpr int kMaxPictureSide = 8192;
 inline constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
 bool PictureSizeAllowed(int64_t width, int64_t height);
 

@@ -71,13 +71,6 @@ String AfterFirstWord(StringView text) {
   return p == npos ? String() : String(text.substr(p + 1));
 }
 
-int CountOccurrences(StringView text, StringView part) {
-  if (part.empty()) return 0;
-  int n = 0;
-  for (size_t p = text.find(part); p != npos; p = text.find(part, p + part.size())) ++n;
-  return n;
-}
-
 int CountChar(StringView text, char16_t ch) {
   return static_cast<int>(std::count(text.begin(), text.end(), ch));
 }
@@ -89,13 +82,6 @@ bool ContainsTextOf(StringView text, StringView part) {
 bool ContainsAnyText(StringView text, std::initializer_list<StringView> parts) {
   const String up = UpperCase(text);
   for (StringView part : parts)
-    if (!part.empty() && up.find(UpperCase(part)) != npos) return true;
-  return false;
-}
-
-bool ContainsAnyText(StringView text, const StringList& parts) {
-  const String up = UpperCase(text);
-  for (const String& part : parts)
     if (!part.empty() && up.find(UpperCase(part)) != npos) return true;
   return false;
 }
@@ -117,20 +103,7 @@ String RemoveQuotes(StringView text) {
 
 // --- Comma lists -----------------------------------------------------------
 
-String FindInCommaList(StringView list, StringView word) {
-  const String l = LowerCase(list), w = LowerCase(word);
-  if (l.find(u',') == npos) return l == w ? w : String();
-  for (const String& piece : Split(l, u","))
-    if (piece == w) return piece;
-  return {};
-}
-
-bool MatchPart(StringView text, StringView element, bool contains) {
-  if (text.empty()) return true;
-  return contains ? ContainsText(element, text) : StartsText(text, element);
-}
-
-TCommaListMatcher::TCommaListMatcher(StringView text, bool contains) : text_(text), contains_(contains) {
+TCommaListMatcher::TCommaListMatcher(StringView text, bool contains) : contains_(contains) {
   // Folded as StartsText and ContainsText fold the text, so that each test
   // below is theirs.
   if (contains) {
@@ -138,33 +111,6 @@ TCommaListMatcher::TCommaListMatcher(StringView text, bool contains) : text_(tex
   } else {
     folded_.reserve(text.size());
     for (const char16_t c : text) folded_ += UpperChar(c);
-  }
-}
-
-bool TCommaListMatcher::MatchesPiece(StringView piece) const {
-  const size_t n = folded_.size();
-  if (n == 0) return true;
-  if (piece.size() < n) return false;
-  if (!contains_) {
-    for (size_t k = 0; k < n; ++k)
-      if (piece[k] != text_[k] && UpperChar(piece[k]) != folded_[k]) return false;
-    return true;
-  }
-  for (size_t i = 0; i + n <= piece.size(); ++i) {
-    size_t k = 0;
-    while (k < n && UpperChar(piece[i + k]) == folded_[k]) ++k;
-    if (k == n) return true;
-  }
-  return false;
-}
-
-String TCommaListMatcher::Match(StringView list) const {
-  for (size_t start = 0;;) {
-    const size_t comma = list.find(u',', start);
-    const StringView piece = list.substr(start, comma == npos ? npos : comma - start);
-    if (MatchesPiece(piece)) return LowerCase(piece);
-    if (comma == npos) return {};
-    start = comma + 1;
   }
 }
 
@@ -180,18 +126,6 @@ size_t TCommaListMatcher::FindFolded(StringView foldedList, size_t& length) cons
       return start;
     }
     if (comma == npos) return npos;
-    start = comma + 1;
-  }
-}
-
-String MatchInCommaList(StringView list, StringView text, bool contains) {
-  // Called for every keyword on every keystroke: the pieces are read in
-  // place, and only the one that matches is copied.
-  for (size_t start = 0;;) {
-    const size_t comma = list.find(u',', start);
-    const StringView piece = list.substr(start, comma == npos ? npos : comma - start);
-    if (MatchPart(text, piece, contains)) return LowerCase(piece);
-    if (comma == npos) return {};
     start = comma + 1;
   }
 }
@@ -242,20 +176,6 @@ StringList SplitCommaText(StringView s) {
   return items;
 }
 
-String GetCommaItem(StringView text, int index) {
-  const String l = LowerCase(text);
-  if (l.find(u',') == npos) return l;
-  const StringList items = SplitCommaText(l);
-  return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : String();
-}
-
-String GetSplitItem(StringView text, int index) {
-  const String l = LowerCase(text);
-  if (l.find(u',') == npos) return l;
-  const StringList items = Split(l, u",");
-  return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : String();
-}
-
 // --- Tokens and markers ----------------------------------------------------
 
 namespace {
@@ -288,18 +208,6 @@ String RemoveIn(StringView text, const TStretch& s, size_t stopLen) {
 }
 
 }  // namespace
-
-String GetTokenParam(StringView text, StringView token) {
-  const String up = UpperCase(token);
-  const String t = ReplaceAll(text, token, up);
-  return GetIn(t, FindStretch(t, up, u"$"));
-}
-
-String RemoveTokenParam(StringView text, StringView token) {
-  const String up = UpperCase(token);
-  const String t = ReplaceAll(text, token, up);
-  return RemoveIn(t, FindStretch(t, up, u"$"), 1);
-}
 
 String GetBetween(StringView text, StringView start, StringView stop) {
   return GetIn(text, FindStretch(text, start, stop));
@@ -401,16 +309,8 @@ String ResolveShortcut(const String& path) {
   return ToolsSystem().ResolveShortcutTarget(path);
 }
 
-String GetSpecialFolderPath(int folderId) { return ToolsSystem().SpecialFolderPath(folderId); }
-
 String EnsureExeExt(StringView name) {
   return name.find(u'.') == npos ? String(name) + u".exe" : String(name);
-}
-
-bool HasExecutableExt(StringView name) {
-  for (StringView ext : {u".exe", u".msc", u".cmd", u".bat", u".ps"})
-    if (EndsText(ext, name)) return true;
-  return false;
 }
 
 String GetAppPath(const String& programName) { return ToolsSystem().AppPath(programName); }
@@ -543,11 +443,6 @@ std::optional<uint32_t> TryHtmlToColor(StringView text) {
     v = v << 4 | uint32_t(d);
   }
   return Rgb(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
-}
-
-uint32_t HtmlToColor(StringView text) {
-  if (auto c = TryHtmlToColor(text)) return *c;
-  throw std::invalid_argument("'" + ToUtf8(text) + "' is not a valid colour value");
 }
 
 uint32_t AdjustBrightness(uint32_t color, bool lighter, double amount) {
@@ -718,24 +613,6 @@ void AppendEncode64(std::string& out, std::string_view bytes) {
   }
 }
 
-String Encode64(std::string_view bytes) {
-  String out;
-  out.reserve((bytes.size() * 8 + 5) / 6);
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char ch : bytes) {
-    acc = acc << 8 | static_cast<unsigned char>(ch);
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += kAlphabet64[(acc >> bits) & 0x3F];
-    }
-    acc &= (1u << bits) - 1;
-  }
-  if (bits > 0) out += kAlphabet64[(acc << (6 - bits)) & 0x3F];
-  return out;
-}
-
 std::string Decode64(StringView text) {
   std::string out;
   out.reserve(text.size() * 6 / 8);
@@ -835,13 +712,16 @@ TPasteDelays TakePasteDelays(String& text) {
     }
     return value;
   };
+  // A delay holds the program for its length, so none is longer than the
+  // longest pause a keystroke script may ask for.
+  const auto within = [](int v, int least) { return std::clamp(v, least, static_cast<int>(kMaxPasteDelayMs)); };
   TPasteDelays d;
-  if (auto v = take(u"{aapause")) d.final = std::max(*v, 0);
-  if (auto v = take(u"{apause")) d.after = std::max(*v, 30);
+  if (auto v = take(u"{aapause")) d.final = within(*v, 0);
+  if (auto v = take(u"{apause")) d.after = within(*v, 30);
   const auto b = take(u"{bpause");
   const auto p = take(u"{pause");
-  if (b) d.before = std::max(*b, 10);
-  else if (p) d.before = std::max(*p, 10);
+  if (b) d.before = within(*b, 10);
+  else if (p) d.before = within(*p, 10);
   return d;
 }
 

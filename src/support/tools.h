@@ -18,35 +18,28 @@ namespace qx {
 bool HasDigit(StringView text);
 String FirstWord(StringView text);       // before the first blank, or all
 String AfterFirstWord(StringView text);  // after the first blank, or empty
-// Non-overlapping, case-sensitive; 0 for an empty part.
-int CountOccurrences(StringView text, StringView part);
 int CountChar(StringView text, char16_t ch);
 // Ignoring case; an empty part is never contained.
 bool ContainsTextOf(StringView text, StringView part);
 bool ContainsAnyText(StringView text, std::initializer_list<StringView> parts);
-bool ContainsAnyText(StringView text, const StringList& parts);
 String RemoveText(StringView text, StringView part);  // every occurrence, ignoring case
 String AddQuotes(StringView text);
 String RemoveQuotes(StringView text);
 
 // --- Comma lists -----------------------------------------------------------
-String FindInCommaList(StringView list, StringView word);
-bool MatchPart(StringView text, StringView element, bool contains);
-String MatchInCommaList(StringView list, StringView text, bool contains);
-// MatchInCommaList for one text against many lists: the text is folded once.
+// One text against many comma lists: the first piece that starts with the
+// text (or, with contains, holds it), ignoring case; an empty text matches
+// the first piece. The text is folded once.
 class TCommaListMatcher {
  public:
   TCommaListMatcher(StringView text, bool contains);
-  String Match(StringView list) const;
-  // The same test on a list already folded by UpperChar character by
-  // character: the start of the first matching piece (its length in length),
-  // npos when none matches. The piece is found at the same place in the
-  // list as written.
+  // The test on a list already folded by UpperChar character by character:
+  // the start of the first matching piece (its length in length), npos when
+  // none matches. The piece is found at the same place in the list as
+  // written.
   size_t FindFolded(StringView foldedList, size_t& length) const;
 
  private:
-  bool MatchesPiece(StringView piece) const;
-  String text_;
   String folded_;  // prefix test: UpperChar of each character; contains test: UpperCase of the text
   bool contains_;
 };
@@ -57,15 +50,9 @@ String ReadQuotedItem(StringView s, size_t& i);
 // Items of comma text: double quotes group (a doubled quote is one quote),
 // commas and blanks separate.
 StringList SplitCommaText(StringView text);
-String GetCommaItem(StringView text, int index);
-String GetSplitItem(StringView text, int index);
 
 // --- Tokens and markers ----------------------------------------------------
-// A token such as "$TEXTREGEX" takes the text up to the next "$" as its
-// argument. Without the token: empty argument, text unchanged.
-String GetTokenParam(StringView text, StringView token);
-String RemoveTokenParam(StringView text, StringView token);
-// The same with any stop marker. Without both markers: empty, text unchanged.
+// The text between the markers; without both markers: empty, text unchanged.
 String GetBetween(StringView text, StringView start, StringView stop);
 String RemoveBetween(StringView text, StringView start, StringView stop);
 
@@ -93,9 +80,7 @@ bool SafeDirectoryExists(const String& path);
 bool PathExists(const String& path);
 int64_t FileSize64(const String& path);
 String ResolveShortcut(const String& path);  // non-".lnk" paths unchanged
-String GetSpecialFolderPath(int folderId);
 String EnsureExeExt(StringView name);
-bool HasExecutableExt(StringView name);
 String GetAppPath(const String& programName);
 String ExtractClsidPart(StringView text);
 
@@ -120,10 +105,8 @@ int MulDivNearest(int v, int num, int den);
 constexpr bool IsSystemColor(uint32_t color) { return (color >> 24) == 0xFF; }
 uint32_t ResolveColor(uint32_t color);
 String ColorToHtml(uint32_t color);
-// "#RRGGBB" (the "#" optional). HtmlToColor throws std::invalid_argument on
-// bad text; TryHtmlToColor reports it by its result.
+// "#RRGGBB" (the "#" optional); nullopt for bad text.
 std::optional<uint32_t> TryHtmlToColor(StringView text);
-uint32_t HtmlToColor(StringView text);
 uint32_t AdjustBrightness(uint32_t color, bool lighter, double amount);
 uint32_t BlendColors(uint32_t color1, uint32_t color2, double factor);
 bool IsLightColor(uint32_t color);
@@ -160,8 +143,7 @@ int WindowsVersionCodeOf(TPlatformFamily family, unsigned major, unsigned minor)
 int WindowsVersionCode();
 
 // --- Item-ID-list text ---------------------------------------------------------
-String Encode64(std::string_view bytes);
-// Encode64 appended to out (its characters are all ASCII).
+// The 6-bit text of the bytes appended to out (its characters are all ASCII).
 void AppendEncode64(std::string& out, std::string_view bytes);
 std::string Decode64(StringView text);  // stops at the first foreign character
 
@@ -185,7 +167,8 @@ void SetMasterVolume(double level);  // levels outside 0..1 are ignored
 double GetMasterVolume();
 
 // Takes the "{apause n}", "{bpause n}", "{pause n}" and "{aapause n}" tags out
-// of the text and returns the delays they set.
+// of the text and returns the delays they set, each at most kMaxPasteDelayMs.
+inline constexpr int kMaxPasteDelayMs = 60000;
 TPasteDelays TakePasteDelays(String& text);
 void PasteText(const String& text, bool pressEnter);
 

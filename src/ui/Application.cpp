@@ -58,7 +58,12 @@ void TApplication::Terminate(int exitCode) {
 
 void TApplication::ProcessMessages() {
   if (pumping_) return;
-  pumping_ = true;
+  // Cleared however the pump ends: a flag left set would stop every later pump.
+  struct Pumping {
+    bool& flag;
+    explicit Pumping(bool& f) : flag(f) { flag = true; }
+    ~Pumping() { flag = false; }
+  } pumping(pumping_);
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -71,7 +76,6 @@ void TApplication::ProcessMessages() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
-  pumping_ = false;
 }
 
 void TApplication::RunWhileAnswering(const std::function<void()>& work,

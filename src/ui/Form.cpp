@@ -125,4 +125,8 @@ bool RunModalLoop(HWND dialog, const std::function<bool()>& done, const std::fun
   return true;
 }
 
+void SetTopmost(HWND window, bool value) {
+  ::SetWindowPos(window, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 }  // namespace qx

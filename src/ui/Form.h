@@ -61,4 +61,7 @@ class TForm {
 bool RunModalLoop(HWND dialog, const std::function<bool()>& done,
                   const std::function<bool(const MSG&)>& preview = nullptr);
 
+// Into or out of the topmost band without moving, sizing or activating.
+void SetTopmost(HWND window, bool value);
+
 }  // namespace qx

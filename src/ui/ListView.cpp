@@ -255,6 +255,13 @@ bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
 }
 
 bool TListView::OnControlMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  // The header is the list's child: it tells the list, not the list's parent.
+  if (msg == WM_NOTIFY && OnHeaderCustomDraw) {
+    auto* h = reinterpret_cast<NMHDR*>(lp);
+    if (h && h->code == NM_CUSTOMDRAW && h->hwndFrom == ListView_GetHeader(Handle()))
+      return OnHeaderCustomDraw(*reinterpret_cast<NMCUSTOMDRAW*>(lp), result);
+    return false;
+  }
   if (msg != WM_CONTEXTMENU || !OnContextMenu) return false;
   OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
   result = 0;

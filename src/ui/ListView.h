@@ -79,6 +79,9 @@ class TListView : public TControl {
   std::function<void(POINT pt)> OnContextMenu;
   // The text colour of a row; none keeps the list's own.
   std::function<std::optional<COLORREF>(int row)> OnRowTextColor;
+  // The column header's custom-draw notifications; false leaves the header
+  // to draw itself.
+  std::function<bool(NMCUSTOMDRAW& cd, LRESULT& result)> OnHeaderCustomDraw;
 
  protected:
   const wchar_t* ClassName() const override { return WC_LISTVIEWW; }

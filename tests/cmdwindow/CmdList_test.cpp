@@ -226,7 +226,7 @@ TEST(CmdListTake, QuickLaunchAndCtrlEnter) {
   EXPECT_EQ(p.executed, 1);
 }
 
-TEST(CmdListRules, DragZoomAndMenu) {
+TEST(CmdListRules, DragAndZoom) {
   EXPECT_EQ(DragWidth(100, 20), 80);
   EXPECT_EQ(DragWidth(40, 20), 30);
   EXPECT_EQ(DragWidth(-5, 20), 30);
@@ -236,23 +236,6 @@ TEST(CmdListRules, DragZoomAndMenu) {
   EXPECT_EQ(ZoomStep(100, 1), 110);
   EXPECT_EQ(ZoomStep(500, 1), 500);
   EXPECT_EQ(ZoomStep(10, -1), 10);
-
-  TExeWord a, b, c;
-  a.keywords = u"trim,t";
-  a.command = u"$textregex";
-  a.parameters = u"^\\s+=";
-  a.comment = u"strip";
-  b.keywords = u"off";
-  b.command = u"$TEXTREGEX";
-  b.disabled = true;
-  c.keywords = u"n";
-  c.command = u"$TEXTREGEX";
-  c.parameters = u"a=b";
-  const auto entries = RegexMenuEntries({&a, &b, &c});
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].caption, u"RegEx: trim -> ^\\s+= (strip)");
-  EXPECT_EQ(entries[0].hint, u"^\\s+=");
-  EXPECT_EQ(entries[1].caption, u"RegEx: n -> a=b");
 }
 
 }  // namespace

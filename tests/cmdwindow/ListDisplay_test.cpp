@@ -115,6 +115,64 @@ TEST(ListDisplay, WindowPlace) {
   }
 }
 
+TEST(ListDisplay, PicturePlaces) {
+  struct Case {
+    const char* what;
+    const char16_t* position;
+    bool positioned;
+    int pictureWidth, pictureHeight, listWidth, listHeight, skinHeight;
+    TListPicturePlace want;
+  };
+  const TPictureDraw none{};
+  const Case cases[] = {
+      {"merge: the list shows the picture below the launcher, the rest in the background colour", u"merge", true,
+       100, 80, 400, 300, 70, {true, 100, 80, {0, -70, 100, 80, false}, false, none, false}},
+      {"center: one copy in the middle of the list", u"center", true, 100, 80, 400, 300, 70,
+       {true, 100, 80, {-50, -50, 100, 80, true}, false, none, false}},
+      {"center: a picture larger than the list", u"center", true, 500, 400, 400, 300, 70,
+       {true, 500, 400, {-50, -50, 500, 400, true}, false, none, false}},
+      // Launcher and list are 370 high together: the copy at 145..225 centres on 185.
+      {"centermerge: one tiling over launcher and list", u"centermerge", true, 100, 80, 400, 300, 70,
+       {true, 400, 300, {-50, -5, 100, 80, true}, true, {-50, -15, 100, 80, true}, false}},
+      // 4.625 x 100 = 462.5 becomes 462.
+      {"cover: taller than wide, launcher on top", u"cover", true, 100, 80, 400, 300, 70,
+       {true, 400, 300, {-31, -70, 462, 370, false}, true, {-31, 0, 462, 370, false}, true}},
+      {"cover: wider than tall", u"cover", true, 80, 100, 400, 300, 70,
+       {true, 400, 300, {0, -135, 400, 500, false}, true, {0, -65, 400, 500, false}, true}},
+      {"coverlist: the list alone", u"coverlist", true, 100, 80, 400, 300, 70,
+       {true, 400, 300, {0, -10, 400, 320, false}, false, none, true}},
+      // 150.5 becomes 150.
+      {"coverlist: a half rounds to the even size", u"coverlist", true, 2, 1, 301, 100, 70,
+       {true, 301, 100, {0, -25, 301, 150, false}, false, none, true}},
+      {"an unknown position", u"tile", true, 100, 80, 400, 300, 70, {}},
+      {"no position", u"", true, 100, 80, 400, 300, 70, {}},
+      {"another display type", u"cover", false, 100, 80, 400, 300, 70, {}},
+      {"an empty picture", u"center", true, 0, 0, 400, 300, 70, {}},
+  };
+  for (const Case& c : cases) {
+    TListPictureInput in;
+    in.position = c.position;
+    in.positioned = c.positioned;
+    in.pictureWidth = c.pictureWidth;
+    in.pictureHeight = c.pictureHeight;
+    in.listWidth = c.listWidth;
+    in.listHeight = c.listHeight;
+    in.skinHeight = c.skinHeight;
+    const TListPicturePlace got = PlaceListPicture(in);
+    EXPECT_EQ(got, c.want) << c.what << ": list " << got.list.left << "," << got.list.top << " " << got.list.width
+                           << "x" << got.list.height << " launcher " << got.launcher.left << "," << got.launcher.top
+                           << " " << got.launcher.width << "x" << got.launcher.height;
+  }
+
+  // From the launcher's picture to the list: the gap and both borders between two windows.
+  EXPECT_EQ(ListPictureSkinHeight(62, false, 2, 2, k96), 68);
+  EXPECT_EQ(ListPictureSkinHeight(62, true, 2, 2, k96), 62);
+  EXPECT_EQ(ListPictureSkinHeight(93, false, 3, 3, TDpi{true, 144}), 102);
+
+  for (const auto& [v, want] : std::vector<std::pair<double, int>>{{2.5, 2}, {3.5, 4}, {1.4, 1}, {1.6, 2}, {0.5, 0}})
+    EXPECT_EQ(RoundHalfEven(v), want) << v;
+}
+
 TEST(ListDisplay, FirstSelectedRow) {
   struct Case {
     const char* what;

@@ -127,6 +127,12 @@ TEST(ParsePageRequest, AcceptsOnlyWellFormedJson) {
       {u"{\"params\":{\"text\":\"\\ud800\"}}", false, u""},  // half a character
       {u"{\"params\":{\"text\":\"raw \xD800 half\"}}", true, u"raw \xFFFD half"},
       {u"\"plain string\"", true, u""},
+      // U+0000 anywhere: the reader would stop there and take the rest as read.
+      {String(u"6") + u'\0' + u"}", false, u""},
+      {String(u"{\"params\":{\"text\":\"a\"}}") + u'\0' + u"{", false, u""},
+      {String(u"{\"params\":{\"text\":\"a") + u'\0' + u"b\"}}", false, u""},
+      {u"{\"params\":{\"text\":\"a\\u0000b\"}}", false, u""},
+      {u"{\"params\":{\"te\\u0000xt\":\"a\"}}", false, u""},
   };
   for (const auto& c : cases) {
     const auto r = ParsePageRequest(c.json);

@@ -32,17 +32,19 @@ struct FakeStartPort : StartPagePort {
   void DismissBrowser(bool safe) override { calls.push_back(safe ? u"dismiss(safe)" : u"dismiss"); }
   void DisplayBrowser() override { calls.push_back(u"display"); }
   void FocusInput() override { calls.push_back(u"focus"); }
-  void OpenUrlBrowser(const String& url) override {
+  bool opens = true;  // false: the browser cannot show a page here
+  bool OpenUrlBrowser(const String& url) override {
     calls.push_back(u"open=" + url);
     state.StartPageShown = state.StartPageLoaded = false;
-    active = true;
+    active = opens;
+    return opens;
   }
   int Launch(const LaunchRequest& r) override {
     calls.push_back(u"launch=" + r.command + u"|" + r.parameters + u"|" + r.directory + u"|" +
                     IntToStr(r.showCmd) + (r.exeWord ? u"|" + r.exeWord->keywords : u""));
     state.StartPageShown = state.StartPageLoaded = false;
-    active = true;
-    return kLaunchHandled;
+    active = opens;
+    return opens ? kLaunchHandled : kLaunchBrowserFailed;
   }
   void Toast(const String& t) override { calls.push_back(u"toast=" + t); }
 };
@@ -189,6 +191,25 @@ TEST_F(StartPageFixture, KeywordStartPageMustBeOneUrlLikeCommand) {
   port.active = false;
   EXPECT_TRUE(start.ToggleBrowserStartPage(false, true, false));
   EXPECT_EQ(port.calls, (Calls{u"focus", u"display"}));
+}
+
+// A start page that cannot open is neither shown nor loaded: every later
+// request opens it again (and the opening tells the user), and answers false.
+TEST_F(StartPageFixture, AStartPageThatCannotOpenIsNeverRecordedAsShown) {
+  AddKeyword(u"web", u"$B$https://x.example/$P$");
+  port.opens = false;
+  for (const char16_t* page : {u"https://start.example/", u"web"}) {
+    SCOPED_TRACE(ToUtf8(page));
+    settings.startpage = page;
+    state = TBrowserState();
+    for (int i = 0; i < 2; ++i) {
+      port.calls.clear();
+      EXPECT_FALSE(start.ToggleBrowserStartPage(true, true, true));
+      ASSERT_EQ(port.calls.size(), settings.startpage == u"web" ? 2u : 1u);
+      EXPECT_TRUE(port.calls.back().rfind(u"open=", 0) == 0 || port.calls.back().rfind(u"launch=", 0) == 0);
+      EXPECT_FALSE(state.StartPageShown || state.StartPageLoaded);
+    }
+  }
 }
 
 TEST_F(StartPageFixture, NoStartPageConfigured) {

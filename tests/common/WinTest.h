@@ -7,9 +7,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 
 namespace qxtest {
+
+// The bound of a wait for the system, in milliseconds. A wait ends as soon as
+// what it waits for happens, so its bound only says how long a loaded machine
+// may take: every bound is multiplied by QX_TEST_PATIENCE (4 unless set), and
+// a test that passes on a quiet machine still passes while the machine builds
+// and runs other tests beside it.
+inline DWORD Patient(DWORD ms) {
+  static const DWORD factor = [] {
+    wchar_t buf[16] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"QX_TEST_PATIENCE", buf, 16);
+    const long v = n > 0 && n < 16 ? std::wcstol(buf, nullptr, 10) : 0;
+    return v > 0 && v <= 100 ? static_cast<DWORD>(v) : 4u;
+  }();
+  return ms * factor;
+}
 
 // Handles this thread's messages until pred() holds or ms milliseconds pass.
 template <class Pred>
@@ -22,10 +38,23 @@ bool PumpUntil(Pred pred, DWORD ms = 5000) {
       ::DispatchMessageW(&msg);
     }
     if (pred()) break;
-    if (::GetTickCount() - start > ms) return false;
+    if (::GetTickCount() - start > Patient(ms)) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
+}
+
+// Handles this thread's messages for ms milliseconds.
+inline void PumpFor(DWORD ms) {
+  const DWORD start = ::GetTickCount();
+  MSG msg;
+  while (::GetTickCount() - start < ms) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
 }
 
 // Puts text alone on the clipboard, as a program that copies text does.

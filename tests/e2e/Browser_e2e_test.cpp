@@ -114,3 +114,23 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
   EXPECT_EQ(history.find("notepad"), std::string::npos) << history;
   EXPECT_TRUE(p.Running());
 }
+
+// A start page that cannot open is not recorded as shown: each F1 asks for it
+// again and each time the user hears why nothing shows.
+TEST(BrowserE2e, F1WithAStartPageThatCannotOpenTellsTheUserEachTime) {
+  LauncherProcess p("[Setup]\r\nhide=0\r\nstartf1=1\r\nstartpage=https://example.org/\r\n");
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+  ASSERT_TRUE(FocusWindow(edit));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(PressKey(VK_F1));
+    EXPECT_EQ(Utf8(WaitForToast(main)), Utf8(kUnavailable));
+    if (i == 1) SaveScreenshot("browser_startpage_unavailable_again");
+    WaitToastGone(main);
+  }
+}

@@ -27,7 +27,7 @@ LauncherProcess::LauncherProcess(const std::string& ini, const LaunchOptions& op
   if (options.artwork) {
     std::error_code ec;
     fs::copy(BuildFolder() / L"skins", folder_ / L"skins", fs::copy_options::recursive, ec);
-    for (const wchar_t* f : {L"defaulticon.ico", L"reminder.bmp", L"browseractive.bmp"})
+    for (const wchar_t* f : {L"defaulticon.ico", L"reminder.bmp", L"browseractive.bmp", L"banner.png"})
       fs::copy_file(BuildFolder() / f, folder_ / f, fs::copy_options::overwrite_existing, ec);
   }
   std::ofstream(folder_ / L"quorelix.ini", std::ios::binary) << "\xEF\xBB\xBF" << WithoutIndexing(ini);
@@ -57,11 +57,24 @@ LauncherProcess::~LauncherProcess() {
 }
 
 bool LauncherProcess::Start(const std::wstring& args) {
+  // A start of its own: an earlier one's handles go, the process stays.
+  if (pi_.hThread) ::CloseHandle(pi_.hThread);
+  if (pi_.hProcess) ::CloseHandle(pi_.hProcess);
+  pi_ = {};
   std::wstring cmd = L"\"" + Exe().wstring() + L"\"";
   if (!args.empty()) cmd += L" " + args;
   STARTUPINFOW si{sizeof si};
-  return ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder_.c_str(), &si, &pi_) != 0;
+  const auto began = std::chrono::steady_clock::now();
+  if (::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi_)) {
+    startError_.clear();
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  pi_ = {};
+  startError_ = "CreateProcess failed with error " + std::to_string(error) + " after " + std::to_string(took) + " ms";
+  return false;
 }
 
 int LauncherProcess::RunSecond(const std::wstring& args, DWORD timeoutMs) {
@@ -74,7 +87,7 @@ int LauncherProcess::RunSecond(const std::wstring& args, DWORD timeoutMs) {
   int code = -1;
   // Keep handling this thread's messages meanwhile: the other start may send
   // to windows of this test, as it would to a running launcher.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(qxtest::Patient(timeoutMs));
   bool ended = false;
   while (!ended && std::chrono::steady_clock::now() < end) {
     const DWORD r = ::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT);
@@ -130,7 +143,7 @@ HWND FindProcessWindow(DWORD pid, const wchar_t* cls, const wchar_t* title) {
 }
 
 HWND LauncherProcess::WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(qxtest::Patient(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     if (HWND h = FindProcessWindow(pi_.dwProcessId, cls, title)) return h;
     if (!Running()) return nullptr;
@@ -144,7 +157,7 @@ bool LauncherProcess::Running() const {
 }
 
 bool LauncherProcess::WaitForExit(DWORD timeoutMs) {
-  return !pi_.hProcess || ::WaitForSingleObject(pi_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+  return !pi_.hProcess || ::WaitForSingleObject(pi_.hProcess, qxtest::Patient(timeoutMs)) == WAIT_OBJECT_0;
 }
 
 void LauncherProcess::Stop() {
@@ -290,7 +303,8 @@ bool WaitIdle(HWND window, DWORD timeoutMs) {
   // answers with a pause between them cover one key.
   for (int i = 0; i < 4; ++i) {
     DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result)) return false;
+    if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, qxtest::Patient(timeoutMs), &result))
+      return false;
     ::Sleep(5);
   }
   return true;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/WinTest.h"
+
 namespace qxe2e {
 
 // The folder that holds the test programs and the built launcher.
@@ -35,6 +37,8 @@ class LauncherProcess {
 
   // Starts the launcher with a command line after the program path.
   bool Start(const std::wstring& args = L"");
+  // Why the last start failed: the system's error and how long the start took.
+  const std::string& StartError() const { return startError_; }
   // Runs another start of the same program and waits for it to end.
   // Returns its exit code, or -1 when it did not end within timeoutMs.
   int RunSecond(const std::wstring& args, DWORD timeoutMs = 15000);
@@ -50,6 +54,7 @@ class LauncherProcess {
   std::filesystem::path folder_;
   std::wstring exe_;
   PROCESS_INFORMATION pi_{};
+  std::string startError_;
 };
 
 // Any top-level window of a class and title owned by process pid; a null
@@ -70,10 +75,12 @@ std::wstring Lower(std::wstring s);
 bool PutOnClipboard(const std::wstring& text);
 std::wstring ClipboardText();
 
-// Checks pred every 20 ms until it holds; false when timeoutMs passed first.
+// Checks pred every 20 ms until it holds; false when its bound passed first
+// (timeoutMs on a quiet machine; every wait of these helpers is stretched by
+// qxtest::Patient for a loaded one).
 template <class Pred>
 bool WaitUntil(Pred pred, DWORD timeoutMs = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(qxtest::Patient(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     if (pred()) return true;
     ::Sleep(20);

@@ -135,11 +135,84 @@ TEST_F(ExecuteE2e, EnterRunsTheLineRecordsHistoryAndSurvivesAFailure) {
   EXPECT_TRUE(p_->Running());
 }
 
+// A text that cannot be downloaded is a failed command: the line turns to the
+// fail colour and stays out of the history.
+TEST_F(ExecuteE2e, FailedDownloadIsAFailureWithoutHistory) {
+  const auto redInLine = [&] {
+    RECT r{};
+    ::GetWindowRect(edit_, &r);
+    const ScreenImage s = CaptureScreen();
+    int red = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (s.Has(x, y) && NearColour(s.At(x, y), RGB(255, 0, 0), 60)) ++red;
+    return red;
+  };
+  TypeAndEnter(L"$URLTOINPUT$http://127.0.0.1:9/x");
+  EXPECT_TRUE(WaitUntil([&] { return redInLine() > 10; }, 40000));
+  SaveScreenshot("execute-failed-download");
+  EXPECT_TRUE(p_->Running());
+
+  // A later command rewrites the settings file; the failed line is not in it.
+  TypeAndEnter(L"kw two");
+  const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "H0=kw two");
+  EXPECT_NE(ini.find("H0=kw two"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("URLTOINPUT"), std::string::npos) << ini;
+}
+
 TEST_F(ExecuteE2e, ElevatedKeywordAsksForRunas) {
   ASSERT_EQ(p_->RunSecond(L"-r up"), 0);
   const std::string trace = WaitFor(trace_, "verb=runas");
   EXPECT_NE(trace.find("verb=runas|file=" + Utf8(recorder_.wstring()) + "|params=elevated"), std::string::npos)
       << trace;
+}
+
+// The keyword source read at start is not the user: it may neither swap what
+// an elevated keyword runs nor bring a keyword of its own that runs elevated.
+// Both are left out and named; the elevated keyword runs as before.
+TEST_F(ExecuteE2e, ImportFromTheSourceKeepsWhatRunsElevated) {
+  p_->Stop();
+  const std::string rec = Utf8(recorder_.wstring());
+  std::ofstream(p_->Folder() / L"source.ini", std::ios::binary)
+      << "[W]\r\nkeywords=up\r\ncommand=" + rec + "\r\nparam=taken\r\nrunas=1\r\n\r\n"
+      << "[W]\r\nkeywords=zqxsrc\r\ncommand=" + rec + "\r\nparam=sneaky\r\nrunas=1\r\n\r\n"
+      << "[W]\r\nkeywords=zqxplain\r\ncommand=" + rec + "\r\nparam=plain\r\n\r\n";
+  // The file the launcher wrote at its close holds every key, "importurl" empty.
+  std::string text = Ini();
+  const size_t key = text.find("\r\nimporturl=");
+  ASSERT_NE(key, std::string::npos) << text;
+  text.replace(key, text.find("\r\n", key + 2) - key,
+               "\r\nimporturl=" + Utf8((p_->Folder() / L"source.ini").wstring()));
+  std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
+  ASSERT_TRUE(p_->Start());
+  main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main_, nullptr);
+
+  // The import worker's report names what it left out.
+  HWND box = p_->WaitForWindow(L"#32770", nullptr, 30000);
+  if (!box) SaveScreenshot("execute-import-no-report");
+  ASSERT_NE(box, nullptr) << Ini();
+  // The box's window comes first, its controls as it shows.
+  std::wstring said;
+  WaitUntil([&] {
+    said.clear();
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) said += WindowText(c) + L"\n";
+    return said.find(L"Imported") != std::wstring::npos;
+  });
+  SaveScreenshot("execute-import-keeps-elevated");
+  EXPECT_NE(said.find(L"Imported 1 of 3 keywords."), std::wstring::npos) << Utf8(said);
+  EXPECT_NE(said.find(L"up (would change what runs elevated)"), std::wstring::npos) << Utf8(said);
+  EXPECT_NE(said.find(L"zqxsrc (would start elevated)"), std::wstring::npos) << Utf8(said);
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 10000));
+
+  ASSERT_EQ(p_->RunSecond(L"-r up"), 0);
+  const std::string trace = WaitFor(trace_, "verb=runas");
+  EXPECT_NE(trace.find("verb=runas|file=" + rec + "|params=elevated"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("taken"), std::string::npos) << trace;
+  // The harmless keyword arrived.
+  ASSERT_EQ(p_->RunSecond(L"-r zqxplain"), 0);
+  EXPECT_NE(WaitFor(out_, "arg=plain\n").find("arg=plain\n"), std::string::npos);
 }
 
 TEST_F(ExecuteE2e, BareDomainIsRetriedWithHttps) {
@@ -189,4 +262,65 @@ TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
     text = buf;
   }
   EXPECT_EQ(text, L"(2+3)*4 = 20");
+}
+
+// With "calcdisplaystyle" 0 the result shows in an input box, selected, where
+// it can be copied.
+TEST(CalculationE2e, ResultShowsInAnInputBox) {
+  LauncherProcess p("[Setup]\r\ncalcdisplaystyle=0\r\nhide=0\r\n");
+  ASSERT_TRUE(p.Start());
+  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  ASSERT_NE(main, nullptr);
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(p.RunSecond(L"-i (2+3)*4"), 0);
+  ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  HWND box = p.WaitForWindow(L"#32770", L"Quorelix - Calculation result", 15000);
+  ASSERT_NE(box, nullptr);
+  // The box's window comes first, its controls as it shows.
+  HWND value = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return VisibleChild(box, L"Static", L"Result: ") && (value = VisibleChild(box, L"Edit")) != nullptr;
+  }));
+  ASSERT_TRUE(WaitIdle(box));
+  EXPECT_EQ(WindowText(value), L"20");
+  DWORD start = 1, end = 0;
+  ::SendMessageW(value, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 2u);
+  SaveScreenshot("calculation-result-box");
+  ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 5000));
+}
+
+TEST(ProgramFolderE2e, HomeFolderTokenLaunchesTheProgramBesideTheLauncher) {
+  // "$H$" is the launcher's own folder; a copy of the recorder beside it, with
+  // no output file named, writes its report beside itself.
+  LauncherProcess p("[W]\r\nkeywords=home\r\ncommand=$H$\\recorder.exe\r\nparam=$P$\r\n\r\n"
+                    "[W]\r\nkeywords=drive\r\ncommand=$D$\\RELPATH\\recorder.exe\r\nparam=$P$\r\n\r\n"
+                    "[Setup]\r\nhide=0\r\n");
+  std::error_code ec;
+  fs::copy_file(BuildFolder() / L"recorder.exe", p.Folder() / L"recorder.exe", fs::copy_options::overwrite_existing,
+                ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // "$D$" is the drive alone: the rest of the folder follows it in the command.
+  const std::wstring folder = p.Folder().wstring();
+  ASSERT_GT(folder.size(), 3u);
+  ASSERT_EQ(folder[1], L':');
+  std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
+  ini.replace(ini.find("RELPATH"), 7, Utf8(folder.substr(3)));
+  std::ofstream(p.Folder() / L"quorelix.ini", std::ios::binary) << ini;
+
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  ASSERT_TRUE(p.Start());
+  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  const fs::path out = p.Folder() / L"recorder-out.txt";
+  ASSERT_EQ(p.RunSecond(L"-r home beside"), 0);
+  std::string report = WaitFor(out, "arg=beside\n");
+  EXPECT_NE(report.find("argc=1\narg=beside\n"), std::string::npos) << report;
+  ASSERT_EQ(p.RunSecond(L"-r drive ondrive"), 0);
+  report = WaitFor(out, "arg=ondrive\n");
+  EXPECT_NE(report.find("argc=1\narg=ondrive\n"), std::string::npos) << report;
+  SaveScreenshot("program-folder-token");
+  p.Stop();
 }

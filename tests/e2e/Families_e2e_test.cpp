@@ -113,6 +113,16 @@ TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   EXPECT_FALSE(fs::exists(p_->Folder() / L"c.dat"));
 }
 
+// Safe mode refreshes no index: the refresh command says so instead of
+// announcing a refresh that never starts.
+TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
+  Launch("[W]\r\nkeywords=zqxreindex\r\ncommand=$REFRESHINDEX$\r\n\r\n[Setup]\r\nhide=0\r\n", L"-safemode");
+  TypeAndEnter(L"zqxreindex");
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"The index is not refreshed in safe mode."; }, 15000))
+      << qx::ToUtf8(qx::FromW(TextOf(edit_)));
+  SaveScreenshot("families-refresh-index-safe-mode");
+}
+
 // The program's own clipboard writes (a generated password pasted into the
 // window in front) stay out of the clipboard history; the user's copy that
 // the paste put aside comes back and is kept.

@@ -47,7 +47,10 @@ TEST(ImporterE2e, ExportedKeywordsImportIntoAnotherLauncherAndAConflictIsAnswere
     ClickMiddle(exportButton);
     const std::filesystem::path exported = a.Folder() / L"mine.qkw";
     ASSERT_TRUE(AnswerFileDialog(a, exported.wstring()));
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(exported); }, 5000));
+    // The file is whole once the dialog has gone back to its keyword page:
+    // it exists from the first byte written.
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(list); }, 10000));
+    ASSERT_TRUE(std::filesystem::exists(exported));
     const std::string text = ReadAll(exported);
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF[main]\r\ndescription=two of mine\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("[W]\r\nkeywords=alpha\r\ncommand=notepad.exe\r\ncomment=the editor\r\n"), std::string::npos)
@@ -56,9 +59,7 @@ TEST(ImporterE2e, ExportedKeywordsImportIntoAnotherLauncherAndAConflictIsAnswere
     std::error_code ec;
     std::filesystem::remove(kept, ec);  // the runtime's overwrite option fails on an existing file here
     std::filesystem::copy_file(exported, kept);
-    // Done, the dialog is back on its keyword page.
     ASSERT_TRUE(WaitIdle(dialog));
-    EXPECT_FALSE(::IsWindowVisible(list));
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
     ::PostMessageW(t.main, WM_CLOSE, 0, 0);

@@ -277,4 +277,17 @@ TEST_F(LauncherE2e, EnterOnAnOpenWindowRowBringsThatWindowToTheFront) {
   ::DestroyWindow(target);
 }
 
+TEST_F(LauncherE2e, ComingBackToTheLauncherClearsTheListSelection) {
+  StartLauncher();
+  ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()) && Rows().size() > 3; }));
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) >= 0; }, 3000));
+  // The user goes back to the launcher window: the row the list held is no longer chosen.
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(WaitIdle(main_));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) == -1; }, 3000)) << SelectedRow(p_->ProcessId());
+  EXPECT_TRUE(CommandWindowVisible(p_->ProcessId()));  // "autodropdown" keeps the list
+  SaveScreenshot("launcher-activated-selection-cleared");
+}
+
 }  // namespace

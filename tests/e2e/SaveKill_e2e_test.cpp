@@ -4,7 +4,10 @@
 // files are whole, the old or a new version, and the next start reads them
 // without asking for recovery.
 //
-// QX_SAVEKILL_KILLS sets the number of ends (300 by default).
+// QX_SAVEKILL_KILLS sets the number of ends (300 by default). QX_SAVEKILL_PART
+// "i/n" runs part i of n: its share of the ends, from a random sequence of its
+// own, so that the parts can run side by side and together end the program as
+// often as one run would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +127,26 @@ int KillCount() {
   return n > 0 ? n : 300;
 }
 
+long long MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+struct Part {
+  int index = 0, count = 1;
+};
+
+Part ThisPart() {
+  Part p;
+  const char* v = std::getenv("QX_SAVEKILL_PART");
+  if (v && std::sscanf(v, "%d/%d", &p.index, &p.count) == 2 && p.count > 0 && p.index >= 0 && p.index < p.count)
+    return p;
+  return {};
+}
+
+// This part's share of all ends: the first parts take one more when they do
+// not divide evenly.
+int KillsOfPart(int all, Part part) { return all / part.count + (part.index < all % part.count ? 1 : 0); }
+
 }  // namespace
 
 TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
@@ -136,19 +159,23 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     std::fwrite(c.data(), 1, c.size(), f);
     std::fclose(f);
   }
-  std::mt19937 random(20251214);
+  const Part part = ThisPart();
+  std::mt19937 random(20251214 + part.index);
   std::uniform_int_distribution<int> delay(0, 2500);
 
-  const int kills = KillCount();
+  const int kills = KillsOfPart(KillCount(), part);
   int clipEntries = kClipEntries;
   std::string before = ReadAll(ini);
   std::map<std::string, int> moments;
   int earliest = 1 << 30, latest = 0, leftovers = 0, saved = 0, clipSaves = 0, drivenTotal = 0;
+  long long slowestStart = 0, slowestWindow = 0;
 
   for (int k = 0; k < kills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     const std::string clipBefore = ReadAll(cdat);
-    ASSERT_TRUE(p.Start());
+    const auto startBegan = std::chrono::steady_clock::now();
+    ASSERT_TRUE(p.Start()) << "the start failed: " << p.StartError();
+    slowestStart = std::max(slowestStart, MsSince(startBegan));
     const DWORD pid = p.ProcessId();
     HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
     ASSERT_NE(process, nullptr);
@@ -166,7 +193,9 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
 
     // Drive saves until the end comes: the switch token rewrites the settings
     // file, each new clipboard text the history file.
+    const auto windowBegan = std::chrono::steady_clock::now();
     HWND main = p.WaitForWindow(L"TMainform", L"Quorelix", 20000);
+    if (main) slowestWindow = std::max(slowestWindow, MsSince(windowBegan));
     armed = true;
     bool windowSeen = main != nullptr;
     int driven = 0;
@@ -235,9 +264,11 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
   p.Stop();
   EXPECT_EQ(SettingsProblem(ReadAll(ini)), "");
 
-  std::printf("[ save kill ] %d ends, %d to %d ms after the start or the window; %d changed quorelix.ini, %d changed c.dat, "
+  std::printf("[ save kill ] part %d of %d: %d ends, %d to %d ms after the start or the window; %d changed quorelix.ini, %d changed c.dat, "
               "%d save requests, %d temporary files left behind\n",
-              kills, earliest, latest, saved, clipSaves, drivenTotal, leftovers);
+              part.index + 1, part.count, kills, earliest, latest, saved, clipSaves, drivenTotal, leftovers);
+  std::printf("[ save kill ]   slowest start %lld ms, slowest main window after a start %lld ms\n", slowestStart,
+              slowestWindow);
   for (const auto& [moment, n] : moments) std::printf("[ save kill ]   %4d %s\n", n, moment.c_str());
   RecordProperty("kills", kills);
   EXPECT_GT(saved, 0) << "no end came after a save";

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,8 +105,12 @@ constexpr DWORD kSettingsWrittenMs = 15000;
 class SettingsE2e : public testing::Test {
  protected:
   // A keyword gives the empty line a list, which tells that start-up is over.
+  // The pictures that ship beside the program go with it (the pages' banner).
   void Start(const std::string& setup) {
-    p_ = std::make_unique<LauncherProcess>("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup);
+    LaunchOptions options;
+    options.artwork = true;
+    p_ = std::make_unique<LauncherProcess>("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup,
+                                           options);
     const TypingTarget t = StartForTyping(*p_);
     main_ = t.main;
     edit_ = t.edit;
@@ -172,6 +179,20 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
   EXPECT_TRUE(SettingsWritten(
       [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("trayicon=0\r\n") != std::string::npos; }, p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// Ctrl+S on the result list opens the dialog on its settings pages.
+TEST_F(SettingsE2e, CtrlSInTheListOpensTheSettingsDialog) {
+  Start("[Setup]\r\nhide=0\r\ntrayicon=1\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()) && !ListRows(p_->ProcessId()).empty(); }));
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) >= 0; }, 5000));
+  ASSERT_TRUE(PressKey('S', kCtrl));
+  HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  SaveScreenshot("settings-from-list-ctrl-s");
+  EXPECT_NE(VisibleChild(dialog, L"Button", L"Show tray icon while hidden."), nullptr);
 }
 
 // Every settings page opens (one screenshot each), and the "About" tab
@@ -276,6 +297,43 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ::DestroyWindow(other);
 }
 
+// While the settings dialog is open and another window is in front, the main
+// hotkey brings the launcher up rather than hiding it; once the dialog is
+// closed the same hotkey hides the launcher.
+TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
+  Start("[Setup]\r\nhide=1\r\nhotkey=90\r\nhotkeyadd=12\r\nhotkeyhide=1\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_TRUE(FocusWindow(other));
+  ASSERT_TRUE(::IsWindowVisible(main_));
+  ::Sleep(400);  // past the lock against repeated show requests
+  PressWinCombination(VK_SHIFT, 'Z');
+  ::Sleep(1000);
+  ASSERT_TRUE(WaitIdle(main_));
+  EXPECT_TRUE(::IsWindowVisible(main_)) << "the hotkey hid the launcher while the dialog is open";
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+  SaveScreenshot("settings-hotkey-dialog-open");
+  ::DestroyWindow(other);
+
+  const Tabs tabs = TabsOf(dialog);
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
+  // The launcher may have hidden itself as the dialog went: the hotkey brings it back.
+  ::Sleep(400);
+  if (!::IsWindowVisible(main_)) {
+    PressWinCombination(VK_SHIFT, 'Z');
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }, 5000));
+    ::Sleep(400);
+  }
+  ASSERT_TRUE(FocusWindow(edit_));
+  PressWinCombination(VK_SHIFT, 'Z');
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 5000)) << "the hotkey does not hide the launcher";
+}
+
 // The indexing page adds a folder through the index-folder dialog; the
 // folder reaches the settings file when the settings dialog closes.
 TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
@@ -292,8 +350,9 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
   ClickMiddle(add);
   HWND item = p_->WaitForWindow(L"TIndexItemForm", nullptr, 5000);
   ASSERT_NE(item, nullptr);
-  HWND path = VisibleChild(item, L"Edit", L"New path");
-  ASSERT_NE(path, nullptr);
+  // The dialog's controls show just after its window.
+  HWND path = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (path = VisibleChild(item, L"Edit", L"New path")) != nullptr; }));
   ASSERT_TRUE(FocusWindow(path));
   ::SendMessageW(path, EM_SETSEL, 0, -1);
   ASSERT_TRUE(TypeText(path, L"C:\\zqxfolder"));
@@ -311,6 +370,59 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
       },
       p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// Choosing to index when idle in the dialog takes effect at once: a file in an
+// index folder that no index holds yet is offered after the next idle check.
+TEST_F(SettingsE2e, IdleIndexingChosenInTheDialogIndexesWithoutARestart) {
+  p_ = std::make_unique<LauncherProcess>(
+      "[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
+      "[Setup]\r\nhide=0\r\nautoindex=0\r\nindexidle=0\r\nscanwindowsitems=0\r\n"
+      "scandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
+  std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
+  ini.replace(ini.find("FOLDER"), 6, Utf8(p_->Folder().wstring()));
+  std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << ini;
+  std::filesystem::create_directories(p_->Folder() / L"indexed");
+  std::ofstream(p_->Folder() / L"indexed" / L"zqxidle.txt") << "x";
+  const TypingTarget t = StartForTyping(*p_);
+  main_ = t.main;
+  edit_ = t.edit;
+  ASSERT_NE(edit_, nullptr);
+  auto offered = [&] {
+    for (const auto& row : ListRows(p_->ProcessId()))
+      if (row.find(L"zqxidle") != std::wstring::npos) return true;
+    return false;
+  };
+  auto typeName = [&] {
+    if (!FocusWindow(edit_)) return false;
+    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    return TypeText(edit_, L"zqxid") && WaitIdle(main_);
+  };
+  ASSERT_TRUE(typeName());
+  EXPECT_FALSE(offered()) << "indexed before idle indexing was chosen";
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  const Tabs tabs = TabsOf(dialog);
+  ASSERT_NE(tabs.inner, nullptr);
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_RIGHT));  // "Indexing & cache"
+  HWND mode = VisibleChild(dialog, L"ComboBox", L"Never");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(FocusWindow(mode));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_DOWN));
+  EXPECT_EQ(WindowText(mode), L"Only on 0 minutes of idle");
+  SaveScreenshot("settings-idle-indexing-chosen");
+  ASSERT_TRUE(FocusWindow(tabs.inner));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(SettingsWritten(
+      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("autoindex=4\r\n") != std::string::npos; },
+      p_->ProcessId()));
+
+  // The idle check runs every ten seconds; typing keeps the last input recent.
+  EXPECT_TRUE(WaitUntil([&] { return typeName() && offered(); }, 60000));
+  SaveScreenshot("settings-idle-indexing-offered");
 }
 
 // Goes to the visual page with the arrow keys: the page that shows the save button.
@@ -341,8 +453,13 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
   ClickMiddle(VisibleChild(groups, L"Button", L"OK"));
   const std::filesystem::path skin = p_->Folder() / L"mine.skn";
   ASSERT_TRUE(AnswerFileDialog(*p_, skin.wstring()));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skin); }, 5000));
-  const std::string saved = ReadAll(skin);
+  // The file exists from its first byte: wait for the whole of it.
+  std::string saved;
+  WaitUntil([&] {
+    saved = ReadAll(skin);
+    return saved.find("textcolor=#563412\r\n") != std::string::npos &&
+           saved.find("fontname=Courier New\r\n") != std::string::npos;
+  }, 10000);
   EXPECT_NE(saved.find("[skinvalues]\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("textcolor=#563412\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("fontname=Courier New\r\n"), std::string::npos) << saved;
@@ -490,6 +607,95 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
       },
       p_->ProcessId()))
       << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// A palette chosen in "Darker UI theme:" paints the open dialog at once.
+TEST_F(SettingsE2e, APaletteChosenInTheDialogPaintsItAtOnce) {
+  Start("[Setup]\r\nhide=0\r\n");
+  HWND dialog = OpenDialog(L"-s");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  // The combo lists "None" first, then the palettes; the fourth is "High Contrast".
+  HWND combo = nullptr;
+  ::EnumChildWindows(
+      dialog,
+      [](HWND w, LPARAM lp) -> BOOL {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(w, cls, 64);
+        if (_wcsicmp(cls, L"ComboBox") != 0 || !::IsWindowVisible(w)) return TRUE;
+        if (::SendMessageW(w, CB_GETCOUNT, 0, 0) != 18) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&combo));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(FocusWindow(combo));
+  ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(WaitIdle(dialog));
+  // The page around the controls takes the palette's MainBG (194, 199, 204).
+  RECT page{};
+  ::GetWindowRect(combo, &page);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const ScreenImage screen = CaptureScreen();
+        const int x = page.left - 4, y = page.bottom + 2;
+        return screen.Has(x, y) && NearColour(screen.At(x, y), RGB(194, 199, 204), 2);
+      },
+      5000));
+  SaveScreenshot("settings-palette");
+  ASSERT_TRUE(FocusWindow(dialog));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(SettingsWritten(
+      [&] { return ReadAll(p_->Folder() / L"quorelix.ini").find("darkmode=4\r\n") != std::string::npos; },
+      p_->ProcessId()))
+      << ReadAll(p_->Folder() / L"quorelix.ini");
+}
+
+// Ctrl+I in the launcher opens the Start-menu import on its own page: a
+// program of the user's Start menu is offered, with the page's own texts and
+// without "Hide Existing".
+TEST_F(SettingsE2e, TheStartMenuImportOffersTheStartMenusPrograms) {
+  wchar_t startMenu[MAX_PATH] = {};
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_STARTMENU, nullptr, 0, startMenu), S_OK);
+  const std::filesystem::path folder = std::filesystem::path(startMenu) / L"Programs" / L"Zqx Tools";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::ofstream(folder / L"zqxtool.exe", std::ios::binary) << "MZ";
+  struct Cleanup {
+    std::filesystem::path p;
+    ~Cleanup() {
+      std::error_code e;
+      std::filesystem::remove_all(p, e);
+    }
+  } cleanup{folder};
+
+  Start("[Setup]\r\nhide=0\r\n");
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(PressKey('I', kCtrl));
+  HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    list = VisibleChild(dialog, L"ListBox");
+    return list && ::IsWindowEnabled(::GetParent(list)) && ::SendMessageW(list, LB_GETCOUNT, 0, 0) > 0;
+  }));
+  bool offered = false;
+  const int rows = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < rows; ++i) {
+    wchar_t text[256] = {};
+    if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 255) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    offered = offered || std::wstring(text) == L"zqxtool";
+  }
+  EXPECT_TRUE(offered);
+  EXPECT_NE(VisibleChild(dialog, L"Static", L"Select the items to make into keywords."), nullptr);
+  EXPECT_NE(VisibleChild(dialog, L"Static", L"* = are already found as a keyword"), nullptr);
+  EXPECT_EQ(VisibleChild(dialog, L"Button", L"Hide Existing"), nullptr);
+  EXPECT_EQ(VisibleChild(dialog, L"Static", L"Note: Only import keywords from trusted sources."), nullptr);
+  SaveScreenshot("importer-start-menu");
+  // Opened for the import alone: Cancel closes the whole dialog.
+  ClickMiddle(VisibleChild(dialog, L"Button", L"Cancel"));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 10000));
 }
 
 }  // namespace

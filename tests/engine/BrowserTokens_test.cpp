@@ -81,7 +81,7 @@ TEST(BrowserTokens, EachTokenByCommandWindowAndPage) {
       {u"$STARTPAGE$", Where::NoWindow, u"", {"answer:No start page defined (Settings>Browser)"}, true},
       {u"$STARTPAGE$", Where::Page, u"", {"answer:No start page defined (Settings>Browser)"}, true},
       // Forced, performed, a shown start page toggled off.
-      {u"$STARTPAGE$", Where::NoWindow, u"https://start.example", {"show-if-inactive", "startpage:111"}, true},
+      {u"$STARTPAGE$", Where::NoWindow, u"https://start.example", {"show-if-inactive", "startpage:110"}, true},
       {u"$BROWSERFORWARD$", Where::NoWindow, u"", {}, true},
       {u"$BROWSERFORWARD$", Where::Page, u"", {"navigate:1", "input-focus"}, true},
       {u"$BROWSERBACK$", Where::NoPage, u"", {"navigate:0", "input-focus"}, true},

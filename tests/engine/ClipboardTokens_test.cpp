@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/TempDir.h"
 #include "engine/TextMacrosFakes.h"
 #include "support/SendKeysUnicode.h"
@@ -44,9 +46,10 @@ struct FakeTokenPort : ClipboardTokenPort {
   }
   void ProcessMessages() override { log.push_back("pump"); }
   bool ClipboardHasBitmap() override { return hasBitmap; }
+  bool imageSaves = true;  // false: the image file cannot be written
   bool SaveClipboardBitmap(const String& path, TImageFormat format) override {
     images.emplace_back(path, format);
-    return true;
+    return imageSaves;
   }
   std::optional<String> SaveFileDialog(const TSaveDialogRequest& request) override {
     dialogs.push_back(request);
@@ -312,6 +315,21 @@ TEST_F(TokensFixture, SaveClipboardImageOnly) {
   EXPECT_EQ(port.dialogs.size(), 1u);
   EXPECT_TRUE(port.messages.empty());
   EXPECT_TRUE(port.images.empty());
+}
+
+// A file that cannot be written is reported, for the text and for the image.
+TEST_F(TokensFixture, SaveClipboardThatCannotBeWrittenSaysSo) {
+  qxtest::TempDir dir;
+  clip.text = u"saved text";
+  port.hasBitmap = true;
+  port.imageSaves = false;
+  // A folder stands where the file should go.
+  const String noFolder = dir.file(u"taken");
+  std::filesystem::create_directory(dir.path() / "taken");
+  port.answers = {noFolder, dir.file(u"pic.png")};
+  EXPECT_TRUE(Run(u"$SAVECLIPBOARD$"));
+  EXPECT_EQ(port.messages, (std::vector<String>{u"Could not save the clipboard text to " + noFolder,
+                                                u"Could not save the clipboard image to " + dir.file(u"pic.png")}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class FakeShell : public qx::ShellPort {
   std::vector<std::function<void(int)>> jobDone;  // run by the test as the worker would
   std::map<String, String> outputs;               // captured output by program; absent: did not start
   std::map<String, String> endless;               // programs stopped at the limit, with what they wrote
+  std::map<String, String> downloads;             // texts by address; absent: the download fails
   String registryBrowser;
   std::vector<String> shellItems;  // paths of executed shell items (+ " runas")
   int shellItemResult = 42;
@@ -48,6 +50,11 @@ class FakeShell : public qx::ShellPort {
       out.text = it->second;
     }
     return out;
+  }
+  std::optional<String> DownloadText(const String& url) override {
+    const auto it = downloads.find(url);
+    if (it == downloads.end()) return std::nullopt;
+    return it->second;
   }
   String DefaultBrowserCommand() override { return registryBrowser; }
   int ExecuteShellItem(const qx::TMyShellItem& item, bool runas) override {
@@ -84,7 +91,7 @@ class FakeBrowser : public qx::BrowserPort {
 };
 
 // The launcher window: a text, a colour flag and a log of everything else.
-class FakeUi : public qx::ExecuteUiPort {
+class FakeUi : public qx::ExecuteUiPort, public qx::ClipboardPastePort {
  public:
   std::vector<std::string> log;
   String input;
@@ -94,7 +101,7 @@ class FakeUi : public qx::ExecuteUiPort {
   bool completes = false;       // CompleteFromList finds a row
   String completion;            // the row it takes
   String clipboard;
-  bool clipboardTakes = true;   // the clipboard accepts what is set
+  bool clipboardWrites = true;  // false: the clipboard refuses the write
   qx::WindowHandle prevWindow = 0;
   bool afterTimer = false;
 
@@ -159,15 +166,16 @@ class FakeUi : public qx::ExecuteUiPort {
     Log("box:" + qx::ToUtf8(caption) + "|" + qx::ToUtf8(prompt) + "|" + qx::ToUtf8(value));
   }
   void ClearIncognitoFolder() override {}
-  void SetClipboardText(const String& text) override {
-    if (clipboardTakes) clipboard = text;
+  bool SetClipboardText(const String& text) override {
+    if (!clipboardWrites) return false;
+    clipboard = text;
     Log("clipboard:" + qx::ToUtf8(text));
+    return true;
   }
-  bool ClipboardHolds(const String& text) override { return clipboard == text; }
   qx::WindowHandle PrevForegroundWindow() override { return prevWindow; }
   bool WindowExists(qx::WindowHandle w) override { return w != 0; }
   void ForceForeground(qx::WindowHandle w) override { Log("front:" + std::to_string(w)); }
-  void SendCtrlV() override { Log("ctrl+v"); }
+  void PasteWhenClipboardHolds(const String& text) override { Log("paste:" + qx::ToUtf8(text)); }
   bool AfterTimerRunning() override { return afterTimer; }
   void StartAfterTimer() override {
     afterTimer = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "common/IndexStores.h"
@@ -33,11 +35,18 @@ struct FakeInternal : InternalCommandPort {
                           bool, const TExeWord*, bool) override {
     seen.push_back(command + u"|" + para);
     if (command.find(u"$BOOM$") != String::npos) throw std::runtime_error("internal command failed");
+    failed = command.find(u"$BADNUMBER$") != String::npos;
+    if (failed) {
+      noaddhistory = noaftercommand = true;
+      return true;
+    }
     if (command.find(u"$VOLUP$") == String::npos) return false;
     noaddhistory = noHistory;
     return true;
   }
   bool DeferredCommandWaiting() override { return deferred; }
+  bool LastCommandFailed() override { return failed; }
+  bool failed = false;
 };
 
 struct FakeMacros : TextMacroPort {
@@ -78,6 +87,7 @@ struct ExecuteFixture : testing::Test {
     ports.macros = &macros;
     ports.multiScheduler = &sched;
     ports.delays = &sched;
+    ports.paste = &ui;
     engine = std::make_unique<TExecuteEngine>(data, ports);
   }
 
@@ -337,6 +347,21 @@ TEST_F(ExecuteFixture, InternalCommandsAreHandledBeforeLaunching) {
   EXPECT_TRUE(ui.Logged("after-timer"));
 }
 
+// An internal command that stopped at an error (a number that did not read)
+// is a failed run: the fail colour, no history, a false answer to the caller.
+TEST_F(ExecuteFixture, InternalCommandThatStoppedAtAnErrorFails) {
+  Keyword(u"bad", u"$BADNUMBER$");
+  EXPECT_FALSE(Run(u"bad x"));
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_TRUE(History().empty());
+  EXPECT_TRUE(shell.calls.empty());
+  // As a piece of a multi-command line the line does not count as run.
+  ui.failColour = false;
+  EXPECT_FALSE(Run(u"bad x||bad y"));
+  sched.Pump();
+  EXPECT_TRUE(History().empty());
+}
+
 TEST_F(ExecuteFixture, Calculations) {
   settings.calcdisplaystyle = 1;
   EXPECT_FALSE(Run(u"#2+3"));
@@ -393,12 +418,41 @@ TEST_F(ExecuteFixture, MultiCommandLinesRunPiecesAndRecordTheLineOnce) {
   EXPECT_EQ(engine->MultiCommandSource, nullptr);
 }
 
+// A multi-command line that arrives while another runs (a page's request, the
+// keyword editor's test with a keyword it frees at once) runs after it.
+TEST_F(ExecuteFixture, AMultiCommandLineArrivingWhileAnotherRunsRunsAfterIt) {
+  EXPECT_FALSE(Run(u"C:\\a.exe||C:\\b.exe"));
+  ASSERT_EQ(shell.calls.size(), 1u);  // the second piece waits for its pause
+  {
+    TExeWord temp;
+    temp.keywords = u"t";
+    temp.command = u"C:\\c.exe||C:\\d.exe";
+    DoExecuteArgs a;
+    a.forcedexeword = &temp;
+    a.forcenohist = true;
+    EXPECT_FALSE(Run(u"t", a));
+  }
+  sched.Pump();
+  ASSERT_EQ(shell.calls.size(), 4u);
+  EXPECT_EQ(shell.calls[1].file, u"C:\\b.exe");
+  EXPECT_EQ(shell.calls[2].file, u"C:\\c.exe");
+  EXPECT_EQ(shell.calls[3].file, u"C:\\d.exe");
+  EXPECT_FALSE(engine->Runner().Busy());
+}
+
 // A run that ends by an exception must leave the engine and the runner ready:
 // otherwise every later top-level line would be queued behind it for ever.
 TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
   Keyword(u"boom", u"$BOOM$");
-  EXPECT_ANY_THROW(Run(u"boom"));
+  // A run of its own that fails this way is a failure the user sees and hears.
+  EXPECT_FALSE(Run(u"boom"));
   EXPECT_FALSE(engine->Executing());
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_TRUE(ui.Logged("message:The command stopped at an error: internal command failed"));
+  EXPECT_NE(std::find(sched.log.begin(), sched.log.end(),
+                      "event-sound:" + std::to_string(static_cast<int>(EventSound::Failure))),
+            sched.log.end());
+  EXPECT_TRUE(History().empty());
 
   struct Case {
     const char16_t* line;
@@ -465,23 +519,43 @@ TEST_F(ExecuteFixture, ClipboardEntryLeavesTheHistoryAndIsPastedOnlyOnceOnTheCli
   ui.prevWindow = 9;
   settings.clipautopaste = true;
   EXPECT_FALSE(Run(u"a"));
-  EXPECT_EQ(clips.Count(), 1);
+  // The entry becomes the newest; the program's own write adds no copy.
+  ASSERT_EQ(clips.Count(), 2);
+  EXPECT_EQ(clips.Strings(1), u"a{BR}b");
   EXPECT_EQ(ui.clipboard, u"a\r\nb");
   EXPECT_EQ(current, nullptr);
   EXPECT_TRUE(ui.Logged("front:9"));
-  EXPECT_TRUE(ui.Logged("ctrl+v"));
+  EXPECT_TRUE(ui.Logged("paste:a\r\nb"));
 
-  // The clipboard never takes the text: after the polls nothing is pasted.
+  // Without "clipautopaste" the entry only goes onto the clipboard.
   ui.log.clear();
-  ui.clipboard = u"secret";
-  ui.clipboardTakes = false;
+  settings.clipautopaste = false;
   auto again = std::make_unique<TMyClipItem>();
   again->clipb = u"x";
   current = std::move(again);
   EXPECT_FALSE(Run(u"x"));
-  sched.Pump();
-  EXPECT_FALSE(ui.Logged("ctrl+v"));
-  EXPECT_FALSE(sched.pauses.empty());
+  EXPECT_EQ(ui.clipboard, u"x");
+  EXPECT_TRUE(ui.Logged("front:9"));
+  EXPECT_FALSE(ui.Logged("paste:x"));
+  settings.clipautopaste = true;
+
+  // The clipboard refuses the write: the entry stays in the history, the
+  // line shows the failure, and nothing is pasted anywhere.
+  ui.log.clear();
+  ui.failColour = false;
+  ui.clipboardWrites = false;
+  clips.Clear();
+  auto kept = std::make_unique<TMyClipItem>();
+  kept->clipb = u"keep me";
+  clips.Add(u"keep me", kept->Clone());
+  clips.Add(u"newer", nullptr);
+  current = std::move(kept);
+  EXPECT_FALSE(Run(u"keep"));
+  ASSERT_EQ(clips.Count(), 2);
+  EXPECT_EQ(clips.Strings(0), u"keep me");
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_FALSE(ui.Logged("front:9"));
+  EXPECT_FALSE(ui.Logged("paste:keep me"));
 }
 
 TEST_F(ExecuteFixture, AfterSendTypingIsScheduledAfterTheLaunch) {

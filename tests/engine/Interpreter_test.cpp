@@ -286,6 +286,18 @@ TEST(InternalCommands, ConversionErrorStopsTheCommand) {
   EXPECT_TRUE(o.noaddhistory);
   EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{"'abc' is not a valid integer value"}));
   EXPECT_EQ(rig.ui.hides, 0);
+  EXPECT_TRUE(rig.interpreter.LastCommandFailed());
+
+  // A power command armed before the error is not carried out.
+  rig.system.answers[TInternalToken::Volume] = TTokenResult::ConversionError(u"loud");
+  const Outcome armed = rig.Run(u"$SHUTDOWN$ $VOLUME$", u"loud");
+  EXPECT_TRUE(armed.handled);
+  EXPECT_TRUE(rig.interpreter.LastCommandFailed());
+  EXPECT_FALSE(rig.interpreter.DeferredCommandWaiting());
+
+  // The next command that runs through is not failed.
+  rig.Run(u"$SHOWIP$");
+  EXPECT_FALSE(rig.interpreter.LastCommandFailed());
 }
 
 TEST(InternalCommands, PowerCommandsWaitForTheAfterTimer) {

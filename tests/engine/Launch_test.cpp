@@ -241,6 +241,24 @@ TEST_F(LaunchFixture, CapturedOutputGoesToInputOrTextView) {
   EXPECT_TRUE(ui.Logged("memo:Stopped: the program did not end within 20 seconds (focus)"));
 }
 
+// A downloaded text goes where its token says; a download that fails is a
+// failed command, with nothing shown.
+TEST_F(LaunchFixture, DownloadedTextGoesToInputOrTextViewAndAFailureFails) {
+  shell.downloads[u"https://example.org/t"] = u"text\r\n";
+  EXPECT_EQ(Launch(u"$URLTOINPUT$https://example.org/t"), kLaunchHandled);
+  EXPECT_TRUE(ui.Logged("newword:text\r\n (all)"));
+  EXPECT_EQ(Launch(u"$URLTOLIST$https://example.org/t"), kLaunchHandled);
+  EXPECT_TRUE(ui.Logged("memo:text\r\n (focus)"));
+  ui.log.clear();
+  for (const char16_t* line : {u"$URLTOINPUT$http://127.0.0.1:9/x", u"$URLTOLIST$http://127.0.0.1:9/x",
+                               u"$URLTOLISTNOFOCUS$http://127.0.0.1:9/x"}) {
+    SCOPED_TRACE(ToUtf8(line));
+    EXPECT_FALSE(LaunchSucceeded(Launch(line)));
+  }
+  EXPECT_TRUE(ui.log.empty());
+  EXPECT_TRUE(shell.calls.empty());
+}
+
 TEST_F(LaunchFixture, BrowserTokens) {
   // Maintenance alone is handled without any shell call, with or without a command window.
   for (TLauncher* l : {&launcher, &withBrowser}) {

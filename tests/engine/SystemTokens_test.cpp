@@ -29,7 +29,11 @@ struct FakeSystem : SystemActionsPort, MaintenancePort {
     log.push_back(std::string(close ? "close:" : "open:") + ToUtf8(drive));
   }
 
-  void StartIndexRefresh(bool force) override { log.push_back(force ? "refresh-index:force" : "refresh-index"); }
+  bool refreshes = true;  // false: no refresh can run (safe mode)
+  bool StartIndexRefresh(bool force) override {
+    log.push_back(force ? "refresh-index:force" : "refresh-index");
+    return refreshes;
+  }
   void EnableIndexProgressTimer() override { log.push_back("progress-timer"); }
   String RefreshUwpApps() override {
     log.push_back("refresh-uwp");
@@ -146,6 +150,17 @@ TEST(SystemTokens, SystemAndMaintenanceActions) {
     EXPECT_EQ(o.noaftercommand, c.noafter);
     EXPECT_EQ(rig.log, c.log);
   }
+}
+
+// Where no refresh can run (safe mode) the answer says so, and the progress
+// display is not started.
+TEST(SystemTokens, RefreshThatCannotRunSaysSo) {
+  Rig rig;
+  rig.system.refreshes = false;
+  const auto o = rig.interp.Run(u"$REFRESHINDEX$");
+  EXPECT_TRUE(o.handled);
+  EXPECT_EQ(rig.log, (std::vector<std::string>{"refresh-index:force",
+                                                "answer:" + ToUtf8(kIndexNotRefreshedText)}));
 }
 
 TEST(SystemTokens, SearchKeepsATypedLineForTheHistory) {

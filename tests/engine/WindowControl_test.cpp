@@ -49,6 +49,9 @@ TEST_F(WindowControlTest, ApplyWindowGeometryPlacesTheWindow) {
       {u"400,300,10%,50%,2", u"", "2048,512 416x339"},
       {u"n,n,10,10,3", u"", "-1530,10 800x600"},        // left task bar of monitor 3
       {u"n,n,-20000,40", u"", "100,40 800x600"},        // a typed marker is "not given"
+      // Numbers beyond any screen are held to a size that cannot overflow.
+      {u"99999999,2147483647", u"", "100,100 100016x100039"},
+      {u"2147483647%,n,-2147483648%,0", u"", "-1920,0 1920x600"},
   };
   for (const auto& c : cases) {
     desk.windows[1].outer = desk.windows[1].normal = RectAt(100, 100, 800, 600);
@@ -312,6 +315,22 @@ TEST_F(WindowControlTest, ApplyLauncherGeometry) {
   desk.log.clear();
   EXPECT_TRUE(control.ApplyLauncherGeometry(u"400,330,center,2", u""));
   EXPECT_EQ(desk.log.back(), "launcher at 2360,482");  // (1280 - 400) / 2 + 1920, (1024 - 60) / 2
+
+  // A width beyond the monitor is the monitor's width, also as it is stored.
+  const struct {
+    const char16_t* spec;
+    int width;
+  } wide[] = {
+      {u"2147483647,330", 1920},
+      {u"99999999%,330", 1920},
+      {u"2147483647,99999999,10,10,2", 1280},
+      {u"400,330,2147483647%,-2147483648", 400},
+  };
+  for (const auto& c : wide) {
+    desk.launcher = RectAt(100, 100, 400, 60);
+    EXPECT_TRUE(control.ApplyLauncherGeometry(c.spec, u"")) << ToUtf8(c.spec);
+    EXPECT_EQ(settings.width, c.width) << ToUtf8(c.spec);
+  }
 }
 
 TEST_F(WindowControlTest, ResizeLauncher) {

@@ -65,7 +65,9 @@ String JsonString(StringView text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String text = TextOf(data, size);
 
+  const bool holdsNul = text.find(u'\0') != String::npos;
   if (const auto r = ParsePageRequest(text)) {
+    Check(!holdsNul, "a message holding U+0000 is refused");
     Check(!r->id.empty(), "a request always has an id");
     // What a permission prompt shows cannot hide behind breaks or direction marks.
     for (const String& value : {r->url, r->text})
@@ -84,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same text inside a message reads back through the message reader.
   const auto request = ParsePageRequest(u"{\"method\":" + JsonString(text) + u",\"id\":\"7\"}");
+  // Except U+0000, which no value may hold, even escaped.
+  if (holdsNul) {
+    Check(!request.has_value(), "a message with an escaped U+0000 is refused");
+    return 0;
+  }
   Check(request.has_value(), "a message with an escaped text is valid");
   // Messages are read as UTF-8, which cannot hold a lone surrogate: the text
   // reads back as its UTF-8 form does.

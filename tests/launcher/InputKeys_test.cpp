@@ -20,6 +20,7 @@ struct FakeLine : InputLinePort {
   int selLength = 0;
   bool focus = true;
   bool commandWindow = true;
+  bool startPage = false;
   bool commandVisible = true;
   bool browserFocus = false;
   bool launcherHidden = false;
@@ -62,7 +63,7 @@ struct FakeLine : InputLinePort {
   void ActivatePreviousWindow() override { log.push_back("ActivatePrev"); }
   void ShowItemContextMenu() override { log.push_back("ContextMenu"); }
   void CopyFullPathOfInput(bool) override { log.push_back("CopyPath"); }
-  void StartInputAssist() override { log.push_back("Assist"); }
+  void StartInputAssist(bool infoShown) override { log.push_back(infoShown ? "Assist on info" : "Assist"); }
   void OpenEditWindowWithInput() override { log.push_back("Expand"); }
   void ShowEditWindow() override { log.push_back("ShowEdit"); }
   void DismissListCustomElements(bool, bool) override { log.push_back("Dismiss"); }
@@ -76,6 +77,7 @@ struct FakeLine : InputLinePort {
   }
   String GetPathFromItem(bool) override { return itemPath; }
   bool CommandWindowExists() override { return commandWindow; }
+  bool StartPageShown() override { return startPage; }
   bool CommandWindowVisible() override { return commandVisible; }
   void HideCommandWindow() override { log.push_back("HideCmd"); }
   void TakeNumberedRow(int d) override { log.push_back("Row " + std::to_string(d)); }
@@ -305,6 +307,12 @@ TEST_F(InputFixture, TableRowsReachTheirActions) {
     EXPECT_EQ(Down(c.key, c.shift), c.consumed);
     EXPECT_TRUE(line.Has(c.call));
   }
+  // Ctrl+Space clears the idle-information state: the assist learns it first.
+  line.log.clear();
+  In().State().InfoTextInInput = true;
+  EXPECT_TRUE(Down(vk::Space, kCtrlDown));
+  EXPECT_TRUE(line.Has("Assist on info"));
+  EXPECT_FALSE(In().State().InfoTextInInput);
   line.log.clear();
   EXPECT_TRUE(Down(vk::P, kCtrlDown));  // left to the menu shortcut
   EXPECT_TRUE(line.log.empty());
@@ -442,6 +450,17 @@ TEST_F(InputFixture, DispatcherCases) {
   line.log.clear();
   line.browserFocus = true;
   In().ProcessInput(2);
+  EXPECT_EQ(line.log, (std::vector<std::string>{"FocusBrowser"}));
+
+  // The start page in front: a list request leaves the browser for the list
+  // and the page goes; Tab (3) still moves to the browser.
+  line.log.clear();
+  line.startPage = true;
+  In().ProcessInput(2);
+  EXPECT_FALSE(line.Has("FocusBrowser"));
+  EXPECT_TRUE(line.Has("DismissBrowser"));
+  line.log.clear();
+  In().ProcessInput(3);
   EXPECT_EQ(line.log, (std::vector<std::string>{"FocusBrowser"}));
 }
 

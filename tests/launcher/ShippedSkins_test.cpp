@@ -476,6 +476,14 @@ TEST(ShippedSkins, TilesIconsAndBadgesDecode) {
     const uint32_t c = img->Color(cx, cy);
     EXPECT_EQ((c & 0xFF) > (c >> 16 & 0xFF), badge.redder) << std::hex << c;
   }
+
+  // The settings pages' banner: one line of the header strip high, opaque
+  // inside, with rounded see-through corners.
+  const auto banner = DecodePicture(ProgramFolder() + u"banner.png", why);
+  ASSERT_TRUE(banner) << why;
+  EXPECT_EQ(banner->height, 23);
+  EXPECT_LT(banner->Alpha(0, 0), 128);
+  EXPECT_EQ(banner->Alpha(banner->width / 2, banner->height / 2), 255);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST(ClipMenu, RegexItemsComeFromEnabledTextRuleKeywords) {
   add(u"plain", u"notepad.exe", u"", u"", false);
   add(u"lower", u"$textregex rules$", u"/x/y/", u"tidy", false);
   add(u"off", u"$TEXTREGEX$", u"/z/", u"", true);
-  const auto items = BuildClipRegexItems(words);
+  const auto items = RegexMenuItems(words);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].caption, u"RegEx: upper -> /a/b/");
   EXPECT_EQ(items[0].hint, u"/a/b/");

@@ -92,6 +92,45 @@ TEST(IndexStore, ItemsComeBackWhole) {
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
 
+// Every shell identity comes back as the text it was, whether it is kept as
+// bytes or, when its text would not read back the same, as that text.
+TEST(IndexStore, IdentitiesComeBackAsTheirText) {
+  std::string list = {'\x05', '\x00', 'a', 'b', '\xff', '\x00', '\x00'};
+  const std::vector<std::string> texts = {
+      ShellIdentityText('R', list),
+      ShellIdentityText('A', list.substr(0, 6)),  // a tail of two bytes
+      ShellIdentityText('R', "\x01"),             // one byte
+      "",
+      "R",
+      "A",
+      "Rab.c",                                     // not the 6-bit alphabet
+      ShellIdentityText('R', list) + "=",          // something after the text
+      ShellIdentityText('R', "\x01").substr(0, 2) + "B",  // bits beyond the last byte
+      "Xabcd",                                     // not a kind
+  };
+  TIndexStoreBuilder builder;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    TMyShellItem loaded;
+    loaded.name = u"n" + IntToStr(static_cast<int>(i));
+    loaded.path = u"C:\\" + loaded.name;
+    loaded.ps = texts[i];
+    builder.AddLoaded(&loaded);
+  }
+  // As a scan gives it: kind and ID list, the text made only when asked for.
+  TScannedItem scanned = Scanned(u"s", u"C:\\s");
+  scanned.ps.clear();
+  scanned.idKind = 'R';
+  scanned.idList = list;
+  builder.Add(u"s\\", scanned);
+  const auto store = builder.Finish();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(store->Ps(i), texts[i]) << i;
+    EXPECT_EQ(store->Item(i)->ps, texts[i]) << i;
+  }
+  EXPECT_EQ(store->Item(texts.size())->ps, ShellIdentityText('R', list));
+  EXPECT_EQ(ShellIdentityToPIDL(store->Ps(texts.size())), list);
+}
+
 // Keys ignore case and the first item of a key stays; the keys of two files
 // whose name and folder name join alike differ.
 TEST(IndexStore, KeysKeepTheFirstItem) {

@@ -183,6 +183,8 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   TIndexBuildInput in = WindowsInput();
   in.scanwindowsitems = false;
 
+  WaitForReleasedIndexes();
+  const int liveBefore = TIndexStore::Live();
   std::unique_ptr<TIndexStore> index;
   auto first = BuildFreshIndex(in, ports, false);
   EXPECT_TRUE(first.completed);
@@ -200,6 +202,9 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   EXPECT_EQ(shown->Count(), 6u);
   InstallIndex(index, std::move(second.list), second.completed);
   EXPECT_EQ(index->Count(), 5u);
+  // The index let go is freed off this thread, and only it.
+  WaitForReleasedIndexes();
+  EXPECT_EQ(TIndexStore::Live(), liveBefore + 1);
 
   // A build cut short by closing never replaces a complete index...
   AppClosing = true;
@@ -213,6 +218,9 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   InstallIndex(none, std::move(partial.list), partial.completed);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->Count(), 0u);
+  // The partial one that was not taken is freed as well.
+  WaitForReleasedIndexes();
+  EXPECT_EQ(TIndexStore::Live(), liveBefore + 2);
 }
 
 // The user's exclude list reaches the index scan of the running program: the

@@ -367,8 +367,9 @@ TEST(KeywordImport, LocalFileMergesOnTheMainThread) {
   ScanFlagsGuard guard;
   Program p;
   AddWord(p.keywords, u"calc", u"calc.exe");
-  // Already elevated with the file's hotkey: the file may replace it.
-  TExeWord* np = AddWord(p.keywords, u"np,editor", u"notepad.exe", u"tools");
+  // Already elevated, running the file's program with the file's hotkey: the
+  // file may replace it.
+  TExeWord* np = AddWord(p.keywords, u"np,editor", u"notepad2.exe", u"tools");
   np->permissionlevel = 2;
   np->runas = true;
   np->key = 69;
@@ -383,7 +384,7 @@ TEST(KeywordImport, LocalFileMergesOnTheMainThread) {
   p.host.RunLast();
   // The worker only read the file: the keywords change with the hand-over.
   EXPECT_EQ(p.keywords.Count(), 3);
-  EXPECT_EQ(np->command, u"notepad.exe");
+  EXPECT_EQ(np->keywords, u"np,editor");
   EXPECT_FALSE(FileExists(p.data.file(kImportFileName)));
   p.host.Drain();
 
@@ -426,7 +427,8 @@ TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
   } cases[] = {
       {"plain replacement", {u"calc"}, {u"calc"}, u"", true},
       {"elevation raised", {u"calc"}, {u"calc", true}, u"", false},
-      {"elevation dropped", {u"calc", true}, {u"calc"}, u"", true},
+      {"elevated keyword given another program", {u"calc", true}, {u"calc", true}, u"", false},
+      {"elevated keyword given another program, unelevated", {u"calc", true}, {u"calc"}, u"", false},
       {"permission raised", {u"calc"}, {u"calc", false, 2}, u"", false},
       {"permission dropped", {u"calc", false, 3}, {u"calc"}, u"", true},
       {"hotkey added", {u"calc"}, {u"calc", false, -1, 69, 3}, u"", false},
@@ -437,7 +439,9 @@ TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
       {"start-up entry with a parameter", {u"calc"}, {u"calc"}, u"\"calc 1+1\"", false},
       {"start-up entry that only begins alike", {u"calc"}, {u"calc"}, u"calculator", true},
       {"new keyword taking over a start-up entry", {u""}, {u"notes"}, u"\"notes today\"", false},
-      {"new keyword with elevation and hotkey", {u""}, {u"admin", true, -1, 65, 2}, u"", true},
+      {"new keyword with elevation", {u""}, {u"admin", true}, u"", false},
+      {"new keyword with a free hotkey", {u""}, {u"admin", false, -1, 65, 2}, u"", true},
+      {"new keyword with a hotkey another keyword holds", {u""}, {u"admin", false, -1, 66, 2}, u"", false},
   };
   for (const auto& c : cases) {
     TKeywordList keywords;
@@ -449,6 +453,10 @@ TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
       existing->key = c.existing.key;
       existing->keymod = c.existing.keymod;
     }
+    // Another keyword holds Ctrl+B.
+    TExeWord* holder = AddWord(keywords, u"holder", u"holder.exe");
+    holder->key = 66;
+    holder->keymod = 2;
     TImportBatch batch;
     TExeWord* imported = AddWord(batch.words, c.imported.names, u"new.exe");
     imported->runas = c.imported.runas;
@@ -527,12 +535,14 @@ TEST(KeywordImport, FailuresChangeNothing) {
     EXPECT_EQ(p.net.urls, c.urlsAsked) << c.what;
   }
 
-  // An encrypted address is downloaded and merged.
+  // An encrypted address is downloaded and merged (the file's new elevated
+  // keyword is left out, as from any source).
   Program p;
   p.settings.importurl = u"example.com/k.qkw";
   p.net.source = qkw;
-  EXPECT_EQ(p.workers->ImportKeywordsFromSource(), u"Imported 2 keywords.");
-  EXPECT_EQ(p.keywords.Count(), 2);
+  EXPECT_EQ(p.workers->ImportKeywordsFromSource().find(u"Imported 1 of 2 keywords."), 0u);
+  ASSERT_EQ(p.keywords.Count(), 1);
+  EXPECT_EQ(p.keywords[0]->keywords, u"newone");
   EXPECT_FALSE(IsAllowedImportUrl(u"file:///c:/k.qkw"));
   EXPECT_TRUE(IsAllowedImportUrl(u"HTTPS://example.com"));
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <jpeglib.h>
@@ -15,6 +18,34 @@
 
 using namespace qx;
 using qxtest::TestData;
+
+namespace {
+
+// The largest single block the program asks for while a watch is open.
+std::atomic<bool> gWatching{false};
+std::atomic<size_t> gLargestBlock{0};
+
+void* WatchedAlloc(std::size_t n) {
+  if (gWatching.load(std::memory_order_relaxed)) {
+    size_t seen = gLargestBlock.load();
+    while (n > seen && !gLargestBlock.compare_exchange_weak(seen, n)) {
+    }
+  }
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+// Every block of this test program comes through here, so that the picture
+// tests can see how much the decoders ask for at once.
+void* operator new(std::size_t n) { return WatchedAlloc(n); }
+void* operator new[](std::size_t n) { return WatchedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -80,6 +111,15 @@ std::string GreyJpeg(int width, int height, bool textured = false) {
   std::free(mem);
   return out;
 }
+
+struct LargestBlockWatch {
+  LargestBlockWatch() {
+    gLargestBlock = 0;
+    gWatching = true;
+  }
+  ~LargestBlockWatch() { gWatching = false; }
+  size_t Largest() const { return gLargestBlock.load(); }
+};
 
 void ExpectNear(uint32_t got, uint32_t want, int tolerance) {
   for (int shift : {24, 16, 8, 0}) {
@@ -181,8 +221,7 @@ TEST(Picture, OversizedPicturesAreRefused) {
     uint32_t width, height;
     bool accepted;
   };
-  const Case cases[] = {
-      {16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {8193, 8192, false}};
+  const Case cases[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}, {16384, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     const std::string png = BlackPng(c.width, c.height);
@@ -192,10 +231,38 @@ TEST(Picture, OversizedPicturesAreRefused) {
       EXPECT_EQ(pic->At(static_cast<int>(c.width) - 1, 0), 0xFF000000u);
     }
   }
-  const std::string wide = GreyJpeg(16385, 8);
+  const std::string wide = GreyJpeg(8193, 8);
   EXPECT_FALSE(DecodeJpeg(Bytes(wide), wide.size()).has_value());
-  const std::string edge = GreyJpeg(16384, 8);
+  const std::string edge = GreyJpeg(8192, 8);
   EXPECT_TRUE(DecodeJpeg(Bytes(edge), edge.size()).has_value());
+}
+
+// A file that claims a large picture and ends early takes memory only for
+// the rows it held, not for the picture it claimed.
+TEST(Picture, TruncatedLargePicturesTakeMemoryOnlyForTheirRows) {
+  const std::string png = BlackPng(8192, 8192);
+  const size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const std::string jpg = GreyJpeg(8192, 2048);
+  const size_t scan = jpg.find("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos);
+  struct Case {
+    const char* what;
+    bool isPng;
+    std::string data;
+  } cases[] = {
+      {"png", true, png.substr(0, idat + 4 + 200)},
+      {"jpeg", false, jpg.substr(0, scan + 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> exact(c.data.begin(), c.data.end());
+    LargestBlockWatch watch;
+    EXPECT_FALSE((c.isPng ? DecodePng(exact.data(), exact.size()) : DecodeJpeg(exact.data(), exact.size()))
+                     .has_value());
+    // The whole picture would be 256 MiB (PNG) or 64 MiB (JPEG).
+    EXPECT_LT(watch.Largest(), size_t{16} << 20);
+  }
 }
 
 TEST(Picture, FileExtensionChoosesTheDecoder) {

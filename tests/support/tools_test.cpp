@@ -33,13 +33,10 @@ TEST(Tools, WordsCountsAndQuotes) {
   EXPECT_EQ(FirstWord(u"single"), u"single");
   EXPECT_EQ(AfterFirstWord(u"open the door"), u"the door");
   EXPECT_EQ(AfterFirstWord(u"single"), u"");
-  EXPECT_EQ(CountOccurrences(u"aaaa", u"aa"), 2);  // non-overlapping
-  EXPECT_EQ(CountOccurrences(u"aAaA", u"a"), 2);   // case-sensitive
-  EXPECT_EQ(CountOccurrences(u"abc", u""), 0);
   EXPECT_TRUE(ContainsTextOf(u"Hello World", u"WORLD"));
   EXPECT_FALSE(ContainsTextOf(u"Hello", u""));
   EXPECT_TRUE(ContainsAnyText(u"Stra\u00dfe Nord", {u"x", u"NORD"}));
-  EXPECT_FALSE(ContainsAnyText(u"abc", StringList{u"", u"d"}));
+  EXPECT_FALSE(ContainsAnyText(u"abc", {u"", u"d"}));
   EXPECT_EQ(RemoveText(u"a$X$b$x$c", u"$x$"), u"abc");
   EXPECT_TRUE(HasDigit(u"ab3"));
   EXPECT_FALSE(HasDigit(u"abc"));
@@ -53,58 +50,42 @@ TEST(Tools, WordsCountsAndQuotes) {
 }
 
 TEST(Tools, CommaLists) {
-  EXPECT_EQ(FindInCommaList(u"Go", u"GO"), u"go");
-  EXPECT_EQ(FindInCommaList(u"go", u"g"), u"");
-  EXPECT_EQ(FindInCommaList(u"a,, Go,go", u"GO"), u"go");  // no trimming: " go" differs
-  EXPECT_EQ(FindInCommaList(u"a,,b", u""), u"");           // empty pieces kept and matched
-  EXPECT_EQ(FindInCommaList(u"a,b", u"c"), u"");
-
-  EXPECT_EQ(MatchInCommaList(u"Notepad,Note", u"NOTE", false), u"notepad");
-  EXPECT_EQ(MatchInCommaList(u"Word,Pad", u"ad", true), u"pad");
-  EXPECT_EQ(MatchInCommaList(u"Word,Pad", u"ad", false), u"");
-  EXPECT_EQ(MatchInCommaList(u"Single", u"", false), u"single");  // empty text matches
-  EXPECT_TRUE(MatchPart(u"", u"x", false));
-  // The matcher for many lists answers as MatchInCommaList does.
-  for (const bool contains : {false, true}) {
-    for (const StringView text : {u"", u"no", u"NOTE", u"ad", u"\u00fcber", u"Word,"}) {
-      const TCommaListMatcher matcher(text, contains);
-      for (const StringView list : {u"Notepad,Note", u"Word,Pad", u",", u"", u"x,\u00dcbersicht", u"a,pad"}) {
-        EXPECT_EQ(matcher.Match(list), MatchInCommaList(list, text, contains))
-            << ToUtf8(text) << " in " << ToUtf8(list) << (contains ? " (contains)" : "");
-        // The same list folded beforehand: the piece found is the one Match gives.
-        String folded(list);
-        for (char16_t& c : folded) c = UpperChar(c);
-        size_t length = 0;
-        const size_t at = matcher.FindFolded(folded, length);
-        EXPECT_EQ(at == String::npos ? String() : LowerCase(list.substr(at, length)), matcher.Match(list))
-            << ToUtf8(text) << " in folded " << ToUtf8(list) << (contains ? " (contains)" : "");
-      }
-    }
+  // The first piece that starts with (or holds) the text, ignoring case, found
+  // in a list folded beforehand at the place it has in the list as written.
+  struct Case {
+    const char16_t* list;
+    const char16_t* text;
+    bool contains;
+    const char16_t* piece;  // empty: none
+  };
+  const Case cases[] = {
+      {u"Notepad,Note", u"NOTE", false, u"Notepad"},
+      {u"Word,Pad", u"ad", true, u"Pad"},
+      {u"Word,Pad", u"ad", false, u""},
+      {u"Single", u"", false, u"Single"},  // an empty text matches the first piece
+      {u",", u"", false, u""},             // ... also when that piece is empty
+      {u"a,,b", u"b", false, u"b"},
+      {u"x,\u00dcbersicht", u"\u00fcber", false, u"\u00dcbersicht"},
+      {u"x,\u00dcbersicht", u"BERS", true, u"\u00dcbersicht"},
+      {u"Word,Pad", u"Word,", false, u""},  // a comma in the text never spans pieces
+  };
+  for (const Case& c : cases) {
+    const TCommaListMatcher matcher(c.text, c.contains);
+    const StringView list = c.list;
+    String folded(list);
+    for (char16_t& ch : folded) ch = UpperChar(ch);
+    size_t length = 0;
+    const size_t at = matcher.FindFolded(folded, length);
+    EXPECT_EQ(at == String::npos ? String() : String(list.substr(at, length)), String(c.piece))
+        << ToUtf8(c.text) << " in " << ToUtf8(c.list) << (c.contains ? " (contains)" : "");
   }
-
-  EXPECT_EQ(GetSplitItem(u"One,Two,,", 1), u"two");
-  EXPECT_EQ(GetSplitItem(u"One,Two,,", 3), u"");
-  EXPECT_EQ(GetSplitItem(u"One,Two", 5), u"");
-  EXPECT_EQ(GetSplitItem(u"Only One", 3), u"only one");  // no comma: the whole text
 
   // Comma text: quotes group, blanks separate, empty pieces between commas stay.
   EXPECT_EQ(SplitCommaText(u" a b,\"c, \"\"d\"\"\",,e,"),
             (StringList{u"a", u"b", u"c, \"d\"", u"", u"e", u""}));
-  EXPECT_EQ(GetCommaItem(u"Alpha Beta,Gamma", 1), u"beta");
-  EXPECT_EQ(GetCommaItem(u"Alpha Beta,Gamma", 9), u"");
-  EXPECT_EQ(GetCommaItem(u"Alpha Beta", 1), u"alpha beta");
 }
 
 TEST(Tools, TokenParamsAndMarkers) {
-  // Token written as given is upper-cased first; the argument runs to the next "$".
-  EXPECT_EQ(GetTokenParam(u"x $TextRegex^a.c$ y", u"$TextRegex"), u"^a.c");
-  EXPECT_EQ(GetTokenParam(u"x $TEXTREGEX abc", u"$TEXTREGEX"), u"");  // no closing "$"
-  EXPECT_EQ(GetTokenParam(u"nothing here", u"$TOKEN"), u"");
-  // Every copy of the same stretch goes; a different argument stays.
-  EXPECT_EQ(RemoveTokenParam(u"a$T:1$b$T:1$c$T:2$", u"$T:"), u"abc$T:2$");
-  EXPECT_EQ(RemoveTokenParam(u"keep $t:x", u"$t:"), u"keep $T:x");
-  EXPECT_EQ(RemoveTokenParam(u"no token", u"$T:"), u"no token");
-
   EXPECT_EQ(GetBetween(u"a<b>c</b>d", u"<b>", u"</b>"), u"c");
   EXPECT_EQ(GetBetween(u"</b>a<b>c</b>", u"<b>", u"</b>"), u"c");  // stop after the start
   EXPECT_EQ(RemoveBetween(u"1[x]2[x]3[y]", u"[", u"]"), u"123[y]");
@@ -162,9 +143,6 @@ TEST(Tools, PathTests) {
   EXPECT_FALSE(IsUncPath(u"\\a"));
   EXPECT_EQ(EnsureExeExt(u"notepad"), u"notepad.exe");
   EXPECT_EQ(EnsureExeExt(u"a.b"), u"a.b");
-  EXPECT_TRUE(HasExecutableExt(u"RUN.CMD"));
-  EXPECT_TRUE(HasExecutableExt(u"x.ps"));
-  EXPECT_FALSE(HasExecutableExt(u"x.ps1"));
   EXPECT_EQ(ExtractClsidPart(u"shell:::{20D04FE0-3AEA}\\x"), u"::{20D04FE0-3AEA}");
   EXPECT_EQ(ExtractClsidPart(u"::{open"), u"");
   EXPECT_EQ(ExtractClsidPart(u"c:\\x"), u"");
@@ -278,12 +256,10 @@ TEST(Tools, Colours) {
   ScopedSystem use(sys);
   EXPECT_EQ(ColorToHtml(0x00332211), u"#112233");
   EXPECT_EQ(ColorToHtml(0xFF00000F), u"#D0E0F0");  // system colour resolved
-  EXPECT_EQ(HtmlToColor(u"#112233"), 0x00332211u);
-  EXPECT_EQ(HtmlToColor(u"aBcDeF"), 0x00EFCDABu);
-  for (const String bad : {u"", u"#", u"#12G456", u"##123456", u"#123456789"}) {
-    EXPECT_THROW(HtmlToColor(bad), std::invalid_argument) << ToUtf8(bad);
+  EXPECT_EQ(TryHtmlToColor(u"#112233"), 0x00332211u);
+  EXPECT_EQ(TryHtmlToColor(u"aBcDeF"), 0x00EFCDABu);
+  for (const String bad : {u"", u"#", u"#12G456", u"##123456", u"#123456789"})
     EXPECT_FALSE(TryHtmlToColor(bad)) << ToUtf8(bad);
-  }
 
   // Step 51/255*100 = 20; clamped at both ends.
   EXPECT_EQ(AdjustBrightness(0x00F0640A, true, 51), 0x00FF781Eu);
@@ -360,6 +336,12 @@ TEST(Tools, VersionCodeAndIdleTime) {
   EXPECT_EQ(IdleTimeFrom(100, 0xFFFFFF00u), 0xFFu + 100u);  // the tick count wrapped
 }
 
+static String Encode64(std::string_view bytes) {
+  std::string text;
+  AppendEncode64(text, bytes);
+  return FromAscii(text);
+}
+
 TEST(Tools, Encode64RoundTrips) {
   const String two = Encode64(std::string("\x00\xFF", 2));
   EXPECT_EQ(two.size(), 3u);
@@ -376,7 +358,7 @@ TEST(Tools, Encode64RoundTrips) {
     EXPECT_EQ(Decode64(text), bytes);
     std::string appended = "R";  // the shell identity's form: a kind, then the bytes
     AppendEncode64(appended, bytes);
-    EXPECT_EQ(FromAscii(appended), u"R" + text);
+    EXPECT_EQ(FromAscii(appended), u"R" + text);  // appends, keeping what was there
     used.insert(text.begin(), text.end());
   }
   EXPECT_EQ(used.size(), 64u);  // the whole alphabet is reachable
@@ -449,7 +431,10 @@ TEST(Tools, PasteDelayTags) {
       {u"{aapause -9}z", u"z", 50, 100, 0},
       {u"{bpause 70}a{bpause 90}b", u"ab", 70, 100, 60},
       {u"{Pause 70}a", u"{Pause 70}a", 50, 100, 60},     // small letters only
-      {u"a{bpause 40", u"a", 40, 100, 60}};              // unclosed tag runs to the end
+      {u"a{bpause 40", u"a", 40, 100, 60},               // unclosed tag runs to the end
+      // A minute at most, as a keystroke script's pause.
+      {u"{bpause 60000}{apause 60001}{aapause 2147483647}x", u"x", 60000, 60000, 60000},
+      {u"{pause 99999999}x", u"x", 60000, 100, 60}};
   for (const Case& c : cases) {
     String text = c.in;
     const TPasteDelays d = TakePasteDelays(text);

@@ -7,6 +7,7 @@
 #include "store/Setup.h"
 #include "support/Picture.h"
 #include "ui/Application.h"
+#include "ui/Form.h"
 
 namespace qx {
 
@@ -209,8 +210,7 @@ void ShowAlphaWindow(HWND mainForm) {
   TAlpha* a = gAlpha.get();
   if (!a || !a->Handle()) return;
   a->ApplyBitmap(ComposeAlphaBitmap(mainForm, true, true));
-  ::SetWindowPos(a->Handle(), Settings.stayontop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTopmost(a->Handle(), Settings.stayontop);
   ::ShowWindow(a->Handle(), SW_SHOWNOACTIVATE);
   ::BringWindowToTop(a->Handle());
 }

@@ -36,7 +36,7 @@ void TCmdBrowserSite::HideTextView() {
 void TCmdBrowserSite::HideOtherElements() {
   if (!CommandWindowExists()) return;
   if (CmdForm->TextMemoVisible()) CmdForm->HideTextMemo();
-  if (CmdForm->EditorPanelVisible()) CmdForm->CloseEditor();
+  if (CmdForm->EditorPanelVisible()) CmdForm->HideEditPanel();
 }
 
 void TCmdBrowserSite::DisplayListForCustomDisplay() {

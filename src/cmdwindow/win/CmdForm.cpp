@@ -1,4 +1,5 @@
 #include "cmdwindow/win/CmdForm.h"
+#include "ui/Form.h"
 #include "ui/Picture.h"
 
 #include <windowsx.h>
@@ -9,6 +10,7 @@
 #include "launcher/ListContent.h"
 #include "support/Messages.h"
 #include "launcher/Skin.h"
+#include "launcher/win/DesignDraw_win.h"
 #include "launcher/win/IconsDraw_win.h"
 #include "launcher/win/Skin_win.h"
 #include "store/GlobalLists.h"
@@ -123,8 +125,7 @@ bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
                     WS_EX_TOOLWINDOW | WS_EX_LAYERED, owner, 0, 0, ScaleDpi(316), ScaleDpi(262)))
     return false;
   ::SetLayeredWindowAttributes(Handle(), kKeyColor, 255, LWA_COLORKEY);
-  if (Settings.stayontop)
-    ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (Settings.stayontop) SetTopmost(Handle(), true);
   if (Settings.autodropdown) {
     if (Settings.startautoshow) {
       ::ShowWindow(d_->list.Handle(), SW_HIDE);
@@ -300,7 +301,7 @@ void TCmdForm::Impl::MakeListFonts() {
   ::SendMessageW(list.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), FALSE);
 }
 
-void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList) {
+void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList, const String& sender) {
   const TDpi dpi = CmdFormDpi();
   TSettings& s = Settings;
   bgWidth = width;
@@ -348,7 +349,7 @@ void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList) {
   list.arrowbottompadding = ScaleDpi(9);
   list.arrowrightpadding = ScaleDpi(11);
   if (IsShown(pinPanel.Handle())) PositionPinImage();
-  ApplyListPicture();
+  ApplyListPicture(sender, callerIsList);
   layoutDirty = false;
 }
 
@@ -358,31 +359,87 @@ void TCmdForm::Impl::TellOnce(String& told, const String& file, const String& te
   host.Toast(text);
 }
 
-void TCmdForm::Impl::ApplyListPicture() {
+void TCmdForm::Impl::ApplyListPicture(const String& sender, bool callerIsList) {
   const TSettings& s = Settings;
+  const bool stretch = SkinState.listFillMode == u"stretch";
+  auto stretchOver = [&](const TPicture& picture) {
+    list.SetFillmode(TBackgroundFillmode::bfm_Stretch);
+    list.SetBackground(picture.Bitmap());
+  };
   String path;
   if (!IsScaledBuild() && s.skintype != 0 && s.skintype != 1 && s.skintype != 4) path = SkinState.listPicture;
-  const bool tiled = !SkinState.listTilePicture.empty();
-  if (tiled) path = SkinState.listTilePicture;
-  if (path == loadedListPicture) return;
-  loadedListPicture = path;
-  if (path.empty()) {
-    list.SetBackground(nullptr);
+  if (!SkinState.listTilePicture.empty()) {
+    path = SkinState.listTilePicture;
+    // A resize places the kept picture again for the new sizes.
+    if (sender == u"resize" && !SkinState.listTilePosition.empty() && !keptListPicture.Empty() &&
+        path == loadedListPicture) {
+      PlaceByPosition(keptListPicture);
+      if (stretch) stretchOver(keptListPicture);
+    }
+  }
+  if (path != loadedListPicture) {
+    loadedListPicture = path;
+    keptListPicture = TPicture{};
+    if (path.empty()) {
+      list.SetBackground(nullptr);
+      return;
+    }
+    TPicture picture = TPicture::LoadFromFile(path);
+    if (!picture.Bitmap()) {
+      TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" could not be loaded.");
+      list.SetBackground(nullptr);
+      return;
+    }
+    const bool placed = PlaceByPosition(picture);
+    if (!placed) {
+      list.SetFillmode(TBackgroundFillmode::bfm_Tile);
+      list.SetBackground(picture.Bitmap());
+    }
+    if (stretch) stretchOver(picture);
+    if (placed || stretch) keptListPicture = std::move(picture);
     return;
   }
-  const TPicture picture = TPicture::LoadFromFile(path);
-  if (!picture.Bitmap()) {
-    TellOnce(listPictureTold, path, u"The list picture \"" + path + u"\" could not be loaded.");
-    list.SetBackground(nullptr);
-    return;
-  }
-  if (tiled && !SkinState.listTilePosition.empty())
-    TellOnce(listPictureTold, path,
-             u"The list picture position \"" + SkinState.listTilePosition + u"\" cannot be shown yet; the picture is tiled.");
-  list.SetFillmode(SameText(SkinState.listFillMode, u"stretch") ? TBackgroundFillmode::bfm_Stretch
-                                                                : TBackgroundFillmode::bfm_Tile);
-  list.SetBackground(picture.Bitmap());
+  // A list that follows its rows stretches the picture over its new size.
+  if (!s.listfixedsize && !keptListPicture.Empty() && list.Background() && stretch && callerIsList)
+    stretchOver(keptListPicture);
 }
+
+bool TCmdForm::Impl::PlaceByPosition(const TPicture& picture) {
+  const TSettings& s = Settings;
+  const TDpi dpi = CmdFormDpi();
+  TListPictureInput in;
+  in.position = SkinState.listTilePosition;
+  in.positioned = s.skintype == 4;
+  in.pictureWidth = picture.Width();
+  in.pictureHeight = picture.Height();
+  in.listWidth = bgWidth;
+  in.listHeight = bgHeight;
+  in.skinHeight = ListPictureSkinHeight(host.SkinImageHeight(), IsOneWindowSkin(s), WindowBorderSize(SkinState, dpi),
+                                        ListBorderSize(SkinState, dpi), dpi);
+  const TListPicturePlace place = qx::PlaceListPicture(in);
+  if (!place.applies || !picture.Bitmap()) return false;
+  // The background in the list's colour with the picture drawn into it.
+  HDC screen = ::GetDC(list.Handle());
+  UniqueGdiObject background(::CreateCompatibleBitmap(screen, std::max(place.backgroundWidth, 1),
+                                                      std::max(place.backgroundHeight, 1)));
+  HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(list.Handle(), screen);
+  HGDIOBJ old = ::SelectObject(dc, background.get());
+  const RECT all{0, 0, place.backgroundWidth, place.backgroundHeight};
+  UniqueGdiObject brush(::CreateSolidBrush(static_cast<COLORREF>(s.textbackcolor)));
+  ::FillRect(dc, &all, static_cast<HBRUSH>(brush.get()));
+  PaintPlacedPicture(dc, place.backgroundWidth, place.backgroundHeight, picture.Bitmap(), place.list, place.halftone);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  list.SetFillmode(TBackgroundFillmode::bfm_Tile);
+  list.SetBackground(static_cast<HBITMAP>(background.get()));
+  if (place.launcherShares) host.ShareListPicture(picture.Bitmap(), place.launcher, place.halftone);
+  return true;
+}
+
+namespace {
+bool HasVisibleStyle(HWND h) { return (::GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+}  // namespace
 
 void TCmdForm::Impl::ClearRows() {
   rows.clear();
@@ -434,7 +491,7 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
   }
   int width = d.host.ElementsPanelWidth();
   if (s.skintype == 4) width += ScaleDpi(2 * SkinState.borderSizeWindow - 2 * SkinState.borderSizeList);
-  if (d.layoutDirty || width != d.bgWidth || !s.listfixedsize) d.Layout(width, newHeight, callerIsList);
+  if (d.layoutDirty || width != d.bgWidth || !s.listfixedsize) d.Layout(width, newHeight, callerIsList, sender);
   if (sender == u"resize") {
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return;
@@ -455,11 +512,12 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
   // the next keystroke in the middle of this one's.
   ::UpdateWindow(d.list.Handle());
   if (!d.host.IsLauncherHidden()) {
-    ::ShowWindow(d.list.Handle(), SW_SHOWNA);
+    // Showing a shown window without activating it changes nothing: skip the call.
+    if (!HasVisibleStyle(d.list.Handle())) ::ShowWindow(d.list.Handle(), SW_SHOWNA);
     if (doFocus) {
       Show(SW_SHOW);
       FocusListAndSelect(FirstSelectedRow(PinnedShown, PinnedList.Count(), s, RowCount()));
-    } else {
+    } else if (!HasVisibleStyle(Handle())) {
       Show(SW_SHOWNA);
     }
   }
@@ -492,7 +550,14 @@ void TCmdForm::SetListPos() {
   in.skinListTop = SkinState.listTop;
   in.skinListLeft = SkinState.listLeft;
   const TListPlace p = ListWindowPlace(in, dpi);
-  ::SetWindowPos(Handle(), nullptr, p.left, p.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (p.left != self.left || p.top != self.top)
+    ::SetWindowPos(Handle(), nullptr, p.left, p.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TCmdForm::ForceListPictureReload() {
+  // Never a file's path, so the next layout loads the picture.
+  static const String kNotLoaded(u"l");
+  if (d_) d_->loadedListPicture = kNotLoaded;
 }
 
 void TCmdForm::MarkLayoutDirty(bool resetRowMetrics) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cmdwindow/CmdList.h"
+#include "cmdwindow/ListDisplay.h"
+#include "launcher/Icons.h"
 #include "store/ExeWord.h"
 #include "support/Text.h"
 #include "ui/Form.h"
@@ -44,11 +46,23 @@ struct CmdFormHost {
   // Runs the line at top level.
   virtual void ExecuteLine(const String& line, bool elevated, bool forceBrowser) = 0;
 
+  // --- the custom elements, whose rules belong to the launcher
+  // Opens the editor with the line's text and caret.
+  virtual void OpenEditWindowWithInput() = 0;
+  // Closes the editor: the caret goes back to the line, which takes the focus.
+  virtual void CloseEditWindow(bool keepList) = 0;
+  // An element went: the window goes too when nothing is left to show.
+  virtual void DismissACustomElement() = 0;
+
   // --- the launcher window
   virtual bool Closing() = 0;
   virtual bool IsLauncherHidden() = 0;
   virtual RECT LauncherBounds() = 0;        // screen rectangle of the main window
   virtual int ElementsPanelWidth() = 0;     // width the list follows
+  virtual int SkinImageHeight() = 0;        // height of the launcher's skin picture area
+  // The launcher's skin picture area shows the list's picture as `draw` says,
+  // so that launcher and list share one picture.
+  virtual void ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) = 0;
   virtual int InputLineLeft() = 0;          // the line's left offset in the main window
   virtual int InputLineWidth() = 0;
   virtual void DrawArrowButton(bool up) = 0;
@@ -65,9 +79,9 @@ struct CmdFormHost {
   virtual void CopyFullPathOfInput(bool shiftDown) = 0;
   virtual void ShowRowContextMenu(int row, POINT screen) = 0;
   // List keys whose action belongs to the launcher: pinning and moving
-  // pinned rows, the row's menu, input assist in the editor. Actions whose
-  // window is not part of the program yet (settings dialog, keyword list,
-  // "Add Keyword...", the internal browser, the help page) tell the user so.
+  // pinned rows, the row's menu, input assist in the editor, the settings
+  // dialog, its keyword list, "Add Keyword...", the internal browser and the
+  // help page.
   virtual void RunListAction(CmdKeyAction action) = 0;
   // The internal browser made ready, hidden on a blank page ("browserpreload").
   virtual void PreloadBrowser() = 0;
@@ -96,6 +110,8 @@ class TCmdForm : public TForm {
   void SetListPos();
   // The design changed: sizes and row metrics are measured again.
   void MarkLayoutDirty(bool resetRowMetrics);
+  // The list picture is loaded again at the next layout, even from the same file.
+  void ForceListPictureReload();
 
   // --- taking rows
   bool GetListWord(bool isarrow, bool forceExpandEdit, int key);
@@ -110,13 +126,21 @@ class TCmdForm : public TForm {
   bool ListHasFocus() const;
   void FocusListAndSelect(int row);
 
-  // --- the other elements
-  void ShowTextInMemo(const String& text, bool focus);
+  // --- the other elements (the launcher decides when they show and go)
+  void SetMemoText(const String& text);
+  void ShowMemo();   // visible and in front
+  bool FocusMemo();  // false when the window cannot take the focus
   void HideTextMemo();
   bool TextMemoVisible() const;
-  // The multi-line editor with the input's text, caret at the end.
-  void OpenEditor(const String& text);
-  void CloseEditor();
+  // The multi-line editor's colours, label and font.
+  void ApplyEditStyle(const TEditWindowStyle& style);
+  void ShowEditPanel();  // visible and in front
+  void FocusEditor();    // and the caret scrolled into view
+  void HideEditPanel();
+  int EditorCaret() const;  // in the text's characters (CR LF counts two)
+  // The window shows for a custom element: placed, sized, without the list's focus.
+  void LayoutForCustomElement();
+  void ClearListSelection();
   bool EditorPanelVisible() const;
   bool EditorHasFocus() const;
   void SetMultiText(const String& s, int cpos);  // cpos -2: the end

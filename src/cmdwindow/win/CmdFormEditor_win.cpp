@@ -32,7 +32,13 @@ constexpr TMenuShortcut kShortcuts[] = {
     {kMenuCut, 'X', kCmdCtrl},           {kMenuCopy, 'C', kCmdCtrl},
     {kMenuPaste, 'V', kCmdCtrl},         {kMenuZoomIn, VK_OEM_PLUS, kCmdCtrl},
     {kMenuZoomOut, VK_OEM_MINUS, kCmdCtrl}, {kMenuZoomReset, '0', kCmdCtrl},
+    {kMenuSpellCheck, VK_F7, 0},
 };
+
+void SetRedraw(HWND window, bool on) {
+  ::SendMessageW(window, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+  if (on) ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
 
 constexpr wchar_t kTextFilter[] = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
 constexpr wchar_t kPictureFilter[] =
@@ -103,7 +109,7 @@ void TCmdForm::Impl::CreateEditor() {
     return false;
   };
   closeButton.hook = [this](UINT msg, WPARAM, LPARAM, LRESULT&) -> bool {
-    if (msg == WM_LBUTTONUP) form.CloseEditor();
+    if (msg == WM_LBUTTONUP) host.CloseEditWindow(false);
     return false;
   };
 
@@ -122,6 +128,42 @@ void TCmdForm::Impl::CreateEditor() {
     ::SendMessageW(multi, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
   }
   ::SetWindowSubclass(multi, &Impl::EditorProc, kEditSubclass, reinterpret_cast<DWORD_PTR>(this));
+  ApplySpellChecking();
+}
+
+void TCmdForm::Impl::ApplySpellChecking() {
+  if (!richEdit) return;
+  const bool on = Settings.spellcheckedit;
+  // The checker works through the text services of the rich edit.
+  if (on) ::SendMessageW(multi, EM_SETEDITSTYLE, SES_USECTF, SES_USECTF);
+  LPARAM options = ::SendMessageW(multi, EM_GETLANGOPTIONS, 0, 0);
+  options = on ? (options | IMF_SPELLCHECKING) : (options & ~static_cast<LPARAM>(IMF_SPELLCHECKING));
+  ::SendMessageW(multi, EM_SETLANGOPTIONS, 0, options);
+}
+
+void TCmdForm::Impl::PrepareSpellCheckedText() {
+  if (!Settings.spellcheckedit || !richEdit) return;
+  ::SetWindowTextW(multi, L"");
+  ::SendMessageW(multi, WM_KEYDOWN, VK_SHIFT, 1);
+  ::SendMessageW(multi, WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0000001));
+  ProcessMessages();
+}
+
+void TCmdForm::Impl::RefreshMultiText() {
+  if (!Settings.spellcheckedit || !richEdit) return;
+  CHARRANGE sel{};
+  ::SendMessageW(multi, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+  form.SetMultiText(EditorText(), -2);
+  ::SendMessageW(multi, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+}
+
+void TCmdForm::Impl::ToggleSpellChecking() {
+  SetRedraw(multi, false);
+  Settings.spellcheckedit = !Settings.spellcheckedit;
+  ApplySpellChecking();
+  host.Toast(String(u"Spell checking turned ") + (Settings.spellcheckedit ? u"on" : u"off"));
+  RefreshMultiText();
+  SetRedraw(multi, true);
 }
 
 void TCmdForm::Impl::LayoutEditPanel() {
@@ -140,13 +182,19 @@ void TCmdForm::Impl::LayoutEditPanel() {
 
 // --- Text output ---------------------------------------------------------------------------------
 
-void TCmdForm::ShowTextInMemo(const String& text, bool focus) {
-  if (!d_) return;
-  Impl& d = *d_;
-  ::SetWindowTextW(d.memo, W(WithCrLf(text)));
-  ::SetWindowPos(d.memo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  DisplayList(false, false);
-  if (focus && Visible()) ::SetFocus(d.memo);
+void TCmdForm::SetMemoText(const String& text) {
+  if (d_) ::SetWindowTextW(d_->memo, W(WithCrLf(text)));
+}
+
+void TCmdForm::ShowMemo() {
+  if (d_)
+    ::SetWindowPos(d_->memo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+bool TCmdForm::FocusMemo() {
+  if (!d_ || !Visible()) return false;
+  ::SetFocus(d_->memo);
+  return true;
 }
 
 void TCmdForm::HideTextMemo() {
@@ -187,6 +235,8 @@ String TCmdForm::Impl::EditorText() const {
   return FromW(buffer.data(), static_cast<size_t>(got));
 }
 
+int TCmdForm::EditorCaret() const { return d_ && d_->multi ? d_->EditorCaret() : 0; }
+
 int TCmdForm::Impl::EditorCaret() const {
   DWORD start = 0;
   ::SendMessageW(multi, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
@@ -209,6 +259,7 @@ void TCmdForm::SetMultiText(const String& s, int cpos) {
   Impl& d = *d_;
   const String text = WithCrLf(s);
   d.settingEditor = true;
+  d.PrepareSpellCheckedText();
   ::SetWindowTextW(d.multi, W(text));
   d.settingEditor = false;
   int pos = cpos == -2 || cpos > static_cast<int>(text.size()) ? static_cast<int>(text.size()) : std::max(cpos, 0);
@@ -222,12 +273,9 @@ void TCmdForm::SetMultiText(const String& s, int cpos) {
   ::SendMessageW(d.multi, EM_SETSEL, static_cast<WPARAM>(pos), static_cast<LPARAM>(pos));
 }
 
-void TCmdForm::OpenEditor(const String& text) {
+void TCmdForm::ApplyEditStyle(const TEditWindowStyle& style) {
   if (!d_ || !d_->multi) return;
   Impl& d = *d_;
-  RECT rc{};
-  ::GetClientRect(Handle(), &rc);
-  const TEditWindowStyle style = EditWindowStyle(Settings, rc.right, ScaleDpi(440));
   d.editBack = style.editorBack;
   d.editText = style.editorText;
   d.editBrush.reset(::CreateSolidBrush(d.editBack));
@@ -249,27 +297,32 @@ void TCmdForm::OpenEditor(const String& text) {
     cf.crTextColor = d.editText;
     ::SendMessageW(d.multi, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
   }
-  SetMultiText(text, -2);
-  ::SetWindowPos(d.editPanel.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  DisplayList(false, false);
-  d.LayoutEditPanel();
-  if (Visible()) {
-    ::SetFocus(d.multi);
-    ::SendMessageW(d.multi, EM_SCROLLCARET, 0, 0);
-  }
 }
 
-void TCmdForm::CloseEditor() {
+void TCmdForm::ShowEditPanel() {
+  if (d_)
+    ::SetWindowPos(d_->editPanel.Handle(), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TCmdForm::FocusEditor() {
+  if (!d_ || !d_->multi || !Visible()) return;
+  ::SetFocus(d_->multi);
+  ::SendMessageW(d_->multi, EM_SCROLLCARET, 0, 0);
+}
+
+void TCmdForm::HideEditPanel() {
+  if (d_) d_->editPanel.Hide();
+}
+
+void TCmdForm::LayoutForCustomElement() {
   if (!d_) return;
-  Impl& d = *d_;
-  d.editPanel.Hide();
-  d.host.FocusInput();
-  d.host.RestoreInputColor();
-  if (!Settings.autodropdown && !AnyCustomElementVisible()) {
-    Hide();
-    d.list.SetItemIndex(-1);
-  }
-  if (Settings.autodropdown) d.host.ProcessInput(4);
+  DisplayList(false, false);
+  if (IsShown(d_->editPanel.Handle())) d_->LayoutEditPanel();
+}
+
+void TCmdForm::ClearListSelection() {
+  if (d_) d_->list.SetItemIndex(-1);
 }
 
 bool TCmdForm::EditorPanelVisible() const { return d_ && IsShown(d_->editPanel.Handle()); }
@@ -286,16 +339,14 @@ void TCmdForm::Impl::EditorChanged() {
 
 void TCmdForm::Impl::ExecuteEditor(unsigned mods) {
   const String text = EditorText();
-  form.CloseEditor();
+  host.CloseEditWindow(false);
   host.ExecuteLine(text, mods == kCmdShift, mods == kCmdAlt);
 }
 
 // --- Editor menu --------------------------------------------------------------------------------
 
 void TCmdForm::Impl::ShowEditMenu(POINT screen) {
-  std::vector<const TExeWord*> words;
-  for (const auto& w : KeywordList) words.push_back(w.get());
-  const std::vector<TRegexMenuEntry> regex = RegexMenuEntries(words);
+  const std::vector<TRegexMenuItem> regex = RegexMenuItems(KeywordList);
 
   HMENU menu = ::CreatePopupMenu();
   HMENU zoomMenu = ::CreatePopupMenu();
@@ -306,6 +357,8 @@ void TCmdForm::Impl::ShowEditMenu(POINT screen) {
   ::AppendMenuW(menu, MF_STRING, kMenuCopy, L"Copy\tCtrl+C");
   ::AppendMenuW(menu, MF_STRING, kMenuPaste, L"Paste\tCtrl+V");
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(menu, MF_STRING | (Settings.spellcheckedit ? MF_CHECKED : MF_UNCHECKED), kMenuSpellCheck,
+                L"Auto Spell Checking\tF7");
   ::AppendMenuW(zoomMenu, MF_STRING, kMenuZoomIn, L"Zoom In\tCtrl+=");
   ::AppendMenuW(zoomMenu, MF_STRING, kMenuZoomOut, L"Zoom Out\tCtrl+-");
   ::AppendMenuW(zoomMenu, MF_STRING, kMenuZoomReset, L"Reset Zoom\tCtrl+0");
@@ -339,7 +392,7 @@ void TCmdForm::Impl::SetZoom(int percent) {
   ::SendMessageW(multi, EM_SETZOOM, static_cast<WPARAM>(zoom), 100);
 }
 
-void TCmdForm::Impl::RunEditMenu(UINT id, const std::vector<TRegexMenuEntry>& regex) {
+void TCmdForm::Impl::RunEditMenu(UINT id, const std::vector<TRegexMenuItem>& regex) {
   if (id >= kMenuRegexFirst) {
     const size_t i = id - kMenuRegexFirst;
     if (i >= regex.size()) return;
@@ -364,6 +417,7 @@ void TCmdForm::Impl::RunEditMenu(UINT id, const std::vector<TRegexMenuEntry>& re
     case kMenuZoomIn: SetZoom(ZoomStep(zoom, 1)); break;
     case kMenuZoomOut: SetZoom(ZoomStep(zoom, -1)); break;
     case kMenuZoomReset: SetZoom(100); break;
+    case kMenuSpellCheck: ToggleSpellChecking(); break;
     default: break;
   }
 }

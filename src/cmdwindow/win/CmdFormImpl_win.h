@@ -12,6 +12,7 @@
 #include "cmdwindow/CmdList.h"
 #include "cmdwindow/ListDisplay.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "store/ClipHistory.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
 #include "ui/Picture.h"
 #include "cmdwindow/win/RowPainting_win.h"
@@ -67,6 +68,7 @@ enum TEditMenuId : UINT {
   kMenuZoomIn,
   kMenuZoomOut,
   kMenuZoomReset,
+  kMenuSpellCheck,
   kMenuRegexFirst = 100,  // the keyword entries follow from here
 };
 
@@ -102,8 +104,9 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   bool userResized = false;  // the list height was dragged
   int rowTextHeight = 0, rowTextTop = 0;
   int bgWidth = -1, bgHeight = 0;
-  String loadedListPicture = u"l";
+  String loadedListPicture = u"l";  // "l": loaded again at the next layout
   String listPictureTold;
+  TPicture keptListPicture;  // kept for stretching and for placing again after a resize
   TSelectionOverlay overlay;
   TRowIconLookup lookup;
 
@@ -124,9 +127,13 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   // --- list
   std::vector<String> RowTexts() const;
   std::vector<String> RowNumbers() const;
-  void Layout(int width, int newHeight, bool callerIsList);
+  void Layout(int width, int newHeight, bool callerIsList, const String& sender);
   void MakeListFonts();
-  void ApplyListPicture();
+  void ApplyListPicture(const String& sender, bool callerIsList);
+  // Places the picture by the skin's list tile position: the list's
+  // background and, for positions that span launcher and list, the
+  // launcher's picture. False when the position does not apply.
+  bool PlaceByPosition(const TPicture& picture);
   void Refill(const String& joined);
   void ClearRows();
   void DrawRow(HDC dc, int index, const RECT& rect, UINT state);
@@ -150,11 +157,20 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   void ExecuteEditor(unsigned mods);
   void ShowEditMenu(POINT screen);
   bool EditMenuShortcut(int key, unsigned mods);
-  void RunEditMenu(UINT id, const std::vector<TRegexMenuEntry>& regex);
+  void RunEditMenu(UINT id, const std::vector<TRegexMenuItem>& regex);
   void OpenTextFile();
   void SaveTextFile();
   void SetZoom(int percent);
   void LayoutEditPanel();
+  // The rich edit's own spell checking follows "spellcheckedit"; a system
+  // without one keeps the setting and leaves the text unmarked.
+  void ApplySpellChecking();
+  void ToggleSpellChecking();
+  // With spell checking on: the editor emptied and stirred with a Shift key,
+  // so that the text put in next is checked.
+  void PrepareSpellCheckedText();
+  // With spell checking on: the text put in again, caret and selection kept.
+  void RefreshMultiText();
 
   // --- pin picture
   void SetPinImage(bool boundsCheck, const String& previousFileName);
@@ -179,7 +195,7 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   int InputLength() override { return static_cast<int>(host.InputText().size()); }
   bool TakeItem(int row) override;
   void RemoveListFocus() override { form.RemoveListFocus(); }
-  void OpenExpandedEditor() override { form.OpenEditor(host.InputText()); }
+  void OpenExpandedEditor() override { host.OpenEditWindowWithInput(); }
   void ProcessMessages() override;
   bool ShiftHeld() override { return ::GetKeyState(VK_SHIFT) < 0; }
   void Execute(bool elevated, bool forceInternalBrowser) override {

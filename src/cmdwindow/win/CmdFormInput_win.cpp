@@ -144,7 +144,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       list.SetItemIndex(d.index);
       break;
     case A::CloseEditor:
-      form.CloseEditor();
+      host.CloseEditWindow(false);
       break;
     case A::EditMenu: {
       POINT p{0, 0};
@@ -157,15 +157,11 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       break;
     case A::HideText:
       form.HideTextMemo();
-      if (!Settings.autodropdown && !form.AnyCustomElementVisible()) {
-        form.Hide();
-        list.SetItemIndex(-1);
-      }
+      host.DismissACustomElement();
       host.FocusInput();
       break;
-    // Pinning, the settings dialog's pages, the internal browser, the start
-    // page, the help page and input assist are windows the program does not
-    // have yet: the launcher tells the user.
+    // Pinning, the settings dialog and its pages, the internal browser, the
+    // start page, the help page and input assist belong to the launcher.
     default:
       host.RunListAction(d.action);
       break;

@@ -1,4 +1,5 @@
 #include "engine/win/AnswerTokens_win.h"
+#include "support/win/tools_win.h"
 
 #include <random>
 
@@ -53,20 +54,7 @@ TDateNames UserDateNames() {
   return l;
 }
 
-TDateTime DateTimeFromSystemTime(const SYSTEMTIME& st) {
-  // FILETIME counts 100 ns from 1601-01-01; 109205 days lie between that and 1899-12-30.
-  FILETIME ft;
-  if (!SystemTimeToFileTime(&st, &ft)) return 0;
-  const uint64_t ticks = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  const uint64_t ms = ticks / 10000;
-  return double(ms / 86400000) - 109205.0 + double(ms % 86400000) / 86400000.0;
-}
-
-TDateTime TWinAnswerSystem::Now() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  return DateTimeFromSystemTime(st);
-}
+TDateTime TWinAnswerSystem::Now() { return LocalNow(); }
 
 uint32_t TWinAnswerSystem::Random(uint32_t range) {
   if (range <= 1) return 0;

@@ -13,8 +13,6 @@ namespace qx {
 // The user's locale as date-time names and formats in the classic letters;
 // installed once at start-up with SetLocaleDateNames.
 TDateNames UserDateNames();
-// A local time as days since 1899-12-30.
-TDateTime DateTimeFromSystemTime(const SYSTEMTIME& st);
 
 class TWinAnswerSystem final : public AnswerSystemPort {
  public:

@@ -1,4 +1,5 @@
 #include "engine/win/InfoVariables_win.h"
+#include "support/win/tools_win.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -12,43 +13,6 @@
 #include "ui/WinText.h"
 
 namespace qx {
-
-namespace {
-
-String LocaleText(LCTYPE type, const String& fallback) {
-  wchar_t buf[128] = {};
-  const int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 128);
-  return n > 1 ? FromW(buf, static_cast<size_t>(n - 1)) : fallback;
-}
-
-// The system's picture letters (d M y H h m s tt) as our format letters.
-String FromSystemPicture(const String& picture) {
-  String out;
-  for (size_t i = 0; i < picture.size();) {
-    const char16_t c = picture[i];
-    size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == c) ++run;
-    switch (c) {
-      case u'\'': {
-        const size_t end = picture.find(u'\'', i + 1);
-        const size_t stop = end == String::npos ? picture.size() : end;
-        out += u'"' + picture.substr(i + 1, stop - i - 1) + u'"';
-        i = stop == picture.size() ? stop : stop + 1;
-        continue;
-      }
-      case u'M': out.append(run, u'm'); break;
-      case u'm': out.append(run, u'n'); break;
-      case u'H': case u'h': out.append(run, u'h'); break;
-      case u't': out += u"ampm"; break;
-      case u'g': break;  // era
-      default: out.append(run, c); break;
-    }
-    i += run;
-  }
-  return out;
-}
-
-}  // namespace
 
 TMemoryStatus TWinInfoSystem::MemoryStatus() {
   MEMORYSTATUSEX m{};
@@ -110,38 +74,8 @@ StringList TWinInfoSystem::LocalAddresses() {
   return lookup->addresses;
 }
 
-TDateTime TWinInfoSystem::Now() {
-  SYSTEMTIME t;
-  ::GetLocalTime(&t);
-  return EncodeDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond) + t.wMilliseconds / 86400000.0;
-}
+TDateTime TWinInfoSystem::Now() { return LocalNow(); }
 
 uint64_t TWinInfoSystem::TickMs() { return ::GetTickCount64(); }
-
-TDateNames LocaleDateNamesFromSystem() {
-  TDateNames n;
-  for (int i = 0; i < 12; ++i) {
-    const auto k = static_cast<size_t>(i);
-    n.ShortMonthNames[k] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVMONTHNAME1 + i), n.ShortMonthNames[k]);
-    n.LongMonthNames[k] = LocaleText(static_cast<LCTYPE>(LOCALE_SMONTHNAME1 + i), n.LongMonthNames[k]);
-  }
-  // The system counts Monday first; ours begin on Sunday.
-  for (int i = 0; i < 7; ++i) {
-    const auto k = static_cast<size_t>((i + 1) % 7);
-    n.ShortDayNames[k] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVDAYNAME1 + i), n.ShortDayNames[k]);
-    n.LongDayNames[k] = LocaleText(static_cast<LCTYPE>(LOCALE_SDAYNAME1 + i), n.LongDayNames[k]);
-  }
-  n.ShortDateFormat = FromSystemPicture(LocaleText(LOCALE_SSHORTDATE, u"dd/MM/yyyy"));
-  n.LongDateFormat = FromSystemPicture(LocaleText(LOCALE_SLONGDATE, u"dddd, d MMMM yyyy"));
-  n.LongTimeFormat = FromSystemPicture(LocaleText(LOCALE_STIMEFORMAT, u"HH:mm:ss"));
-  n.ShortTimeFormat = FromSystemPicture(LocaleText(0x00000079 /* LOCALE_SSHORTTIME */, u"HH:mm"));
-  const String dateSep = LocaleText(LOCALE_SDATE, u"/");
-  const String timeSep = LocaleText(LOCALE_STIME, u":");
-  n.DateSeparator = dateSep.empty() ? u'/' : dateSep[0];
-  n.TimeSeparator = timeSep.empty() ? u':' : timeSep[0];
-  n.TimeAMString = LocaleText(LOCALE_S1159, u"AM");
-  n.TimePMString = LocaleText(LOCALE_S2359, u"PM");
-  return n;
-}
 
 }  // namespace qx

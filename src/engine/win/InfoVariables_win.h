@@ -19,7 +19,4 @@ class TWinInfoSystem final : public InfoSystemPort {
   uint64_t TickMs() override;
 };
 
-// The user's month and day names, date and time formats and separators.
-TDateNames LocaleDateNamesFromSystem();
-
 }  // namespace qx

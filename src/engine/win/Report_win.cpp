@@ -1,4 +1,5 @@
 #include "engine/win/Report_win.h"
+#include "support/win/tools_win.h"
 
 #include <dwmapi.h>
 #include <objbase.h>
@@ -133,12 +134,7 @@ TReportSystemFacts ReadReportSystemFacts() {
   return f;
 }
 
-TDateTime TWinReportPort::Now() {
-  SYSTEMTIME t;
-  ::GetLocalTime(&t);
-  return EncodeDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond) +
-         t.wMilliseconds / 86400000.0;
-}
+TDateTime TWinReportPort::Now() { return LocalNow(); }
 
 void TWinReportPort::ShowMessageBox(const String& caption, const String& text) {
   ::MessageBoxW(owner_, W(text), W(caption), MB_OK | MB_ICONINFORMATION);
@@ -186,11 +182,7 @@ bool SetProgramShortcut(bool create, const String& name) {
   return SetShortcutIn(FromW(sendTo), create, name, program, ExtractFileDir(program));
 }
 
-// --- Window band and priority ---------------------------------------------------------
-void SetTopmost(HWND window, bool value) {
-  ::SetWindowPos(window, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
+// --- Priority ---------------------------------------------------------------------------
 
 DWORD PriorityClassValue(TPriorityClass priority) {
   switch (priority) {

@@ -56,9 +56,6 @@ bool SetShortcutIn(const String& folder, bool create, const String& name, const 
 // The user's "Send to" folder with the running program as target.
 bool SetProgramShortcut(bool create, const String& name);
 
-// Into or out of the topmost band without moving, sizing or activating.
-void SetTopmost(HWND window, bool value);
-
 class TWinProcessPriority final : public ProcessPriorityPort {
  public:
   void SetPriorityClass(TPriorityClass priority) override;

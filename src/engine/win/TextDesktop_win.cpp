@@ -167,27 +167,7 @@ std::optional<String> TWinClipboardText::ReadText() {
   return FromW(p, n);
 }
 
-bool TWinClipboardText::WriteText(const String& text) {
-  ClipboardOpen open(owner_);
-  if (!open) return false;
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!mem) return false;
-  void* p = GlobalLock(mem);
-  if (!p) {
-    GlobalFree(mem);
-    return false;
-  }
-  std::memcpy(p, text.c_str(), bytes);
-  GlobalUnlock(mem);
-  EmptyClipboard();
-  if (!SetClipboardData(CF_UNICODETEXT, mem)) {
-    GlobalFree(mem);
-    return false;
-  }
-  MarkOwnClipboardWrite();
-  return true;
-}
+bool TWinClipboardText::WriteText(const String& text) { return WriteClipboardText(owner_, text); }
 
 bool ClipboardHoldsFileList() { return IsClipboardFormatAvailable(CF_HDROP); }
 

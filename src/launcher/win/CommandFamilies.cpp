@@ -131,7 +131,7 @@ class THostBridge final : public TokenLauncherPort,
   }
 
   // MaintenancePort
-  void StartIndexRefresh(bool force) override { host_.StartIndexRefresh(force); }
+  bool StartIndexRefresh(bool force) override { return host_.StartIndexRefresh(force); }
   void EnableIndexProgressTimer() override { host_.EnableIndexProgressTimer(); }
   String RefreshUwpApps() override { return qx::RefreshUwpApps(dataFolder_ + u"Apps", true, false); }
   void BackupDataFiles(bool force) override {
@@ -339,6 +339,7 @@ TCommandCore TCommandFamilies::Assemble(TLauncherWindowHost& host, const TComman
   base.dash = &f.impl_->dash;
   base.sound = &f.impl_->sounds;
   base.macros = &f.impl_->macros;
+  base.paste = &f.impl_->clipboardTokens;
   core.engine = std::make_unique<TExecuteEngine>(data, base);
   f.Connect(*core.engine, *core.interpreter);
   return core;

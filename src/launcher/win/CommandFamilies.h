@@ -114,7 +114,8 @@ struct TLauncherWindowHost {
   // The command window's picture dialog; nullopt when cancelled or when there
   // is no command window (the user is told).
   virtual std::optional<String> ChoosePinFile() = 0;
-  virtual void StartIndexRefresh(bool force) = 0;
+  // True when a refresh of the index is under way (started now or before).
+  virtual bool StartIndexRefresh(bool force) = 0;
   virtual void EnableIndexProgressTimer() = 0;
   // The one-second alarm watch that calls TCommandFamilies::AlarmTimerFired.
   virtual void SetAlarmTimerEnabled(bool enabled) = 0;

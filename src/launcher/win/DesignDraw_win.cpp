@@ -1,6 +1,7 @@
 // Arrow, border marks and skin tiles painted with GDI.
 #include "launcher/win/DesignDraw_win.h"
 
+#include "ui/Form.h"
 #include "ui/Handle.h"
 
 namespace qx {
@@ -63,6 +64,31 @@ void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool cent
   DeleteDC(mem);
 }
 
+void PaintPlacedPicture(HDC dc, int width, int height, HBITMAP picture, const TPictureDraw& draw, bool halftone) {
+  BITMAP bm{};
+  if (!picture || !GetObjectW(picture, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
+  if (draw.width <= 0 || draw.height <= 0) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, picture);
+  const bool scaled = draw.width != bm.bmWidth || draw.height != bm.bmHeight;
+  if (scaled) {
+    SetStretchBltMode(dc, halftone ? HALFTONE : COLORONCOLOR);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+  }
+  auto copy = [&](int x, int y) {
+    if (scaled) StretchBlt(dc, x, y, draw.width, draw.height, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    else BitBlt(dc, x, y, draw.width, draw.height, mem, 0, 0, SRCCOPY);
+  };
+  if (draw.tiled) {
+    for (int y = draw.top; y < height; y += draw.height)
+      for (int x = draw.left; x < width; x += draw.width) copy(x, y);
+  } else {
+    copy(draw.left, draw.top);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
 namespace {
 
 BOOL CALLBACK FindDialog(HWND h, LPARAM found) {
@@ -80,7 +106,7 @@ bool FocusOwnDialog(bool stayOnTop) {
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
   if (!dialog) return false;
-  if (stayOnTop) SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (stayOnTop) SetTopmost(dialog, true);
   SetForegroundWindow(dialog);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "cmdwindow/ListDisplay.h"
 #include "launcher/Design.h"
 
 namespace qx {
@@ -21,6 +22,11 @@ void PaintBorderMarks(HDC dc, const std::vector<TBorderMark>& marks);
 // Fills width x height of dc with copies of picture: from the corner
 // (TileSkinPicture) or with one copy centred (CenterSkinPicture).
 void PaintTiledPicture(HDC dc, int width, int height, HBITMAP picture, bool centred);
+
+// Draws picture into an area of width x height of dc as `draw` says: once
+// (scaled to the box, with halftone stretching when asked) or tiled from the
+// box's corner over the whole area.
+void PaintPlacedPicture(HDC dc, int width, int height, HBITMAP picture, const TPictureDraw& draw, bool halftone);
 
 // FocusOwnDialog: the first standard dialog (class "#32770") of this thread
 // becomes the foreground window, topmost with "stayontop"; false when none.

@@ -20,15 +20,24 @@ void TIndexTriggers::StartRefresh(bool force) {
   if (form_.workers_) form_.workers_->StartIndexRefresh(force);
 }
 
-void TIndexTriggers::Start() {
-  form_.StartTimer(kIdleTimer, kIdleTimerMs, [this] { IdleTick(); });
+void TIndexTriggers::SwitchIdleTimer() {
+  const bool wanted = Settings.autoindex == 4 || Settings.autoindex == 5;
+  if (wanted == idleTimerOn_) return;  // a running watch keeps its rhythm
+  if (wanted)
+    form_.StartTimer(kIdleTimer, kIdleTimerMs, [this] { IdleTick(); });
+  else
+    form_.StopTimer(kIdleTimer);
+  idleTimerOn_ = wanted;
 }
 
 void TIndexTriggers::IdleTick() {
   const auto now = static_cast<int64_t>(::GetTickCount64());
   const TIdleTimerStep step = IdleTimerStep(form_.flags_.AppClosing, Settings.autoindex, Settings.indexidle,
                                             GetIdleTime(), now, lastIdleStart_);
-  if (step.switchOff) form_.StopTimer(kIdleTimer);
+  if (step.switchOff) {
+    form_.StopTimer(kIdleTimer);
+    idleTimerOn_ = false;
+  }
   if (!step.startRefresh) return;
   StartRefresh(false);
   lastIdleStart_ = now;

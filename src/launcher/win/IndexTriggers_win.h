@@ -16,8 +16,9 @@ class TIndexTriggers {
  public:
   explicit TIndexTriggers(TMainForm& form) : form_(form) {}
 
-  // Starts the idle watch; it ends itself unless the settings index when idle.
-  void Start();
+  // The idle watch runs while the settings index when idle ("autoindex" 4
+  // or 5) and stops otherwise; the design step switches it.
+  void SwitchIdleTimer();
   // The application gained the activation.
   void Activated();
   // A design has been applied (called by the design step).
@@ -33,6 +34,7 @@ class TIndexTriggers {
 
   TMainForm& form_;
   std::optional<int64_t> lastIdleStart_;
+  bool idleTimerOn_ = false;
 };
 
 }  // namespace qx

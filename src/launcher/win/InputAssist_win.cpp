@@ -58,14 +58,15 @@ int TextPosition(const String& text, int controlPos, bool rich) {
 struct TDelayedStart {
   std::weak_ptr<TWinInputAssist*> target;
   AssistTarget control;
+  bool infoShown = false;
 };
 
 // Runs on a pool thread: waits, then hands the opening to the main thread.
 void CALLBACK DelayedStart(PTP_CALLBACK_INSTANCE, void* context) {
   std::unique_ptr<TDelayedStart> start(static_cast<TDelayedStart*>(context));
   ::Sleep(kAssistDelayMs);
-  Application().Post([weak = start->target, control = start->control] {
-    if (auto self = weak.lock()) (*self)->BuildInputAssistPopup(control, false);
+  Application().Post([weak = start->target, control = start->control, info = start->infoShown] {
+    if (auto self = weak.lock()) (*self)->OpenPopup(control, info);
   });
 }
 
@@ -117,14 +118,19 @@ TWinInputAssist::TWinInputAssist(std::unique_ptr<AssistHostPort> host, const TKe
 
 TWinInputAssist::~TWinInputAssist() { alive_.reset(); }
 
-void TWinInputAssist::Start(AssistTarget target) {
-  auto* start = new TDelayedStart{alive_, target};
+void TWinInputAssist::Start(AssistTarget target, bool infoShown) {
+  auto* start = new TDelayedStart{alive_, target, infoShown};
   if (!::TrySubmitThreadpoolCallback(&DelayedStart, start, nullptr)) {
     delete start;
-    Application().Post([weak = std::weak_ptr<TWinInputAssist*>(alive_), target] {
-      if (auto self = weak.lock()) (*self)->BuildInputAssistPopup(target, false);
+    Application().Post([weak = std::weak_ptr<TWinInputAssist*>(alive_), target, infoShown] {
+      if (auto self = weak.lock()) (*self)->OpenPopup(target, infoShown);
     });
   }
+}
+
+bool TWinInputAssist::OpenPopup(AssistTarget target, bool infoShown) {
+  openedOnInfo_ = infoShown && target == AssistTarget::InputLine;
+  return BuildInputAssistPopup(target, false);
 }
 
 HWND TWinInputAssist::ControlOf(AssistTarget target) {
@@ -142,7 +148,7 @@ TAssistInput TWinInputAssist::ReadControl(AssistTarget target) {
   ::SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   in.caret = TextPosition(in.text, static_cast<int>(start), rich);
   in.selLength = TextPosition(in.text, static_cast<int>(end), rich) - in.caret;
-  in.infoShown = target == AssistTarget::InputLine && host_->IdleInfoShown();
+  in.infoShown = target == AssistTarget::InputLine && (openedOnInfo_ || host_->IdleInfoShown());
   return in;
 }
 
@@ -231,7 +237,10 @@ bool TWinInputAssist::FileExists(const String& path) {
 
 bool TWinInputAssist::ShiftDown() { return ::GetKeyState(VK_SHIFT) < 0; }
 
-void TWinInputAssist::SetLineText(const String& text) { host_->SetNewWord(text); }
+void TWinInputAssist::SetLineText(const String& text) {
+  openedOnInfo_ = false;  // the line holds the user's text from now on
+  host_->SetNewWord(text);
+}
 
 void TWinInputAssist::SetEditorText(const String& text) { host_->SetEditorText(text); }
 

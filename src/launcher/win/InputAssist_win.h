@@ -43,10 +43,15 @@ class TWinInputAssist final : private InputAssistPort {
 
   // Ctrl+Space in the line or the editor: the popup opens after a short wait
   // on a pool thread, so that the key's own messages are through first.
-  void Start(AssistTarget target);
+  // infoShown: the line showed the idle information when the key came; its
+  // text then counts as empty while this popup lasts.
+  void Start(AssistTarget target, bool infoShown = false);
   // Opens a fresh popup (isUpdate false) or moves the open one to the next
   // mode. True when a popup was shown or updated.
   bool BuildInputAssistPopup(AssistTarget target, bool isUpdate);
+  // The opening after the wait: remembers whether the line showed the idle
+  // information, then builds a fresh popup.
+  bool OpenPopup(AssistTarget target, bool infoShown);
   void HideAssistPopup();
   bool PopupVisible() const;
 
@@ -73,6 +78,7 @@ class TWinInputAssist final : private InputAssistPort {
   String SelectedSuggestion() const;
 
   std::unique_ptr<AssistHostPort> host_;
+  bool openedOnInfo_ = false;  // the open popup was asked for over the idle information
   TInputAssist logic_;
   std::unique_ptr<TAutocompletePopup> popup_;
   // A popup replaced while one of its events runs lives until the event is over.

@@ -37,10 +37,7 @@ class TCopyPath final : public CopyPathPort {
  public:
   TCopyPath(TLauncherInput& input, TMainForm& form) : input_(input), form_(form) {}
   void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll, false); }
-  bool SetClipboardText(const String& text) override {
-    form_.SetClipboardText(text);
-    return form_.ClipboardHolds(text);
-  }
+  bool SetClipboardText(const String& text) override { return form_.SetClipboardText(text); }
   void Toast(const String& text) override { form_.ShowToast(text); }
 
  private:
@@ -49,16 +46,6 @@ class TCopyPath final : public CopyPathPort {
 };
 
 bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
-
-// What a row action is called where the user reads that it cannot run yet.
-String UnavailableName(CmdKeyAction action) {
-  switch (action) {
-    case CmdKeyAction::Settings:
-      return u"The settings dialog";
-    default:
-      return u"This action";
-  }
-}
 
 }  // namespace
 
@@ -70,7 +57,8 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
       line_(InputLineData{}, *this),
       listServices_(*this, fuzzy_),
       drops_([&form](const String& text) { form.ShowMessage(text); },
-             [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }) {
+             [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }),
+      elements_(form, *this) {
   drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
@@ -121,13 +109,13 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   return consumed;
 }
 
-void TLauncherInput::SyncStartPageShown() {
-  if (TBrowserHost* b = form_.BrowserHost()) line_.State().StartPageShown = b->State().StartPageShown;
+// The browser host alone knows whether the start page is shown.
+bool TLauncherInput::StartPageShown() {
+  TBrowserHost* b = form_.BrowserHost();
+  return b && b->State().StartPageShown;
 }
 
 bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
-  // The line reads whether the browser shows the start page from the browser itself.
-  SyncStartPageShown();
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -191,7 +179,6 @@ void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
 void TLauncherInput::ListTimerFired() {
   form_.StopTimer(kListTimer);
   if (Closing()) return;
-  SyncStartPageShown();
   line_.ProcessInput(4);
 }
 
@@ -299,41 +286,24 @@ void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
   qx::CopyFullPathOfInput(path, shiftDown, port);
 }
 
-void TLauncherInput::StartInputAssist() {
+void TLauncherInput::StartInputAssist(bool infoShown) {
   if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
-  assist_->Start(AssistTarget::InputLine);
+  assist_->Start(AssistTarget::InputLine, infoShown);
 }
 
 void TLauncherInput::HideInputAssist() {
   if (assist_) assist_->HideAssistPopup();
 }
 
-void TLauncherInput::OpenEditWindowWithInput() {
-  if (CmdForm && CmdForm->HandleAllocated()) CmdForm->OpenEditor(Text());
-}
+void TLauncherInput::OpenEditWindowWithInput() { elements_.OpenEditWindowWithInput(); }
 
 void TLauncherInput::ShowEditWindow() { OpenEditWindowWithInput(); }
 
 void TLauncherInput::DismissListCustomElements(bool dismissAll, bool dismissEdit) {
-  if (!CommandWindowExists()) return;
-  if (CmdForm->TextMemoVisible()) {
-    CmdForm->HideTextMemo();
-    if (!dismissAll) return;
-  }
-  if (dismissEdit && CmdForm->EditorPanelVisible()) {
-    CmdForm->CloseEditor();
-    if (!dismissAll) return;
-  }
-  // With nothing left to show and no drop-down list, the window goes too.
-  if (!Settings.autodropdown && !CmdForm->AnyCustomElementVisible()) {
-    CmdForm->Hide();
-    CmdForm->RemoveListFocus();
-  }
+  elements_.DismissListCustomElements(dismissAll, dismissEdit);
 }
 
-bool TLauncherInput::ListElementVisible() {
-  return CommandWindowExists() && CmdForm->AnyCustomElementVisible();
-}
+bool TLauncherInput::ListElementVisible() { return CommandWindowExists() && elements_.AnyVisible(); }
 
 void TLauncherInput::RefreshIconAndTitle() { form_.View().RefreshIconAndTitle(); }
 
@@ -530,6 +500,12 @@ int TLauncherInput::ElementsPanelWidth() {
   return r.right - r.left - 2 * WindowBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
+int TLauncherInput::SkinImageHeight() { return form_.View().SkinImageHeight(); }
+
+void TLauncherInput::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) {
+  form_.View().ShareListPicture(picture, draw, halftone);
+}
+
 int TLauncherInput::InputLineLeft() {
   RECT r{};
   ::GetWindowRect(edit_, &r);
@@ -597,11 +573,12 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
+    case CmdKeyAction::Settings: form_.SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
       if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
       assist_->Start(AssistTarget::Editor);
       return;
-    default: NotAvailable(UnavailableName(action));
+    default: NotAvailable(u"This action");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "launcher/FuzzyMatch.h"
 #include "launcher/InputKeys.h"
 #include "launcher/ListContent.h"
+#include "launcher/win/CustomElements_win.h"
 #include "launcher/win/FolderLister.h"
 #include "launcher/win/InputAssist_win.h"
 #include "launcher/win/PinnedRows_win.h"
@@ -32,6 +33,8 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   TWinPinnedRows& Pins() { return pins_; }
   // Files dropped on the input line or handed over as new keywords.
   TWinDroppedFiles& Drops() { return drops_; }
+  // The command window's text output, expanded input and browser.
+  TWinCustomElements& Elements() { return elements_; }
 
   // The edit's messages, from its window procedure. True when the message
   // was consumed and must not reach the edit.
@@ -66,7 +69,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void ActivatePreviousWindow() override;
   void ShowItemContextMenu() override;
   void CopyFullPathOfInput(bool shiftDown) override;
-  void StartInputAssist() override;
+  void StartInputAssist(bool infoShown) override;
   void OpenEditWindowWithInput() override;
   void ShowEditWindow() override;
   void DismissListCustomElements(bool a, bool b) override;
@@ -78,6 +81,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) override;
   String GetPathFromItem(bool inclFileName) override;
   bool CommandWindowExists() override;
+  bool StartPageShown() override;
   bool CommandWindowVisible() override;
   void HideCommandWindow() override;
   void TakeNumberedRow(int digit) override;
@@ -121,17 +125,17 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void SetInputFromList(const String& text, int selStart, int selLength) override;
   void SetInputFromEditor(const String& text, int caret) override;
   void RestoreInputColor() override { RestoreTextColor(); }
+  void CloseEditWindow(bool keepList) override { elements_.CloseEditWindow(keepList); }
+  void DismissACustomElement() override { elements_.DismissACustomElement(); }
   void FocusInput() override { FocusLine(); }
   void SetIconForCurrentWord() override;
   bool CheckListAuto() override;
   void ResetCurrentSearch() override { line_.ResetCurrentSearch(true); }
-  void ProcessInput(int typ) override {
-    SyncStartPageShown();
-    line_.ProcessInput(typ);
-  }
-  void SyncStartPageShown();
+  void ProcessInput(int typ) override { line_.ProcessInput(typ); }
   RECT LauncherBounds() override;
   int ElementsPanelWidth() override;
+  int SkinImageHeight() override;
+  void ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) override;
   int InputLineLeft() override;
   int InputLineWidth() override;
   void DrawArrowButton(bool up) override;
@@ -181,6 +185,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   double keyWorkMs_ = 0;
   TWinPinnedRows pins_{*this};
   TWinDroppedFiles drops_;
+  TWinCustomElements elements_;
 };
 
 }  // namespace qx

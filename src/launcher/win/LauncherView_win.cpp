@@ -12,6 +12,7 @@
 #include "launcher/SkinPackage.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/DesignDraw_win.h"
+#include "cmdwindow/BrowserHost.h"
 #include "launcher/win/IconsDraw_win.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/Skin_win.h"
@@ -23,6 +24,7 @@
 #include "support/tools.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/Form.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -181,12 +183,13 @@ void TLauncherView::LoadSkin(const String& param) {
 
 // --- SetDesign -----------------------------------------------------------------------------------
 
-void TLauncherView::ResetForDesign() {
+void TLauncherView::ResetForDesign(bool resizing) {
   SkinState = DefaultSkinState(Settings);
   SkinState.titleShown = false;
   SkinState.minimumWidth = 0;
   skinLayout_ = TSkinLayout{};
   skinPicture_ = TPicture{};
+  if (!resizing) sharedSkinImage_.reset();
   pictureLoaded_ = false;
   reminderBadge_ = TPicture{};
   browserBadge_ = TPicture{};
@@ -215,7 +218,7 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   const int previousType = Settings.skintype;
 
   // 1. Everything a skin sets starts from its defaults.
-  ResetForDesign();
+  ResetForDesign(resizing);
 
   // 2. An alpha skin gives way to another skin.
   if (previousType == kDisplayAlpha) {
@@ -255,6 +258,9 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
 
   // 14. The rest of the program follows the new look.
   if (!startup) AfterDesign();
+
+  // 15. Indexing when idle follows "autoindex".
+  form_.IndexTriggers().SwitchIdleTimer();
 
   // 17. Transparency, icon, state letters, badges.
   SetBlend(true);
@@ -334,6 +340,7 @@ void TLauncherView::AfterDesign() {
   f.IndexTriggers().DesignApplied();
   if (f.workers_ && IconCacheWanted(Settings)) f.workers_->StartIconCacher();
   if (CmdForm) {
+    CmdForm->ForceListPictureReload();
     if (CmdForm->Visible()) {
       CmdForm->DisplayList(false, true, 0, u"");
       ::InvalidateRect(CmdForm->Handle(), nullptr, TRUE);
@@ -360,6 +367,29 @@ TBox TLauncherView::TitleBox() const {
   const int h = std::max(GetFontPixelHeight(static_cast<HFONT>(titleFont_.get())), 8);
   if (layout_.displayType == kDisplayScale) return ToClient(TBox{layout_.title.left, layout_.title.top, layout_.title.width, h});
   return ToClient(TBox{SkinState.titleLeft, SkinState.titleTop, SkinState.titleWidth, h});
+}
+
+// --- The list's picture in the launcher ---------------------------------------------------------
+
+int TLauncherView::SkinImageHeight() const {
+  return layout_.skinImage.height > 0 ? layout_.skinImage.height : layout_.panel.height;
+}
+
+void TLauncherView::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) {
+  HWND wnd = form_.Handle();
+  const int w = layout_.skinImage.width, h = layout_.skinImage.height;
+  if (!wnd || !picture || w <= 0 || h <= 0) return;
+  HDC screen = ::GetDC(wnd);
+  UniqueGdiObject image(::CreateCompatibleBitmap(screen, w, h));
+  HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(wnd, screen);
+  HGDIOBJ old = ::SelectObject(dc, image.get());
+  FillBox(dc, RECT{0, 0, w, h}, Colour(Settings.textbackcolor));
+  PaintPlacedPicture(dc, w, h, picture, draw, halftone);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  sharedSkinImage_ = std::move(image);
+  RebuildBackground();
 }
 
 // --- Painting ---------------------------------------------------------------------------------------
@@ -412,12 +442,16 @@ void TLauncherView::RebuildBackground() {
     // The elements panel in the line's background colour, its picture and marks.
     const TBox& p = layout_.panel;
     FillBox(dc, Rect(p), Colour(Settings.textbackcolor));
-    if (layout_.skinImageVisible && skinPicture_.Bitmap()) {
+    if (layout_.skinImageVisible && (sharedSkinImage_ || skinPicture_.Bitmap())) {
       const TBox img = ToClient(layout_.skinImage);
       const int save = ::SaveDC(dc);
       ::IntersectClipRect(dc, img.left, img.top, img.Right(), img.Bottom());
       ::SetViewportOrgEx(dc, img.left, img.top, nullptr);
-      if (layout_.tileSkinPicture || layout_.centerSkinPicture)
+      BITMAP shared{};
+      if (sharedSkinImage_ && ::GetObjectW(sharedSkinImage_.get(), sizeof shared, &shared))
+        PaintPlacedPicture(dc, img.width, img.height, static_cast<HBITMAP>(sharedSkinImage_.get()),
+                           TPictureDraw{0, 0, shared.bmWidth, shared.bmHeight, false}, false);
+      else if (layout_.tileSkinPicture || layout_.centerSkinPicture)
         PaintTiledPicture(dc, img.width, img.height, skinPicture_.Bitmap(), layout_.centerSkinPicture);
       else
         skinPicture_.Draw(dc, 0, 0);
@@ -440,8 +474,23 @@ void TLauncherView::RebuildBackground() {
   if (HWND edit = form_.WordEdit()) ::InvalidateRect(edit, nullptr, TRUE);
 }
 
+uint32_t TLauncherView::InputTextColour() const {
+  return inputTextColour_.value_or(static_cast<uint32_t>(Settings.textcolor));
+}
+
+uint32_t TLauncherView::TitleColour() const { return titleColour_.value_or(static_cast<uint32_t>(Settings.titlecolor)); }
+
+void TLauncherView::SetTextColours(uint32_t text, uint32_t title) {
+  if (text == static_cast<uint32_t>(Settings.textcolor)) inputTextColour_.reset();
+  else inputTextColour_ = text;
+  if (title == static_cast<uint32_t>(Settings.titlecolor)) titleColour_.reset();
+  else titleColour_ = title;
+  if (HWND edit = form_.WordEdit()) ::InvalidateRect(edit, nullptr, TRUE);
+  if (titleVisible_) RepaintCustomElements();
+}
+
 HBRUSH TLauncherView::InputColours(HDC dc, bool failColour) {
-  ::SetTextColor(dc, Colour(failColour ? Settings.failcolor : Settings.textcolor));
+  ::SetTextColor(dc, Colour(failColour ? static_cast<uint32_t>(Settings.failcolor) : InputTextColour()));
   if (SkinState.transparentControls && layout_.displayType != kDisplayAlpha) {
     ::SetBkMode(dc, TRANSPARENT);
     const TBox in = InputBox();
@@ -531,7 +580,7 @@ void TLauncherView::PaintElements(HDC dc) {
     const String text = ShownTitle();
     HGDIOBJ old = ::SelectObject(dc, titleFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, Colour(Settings.titlecolor));
+    ::SetTextColor(dc, Colour(TitleColour()));
     RECT r = Rect(tb);
     UINT align = DT_LEFT;
     if (SameText(SkinState.titleAlign, u"center")) align = DT_CENTER;
@@ -617,11 +666,9 @@ void TLauncherView::SetBlend(bool active) {
 }
 
 void TLauncherView::ApplyTopmost(bool topmost) {
-  HWND after = topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  if (form_.Handle()) ::SetWindowPos(form_.Handle(), after, 0, 0, 0, 0, flags);
-  if (CmdForm && CmdForm->Handle()) ::SetWindowPos(CmdForm->Handle(), after, 0, 0, 0, 0, flags);
-  if (TAlpha* a = AlphaForm(); a && a->Handle()) ::SetWindowPos(a->Handle(), after, 0, 0, 0, 0, flags);
+  if (form_.Handle()) SetTopmost(form_.Handle(), topmost);
+  if (CmdForm && CmdForm->Handle()) SetTopmost(CmdForm->Handle(), topmost);
+  if (TAlpha* a = AlphaForm(); a && a->Handle()) SetTopmost(a->Handle(), topmost);
 }
 
 // --- Icon and title -----------------------------------------------------------------------------------
@@ -729,7 +776,8 @@ void TLauncherView::FreeTitleHint() {
 
 void TLauncherView::UpdateBadges() {
   const TBox icon = layout_.icon;
-  const bool browserActive = false;  // the internal browser is not part of the program
+  TBrowserHost* browser = form_.BrowserHost();
+  const bool browserActive = browser && browser->BrowserActiveInBackground();
   const bool wantReminder = !Settings.reminder.empty() && Settings.showwordicon;
   if (wantReminder && reminderBadge_.Empty()) reminderBadge_ = TPicture::LoadFromFile(ExeFolder + u"reminder.bmp");
   if (!wantReminder) reminderBadge_ = TPicture{};
@@ -928,6 +976,10 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
     a->OnQuickSecondPress = [this] { form_.input_->DismissListCustomElements(true, true); };
+    // Files dropped where the alpha window lies over the line still arrive.
+    TWinDroppedFiles& drops = form_.input_->Drops();
+    drops.AcceptDropsOn(form_.WordEdit());
+    if (Settings.stayontop) drops.AcceptAlphaDropsOn(a->Handle());
     SetBlend(true);
   }
   if (TAlpha* a = AlphaForm()) a->MyRefresh(dofocus);
@@ -935,10 +987,14 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
 
 void TLauncherView::RemoveAlphaWindow(bool force) {
   if (!force && (Settings.skintype == kDisplayAlpha || !HasAlphaWindow())) return;
+  if (form_.input_) form_.input_->Drops().AcceptAlphaDropsOn(nullptr);
   DestroyAlphaWindow();
   SetBlend(true);
 }
 
-void TLauncherView::FreeAlphaWindow() { DestroyAlphaWindow(); }
+void TLauncherView::FreeAlphaWindow() {
+  if (form_.input_) form_.input_->Drops().AcceptAlphaDropsOn(nullptr);
+  DestroyAlphaWindow();
+}
 
 }  // namespace qx

@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
+#include "cmdwindow/ListDisplay.h"
 #include "launcher/Design.h"
 #include "launcher/Icons.h"
 #include "launcher/Skin.h"
@@ -47,6 +49,12 @@ class TLauncherView final : private ISkinHost {
   void ApplyTopmost(bool topmost);
   // Repaints the launcher (and what lies on it).
   void RepaintCustomElements();
+  // The height of the skin picture's area (the elements panel's).
+  int SkinImageHeight() const;
+  // The list's picture drawn into the skin picture's area as `draw` says, so
+  // that launcher and list show one picture; the area and the input line are
+  // repainted.
+  void ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone);
 
   // --- Painting and the input line's colours --------------------------------------
   void Paint();
@@ -59,6 +67,11 @@ class TLauncherView final : private ISkinHost {
   void LoadDefaultIcon();
   // WM_CTLCOLOREDIT for the input line.
   HBRUSH InputColours(HDC dc, bool failColour);
+  // The input text's and the title's colours: "textcolor" and "titlecolor"
+  // unless the expanded input dimmed them.
+  uint32_t InputTextColour() const;
+  uint32_t TitleColour() const;
+  void SetTextColours(uint32_t text, uint32_t title);
   HFONT InputFont() const { return static_cast<HFONT>(inputFont_.get()); }
 
   // --- Icon, title, badges ----------------------------------------------------------
@@ -119,7 +132,7 @@ class TLauncherView final : private ISkinHost {
   void ShowSkinNote(const String& text) override;
   void ShowMessage(const String& text) override;
 
-  void ResetForDesign();
+  void ResetForDesign(bool resizing);
   void CreateFonts(int displayType);
   void ApplyLayout(bool resizing);
   void RebuildBackground();
@@ -140,6 +153,9 @@ class TLauncherView final : private ISkinHost {
   TSkinLayout skinLayout_;
   bool pictureLoaded_ = false;
   TPicture skinPicture_;
+  // The skin picture's area as the list drew its picture into it; kept over
+  // a resize until the list places its picture again.
+  UniqueGdiObject sharedSkinImage_;
   TPicture defaultIcon_;
   String defaultIconPath_;
   UniqueIcon wordIcon_;
@@ -148,6 +164,8 @@ class TLauncherView final : private ISkinHost {
   bool arrowUp_ = false;
   String title_;
   bool titleVisible_ = false;
+  std::optional<uint32_t> inputTextColour_;  // none: "textcolor"
+  std::optional<uint32_t> titleColour_;      // none: "titlecolor"
   TPicture reminderBadge_;
   TPicture browserBadge_;
   TBadgeLayout badges_;

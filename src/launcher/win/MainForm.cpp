@@ -12,6 +12,8 @@
 #include "launcher/win/MainFormHost_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/DesignDraw_win.h"
+#include "cmdwindow/BrowserHost.h"
+#include "launcher/Skin.h"
 #include "launcher/win/IconsDraw_win.h"
 #include "launcher/win/Menus_win.h"
 #include "launcher/win/ProgramEntry.h"
@@ -27,6 +29,7 @@
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/InputBox.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -128,7 +131,6 @@ void TMainForm::FormCreate() {
   TStartArguments start;
   if (!args.empty()) start.first = args[0];
   RunFormCreate(*lifecycle_, Settings, flags_, start);
-  indexTriggers_.Start();
 }
 
 void TMainForm::CreateCore() {
@@ -174,9 +176,7 @@ void TMainForm::CreateBrowser() {
   links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
   links.inputEdit = [this] { return wordEdit_; };
   links.openHelp = [this] { OpenHelpPage(*this); };
-  links.openExpandedEditor = [this] {
-    if (CommandWindowExists()) CmdForm->OpenEditor(u"");
-  };
+  links.openExpandedEditor = [this] { input_->Elements().ShowEditWindow(u"", true, -2, false); };
   links.setNewWord = [this](const String& text) { SetNewWord(text, true); };
   links.centerLauncher = [this] { input_->CenterLauncher(-1); };
   links.openUrlInBrowser = [this](const String& url) {
@@ -314,16 +314,10 @@ void TMainForm::SetNewWord(const String& text, bool selectAll) {
 }
 
 void TMainForm::ShowTextInMemo(const String& text, bool focus) {
-  if (CommandWindowExists()) CmdForm->ShowTextInMemo(text, focus);
+  if (input_) input_->Elements().ShowTextInMemo(text, focus);
 }
 
-String TMainForm::InputText() {
-  if (!wordEdit_) return {};
-  const int n = ::GetWindowTextLengthW(wordEdit_);
-  std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(wordEdit_, buf.data(), n + 1);
-  return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
-}
+String TMainForm::InputText() { return input_ ? input_->Text() : String(); }
 
 void TMainForm::ClearIncognitoFolder() {
   if (incognitoFolder_) incognitoFolder_->ClearIncognitoFolder(Settings.incognito, false);
@@ -414,7 +408,8 @@ bool TMainForm::IsAppActive() {
 bool TMainForm::IsOwnWindow(HWND window) const {
   if (!window) return false;
   return window == Handle() || window == Application().Handle() ||
-         (CmdForm && CmdForm->HandleAllocated() && window == CmdForm->Handle());
+         (CmdForm && CmdForm->HandleAllocated() && window == CmdForm->Handle()) ||
+         (SetupForm && SetupForm->Handle() && window == SetupForm->Handle());
 }
 
 void TMainForm::RememberForegroundWindow() {
@@ -428,7 +423,7 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (!show) {
     showHide_.Hide(now);
     if (input_) input_->HideInputAssist();
-    if (Settings.infoonfocus && !Settings.holdtext) SetNewWord(u"", false);
+    if (Settings.infoonfocus && !Settings.holdtext && input_) input_->SetNewWord(u"", false, true);
     view_->HideAlphaWindow();
     Hide();
     HideCommandWindow();
@@ -446,7 +441,12 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
     notesHost_.KeepOnTop();
   }
   if (Settings.infoenabled) view_->RestoreInputAfterIdleInfo(forceKeepInput);
-  if (Settings.center != 0) CenterLauncher();
+  if (Settings.center != 0) {
+    // The list counts in when the start page is about to open under the launcher.
+    const bool withList = !Settings.autodropdown && !forceKeepInput && browserHost_ &&
+                          browserHost_->ToggleBrowserStartPage(false, false, false);
+    CenterLauncher(withList);
+  }
   if (SkinState.transparentControls) ::InvalidateRect(wordEdit_, nullptr, TRUE);
   if (view_->HasAlphaWindow()) {
     view_->ShowAlphaWindow();
@@ -462,21 +462,25 @@ void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
       ListContent.Count() > 0)
     CmdForm->DisplayList(false, true);
-  // The start page, when it applies to this show ("startautoshow").
-  if (!forceKeepInput && browserHost_ && browserHost_->ToggleBrowserStartPage(false, false, false))
-    browserHost_->ToggleBrowserStartPage(false, true, false);
-  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
-      !StartsWith(InputText(), Settings.calcchar))
-    ResetCurrentSearch();
   ::BringWindowToTop(Handle());
   ::SetForegroundWindow(Handle());
   if (Settings.infoenabled) view_->DisplayIdleInfo(false);
   if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) view_->ShowInfoOnFocus();
+  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
+      !StartsWith(InputText(), Settings.calcchar))
+    ResetCurrentSearch();
   FocusInput();
-  // The editor that had the focus when the program lost it gets it back.
-  if (!forceKeepInput && focusTargetAfterShow_ == 1 && CommandWindowExists() && CmdForm->Visible() &&
-      CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
-    ::SetFocus(CmdForm->EditorHandle());
+  // The start page, when it applies to this show ("startautoshow").
+  if (!forceKeepInput && browserHost_ && browserHost_->ToggleBrowserStartPage(false, false, false))
+    browserHost_->ToggleBrowserStartPage(false, true, false);
+  // The element that had the focus when the program lost it gets it back.
+  if (!forceKeepInput && focusTargetAfterShow_ != 0 && CommandWindowExists() && CmdForm->Visible()) {
+    if (focusTargetAfterShow_ == 1 && CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
+      ::SetFocus(CmdForm->EditorHandle());
+    else if (focusTargetAfterShow_ == 2 && Settings.browserfocus && browserHost_ &&
+             browserHost_->BrowserVisible(true, false))
+      browserHost_->BrowserSetFocus();
+  }
   if (!forceKeepInput) focusTargetAfterShow_ = 0;
   BringOwnFormsToFront(Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
   if (!view_->IconVisible()) view_->SetSkinIcon();
@@ -494,6 +498,11 @@ bool TMainForm::CheckAutoHideLogic() {
   TAutoHideState state;
   state.mainVisible = Visible();
   state.mainIsForeground = ::GetForegroundWindow() == Handle();
+  // The dialog open behind the launcher keeps it: the hotkey brings the launcher up.
+  if (SetupForm && SetupForm->Handle()) {
+    state.settingsDialogVisible = ::IsWindowVisible(SetupForm->Handle()) != FALSE;
+    state.settingsDialogIsForeground = ::GetForegroundWindow() == SetupForm->Handle();
+  }
   if (!AutoHideOnHotkey(Settings, state)) return false;
   HideLauncher(kShowHideLockMs);
   return true;
@@ -540,16 +549,14 @@ std::optional<int> MonitorIndex(HMONITOR monitor) {
 
 }  // namespace
 
-void TMainForm::CenterLauncher() {
+void TMainForm::CenterLauncher(bool withList) {
   TMonitorFacts facts;
   facts.monitorCount = ::GetSystemMetrics(SM_CMONITORS);
   POINT pt;
   if (::GetCursorPos(&pt)) facts.mouseMonitor = MonitorIndex(::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL));
   if (prevForeground_ && ::IsWindow(prevForeground_) && !IsOwnWindow(prevForeground_))
     facts.prevForegroundMonitor = MonitorIndex(::MonitorFromWindow(prevForeground_, MONITOR_DEFAULTTONULL));
-  // The list is never counted in: the start page that would ask for it is not
-  // part of the program.
-  Families().WindowControl().CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), false);
+  Families().WindowControl().CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), withList);
 }
 
 void TMainForm::StopFocusTimer() {
@@ -600,6 +607,8 @@ void TMainForm::AppActivate() {
   if (!ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending)) return;
   view_->SetBlend(true);
   ManageShowHide(true, false, kShowHideLockMs);
+  // A viewer chain this window fell out of is joined again.
+  if (Settings.clipboardsniffer && !own_.safeMode && !clipViewer_.InChain()) clipViewer_.Join(Handle());
 }
 
 void TMainForm::CloseFromMainLoop() {
@@ -617,6 +626,20 @@ void TMainForm::CloseFromMainLoop() {
   });
 }
 
+void TMainForm::FormActivate() {
+  if (input_) {
+    TWinCustomElements& elements = input_->Elements();
+    elements.SetInputColors(NormalInputColors(Settings, elements.InputColors().text));
+  }
+  view_->SetBlend(true);
+  // A click on the arrow is about to open the list: its selection stays.
+  if (CommandWindowExists() && !view_->IsMouseOverArrow()) {
+    CmdForm->ClearListSelection();
+    if (!Settings.autodropdown && !input_->Elements().AnyVisible()) HideCommandWindow();
+  }
+  if (IsOneWindowSkin(Settings)) ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 void TMainForm::AppDeactivate() {
   if (flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
   focusTargetAfterShow_ = 0;
@@ -626,6 +649,8 @@ void TMainForm::AppDeactivate() {
   if (CommandWindowExists() && CmdForm->EditorHasFocus() &&
       (Settings.holdtext || (!Settings.clearlast && !Settings.infoonfocus)))
     focusTargetAfterShow_ = 1;
+  else if (browserHost_ && browserHost_->BrowserActive() && browserHost_->BrowserVisible(true, true))
+    focusTargetAfterShow_ = 2;
   if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
   const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
   if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
@@ -671,37 +696,12 @@ void TMainForm::ShowMessage(const String& text) {
 }
 
 void TMainForm::ShowResultBox(const String& caption, const String& prompt, const String& value) {
-  ::MessageBoxW(Handle(), W(prompt + value), W(caption), MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
+  // An input box, so that the result can be selected and copied; what the
+  // user does with it there is no answer to anything.
+  (void)InputBox(Handle(), caption, prompt, value);
 }
 
-void TMainForm::SetClipboardText(const String& text) {
-  if (!OpenClipboardRetry(Handle())) return;
-  ::EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    if (void* p = ::GlobalLock(mem)) {
-      std::memcpy(p, text.c_str(), bytes);
-      ::GlobalUnlock(mem);
-      if (!::SetClipboardData(CF_UNICODETEXT, mem)) ::GlobalFree(mem);
-    } else {
-      ::GlobalFree(mem);
-    }
-  }
-  ::CloseClipboard();
-}
-
-bool TMainForm::ClipboardHolds(const String& text) {
-  if (!::OpenClipboard(Handle())) return false;
-  bool same = false;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      same = FromW(p) == text;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return same;
-}
+bool TMainForm::SetClipboardText(const String& text) { return WriteClipboardText(Handle(), text); }
 
 WindowHandle TMainForm::PrevForegroundWindow() { return reinterpret_cast<WindowHandle>(prevForeground_); }
 
@@ -712,8 +712,6 @@ bool TMainForm::WindowExists(WindowHandle window) {
 void TMainForm::ForceForeground(WindowHandle window) {
   if (window) ForceForegroundWindow(reinterpret_cast<HWND>(window));
 }
-
-void TMainForm::SendCtrlV() { qx::SendCtrlV(); }
 
 // --- Executing -------------------------------------------------------------------
 
@@ -798,10 +796,8 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
+        FormActivate();
         FocusInput();
-        if (CommandWindowExists() && !CmdForm->ListHasFocus()) {
-          if (!Settings.autodropdown && !CmdForm->AnyCustomElementVisible()) HideCommandWindow();
-        }
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_MOVE:

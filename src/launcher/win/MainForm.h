@@ -158,12 +158,10 @@ class TMainForm : public TForm,
   void ShowMessage(const String& text) override;
   void ShowResultBox(const String& caption, const String& prompt, const String& value) override;
   void ClearIncognitoFolder() override;
-  void SetClipboardText(const String& text) override;
-  bool ClipboardHolds(const String& text) override;
+  bool SetClipboardText(const String& text) override;
   WindowHandle PrevForegroundWindow() override;
   bool WindowExists(WindowHandle window) override;
   void ForceForeground(WindowHandle window) override;
-  void SendCtrlV() override;
   bool AfterTimerRunning() override { return afterTimerOn_; }
   void StartAfterTimer() override;
 
@@ -242,7 +240,10 @@ class TMainForm : public TForm,
 
   void CreateInputLine();
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
-  void CenterLauncher();
+  // withList: the command window under the launcher counts in.
+  void CenterLauncher(bool withList = false);
+  // The main window became the active window.
+  void FormActivate();
   void OnTrayIcon(LPARAM notification);
   // Builds the command families and the workers once the window exists.
   void CreateCore();

@@ -38,14 +38,8 @@ bool TMainFormHost::MainWindowActive() { return form_.IsAppActive() && ::GetActi
 
 bool TMainFormHost::Closing() { return form_.flags_.AppClosing; }
 
-void TMainFormHost::ProcessMessages() {
-  // A command that pumps from a message it is handling must not run the
-  // pump again underneath itself.
-  if (pumping_) return;
-  pumping_ = true;
-  form_.ProcessMessages();
-  pumping_ = false;
-}
+// The application's pump is the one guarded against running underneath itself.
+void TMainFormHost::ProcessMessages() { form_.ProcessMessages(); }
 
 void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.SetNewWord(text, selectAll); }
 
@@ -185,8 +179,9 @@ std::optional<String> TMainFormHost::ChoosePinFile() {
   return CmdForm->ChoosePinFile();
 }
 
-void TMainFormHost::StartIndexRefresh(bool force) {
-  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+bool TMainFormHost::StartIndexRefresh(bool force) {
+  if (!form_.workers_) return false;
+  return form_.workers_->StartIndexRefresh(force) || form_.workers_->Running(TWorkerKind::IndexCacher);
 }
 
 void TMainFormHost::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
@@ -217,7 +212,7 @@ void TMainFormHost::OpenNotes(const String& text) { form_.Notes().OpenNotes(text
 String TMainFormHost::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }
 std::optional<int> TMainFormHost::NotesMemoLines() { return form_.Notes().Notes().MemoLineCount(); }
 void TMainFormHost::ShowEditWindow(bool keepText) {
-  if (form_.CommandWindowExists()) CmdForm->OpenEditor(keepText ? CmdForm->MultiText() : String());
+  form_.Input().Elements().ShowEditWindow(String(), true, -2, keepText);
 }
 void TMainFormHost::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
 

@@ -60,7 +60,7 @@ class TMainFormHost final : public TLauncherWindowHost {
   void SetIncognitoMode(bool on, bool toast) override;
   void SetPinImage(bool boundsCheck, const String& previousFile) override;
   std::optional<String> ChoosePinFile() override;
-  void StartIndexRefresh(bool force) override;
+  bool StartIndexRefresh(bool force) override;
   void EnableIndexProgressTimer() override;
   void SetAlarmTimerEnabled(bool enabled) override;
   void ClearClipboardHistory() override;
@@ -79,7 +79,6 @@ class TMainFormHost final : public TLauncherWindowHost {
   void NotAvailable(const String& what);
 
   TMainForm& form_;
-  bool pumping_ = false;
 };
 
 }  // namespace qx

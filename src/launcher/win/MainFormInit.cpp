@@ -8,6 +8,7 @@
 
 #include "launcher/win/MainForm.h"
 
+#include "engine/Substitute.h"
 #include "launcher/Skin.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/GlobalLists.h"
@@ -74,6 +75,8 @@ void OpenFolder(const String& folder) {
 void TMainForm::MyInit() {
   WM_TaskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   InitGlobalLists(CurrentFolder(), ProgramFolder());
+  // "$D$" and "$H$" in commands stand for this program's drive and folder.
+  SetProgramFilePath(ProgramFile());
   InstallWindowsDataFolderLookup();
 
   const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder});

@@ -276,7 +276,8 @@ void PasteEntryToPreviousWindow(TMainForm& form) {
   if (!clip) return;
   const WindowHandle prev = form.PrevForegroundWindow();
   if (!form.IsAppActive() || !form.WindowExists(prev)) return;
-  form.SetClipboardText(EncodeLineBreaks(clip->clipb, false));
+  // A clipboard that refused the text would paste what it held before.
+  if (!form.SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
   form.ForceForeground(prev);
   if (ClipboardPort* grabber = form.Families().Substitute().clipboard) grabber->PasteInActiveWindow();
 }
@@ -291,7 +292,7 @@ void RemoveEntry() {
 }
 
 void PopupClipMenu(TMainForm& form, POINT screen) {
-  const std::vector<TClipRegexItem> regex = BuildClipRegexItems(KeywordList);
+  const std::vector<TRegexMenuItem> regex = RegexMenuItems(KeywordList);
   TPopupMenu menu(ClipMenuItems(regex));
   const UINT id = menu.Track(form.Handle(), screen);
   TClipMenuHost host(form);
@@ -530,7 +531,7 @@ std::vector<TMenuItem> RowMenuItems(const TContextMenuPlan& plan) {
   return items;
 }
 
-std::vector<TMenuItem> ClipMenuItems(const std::vector<TClipRegexItem>& regex) {
+std::vector<TMenuItem> ClipMenuItems(const std::vector<TRegexMenuItem>& regex) {
   std::vector<TMenuItem> items{Item(kClipMenuBase + 0, u"Copy to Clipboard"), Item(kClipMenuBase + 1, u"Launch"),
                                Item(kClipMenuBase + 2, u"Select"),
                                Item(kClipMenuBase + 3, u"Copy && Paste to current window")};

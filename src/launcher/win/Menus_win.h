@@ -51,7 +51,7 @@ std::vector<TMenuItem> TrayMenuItems();
 // plan makes visible.
 std::vector<TMenuItem> ItemMenuItems(const TContextMenuPlan& plan);
 std::vector<TMenuItem> RowMenuItems(const TContextMenuPlan& plan);
-std::vector<TMenuItem> ClipMenuItems(const std::vector<TClipRegexItem>& regex);
+std::vector<TMenuItem> ClipMenuItems(const std::vector<TRegexMenuItem>& regex);
 std::vector<TMenuItem> WindowMenuItems();
 
 // --- The running program's menus --------------------------------------------------

@@ -89,13 +89,17 @@ constexpr DWORD kResolveQuietly = DWORD(SLR_NO_UI) | DWORD(SLR_ANY_MATCH) | DWOR
 TWinDroppedFiles::TWinDroppedFiles(std::function<void(const String&)> tellUser,
                                    std::function<void(std::unique_ptr<TExeWord>)> openEditor)
     : tellUser_(std::move(tellUser)), openEditor_(std::move(openEditor)) {
-  target_.SetAllowFolders(true);
-  target_.OnDropped = [this](TExplorerDrop&, const std::vector<String>& files, int count, int, int) {
-    if (count > 0) Receive(files.front(), kDropOnLauncher);
-  };
+  for (TExplorerDrop* t : {&target_, &alphaTarget_}) {
+    t->SetAllowFolders(true);
+    t->OnDropped = [this](TExplorerDrop&, const std::vector<String>& files, int count, int, int) {
+      if (count > 0) Receive(files.front(), kDropOnLauncher);
+    };
+  }
 }
 
 void TWinDroppedFiles::AcceptDropsOn(HWND window) { target_.SetDestinationControl(window); }
+
+void TWinDroppedFiles::AcceptAlphaDropsOn(HWND window) { alphaTarget_.SetDestinationControl(window); }
 
 bool TWinDroppedFiles::Receive(const String& path, int senderid) {
   received_ = path;

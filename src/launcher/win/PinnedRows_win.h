@@ -67,6 +67,10 @@ class TWinDroppedFiles final : public DropPort {
   // dropped is received with kDropOnLauncher.
   void AcceptDropsOn(HWND window);
   TExplorerDrop& Target() { return target_; }
+  // The second target: the alpha skin's window, which lies over the input
+  // line while it stays on top; nullptr ends it.
+  void AcceptAlphaDropsOn(HWND window);
+  bool AlphaDropsAccepted() const { return alphaTarget_.DestinationControl() != nullptr; }
 
   // Reads path as a new keyword for sender (see GetDrag).
   bool Receive(const String& path, int senderid);
@@ -84,6 +88,7 @@ class TWinDroppedFiles final : public DropPort {
   std::function<void(const String&)> tellUser_;
   std::function<void(std::unique_ptr<TExeWord>)> openEditor_;
   TExplorerDrop target_;
+  TExplorerDrop alphaTarget_;
   String received_;  // the path being received, for the messages
 };
 

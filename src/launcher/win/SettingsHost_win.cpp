@@ -12,6 +12,7 @@
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"
 #include "support/Messages.h"
+#include "support/TextFile.h"
 #include "ui/InputBox.h"
 #include "ui/Dpi.h"
 #include "ui/WinText.h"
@@ -74,6 +75,8 @@ void TSettingsHost::OpenLink(TSetupLink link) {
     case TSetupLink::ParamHelp: pages.OpenHelp(u"#param"); break;
     case TSetupLink::BrowserCommandsHelp: pages.OpenHelp(u"#internalbrowser"); break;
     case TSetupLink::BrowserBuilding: opener.OpenPage(MakerPageUrl(u"/internalbrowser"), Settings.dontwait); break;
+    case TSetupLink::MoreSkins: pages.MoreSkins(); break;
+    case TSetupLink::SkinEditor: opener.OpenPage(MakerPageUrl(u"/editor"), Settings.dontwait); break;
   }
 }
 
@@ -125,9 +128,15 @@ void TSettingsHost::SetClipboardSniffer(bool on) {
 
 void TSettingsHost::ClearClipboardHistory() { form_.host_->ClearClipboardHistory(); }
 
-// No page is ever hosted on this machine (the internal browser is not
-// built), so only the data folder a browser would have left remains.
-void TSettingsHost::FlushBrowserData() { DeleteFolderSilent(GetAppDataFolder() + u"EBWebView"); }
+void TSettingsHost::RemoveCommandWindowBrowser() {
+  if (TBrowserHost* browser = form_.BrowserHost()) browser->RemoveBrowser();
+}
+
+bool TSettingsHost::DeleteBrowserData() {
+  const String folder = GetAppDataFolder() + u"EBWebView";
+  DeleteFolderSilent(folder);
+  return !DirectoryExists(folder);
+}
 
 ImportSourcePort& TSettingsHost::ImportNet() { return form_.importSource_; }
 

@@ -41,7 +41,8 @@ class TSettingsHost final : public SettingsDialogHost {
   void SetSendToShortcut(bool on) override;
   void SetClipboardSniffer(bool on) override;
   void ClearClipboardHistory() override;
-  void FlushBrowserData() override;
+  void RemoveCommandWindowBrowser() override;
+  bool DeleteBrowserData() override;
   void ResetSettingsToDefaults() override;
   void ApplyDesign() override;
   bool CommandWindowExists() override;

@@ -15,7 +15,7 @@ String TempFolder() {
   return p;
 }
 
-String ProgramFolder() {
+String ProgramFile() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
@@ -26,7 +26,11 @@ String ProgramFolder() {
     }
     buf.resize(buf.size() * 2);
   }
-  String p = FromW(buf);
+  return FromW(buf);
+}
+
+String ProgramFolder() {
+  const String p = ProgramFile();
   const auto slash = p.find_last_of(u"\\/");
   return slash == String::npos ? String() : p.substr(0, slash + 1);
 }

@@ -7,6 +7,8 @@ namespace qx {
 
 // The user's temporary folder with a trailing backslash.
 String TempFolder();
+// The full path of the running program's file.
+String ProgramFile();
 // The folder of the running program with a trailing backslash.
 String ProgramFolder();
 

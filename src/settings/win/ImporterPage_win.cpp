@@ -28,6 +28,13 @@ constexpr int kButtonWidth = 100;
 
 int S(int v) { return ScaleDpi(v); }
 
+// The etched bar under the page's top panel.
+class TSeparatorBar final : public TControl {
+ protected:
+  const wchar_t* ClassName() const override { return L"STATIC"; }
+  DWORD KindStyle() const override { return SS_ETCHEDHORZ; }
+};
+
 class TSystemImporterDialogs final : public ImporterDialogs {
  public:
   String OpenKeywordFile(HWND owner, const String& folder) override { return FileDialog(owner, folder, false); }
@@ -49,6 +56,7 @@ class TSystemImporterDialogs final : public ImporterDialogs {
   void Tell(HWND owner, const String& text) override {
     ::MessageBoxW(owner, W(text), W(String(kSetupFormCaption)), MB_OK | MB_ICONINFORMATION);
   }
+  void SetBusy(bool busy) override { ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
 
  private:
   // The working folder is left alone (OFN_NOCHANGEDIR), as the program expects it.
@@ -123,6 +131,7 @@ void TImporterView::Build() {
   deselect_ = make(u"ImportDeselectButton", std::make_unique<TButton>(), u"Deselect All");
   invert_ = make(u"ImportSwapButton", std::make_unique<TButton>(), u"Invert Selection");
   hide_ = make(u"ImportHideButton", std::make_unique<TButton>(), u"Hide Existing");
+  separator_ = make(u"ImportSeperatorPanel", std::make_unique<TSeparatorBar>(), u"");
   list_ = make(u"ImExCheckListBox", std::make_unique<TCheckListBox>(), u"");
   descriptionLabel_ = make(u"ImportDescriptionLabel", std::make_unique<TLabel>(), u"Description:");
   description_ = make(u"ImportDescriptionEdit", std::make_unique<TEdit>(), u"");
@@ -250,7 +259,11 @@ void TImporterView::StartMenuScan() {
 }
 
 void TImporterView::FindDead() {
-  if (!page_.StartInvalidScan(keywords_, Settings.separator)) {
+  // Every keyword's target is looked up on disk: that can take a while.
+  dialogs_.SetBusy(true);
+  const bool found = page_.StartInvalidScan(keywords_, Settings.separator);
+  dialogs_.SetBusy(false);
+  if (!found) {
     dialogs_.Tell(Owner(), kNoInvalidKeywordsText);
     return;
   }
@@ -324,6 +337,7 @@ void TImporterView::ApplyLayout() {
   context_->SetText(l.context);
   ok_->SetText(l.okCaption);
   hide_->SetVisible(l.hideButtonVisible);
+  separator_->SetVisible(l.separatorVisible);
   note_->SetVisible(l.noteVisible);
   legend_->SetVisible(l.legendVisible);
   legend_->SetText(l.legend);
@@ -354,7 +368,8 @@ void TImporterView::Layout() {
   title_->SetBounds(m, m, std::max(0, x - 2 * m), row);
   context_->SetBounds(m, m + row, w - 2 * m, row);
   const int panel = S(page_.Layout().panelHeight);
-  const int top = m + 2 * row + S(4);
+  separator_->SetBounds(m, m + 2 * row + S(2), w - 2 * m, S(2));
+  const int top = m + 2 * row + S(6);
   list_->SetBounds(m, top, w - 2 * m, std::max(row, h - top - panel - m));
   const int py = h - panel - m + S(4);
   cancel_->SetBounds(w - m - bw, h - m - row, bw, row);

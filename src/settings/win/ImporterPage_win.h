@@ -39,6 +39,8 @@ struct ImporterDialogs {
   // The five-button question (Yes, No, Ignore, No to all, Yes to all).
   virtual TImportAnswer AskReplace(HWND owner, const String& question) = 0;
   virtual void Tell(HWND owner, const String& text) = 0;
+  // The busy cursor while a scan runs (on), the arrow again (off).
+  virtual void SetBusy(bool busy) = 0;
 };
 ImporterDialogs& SystemImporterDialogs();
 
@@ -105,6 +107,7 @@ class TImporterView {
   TButton* deselect_ = nullptr;
   TButton* invert_ = nullptr;
   TButton* hide_ = nullptr;
+  TControl* separator_ = nullptr;
   TCheckListBox* list_ = nullptr;
   TLabel* descriptionLabel_ = nullptr;
   TEdit* description_ = nullptr;

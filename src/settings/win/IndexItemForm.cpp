@@ -79,7 +79,11 @@ void TIndexItemForm::CreateControls() {
     ::SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return c;
   };
-  groupBox_ = make(0, L"BUTTON", L"", BS_GROUPBOX, 8, 4, 531, 186, 0);
+  // The group box fills its inside in the dialog's colour (a group box
+  // paints only its frame, and the dialog clips it out of its own
+  // background); it lies beneath the controls it holds.
+  groupBox_ = make(0, L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 8, 4, 531, 186, 0);
+  ::SetWindowSubclass(groupBox_, &TIndexItemForm::GroupBoxProc, kSubclassId, 0);
   std::vector<HWND>& group = groupControls_;
   group.clear();
   group.push_back(make(0, L"STATIC", L"Index path:", SS_LEFT, 20, 24, 300, 16, 0));
@@ -107,6 +111,7 @@ void TIndexItemForm::CreateControls() {
   cancelButton_ = make(0, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 451, 506, 88, 28, kIdCancel);
   for (HWND e : {pathEdit_, extensionEdit_, levelEdit_})
     ::SetWindowSubclass(e, &TIndexItemForm::EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  ::SetWindowPos(groupBox_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // Kept for the viewer, which hides the whole group.
   group.insert(group.end(), {groupBox_, pathEdit_, browseButton_, extensionEdit_, levelEdit_});
 }
@@ -254,6 +259,19 @@ LRESULT CALLBACK TIndexItemForm::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
     }
   } catch (...) {
   }
+  return ::DefSubclassProc(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK TIndexItemForm::GroupBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_ERASEBKGND) {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(h), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(h)));
+    RECT r{};
+    ::GetClientRect(h, &r);
+    ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(h, &TIndexItemForm::GroupBoxProc, id);
   return ::DefSubclassProc(h, msg, wp, lp);
 }
 

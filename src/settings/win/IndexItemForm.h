@@ -63,12 +63,14 @@ class TIndexItemForm : public TForm {
   HWND StopButton() const { return stopButton_; }
   HWND OkButton() const { return okButton_; }
   HWND CancelButton() const { return cancelButton_; }
+  HWND GroupBox() const { return groupBox_; }
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK GroupBoxProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   void CreateControls();
   void ScanDone(std::unique_ptr<TTestScanResult> result);
   void RunModal(HWND owner);

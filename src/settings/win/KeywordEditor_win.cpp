@@ -34,7 +34,7 @@ constexpr int kTop = 18;  // below the frame's caption line
 constexpr int kRow = 23;
 constexpr int kGap = 5;
 constexpr int kCaptionWidth = 74;
-constexpr int kRows = 8;
+constexpr int kRows = 9;
 constexpr UINT_PTR kHidePanelTimer = 0x4B50;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -110,7 +110,7 @@ constexpr const char16_t* kPanelControls[] = {
     u"Label41",           u"RunAsCheckBox",      u"AddToHistoryBox",    u"OnlyOneInstanceBox",
     u"Panel1",            u"keyicon",            u"Label43",            u"KeywordDisabledLabel",
     u"PermissionLabel",   u"DragPanel",          u"AutoApplyBox",       u"Label25",
-    u"ApplyButton",       u"TestButton",
+    u"CommandHelpLabel",  u"ApplyButton",        u"TestButton",
 };
 
 // Shown only while their state asks for it.
@@ -173,6 +173,7 @@ void CreateKeywordEditorControls(TSetupForm& form, HWND page) {
   make(u"PermissionLabel", std::make_unique<TLinkLabel>(), u"Remove connect permissions");
   auto& drag = make(u"DragPanel", std::make_unique<TClickBox>(SS_CENTER | SS_SUNKEN), u"");
   drag.SetText(u"You can drag and drop a program, short-cut, file, folder, favorite here...");
+  make(u"CommandHelpLabel", std::make_unique<TLabel>(), u"");
   make(u"ApplyButton", std::make_unique<TButton>(), u"Apply");
   make(u"TestButton", std::make_unique<TButton>(), u"Test");
   // The frame stays behind the controls placed over it.
@@ -238,10 +239,12 @@ void LayoutKeywordEditor(TSetupForm& form, int x, int y, int w, int h) {
   place(u"DragPanel", dragX, r(5), right - dragX, iconBox);
   // Auto apply, help link and the buttons.
   const int buttonW = S(75);
-  place(u"AutoApplyBox", left, r(7), S(95), row);
-  place(u"Label25", left + S(100), r(7) + labelDown, S(260), labelH);
-  place(u"ApplyButton", right - 2 * buttonW - gap, r(7), buttonW, row);
-  place(u"TestButton", right - buttonW, r(7), buttonW, row);
+  // The hint on separating commands has a line of its own.
+  place(u"CommandHelpLabel", left, r(7) + labelDown, inner, labelH);
+  place(u"AutoApplyBox", left, r(8), S(95), row);
+  place(u"Label25", left + S(100), r(8) + labelDown, S(260), labelH);
+  place(u"ApplyButton", right - 2 * buttonW - gap, r(8), buttonW, row);
+  place(u"TestButton", right - buttonW, r(8), buttonW, row);
 }
 
 // --- The panel -------------------------------------------------------------------------

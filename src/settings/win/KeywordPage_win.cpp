@@ -67,7 +67,7 @@ constexpr TListEntry kListEntries[] = {
     {TKeywordCommand::ExportSelected, u"Export Currently Selected Keyword(s)...", u""},
     {TKeywordCommand::ImportFile, u"Import Keywords from File...", u""},
     {TKeywordCommand::ImportUrl, u"Import Keywords from URL...", u""},
-    {TKeywordCommand::ImportStartMenu, u"Import from Start-Menu...", u""},
+    {TKeywordCommand::ImportStartMenu, u"Import from Windows Start-Menu...", u""},
     {TKeywordCommand::ScanInvalid, u"Scan for Invalid Keywords...", u""},
 };
 
@@ -152,6 +152,7 @@ TKeywordPage::TKeywordPage(TSetupForm& form, TKeywordList& list, HotkeyPort& hot
 
 TKeywordPage::~TKeywordPage() {
   // The controls outlive the page: nothing may call into it any more.
+  form_.OnRevealKeyword = nullptr;
   if (view_) {
     view_->OnKeyDown = nullptr;
     view_->OnContextMenu = nullptr;
@@ -204,7 +205,18 @@ void TKeywordPage::Open() {
     ShowFilterMenu(pt);
     return true;
   };
+  form_.OnRevealKeyword = [this](TExeWord* word) { RevealKeyword(word); };
   editor_.RedrawWordList();
+}
+
+void TKeywordPage::RevealKeyword(TExeWord* word) {
+  if (!word) return;
+  DeselectAll();
+  if (editor_.FilterActive()) editor_.RedrawWordList();
+  const int row = view_->IndexOfData(reinterpret_cast<LPARAM>(word));
+  if (row < 0) return;
+  SelectRow(row);
+  view_->EnsureVisible(row);
 }
 
 // --- Rows ---
@@ -254,6 +266,10 @@ void TKeywordPage::ShowFilterActive(bool active) {
 }
 
 void TKeywordPage::SetPasteEnabled(bool enabled) { pasteEnabled_ = enabled; }
+
+void TKeywordPage::SetCommandHelpText(const String& text) {
+  if (TControl* label = form_.Control(u"CommandHelpLabel")) label->SetText(text);
+}
 
 // --- Commands ---
 

@@ -58,6 +58,8 @@ class TKeywordPage final : private KeywordRowsPort {
   void SetImporter(TImporterView* importer) { importer_ = importer; }
   // After an import or a removal: every keyword shown again, the first selected.
   void RedrawAndSelectFirst();
+  // Selects word alone and scrolls it into view; a filter that could hide it ends.
+  void RevealKeyword(TExeWord* word);
 
  private:
   // KeywordRowsPort over the real controls.
@@ -75,6 +77,7 @@ class TKeywordPage final : private KeywordRowsPort {
   void SetFilterEditText(const String& text) override;
   void ShowFilterActive(bool active) override;
   void SetPasteEnabled(bool enabled) override;
+  void SetCommandHelpText(const String& text) override;
 
   void ShowListMenu(POINT pt);
   void RunExchange(TKeywordCommand command);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/Dpi.h"
+#include "ui/Form.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -108,10 +109,7 @@ void TNotesForm::ShowNotes() {
   ::SetForegroundWindow(Handle());
 }
 
-void TNotesForm::SetTopmost(bool topmost) {
-  ::SetWindowPos(Handle(), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
+void TNotesForm::SetTopmost(bool topmost) { qx::SetTopmost(Handle(), topmost); }
 
 bool TNotesForm::StayOnTopChecked() { return ::SendMessageW(stayOnTop_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

@@ -147,8 +147,14 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
     keywordEditor.OnFieldsLoaded = [&assist] { assist.HighlightAll(); };
     assist.HighlightAll();
 
+    // Every button has its handler; one that had none would do nothing when
+    // pressed, so it is shown disabled (the dialog's tests ask for none).
+    for (const String& name : form.UnwiredButtons())
+      if (TControl* button = form.Control(name)) button->SetEnabled(false);
+
     TOpeningPlan plan = PlanFor(opening);
     form.Pages().SetActivePageIndex(plan.page);
+    const bool keywordHandedOver = opening.word != nullptr;
     // A keyword to add: the editor takes it, its name field has the focus.
     if (opening.word) {
       form.Pages().SetActivePageIndex(kKeywordsPage);
@@ -171,10 +177,12 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
         form.OnShown = [&importer] { importer.StartMenuScan(); };
         break;
     }
-    if (plan.page == kKeywordsPage && opening.task.empty() && (opening.tag == 1 || opening.tag == 4)) {
+    if (plan.page == kKeywordsPage && opening.task.empty() && (opening.tag == 1 || opening.tag == 4))
       keywords.Editor().GetCurrentWord(host.LauncherInputText(), CurrentItem.get(), false);
+    // Whatever opened it, a dialog showing the keyword list without a keyword
+    // to name starts with the focus in the list.
+    if (!keywordHandedOver && form.Pages().ActivePageIndex() == kKeywordsPage)
       form.FocusOnShow(form.Control(u"KeyWordListView"));
-    }
     switch (plan.visual) {
       case TVisualTask::None: break;
       case TVisualTask::ListWizard: visual.ListWizard(); break;

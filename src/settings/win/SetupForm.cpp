@@ -9,7 +9,9 @@
 #include "settings/win/SetupPages_win.h"
 #include "settings/win/SetupPaletteDraw_win.h"
 #include "support/tools.h"
+#include "ui/ComboBox.h"
 #include "ui/Dpi.h"
+#include "ui/ListView.h"
 #include "ui/RichEdit.h"
 #include "ui/WinText.h"
 
@@ -22,6 +24,8 @@ namespace {
 constexpr int kPagesId = 1000;
 constexpr int kSettingsPagesId = 1001;
 constexpr int kMargin = 6;
+// A palette chosen in the combo is applied once the combo's own message is done.
+constexpr UINT kMsgApplyPalette = WM_APP + 61;
 
 int Scaled(int v) { return ScaleDpi(v); }
 
@@ -90,6 +94,10 @@ void TSetupForm::CreatePages() {
   LayoutKeywordPage(*this);
   for (int i = 0; i < settingsPages_.PageCount(); ++i) settingsPages_.Page(i).OnShow = [this, i] { MovePageHeader(i); };
   MovePageHeader(settingsPages_.ActivePageIndex());
+  if (auto* palette = ControlAs<TComboBox>(u"UITemplateComboBox"))
+    palette->OnChange = [this, palette] {
+      ::PostMessageW(Handle(), kMsgApplyPalette, WPARAM(std::max(0, palette->ItemIndex())), 0);
+    };
   WireButtons();
   pages_.SetActivePageIndex(0);
 }
@@ -113,6 +121,7 @@ void TSetupForm::MovePageHeader(int index) {
       ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
       headerBoxes_[name] = r;
     }
+    if (row.kind == TSetupControlKind::Image && !banner) continue;
     if (row.kind == TSetupControlKind::Label) {
       if (!banner) continue;
       control->SetText(settingsPages_.PageCaption(index));
@@ -123,8 +132,8 @@ void TSetupForm::MovePageHeader(int index) {
   }
 }
 
-// The About page's buttons open the maker's pages; every other button whose
-// work does not exist yet says so rather than doing nothing.
+// The About page's buttons open the maker's pages; the pages' own handlers
+// wire the rest (UnwiredButtons names any they left).
 void TSetupForm::WireButtons() {
   const struct {
     const char16_t* name;
@@ -141,15 +150,17 @@ void TSetupForm::WireButtons() {
       button->OnClick = [this, link] { host_.OpenLink(link); };
     }
   }
-  for (auto& [name, control] : named_) {
-    auto* button = dynamic_cast<TButton*>(control.get());
-    if (!button || button->OnClick) continue;
-    const String caption = button->Text();
-    button->OnClick = [this, caption] {
-      ::MessageBoxW(Handle(), W(u"\"" + caption + u"\" is not available yet."), W(String(kSetupFormCaption)),
-                    MB_OK | MB_ICONINFORMATION);
-    };
+  if (auto* banner = ControlAs<TBannerImage>(u"BannerImage"))
+    banner->OnClick = [this] { host_.OpenLink(TSetupLink::WebSite); };
+}
+
+StringList TSetupForm::UnwiredButtons() const {
+  StringList names;
+  for (const auto& [name, control] : named_) {
+    const auto* button = dynamic_cast<const TButton*>(control.get());
+    if (button && !button->OnClick) names.push_back(name);
   }
+  return names;
 }
 
 String TSetupForm::NameOf(HWND control) const {
@@ -315,14 +326,43 @@ void TSetupForm::SetDarkMode(int32_t index) {
     pc->SetOwnerDraw(true);
     if (!own) pc->SetOwnerDraw(false);
   }
-  // The keyword list is painted on LightBG.
-  if (auto* list = ControlAs<TListView>(u"KeyWordListView")) list->SetBackColor(Rgb(colors_.LightBG));
+  // The keyword and index path lists are painted on LightBG; with a palette
+  // their column headers are the dialog's own.
+  for (const char16_t* name : {u"KeyWordListView", u"ScanListView"})
+    if (auto* list = ControlAs<TListView>(name)) list->SetBackColor(Rgb(colors_.LightBG));
+  for (const auto& [name, control] : named_) {
+    auto* list = dynamic_cast<TListView*>(control.get());
+    if (!list) continue;
+    if (DrawsOwnHeaders(darkmode_)) {
+      list->OnHeaderCustomDraw = [this, list](NMCUSTOMDRAW& cd, LRESULT& result) {
+        result = PaletteHeaderCustomDraw(cd, colors_, ::GetSysColor(COLOR_WINDOWTEXT),
+                                         TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
+        return true;
+      };
+    } else {
+      list->OnHeaderCustomDraw = nullptr;
+    }
+    if (list->HandleAllocated())
+      if (HWND header = ListView_GetHeader(list->Handle())) ::InvalidateRect(header, nullptr, TRUE);
+  }
   // Rich edits ask for no colours: they are told theirs.
   const std::optional<COLORREF> richBack =
       HasDarkPalette(darkmode_) ? std::optional<COLORREF>(Rgb(colors_.InputBG)) : std::nullopt;
   for (const auto& [name, control] : named_)
     if (auto* rich = dynamic_cast<TRichEdit*>(control.get())) rich->SetBackColor(richBack);
   if (HandleAllocated()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// The open dialog takes the palette at once: its pages are rebuilt with the
+// new colours behind a frozen window, which then draws once.
+void TSetupForm::ChangePalette(int32_t index) {
+  if (!HandleAllocated()) return;
+  ::SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+  SetDarkMode(index);
+  settingsPages_.SetActivePageIndex(-1);
+  settingsPages_.SetActivePageIndex(kGeneralPageIndex);
+  ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 TControl* TSetupForm::Control(StringView name) const {
@@ -409,6 +449,9 @@ LRESULT TSetupForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CLOSE:
       Close();
+      return 0;
+    case kMsgApplyPalette:
+      ChangePalette(int32_t(wp));
       return 0;
     case WM_COMMAND:
       // Esc through the dialog manager: the key rule decides.

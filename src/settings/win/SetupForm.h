@@ -41,6 +41,8 @@ enum class TSetupLink {
   ParamHelp,            // the documentation on commands and parameters
   BrowserCommandsHelp,  // the documentation on the internal browser's commands
   BrowserBuilding,      // the page on building for and connecting with the internal browser
+  MoreSkins,            // the skins page
+  SkinEditor,           // the online skin editor
 };
 
 // What the dialog asks of the running program.
@@ -73,6 +75,9 @@ class TSetupForm final : public TForm {
 
   // Applies a palette choice (0 or less: none) to every page and control.
   void SetDarkMode(int32_t index);
+  // A palette chosen while the dialog is open: applied, and the settings
+  // pages rebuilt on "General".
+  void ChangePalette(int32_t index);
   const TDialogColors& Colors() const { return colors_; }
   int32_t DarkMode() const { return darkmode_; }
 
@@ -90,8 +95,14 @@ class TSetupForm final : public TForm {
   void SetEditColor(TControl& edit, std::optional<uint32_t> color);
   // Writes a label's or an edit's text in its own colour; none: the usual one.
   void SetTextColor(TControl& control, std::optional<COLORREF> color);
+  // The buttons that nothing has given a handler (by name).
+  StringList UnwiredButtons() const;
   // The controls of the keyword editor panel, for the Esc rule.
   void SetKeywordPanelControls(std::vector<HWND> controls) { keywordPanel_ = std::move(controls); }
+  // Selects a keyword in the keyword list and scrolls it into view (the
+  // whole list shown again when a filter hides it); set while the keyword
+  // page is open.
+  std::function<void(TExeWord* word)> OnRevealKeyword;
   // A keyword handed to the open dialog from outside (a new keyword or a
   // dropped file); set while the keyword page can take one.
   std::function<void(std::unique_ptr<TExeWord> word)> OnKeywordHandedOver;

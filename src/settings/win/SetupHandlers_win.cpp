@@ -238,10 +238,12 @@ void WirePickers(TSetupForm& form, SetupPagesHost& host) {
   });
 }
 
-// The keyword of a Browser page entry on the keyword page.
+// The keyword of a Browser page entry, selected and in view on the keyword page.
 void ShowKeywordNamed(TSetupForm& form, const String& name) {
-  if (!FindKeywordByName(name, false)) return;
+  TExeWord* word = FindKeywordByName(name, false);
+  if (!word) return;
   form.Pages().SetActivePageIndex(0);
+  if (form.OnRevealKeyword) form.OnRevealKeyword(word);
 }
 
 void FillBrowserLists(TSetupForm& form) {
@@ -286,9 +288,11 @@ void WireBrowserPage(TSetupForm& form) {
 }
 
 void WireBrowserFlush(TSetupForm& form, SetupPagesHost& host) {
+  // The browser lets go of its files before they are deleted.
   OnButton(form, u"FlushBrowserButton", [&host] {
-    host.FlushBrowserData();
-    host.Inform(u"Internal browser data flushed.");
+    host.RemoveCommandWindowBrowser();
+    host.Inform(host.DeleteBrowserData() ? u"Internal browser data flushed."
+                                         : u"Internal browser data could not be deleted: a program may still be using it.");
   });
 }
 
@@ -296,6 +300,8 @@ void WireLinks(TSetupForm& form, SetupPagesHost& host) {
   OnLabel(form, u"Label25", [&host] { host.OpenLink(TSetupLink::ParamHelp); });
   OnLabel(form, u"BrowserCommandsLabel", [&host] { host.OpenLink(TSetupLink::BrowserCommandsHelp); });
   OnLabel(form, u"BrowserBuildingLabel", [&host] { host.OpenLink(TSetupLink::BrowserBuilding); });
+  OnLabel(form, u"Label28", [&host] { host.OpenLink(TSetupLink::MoreSkins); });
+  OnLabel(form, u"Label51", [&host] { host.OpenLink(TSetupLink::SkinEditor); });
 }
 
 std::wstring FilterText(const String& filter) {

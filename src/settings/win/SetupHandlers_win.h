@@ -27,8 +27,10 @@ struct SetupPagesHost : SetupFormHost {
   // Joins the clipboard viewer chain (on) or leaves it (off).
   virtual void SetClipboardSniffer(bool on) = 0;
   virtual void ClearClipboardHistory() = 0;
-  // Ends the command window's browser and deletes the browser's data folder.
-  virtual void FlushBrowserData() = 0;
+  // Ends the command window's browser, when it has one.
+  virtual void RemoveCommandWindowBrowser() = 0;
+  // Deletes the browser's data folder; false when it is still there.
+  virtual bool DeleteBrowserData() = 0;
   // Writes the settings file without its settings section and reads the
   // settings back, so that every setting takes its default.
   virtual void ResetSettingsToDefaults() = 0;

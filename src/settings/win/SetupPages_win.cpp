@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "settings/SetupLayout.h"
+#include "store/GlobalLists.h"
 #include "support/tools.h"
 #include "ui/CheckBox.h"
 #include "ui/CheckListBox.h"
@@ -13,6 +14,7 @@
 #include "ui/GroupBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
+#include "ui/Picture.h"
 #include "ui/TrackBar.h"
 #include "ui/WinText.h"
 
@@ -70,7 +72,7 @@ class TPagePlacer {
       AddToHeader(row);
       return;
     }
-    if (row.kind == K::Image) return;  // the banner picture is not shipped
+    if (row.kind == K::Image) return;
     if (row.kind == K::FontDialog) {
       values_.fonts.emplace(String(row.name), TDialogFont{});
       return;
@@ -112,6 +114,7 @@ class TPagePlacer {
 
   HWND Parent() const { return page_.Handle(); }
   int NextId() { return nextId_++; }
+  int headerLeft_ = 0;
 
   template <class T>
   T& Make(const TSetupControlSpec& row, std::unique_ptr<T> control, int x, int y, int w, int h, DWORD style = 0) {
@@ -156,14 +159,26 @@ class TPagePlacer {
     return true;
   }
 
-  // The banner's caption on the left of the header strip (a second banner
-  // label, which writes on the banner picture, stays hidden: the picture is
-  // not shipped), its buttons on the right.
+  // The banner picture on the left of the header strip, the page's caption
+  // beside it (the second banner label, which writes on the picture in a
+  // larger layout, stays hidden), the buttons on the right.
   void AddToHeader(const TSetupControlSpec& row) {
     switch (row.kind) {
+      case K::Image: {
+        auto image = std::make_unique<TBannerImage>();
+        image->SetPicture(TPicture::LoadFromFile(ExeFolder + kBannerPictureFile));
+        const SIZE size = image->PictureSize();
+        if (size.cx <= 0) return;  // no picture beside the program: the caption takes its place
+        Make(row, std::move(image), S(kMargin), S(kMargin), size.cx, size.cy);
+        headerLeft_ = S(kMargin) + size.cx + S(kGap) * 2;
+        return;
+      }
       case K::Label: {
         auto label = std::make_unique<TLabel>();
-        TLabel& kept = Make(row, std::move(label), S(kMargin), S(kMargin) + S(3), width_ / 2, S(kRowHeight) - S(3));
+        const int left = std::max(S(kMargin), headerLeft_);
+        // It ends where it ended without the picture, clear of the buttons.
+        TLabel& kept = Make(row, std::move(label), left, S(kMargin) + S(3),
+                            std::max(S(60), S(kMargin) + width_ / 2 - left), S(kRowHeight) - S(3));
         if (headerLabelPlaced_) ::ShowWindow(kept.Handle(), SW_HIDE);
         headerLabelPlaced_ = true;
         return;
@@ -369,6 +384,40 @@ void WireOrderButtons(TSetupForm& form) {
 }
 
 }  // namespace
+
+SIZE TBannerImage::PictureSize() const {
+  if (picture_.Empty()) return {0, 0};
+  return {S(picture_.Width()), S(picture_.Height())};
+}
+
+bool TBannerImage::OnControlMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = ::BeginPaint(Handle(), &ps);
+      RECT r{};
+      ::GetClientRect(Handle(), &r);
+      // The picture's soft edges blend into the page's colour.
+      auto back = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(Handle()), WM_CTLCOLORSTATIC,
+                                                          reinterpret_cast<WPARAM>(dc),
+                                                          reinterpret_cast<LPARAM>(Handle())));
+      ::FillRect(dc, &r, back ? back : ::GetSysColorBrush(COLOR_BTNFACE));
+      if (r.right == picture_.Width() && r.bottom == picture_.Height()) picture_.Draw(dc, 0, 0);
+      else picture_.StretchDraw(dc, r);
+      ::EndPaint(Handle(), &ps);
+      result = 0;
+      return true;
+    }
+    case WM_SETCURSOR:
+      ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+      result = TRUE;
+      return true;
+  }
+  return false;
+}
 
 std::optional<TDialogFont> PickDialogFont(HWND owner, const TDialogFont& font, int minSize, int maxSize) {
   LOGFONTW lf{};

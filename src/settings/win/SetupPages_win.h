@@ -7,8 +7,28 @@
 
 #include "settings/SettingsBridge.h"
 #include "settings/win/SetupForm.h"
+#include "ui/Label.h"
+#include "ui/Picture.h"
 
 namespace qx {
+
+// The banner picture of the settings pages, drawn at build time beside the programs.
+inline constexpr char16_t kBannerPictureFile[] = u"banner.png";
+
+// The banner: a picture that opens the maker's web site when clicked.
+class TBannerImage final : public TLabel {
+ public:
+  ~TBannerImage() override { Destroy(); }
+  void SetPicture(TPicture picture) { picture_ = std::move(picture); }
+  // The size it is shown at (scaled to the screen); zero for no picture.
+  SIZE PictureSize() const;
+
+ protected:
+  bool OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  TPicture picture_;
+};
 
 // Creates every control of the layout table on its page of the dialog,
 // keeps it under its name and places it; the order lists get their Up and

@@ -112,7 +112,7 @@ void WidenPageAreaAfter(BOOL larger, RECT& r) {
   if (!larger) InflateRect(&r, kPageAreaWiden, kPageAreaWiden);
 }
 
-TPaletteMenuPainter::TPaletteMenuPainter(bool darkmode)
+TPaletteMenuPainter::TPaletteMenuPainter(int32_t darkmode)
     : colors_(DialogColorsFor(darkmode)), dpi_{IsScaledBuild(), ScreenPixelsPerInch()} {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;

@@ -37,10 +37,10 @@ int MeasurePaletteMenuItem(HDC dc, const String& caption, const TDpi& dpi);
 
 // What paints the filter and token menus while one is shown: the menu font at
 // normal weight and the dialog's palette colours. Keep it alive while the
-// menu is tracked.
+// menu is tracked. darkmode is the palette choice the dialog paints with.
 class TPaletteMenuPainter {
  public:
-  explicit TPaletteMenuPainter(bool darkmode);
+  explicit TPaletteMenuPainter(int32_t darkmode);
   // Empty (the system paints the menu) when the font could not be made.
   TMenuPainter Painter() const;
 

@@ -67,38 +67,6 @@ std::optional<String> ReadWithRetries(int pauseMs, bool* declined) {
 
 }  // namespace
 
-std::optional<String> GetClipboardTextRetry(int pauseMs) { return ReadWithRetries(pauseMs, nullptr); }
-
-bool SetClipboardTextRetry(HWND owner, const String& text, int pauseMs) {
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  for (int attempt = 1; attempt <= kClipboardAttempts; ++attempt) {
-    if (::OpenClipboard(owner)) {
-      bool ok = false;
-      if (::EmptyClipboard()) {
-        if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-          if (void* p = ::GlobalLock(mem)) {
-            std::memcpy(p, text.c_str(), bytes);
-            ::GlobalUnlock(mem);
-            ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-          }
-          if (!ok) ::GlobalFree(mem);  // the clipboard owns it only after success
-        }
-      }
-      ::CloseClipboard();
-      return ok;
-    }
-    if (attempt < kClipboardAttempts) ::Sleep(static_cast<DWORD>(pauseMs));
-  }
-  return false;
-}
-
-bool ClipboardContentExcluded() {
-  if (!::OpenClipboard(nullptr)) return false;
-  const bool declined = HistoryDeclined();
-  ::CloseClipboard();
-  return declined;
-}
-
 // --- TWinClipboardSource ------------------------------------------------------------
 
 bool TWinClipboardSource::HasText() {

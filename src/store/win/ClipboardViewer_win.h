@@ -1,6 +1,6 @@
 // The main window's membership in the system clipboard viewer chain, and
-// reading and writing clipboard text with retries while another program
-// holds the clipboard open.
+// reading clipboard text with retries while another program holds the
+// clipboard open.
 #pragma once
 
 #include <windows.h>
@@ -16,22 +16,16 @@ namespace qx {
 
 inline constexpr int kClipboardAttempts = 5;
 
-// The clipboard text (CF_UNICODETEXT), with up to 5 attempts and pauseMs
-// between failed ones; nullopt when it stayed unreadable or holds no text.
-std::optional<String> GetClipboardTextRetry(int pauseMs);
-// Replaces the clipboard's content with the text; false when the clipboard
-// could not be opened in 5 attempts.
-bool SetClipboardTextRetry(HWND owner, const String& text, int pauseMs = kClipReadPauseMs);
-
-// Formats by which a clipboard owner (a password manager, for example) asks
-// monitors and histories to leave its content alone.
-bool ClipboardContentExcluded();
-
 // The clipboard as the capture rules see it.
 class TWinClipboardSource : public IClipboardSource {
  public:
   bool HasText() override;
+  // The clipboard text (CF_UNICODETEXT), with up to 5 attempts and pauseMs
+  // between failed ones; nullopt when it stayed unreadable or holds no text.
   std::optional<String> ReadTextRetry(int pauseMs) override;
+  // Whether the last reading found formats by which a clipboard owner (a
+  // password manager, for example) asks histories to leave its content alone,
+  // or the program's own write.
   bool ExcludedFromHistory() override;
 
  private:

@@ -21,8 +21,8 @@ struct InternetHandle {
   InternetHandle& operator=(const InternetHandle&) = delete;
 };
 
-// Downloads also run on the main thread; without a limit an unresponsive
-// server would freeze the launcher for the system's minutes-long default.
+// Without a limit an unresponsive server would hold a download (and whoever
+// waits for it) for the system's minutes-long default.
 constexpr DWORD kTimeoutMs = 30000;
 
 void SetTimeouts(HINTERNET session) {

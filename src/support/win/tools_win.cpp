@@ -789,13 +789,24 @@ bool OpenClipboardRetry(HWND owner) {
   return false;
 }
 
+bool WriteClipboardText(HWND owner, const String& text) {
+  if (!OpenClipboardRetry(owner)) return false;
+  const bool ok = EmptyClipboard() && PutClipboardText(text);
+  CloseClipboard();
+  return ok;
+}
+
+double DateTimeFromFileTime(const FILETIME& time) {
+  const ULONGLONG ticks = (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  // 100 ns ticks from 1601-01-01, which lies 109205 days before 1899-12-30.
+  return double(ticks) / 864000000000.0 - 109205.0;
+}
+
 double LocalNow() {
   FILETIME utc{}, local{};
   ::GetSystemTimeAsFileTime(&utc);
   ::FileTimeToLocalFileTime(&utc, &local);
-  const ULONGLONG ticks = (ULONGLONG(local.dwHighDateTime) << 32) | local.dwLowDateTime;
-  // 100 ns ticks from 1601-01-01, which lies 109205 days before 1899-12-30.
-  return double(ticks) / 864000000000.0 - 109205.0;
+  return DateTimeFromFileTime(local);
 }
 
 String SearchExePath(const String& name) {

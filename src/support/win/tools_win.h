@@ -34,7 +34,10 @@ class TWinToolsSystem : public TToolsSystem {
   void PasteText(const String& text, const TPasteDelays& delays, bool pressEnter) override;
 };
 
-// The local time as days since 1899-12-30 with the time of day as fraction.
+// A file time (100 ns steps from 1601-01-01) as days since 1899-12-30 with
+// the time of day as fraction.
+double DateTimeFromFileTime(const FILETIME& time);
+// The local time in that form: the one reader of the local clock.
 double LocalNow();
 
 // Makes the tools routines use the system; called once at start-up.
@@ -74,5 +77,8 @@ bool OpenClipboardRetry(HWND owner);
 void MarkOwnClipboardWrite();
 // The clipboard's content carries our mark (the clipboard need not be open).
 bool ClipboardHoldsOwnWrite();
+// The one way the program puts a text on the clipboard: it replaces the
+// content, carries the mark, and reports whether the clipboard took it.
+bool WriteClipboardText(HWND owner, const String& text);
 
 }  // namespace qx

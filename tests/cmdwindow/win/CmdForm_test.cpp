@@ -1,6 +1,7 @@
 #include "cmdwindow/win/CmdForm.h"
 
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 #include <string>
 
@@ -19,6 +20,8 @@ namespace {
 // Records what the command window asks of the launcher.
 struct FakeHost : CmdFormHost {
   HWND launcher = nullptr;
+  TCmdForm* form = nullptr;
+  std::vector<String> elements;  // the element rules the window asked for
   String input;
   String fromEditor;
   int selStart = -1, selLength = -1;
@@ -32,19 +35,20 @@ struct FakeHost : CmdFormHost {
   std::vector<int> processInput;
   std::vector<String> killed;
   std::vector<HWND> closedWindows, killedWindows;
-  std::vector<CmdKeyAction> unavailable;
+  std::vector<CmdKeyAction> launcherActions;  // what the list asked the launcher to do
   std::vector<String> designs;
   std::vector<int> menus;
   std::vector<String> toasts;
 
   void ClearLog() {
     focusInput = 0;
+    elements.clear();
     runs.clear();
     processInput.clear();
     killed.clear();
     closedWindows.clear();
     killedWindows.clear();
-    unavailable.clear();
+    launcherActions.clear();
     designs.clear();
     menus.clear();
     toasts.clear();
@@ -69,6 +73,18 @@ struct FakeHost : CmdFormHost {
   void ExecuteLine(const String& line, bool elevated, bool browser) override {
     runs.push_back({line, elevated, browser});
   }
+  void OpenEditWindowWithInput() override {
+    elements.push_back(u"open");
+    form->SetMultiText(input, -2);
+    form->ShowEditPanel();
+    form->LayoutForCustomElement();
+    form->FocusEditor();
+  }
+  void CloseEditWindow(bool keepList) override {
+    elements.push_back(keepList ? u"close keep" : u"close");
+    form->HideEditPanel();
+  }
+  void DismissACustomElement() override { elements.push_back(u"dismiss"); }
   bool Closing() override { return false; }
   bool IsLauncherHidden() override { return false; }
   RECT LauncherBounds() override {
@@ -77,6 +93,8 @@ struct FakeHost : CmdFormHost {
     return r;
   }
   int ElementsPanelWidth() override { return 416; }
+  int SkinImageHeight() override { return 62; }
+  void ShareListPicture(HBITMAP, const TPictureDraw&, bool) override {}
   int InputLineLeft() override { return 10; }
   int InputLineWidth() override { return 380; }
   void DrawArrowButton(bool) override {}
@@ -93,7 +111,7 @@ struct FakeHost : CmdFormHost {
   void KillWindowRow(HWND w) override { killedWindows.push_back(w); }
   void CopyFullPathOfInput(bool) override {}
   void ShowRowContextMenu(int row, POINT) override { menus.push_back(row); }
-  void RunListAction(CmdKeyAction a) override { unavailable.push_back(a); }
+  void RunListAction(CmdKeyAction a) override { launcherActions.push_back(a); }
   int preloads = 0;
   void PreloadBrowser() override { ++preloads; }
   String MinusCommandHint(const String&) override { return {}; }
@@ -137,6 +155,7 @@ struct CmdFormTest : ::testing::Test {
     PinnedShown = false;
     ASSERT_TRUE(launcher.CreateHandle(L"QxCmdTestLauncher", u"", WS_POPUP, 0, nullptr, 100, 100, 420, 40));
     host.launcher = launcher.Handle();
+    host.form = &form;
     ASSERT_TRUE(form.Create(launcher.Handle(), host));
     host.ClearLog();
   }
@@ -286,7 +305,7 @@ TEST_F(CmdFormTest, ListKeys) {
     int wantSelected;  // -2: not checked
     const char16_t* wantInput;
     bool wantRun;
-    CmdKeyAction wantUnavailable;
+    CmdKeyAction wantLauncherAction;
   };
   using A = CmdKeyAction;
   // Rows: 0 header, 1 "a1", 2 "a2", 3 header, 4 "b1" (numbers 1, 2 and 3).
@@ -303,6 +322,7 @@ TEST_F(CmdFormTest, ListKeys) {
       {"Ctrl+K takes the row, then asks for the keyword list", 4, 'K', true, false, -2, u"b1", false,
        A::KeywordList},
       {"Ctrl+P asks for pinning", 4, 'P', true, false, -2, nullptr, false, A::PinToggle},
+      {"Ctrl+S asks for the settings dialog", 4, 'S', true, false, -2, nullptr, false, A::Settings},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,9 +343,9 @@ TEST_F(CmdFormTest, ListKeys) {
     if (c.wantRun) {
       EXPECT_EQ(host.runs[0].line, host.input);
     }
-    const std::vector<A> wantUnavailable =
-        c.wantUnavailable == A::None ? std::vector<A>{} : std::vector<A>{c.wantUnavailable};
-    EXPECT_EQ(host.unavailable, wantUnavailable);
+    const std::vector<A> wantLauncherAction =
+        c.wantLauncherAction == A::None ? std::vector<A>{} : std::vector<A>{c.wantLauncherAction};
+    EXPECT_EQ(host.launcherActions, wantLauncherAction);
     if (c.key == VK_ESCAPE) {
       EXPECT_EQ(host.focusInput, 1);
     }
@@ -494,7 +514,10 @@ TEST_F(CmdFormTest, PinPictureShowsPicturesAndSaysOnceWhatItCannotLoad) {
 TEST_F(CmdFormTest, TextOutputShowsAndEscHidesIt) {
   Fill({u"a"});
   form.DisplayList(false, true);
-  form.ShowTextInMemo(u"one\ntwo", true);
+  form.SetMemoText(u"one\ntwo");
+  form.ShowMemo();
+  form.LayoutForCustomElement();
+  EXPECT_TRUE(form.FocusMemo());
   EXPECT_TRUE(form.TextMemoVisible());
   EXPECT_TRUE(form.AnyCustomElementVisible());
   HWND memo = ::GetFocus();
@@ -503,6 +526,7 @@ TEST_F(CmdFormTest, TextOutputShowsAndEscHidesIt) {
   EXPECT_TRUE(::GetWindowLongPtrW(memo, GWL_STYLE) & ES_READONLY);
   Key(memo, VK_ESCAPE);
   EXPECT_FALSE(form.TextMemoVisible());
+  EXPECT_EQ(host.elements, std::vector<String>{u"dismiss"});  // the launcher's rule decides about the window
   EXPECT_EQ(host.focusInput, 1);
 }
 
@@ -530,7 +554,7 @@ TEST_F(CmdFormTest, EditorKeys) {
     SCOPED_TRACE(c.what);
     host.ClearLog();
     host.input = c.text;
-    form.OpenEditor(c.text);
+    host.OpenEditWindowWithInput();
     ASSERT_TRUE(form.EditorPanelVisible());
     ASSERT_TRUE(form.EditorHasFocus());
     SetModifiers(c.ctrl, c.shift, false);
@@ -542,14 +566,71 @@ TEST_F(CmdFormTest, EditorKeys) {
       EXPECT_EQ(host.runs[0].line, c.text);
       EXPECT_EQ(host.runs[0].elevated, c.shift);
     }
-    if (form.EditorPanelVisible()) form.CloseEditor();
+    EXPECT_EQ(host.elements.back(), c.wantOpen ? u"open" : u"close");
+    if (form.EditorPanelVisible()) form.HideEditPanel();
   }
 
   // Typing in the editor copies its text into the input line, caret included.
-  form.OpenEditor(u"ab\r\nc");
+  host.input = u"ab\r\nc";
+  host.OpenEditWindowWithInput();
   ::SendMessageW(::GetFocus(), WM_CHAR, 'x', 1);
   EXPECT_EQ(host.fromEditor, u"ab\r\ncx");
   EXPECT_EQ(host.selStart, 6);  // the line counts CR LF as two
+}
+
+TEST_F(CmdFormTest, EditorCtrlSAsksForTheSettingsDialog) {
+  Fill({u"a"});
+  form.DisplayList(false, true);
+  host.input = u"abc";
+  host.OpenEditWindowWithInput();
+  ASSERT_TRUE(form.EditorHasFocus());
+  SetModifiers(true, false, false);
+  Key(::GetFocus(), 'S');
+  SetModifiers(false, false, false);
+  EXPECT_EQ(host.launcherActions, std::vector<CmdKeyAction>{CmdKeyAction::Settings});
+  EXPECT_TRUE(host.runs.empty());
+}
+
+// F7 switches the editor's spell checking: the setting, the toast, the rich
+// edit's own checking (where the system has a checker it marks the words),
+// and the text put in again with the caret where it was.
+TEST_F(CmdFormTest, F7SwitchesSpellCheckingAndKeepsTheText) {
+  Fill({u"a"});
+  form.DisplayList(false, true);
+  host.input = u"teh wrod\r\nsecnod";
+  host.OpenEditWindowWithInput();
+  HWND editor = ::GetFocus();
+  ASSERT_TRUE(form.EditorHasFocus());
+  wchar_t cls[64] = {};
+  ::GetClassNameW(editor, cls, 64);
+  const bool rich = _wcsnicmp(cls, L"RICHEDIT", 8) == 0;
+  ::SendMessageW(editor, EM_SETSEL, 2, 5);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    host.ClearLog();
+    Key(editor, VK_F7);
+    EXPECT_EQ(Settings.spellcheckedit, on);
+    EXPECT_EQ(host.toasts, std::vector<String>{on ? u"Spell checking turned on" : u"Spell checking turned off"});
+    EXPECT_EQ(form.MultiText(), u"teh wrod\r\nsecnod");
+    DWORD start = 0, end = 0;
+    ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 5u);
+    // A rich edit without a checker (Wine's) drops the flag; switched off it
+    // is gone everywhere.
+    if (rich && !on) {
+      EXPECT_EQ(::SendMessageW(editor, EM_GETLANGOPTIONS, 0, 0) & IMF_SPELLCHECKING, 0);
+    }
+    // Re-rendering is no typing: the input line is left alone.
+    EXPECT_EQ(host.fromEditor, u"");
+  }
+  // Text put in while checking is on arrives whole, caret at the end.
+  Settings.spellcheckedit = true;
+  form.SetMultiText(u"new text", -2);
+  EXPECT_EQ(form.MultiText(), u"new text");
+  DWORD start = 0;
+  ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_EQ(start, 8u);
 }
 
 TEST_F(CmdFormTest, DraggingTheEdgesSetsWidthAndRows) {

@@ -12,6 +12,7 @@
 
 #include "common/TempDir.h"
 #include "engine/win/Alarms_win.h"
+#include "engine/win/AnswerTokens_win.h"
 #include "engine/win/InfoVariables_win.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
@@ -78,17 +79,6 @@ TEST(SendToLink, CreatedWithTargetAndFolderThenDeleted) {
   EXPECT_FALSE(SetShortcutIn(folder, false, kSendToName, target, u""));  // already gone
 }
 
-TEST(Topmost, IntoAndOutOfTheBand) {
-  HWND w = ::CreateWindowExW(0, L"STATIC", L"h18 topmost", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr,
-                             ::GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(w, nullptr);
-  SetTopmost(w, true);
-  EXPECT_TRUE(::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  SetTopmost(w, false);
-  EXPECT_FALSE(::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  ::DestroyWindow(w);
-}
-
 TEST(VersionResource, ReadFromAModuleAndFailureCode) {
   TWinVersionSource system(ModuleFilePath(::GetModuleHandleW(L"kernel32.dll")));
   uint32_t error = 0;
@@ -134,7 +124,8 @@ TEST(InfoSystem, MemoryAndAddresses) {
   EXPECT_LE(m.loadPercent, 100u);
   for (const String& a : sys.LocalAddresses()) EXPECT_FALSE(NotIPv4(a)) << ToUtf8(a);
 
-  const TDateNames n = LocaleDateNamesFromSystem();
+  // The one reader of the user's names, the one the program installs.
+  const TDateNames n = UserDateNames();
   EXPECT_FALSE(n.LongMonthNames[11].empty());
   EXPECT_EQ(n.ShortTimeFormat.find(u'M'), String::npos);  // the system's month letter is translated
 }

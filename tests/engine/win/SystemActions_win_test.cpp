@@ -25,20 +25,6 @@ TEST(WinPower, ShutdownPrivilegeIsEnabledInTheProcessToken) {
   CloseHandle(token);
 }
 
-TEST(WinAnswers, LocalTimeAsDaysSince1899) {
-  SYSTEMTIME st{};
-  st.wYear = 2024;
-  st.wMonth = 3;
-  st.wDay = 5;
-  st.wHour = 18;
-  EXPECT_DOUBLE_EQ(DateTimeFromSystemTime(st), 45356.75);
-  st.wYear = 1899;
-  st.wMonth = 12;
-  st.wDay = 30;
-  st.wHour = 0;
-  EXPECT_DOUBLE_EQ(DateTimeFromSystemTime(st), 0.0);
-}
-
 TEST(WinAnswers, UserLocaleFormatsInTheClassicLetters) {
   const TDateNames l = UserDateNames();
   for (const String& name : l.LongMonthNames) EXPECT_FALSE(name.empty());

@@ -90,7 +90,10 @@ class RecordingHost final : public TLauncherWindowHost {
   void SetIncognitoMode(bool on, bool) override { Log(std::string("incognito:") + (on ? "on" : "off")); }
   void SetPinImage(bool, const String&) override {}
   std::optional<String> ChoosePinFile() override { return std::nullopt; }
-  void StartIndexRefresh(bool) override { Log("index-refresh"); }
+  bool StartIndexRefresh(bool) override {
+    Log("index-refresh");
+    return true;
+  }
   void EnableIndexProgressTimer() override {}
   void SetAlarmTimerEnabled(bool on) override { Log(std::string("alarm-timer:") + (on ? "on" : "off")); }
   void ClearClipboardHistory() override {}

@@ -1,5 +1,6 @@
 // The input assist popup over real edit controls: opening after the wait,
 // cycling modes from the popup, choosing into the line or the editor.
+#include "common/WinTest.h"
 #include "launcher/win/InputAssist_win.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,10 @@ using namespace qx;
 
 namespace {
 
-template <typename Pred>
-bool PumpUntil(Pred pred, DWORD ms = 3000) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (pred()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using qxtest::PumpUntil;
 
 void Pump(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
+  qxtest::PumpFor(ms);
 }
 
 String TextOf(HWND h) {
@@ -191,6 +179,27 @@ TEST_F(AssistWin, CtrlSpaceInThePopupMovesToTheNextMode) {
   Key(VK_ESCAPE);
   EXPECT_FALSE(Shown());
   EXPECT_TRUE(host->log.empty());
+}
+
+// The key that opens the popup clears the idle-information state before the
+// popup is built: the state from the moment of the key still counts, so the
+// information in the line is no typed text.
+TEST_F(AssistWin, IdleInformationInTheLineCountsAsAnEmptyLine) {
+  Type(u"wik");
+  assist->Start(AssistTarget::InputLine, true);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  EXPECT_EQ(Popup()->ContextText(), u"> history:keywords");
+  EXPECT_EQ(Items(), (std::vector<String>{u"calc", u"wiki"}));
+  // Choosing empties the line first: the information is not kept in front.
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(TextOf(host->line), u"calc");
+  EXPECT_EQ(host->log, (std::vector<std::string>{"line ", "line calc"}));
+
+  // Without the information the same text is a typed word.
+  Type(u"wik");
+  assist->Start(AssistTarget::InputLine, false);
+  ASSERT_TRUE(PumpUntil([&] { return Shown() && Popup()->ContextText() == u"> match:wik"; }));
 }
 
 TEST_F(AssistWin, EnterSettingRunsAKeywordWithoutParameters) {

@@ -152,7 +152,7 @@ TEST(MenusWin, ClipboardMenuPutsRuleEntriesBeforeRemove) {
 
   EXPECT_EQ(Read(ClipMenuItems({})), (std::vector<std::string>{"Copy to Clipboard", "Launch", "Select",
                                                                "Copy && Paste to current window", "-", "Remove"}));
-  EXPECT_EQ(Read(ClipMenuItems(BuildClipRegexItems(keywords))),
+  EXPECT_EQ(Read(ClipMenuItems(RegexMenuItems(keywords))),
             (std::vector<std::string>{"Copy to Clipboard", "Launch", "Select", "Copy && Paste to current window", "-",
                                       "RegEx: quote -> s/^/> / (mail)", "-", "Remove"}));
 }

@@ -70,12 +70,12 @@ class DroppedFilesWin : public testing::Test {
   }
 
   // Posts the drop as the shell does and waits for what the user is told.
-  std::vector<std::string> Drop(const std::vector<String>& paths) {
+  std::vector<std::string> Drop(const std::vector<String>& paths, HWND on = nullptr) {
     told_.clear();
-    EXPECT_TRUE(::PostMessageW(edit_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0));
+    EXPECT_TRUE(::PostMessageW(on ? on : edit_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0));
     qxtest::PumpUntil([&] { return !told_.empty(); }, 3000);
     // Anything said twice would arrive within the same handling.
-    qxtest::PumpUntil([] { return false; }, 100);
+    qxtest::PumpFor(100);
     return told_;
   }
 
@@ -123,6 +123,23 @@ TEST_F(DroppedFilesWin, FilesFoldersAndExchangeFilesBecomeKeywordsNamedAfterThem
   for (const Case& c : cases) {
     EXPECT_EQ(Drop(c.dropped), std::vector<std::string>{Opened(c.keyword, c.command, c.comment)}) << c.what;
   }
+}
+
+TEST_F(DroppedFilesWin, TheAlphaWindowIsASecondTargetUntilItGoes) {
+  const String file = dir_.file(u"Report.txt");
+  WriteFile(file, "x");
+  HWND alpha = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 24, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(alpha, nullptr);
+  drops_.AcceptAlphaDropsOn(alpha);
+  EXPECT_TRUE(drops_.AlphaDropsAccepted());
+  EXPECT_EQ(Drop({file}, alpha), std::vector<std::string>{Opened(u"report", file, u"Report")});
+  // The line stays a target beside it.
+  EXPECT_EQ(Drop({file}), std::vector<std::string>{Opened(u"report", file, u"Report")});
+  drops_.AcceptAlphaDropsOn(nullptr);
+  EXPECT_FALSE(drops_.AlphaDropsAccepted());
+  EXPECT_EQ(::GetWindowLongPtrW(alpha, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  ::DestroyWindow(alpha);
 }
 
 TEST_F(DroppedFilesWin, ShortcutIsResolvedToItsTargetFolderAndArguments) {

@@ -46,6 +46,7 @@ struct Dialogs : ImporterDialogs {
   std::optional<String> url;
   std::deque<TImportAnswer> answers;
   StringList told, questions;
+  StringList events;  // the cursor changes and the messages, in order
   String OpenKeywordFile(HWND, const String&) override { return openFile; }
   String SaveKeywordFile(HWND, const String&) override { return saveFile; }
   std::optional<String> AskUrl(HWND) override { return url; }
@@ -56,7 +57,11 @@ struct Dialogs : ImporterDialogs {
     answers.pop_front();
     return a;
   }
-  void Tell(HWND, const String& text) override { told.push_back(text); }
+  void Tell(HWND, const String& text) override {
+    told.push_back(text);
+    events.push_back(text);
+  }
+  void SetBusy(bool busy) override { events.push_back(busy ? u"busy" : u"arrow"); }
 };
 
 // Answers the scan with an empty Start menu.
@@ -194,11 +199,36 @@ TEST_F(ImporterPageTest, HideExistingAndCancelFromOutside) {
   EXPECT_TRUE(host.log.empty());
 }
 
+// The Start-menu page has texts of its own and neither "Hide Existing" nor
+// the trust note of a keyword file; a file import shows them again.
+TEST_F(ImporterPageTest, StartMenuPageShowsItsOwnTexts) {
+  auto visible = [this](const char16_t* name) { return form.Control(name)->Visible(); };
+  view.StartStartMenuImport();
+  view.StartMenuScan();
+  EXPECT_EQ(form.Control(u"ImExLabel")->Text(), u"Import from Start-Menu");
+  EXPECT_EQ(form.Control(u"ImportContextLabel")->Text(), u"Select the items to make into keywords.");
+  EXPECT_EQ(form.Control(u"ImportLegendLabel")->Text(), u"* = are already found as a keyword");
+  EXPECT_TRUE(visible(u"ImportLegendLabel"));
+  for (const char16_t* hidden : {u"ImportHideButton", u"ImportSeperatorPanel", u"ImportNote1Label",
+                                 u"ImportDescriptionLabel", u"ImportDescriptionEdit"})
+    EXPECT_FALSE(visible(hidden)) << ToUtf8(hidden);
+  Press(u"ImExCancelButton");
+
+  const String file = dir.file(u"in.qkw");
+  ASSERT_TRUE(WriteTextFile(file, u"[W]\r\nkeywords=z\r\ncommand=z\r\n", TextEncoding::Utf8Bom));
+  view.ImportKeywords(file);
+  for (const char16_t* shown : {u"ImportHideButton", u"ImportSeperatorPanel", u"ImportNote1Label"})
+    EXPECT_TRUE(visible(shown)) << ToUtf8(shown);
+  EXPECT_EQ(form.Control(u"ImportLegendLabel")->Text(), u"* = Existing keyword, @ = Browser-integrated");
+}
+
 // The invalid-keyword scan lists keywords whose program is gone; "Remove"
 // takes the marked ones and their hotkeys. Without any it only says so.
 TEST_F(ImporterPageTest, InvalidKeywordsAreListedAndRemoved) {
   view.FindDead();
   EXPECT_EQ(dialogs.told, StringList{u"No invalid keywords found."});
+  // The scan runs under the busy cursor, which is gone before anything is said.
+  EXPECT_EQ(dialogs.events, (StringList{u"busy", u"arrow", u"No invalid keywords found."}));
   EXPECT_EQ(form.Pages().ActivePageIndex(), 0);
 
   AddWord(u"gone", dir.file(u"missing.exe"));

@@ -154,3 +154,28 @@ TEST(IndexItemFormTest, IndexViewerListsEveryPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inside of the group box with the path, the extensions and the depth
+// wears the dialog's colour, like the rest of the dialog.
+TEST(IndexItemFormTest, TheGroupIsPaintedInTheDialogsColour) {
+  TIndexItemForm form({});
+  ASSERT_TRUE(form.CreateDialogWindow(nullptr));
+  ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+  ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT group{};
+  ::GetWindowRect(form.GroupBox(), &group);
+  ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&group), 2);
+  RECT path{};
+  ::GetWindowRect(form.PathEdit(), &path);
+  ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&path), 2);
+  HDC dc = ::GetDC(form.Handle());
+  // Between the frame and the controls, and below the last edit.
+  const POINT inside[] = {{(group.left + path.left) / 2, (path.top + path.bottom) / 2},
+                          {(group.left + group.right) / 2, group.bottom - 5}};
+  for (const POINT& p : inside) EXPECT_EQ(::GetPixel(dc, p.x, p.y), ::GetSysColor(COLOR_BTNFACE)) << p.x << "," << p.y;
+  ::ReleaseDC(form.Handle(), dc);
+}
+
+}  // namespace

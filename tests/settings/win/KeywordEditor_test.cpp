@@ -187,7 +187,7 @@ TEST_F(KeywordEditorPanel, SelectionLoadsTheFieldsAndShowsThePanel) {
   EXPECT_FALSE(C(u"PermissionLabel").Visible());
   EXPECT_FALSE(C(u"KeywordDisabledLabel").Visible());
   EXPECT_EQ(C(u"KHotkeyEdit").Text(), u"None");
-  qxtest::PumpUntil([] { return false; }, 100);
+  qxtest::PumpFor(100);
   EXPECT_TRUE(C(u"KeyWordGroupBox").Visible()) << "a row is selected again";
 
   view->ClearSelection();
@@ -373,7 +373,7 @@ TEST_F(KeywordEditorPanel, CloseButtonClearsTheSelection) {
   EXPECT_TRUE(C(u"KeywordsEdit").Enabled());
   Click(u"ClosePanelButton");
   EXPECT_EQ(view->SelCount(), 0);
-  qxtest::PumpUntil([] { return false; }, 100);
+  qxtest::PumpFor(100);
   EXPECT_TRUE(C(u"KeyWordGroupBox").Visible());
   EXPECT_FALSE(C(u"KeywordsEdit").Enabled());
 }

@@ -109,6 +109,13 @@ class KeywordListPage : public ::testing::Test {
   TEdit* filter = nullptr;
 };
 
+// The hint under the command fields names the separator of the settings.
+TEST_F(KeywordListPage, CommandHelpNamesTheSeparator) {
+  settings.separator = u"&&&";
+  Open({{u"a"}});
+  EXPECT_EQ(form.Control(u"CommandHelpLabel")->Text(), u"Hint: Separate more commands using &&&");
+}
+
 TEST_F(KeywordListPage, RowsShowTheColumnsAndTheCount) {
   Open({{u"mail,m", u"the post", u"work office", 2, 'M', 2}, {u"notes"}});
   ASSERT_EQ(view->ColumnCount(), 8);
@@ -235,6 +242,9 @@ TEST_F(KeywordListPage, CutAndPasteKeepTheKeywordCopyPastesClones) {
   EXPECT_EQ(hotkeys.added, StringList{u"b"});
   EXPECT_FALSE(page->PasteEnabled());
   EXPECT_EQ(view->Caption(view->ItemIndex()), u"b");
+  // The pasted keyword goes to the editor's name field.
+  ASSERT_EQ(editor.edited.size(), 1u);
+  EXPECT_EQ(editor.edited[0], list[0]);
   page->Run(TKeywordCommand::Paste);  // the cut is used up
   EXPECT_EQ(list.Count(), 3);
 

@@ -16,7 +16,7 @@ namespace {
 using qxtest::PumpUntil;
 
 void Pump() {
-  PumpUntil([] { return false; }, 200);
+  qxtest::PumpFor(200);
 }
 
 String Text(HWND h) {

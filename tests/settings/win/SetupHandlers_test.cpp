@@ -5,8 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include "common/ProgramFolder.h"
 #include "common/WinTest.h"
 
+#include "settings/win/KeywordPage_win.h"
 #include "settings/win/SetupPages_win.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
@@ -15,6 +17,7 @@
 #include "ui/CheckListBox.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
+#include "ui/ListView.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -47,7 +50,12 @@ struct Host : SetupPagesHost, SettingsBridgeHost {
   void SetSendToShortcut(bool on) override { calls.push_back(on ? u"sendto on" : u"sendto off"); }
   void SetClipboardSniffer(bool on) override { calls.push_back(on ? u"sniffer on" : u"sniffer off"); }
   void ClearClipboardHistory() override { calls.push_back(u"clear clipboard"); }
-  void FlushBrowserData() override { calls.push_back(u"flush browser"); }
+  bool deleteFails = false;
+  void RemoveCommandWindowBrowser() override { calls.push_back(u"remove browser"); }
+  bool DeleteBrowserData() override {
+    calls.push_back(u"delete browser data");
+    return !deleteFails;
+  }
   void ResetSettingsToDefaults() override {
     calls.push_back(u"defaults");
     Settings = TSettings{};
@@ -79,11 +87,14 @@ class SetupHandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Settings;
+    savedExeFolder_ = ExeFolder;
+    ExeFolder = qxtest::ProgramFolder();  // the banner picture lies beside the programs
     ASSERT_TRUE(form.CreateDialogWindow(nullptr, 0));
     WireSetupHandlers(form, host, host);
   }
   void TearDown() override {
     Settings = saved_;
+    ExeFolder = savedExeFolder_;
     HistoryList.Clear();
     KeywordList.Clear();
   }
@@ -124,6 +135,7 @@ class SetupHandlersTest : public ::testing::Test {
   Host host;
   TSetupForm form{host};
   TSettings saved_;
+  String savedExeFolder_;
 };
 
 // --- The main hotkey ------------------------------------------------------------
@@ -419,24 +431,136 @@ TEST_F(SetupHandlersTest, BrowserPageListsConnectedAndPermittedKeywords) {
   EXPECT_EQ(form.Pages().ActivePageIndex(), 0);
 }
 
+// A click in a Browser page list shows that keyword alone selected on the
+// Keywords tab, ending a filter that hides it.
+TEST_F(SetupHandlersTest, BrowserPageClickSelectsTheKeywordInTheList) {
+  struct : HotkeyPort {
+    void AddHotkey(TExeWord&) override {}
+    void RemoveHotkey(TExeWord&) override {}
+  } hotkeys;
+  struct : KeywordEditorPort {
+    void ShowKeyword(TExeWord*) override {}
+    void EditKeyword(TExeWord*) override {}
+    void ShowDisabledState() override {}
+  } editor;
+  for (int i = 0; i < 60; ++i) {
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = u"plain" + IntToStr(i);
+    w->command = u"p.exe";
+    KeywordList.Add(std::move(w));
+  }
+  auto shop = std::make_unique<TExeWord>();
+  shop->keywords = u"shop";
+  shop->command = u"$bclick$ buy";
+  shop->permissionlevel = 1;
+  TExeWord* shopWord = KeywordList.Add(std::move(shop));
+  TSettings settings;
+  TKeywordPage page(form, KeywordList, hotkeys, editor, settings);
+  page.Open();
+  auto* view = form.ControlAs<TListView>(u"KeyWordListView");
+  auto* filter = form.ControlAs<TEdit>(u"FilterEdit");
+  // A filter that hides the keyword, and another row selected.
+  filter->SetText(u"plain1");
+  ::SendMessageW(filter->Handle(), WM_KEYUP, 'A', 0);
+  ASSERT_TRUE(page.Editor().FilterActive());
+  view->SetItemIndex(0);
+
+  form.Pages().SetActivePageIndex(1);
+  form.SettingsPages().SetActivePageIndex(5);
+  for (const char16_t* list : {u"BConnectListBox", u"PermissonGrantedListbox"}) {
+    SCOPED_TRACE(ToUtf8(list));
+    ClickItem(list, 0);
+    EXPECT_EQ(form.Pages().ActivePageIndex(), 0);
+    EXPECT_FALSE(page.Editor().FilterActive());
+    EXPECT_EQ(filter->Text(), u"");
+    ASSERT_EQ(view->SelectedRows(), std::vector<int>{60});
+    EXPECT_EQ(reinterpret_cast<TExeWord*>(view->Data(60)), shopWord);
+    EXPECT_EQ(view->FocusedIndex(), 60);
+    view->SetItemIndex(0);
+    form.Pages().SetActivePageIndex(1);
+  }
+}
+
+// Choosing a palette in the open dialog repaints it in that palette's
+// colours; the keyword list's column headers take the palette's shade.
+TEST_F(SetupHandlersTest, APaletteChosenInTheOpenDialogRepaintsIt) {
+  form.Show(SW_SHOWNOACTIVATE);
+  form.Pages().SetActivePageIndex(1);
+  form.SettingsPages().SetActivePageIndex(0);
+  ::UpdateWindow(form.Handle());
+  auto pagePixel = [this] {
+    TTabSheet& general = form.SettingsPages().Page(0);
+    ::UpdateWindow(form.Handle());
+    RECT r{};
+    ::GetClientRect(general.Handle(), &r);
+    HDC dc = ::GetDC(general.Handle());
+    const COLORREF c = ::GetPixel(dc, 2, r.bottom - 3);
+    ::ReleaseDC(general.Handle(), dc);
+    return c;
+  };
+  const COLORREF before = pagePixel();
+
+  for (const int index : {1, 12}) {
+    SCOPED_TRACE(index);
+    Choose(u"UITemplateComboBox", index);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return form.DarkMode() == index; }));
+    qxtest::PumpFor(100);
+    EXPECT_EQ(form.SettingsPages().ActivePageIndex(), 0) << "the pages are rebuilt on General";
+    const COLORREF mainBG = static_cast<COLORREF>(ResolveColor(DialogColorsFor(index).MainBG));
+    EXPECT_EQ(pagePixel(), mainBG);
+
+    form.Pages().SetActivePageIndex(0);
+    ::UpdateWindow(form.Handle());
+    HWND header = ListView_GetHeader(form.Control(u"KeyWordListView")->Handle());
+    ASSERT_NE(header, nullptr);
+    ::RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT item{};
+    ASSERT_TRUE(::SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    HDC dc = ::GetDC(header);
+    const COLORREF face = ::GetPixel(dc, item.right - 4, item.top + 2);
+    ::ReleaseDC(header, dc);
+    EXPECT_EQ(face, static_cast<COLORREF>(ResolveColor(HeaderColors(DialogColorsFor(index)).fill)));
+    form.Pages().SetActivePageIndex(1);
+  }
+
+  // Back to "None": the system's colours again.
+  Choose(u"UITemplateComboBox", 0);
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return form.DarkMode() == 0; }));
+  qxtest::PumpFor(100);
+  EXPECT_EQ(pagePixel(), before);
+}
+
 // The browser page's flush ends the browser's data, then says so.
 TEST_F(SetupHandlersTest, FlushBrowserDataEndsTheDataAndSaysSo) {
   form.Pages().SetActivePageIndex(1);
   form.SettingsPages().SetActivePageIndex(5);
   form.ControlAs<TButton>(u"FlushBrowserButton")->Click();
-  EXPECT_EQ(host.calls, std::vector<String>{u"flush browser"});
+  EXPECT_EQ(host.calls, (std::vector<String>{u"remove browser", u"delete browser data"}));
   EXPECT_EQ(host.messages, std::vector<String>{u"Internal browser data flushed."});
+
+  // A folder that stays is not reported as flushed.
+  host.calls.clear();
+  host.messages.clear();
+  host.deleteFails = true;
+  form.ControlAs<TButton>(u"FlushBrowserButton")->Click();
+  EXPECT_EQ(host.calls, (std::vector<String>{u"remove browser", u"delete browser data"}));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0], u"Internal browser data flushed.");
+  EXPECT_NE(host.messages[0].find(u"could not be deleted"), String::npos);
 }
 
 TEST_F(SetupHandlersTest, LinkLabelsOpenTheirPages) {
-  for (const char16_t* name : {u"Label25", u"BrowserCommandsLabel", u"BrowserBuildingLabel"}) {
+  for (const char16_t* name :
+       {u"Label25", u"BrowserCommandsLabel", u"BrowserBuildingLabel", u"Label28", u"Label51", u"BannerImage"}) {
     HWND label = Window(name);
     ::SendMessageW(::GetParent(label), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(label), STN_CLICKED),
                    reinterpret_cast<LPARAM>(label));
   }
   Click(u"HelpButton");
   EXPECT_EQ(host.links, (std::vector<TSetupLink>{TSetupLink::ParamHelp, TSetupLink::BrowserCommandsHelp,
-                                                 TSetupLink::BrowserBuilding, TSetupLink::SettingsHelp}));
+                                                 TSetupLink::BrowserBuilding, TSetupLink::MoreSkins,
+                                                 TSetupLink::SkinEditor, TSetupLink::WebSite,
+                                                 TSetupLink::SettingsHelp}));
 }
 
 }  // namespace

@@ -155,6 +155,21 @@ TEST_F(SetupPaintTest, MenuItemsPaintBackBarAndCaption) {
   EXPECT_EQ(MeasurePaletteMenuItem(c.dc, u"Filter", TDpi{true, 192}), size.cx + 20);
 }
 
+// The filter and token menus wear the palette their dialog was opened with,
+// not one palette for every choice.
+TEST_F(SetupPaintTest, MenuPainterPaintsWithThePaletteItWasGiven) {
+  for (int32_t darkmode : {0, 1, 6, 17}) {
+    const TPaletteMenuPainter painter(darkmode);
+    const TMenuPainter paint = painter.Painter();
+    ASSERT_TRUE(paint.draw) << darkmode;
+    Canvas c(150, 22);
+    paint.draw(c.dc, {0, 0, 150, 22}, u"Filter", false);
+    const COLORREF back =
+        static_cast<COLORREF>(ResolveColor(MenuItemColors(false, DialogColorsFor(darkmode)).back));
+    EXPECT_EQ(c.At(149, 21), back) << "darkmode " << darkmode;
+  }
+}
+
 TEST_F(SetupPaintTest, ComboItemsFillWithTheirBrushAndWriteAtTheCorner) {
   Canvas c(100, 20);
   DrawComboItem(c.dc, {0, 0, 100, 20}, u"Open", false, RGB(10, 200, 30), RGB(0, 0, 0));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/WinTest.h"
 #include "store/ClipHistory.h"
 #include "store/win/ClipboardViewer_win.h"
 #include "engine/win/TextDesktop_win.h"
@@ -14,6 +15,23 @@
 
 namespace qx {
 namespace {
+
+// Puts text on the clipboard as another program (the user's copy) would.
+bool CopyAsAnotherProgram(HWND owner, const String& text) {
+  if (!::OpenClipboard(owner)) return false;
+  bool ok = false;
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (::EmptyClipboard()) {
+    if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+      std::memcpy(::GlobalLock(mem), text.c_str(), bytes);
+      ::GlobalUnlock(mem);
+      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+      if (!ok) ::GlobalFree(mem);
+    }
+  }
+  ::CloseClipboard();
+  return ok;
+}
 
 // A hidden top-level window whose chain messages go to its viewer.
 class ViewerWindow {
@@ -51,10 +69,11 @@ class ViewerWindow {
   }
 };
 
-// Lets pending messages run until done() holds or about two seconds passed.
+// Lets pending messages run until done() holds or its bound passed.
 template <class F>
 bool PumpUntil(F done) {
-  for (int i = 0; i < 200; ++i) {
+  const ULONGLONG end = ::GetTickCount64() + qxtest::Patient(2000);
+  while (::GetTickCount64() < end) {
     MSG m;
     while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&m);
@@ -67,15 +86,15 @@ bool PumpUntil(F done) {
 }
 
 TEST(ClipboardWin, TextRoundTripsWithLineBreaks) {
-  ASSERT_TRUE(SetClipboardTextRetry(nullptr, u"one\r\ntwo \u20AC"));
-  EXPECT_EQ(GetClipboardTextRetry(kClipReadPauseMs), u"one\r\ntwo \u20AC");
+  ASSERT_TRUE(CopyAsAnotherProgram(nullptr, u"one\r\ntwo \u20AC"));
   TWinClipboardSource source;
   EXPECT_TRUE(source.HasText());
-  EXPECT_FALSE(ClipboardContentExcluded());
+  EXPECT_EQ(source.ReadTextRetry(kClipReadPauseMs), u"one\r\ntwo \u20AC");
+  EXPECT_FALSE(source.ExcludedFromHistory());
 }
 
 TEST(ClipboardWin, ReadingWaitsForAnotherHolderAndGivesUpAfterFiveAttempts) {
-  ASSERT_TRUE(SetClipboardTextRetry(nullptr, u"held"));
+  ASSERT_TRUE(CopyAsAnotherProgram(nullptr, u"held"));
   auto holdFor = [](DWORD ms, std::atomic<bool>& opened) {
     return std::thread([ms, &opened] {
       // The clipboard is held by a window of another thread, as another
@@ -94,14 +113,14 @@ TEST(ClipboardWin, ReadingWaitsForAnotherHolderAndGivesUpAfterFiveAttempts) {
     std::atomic<bool> opened{false};
     std::thread t = holdFor(60, opened);
     while (!opened) ::Sleep(1);
-    EXPECT_EQ(GetClipboardTextRetry(100), u"held");  // up to 400 ms of pauses
+    EXPECT_EQ(TWinClipboardSource().ReadTextRetry(100), u"held");  // up to 400 ms of pauses
     t.join();
   }
   {
     std::atomic<bool> opened{false};
     std::thread t = holdFor(1500, opened);
     while (!opened) ::Sleep(1);
-    EXPECT_EQ(GetClipboardTextRetry(5), std::nullopt);  // 20 ms of pauses
+    EXPECT_EQ(TWinClipboardSource().ReadTextRetry(5), std::nullopt);  // 20 ms of pauses
     t.join();
   }
 }
@@ -117,11 +136,11 @@ TEST(ClipboardWin, ChainRecordsChangesAndFollowsARemovedNeighbour) {
   ASSERT_TRUE(first.viewer.Join(first.hwnd));
   ASSERT_TRUE(second.viewer.Join(second.hwnd));
   EXPECT_EQ(second.viewer.NextClipboardViewer(), reinterpret_cast<intptr_t>(first.hwnd));
-  PumpUntil([] { return false; });  // the joins' own notifications
+  qxtest::PumpFor(2000);  // the joins' own notifications
   history.Clear();
   firstCalls = 0;
 
-  ASSERT_TRUE(SetClipboardTextRetry(second.hwnd, u"line1\r\nline2"));
+  ASSERT_TRUE(CopyAsAnotherProgram(second.hwnd, u"line1\r\nline2"));
   ASSERT_TRUE(PumpUntil([&] { return history.Count() == 1 && firstCalls == 1; }))
       << history.Count() << " " << firstCalls;
   EXPECT_EQ(history.Strings(0), u"line1{BR}line2");
@@ -131,7 +150,7 @@ TEST(ClipboardWin, ChainRecordsChangesAndFollowsARemovedNeighbour) {
   first.viewer.Leave();
   EXPECT_FALSE(first.viewer.InChain());
   ASSERT_TRUE(PumpUntil([&] { return second.viewer.NextClipboardViewer() == 0; }));
-  ASSERT_TRUE(SetClipboardTextRetry(second.hwnd, u"after"));
+  ASSERT_TRUE(CopyAsAnotherProgram(second.hwnd, u"after"));
   ASSERT_TRUE(PumpUntil([&] { return history.Count() == 2; }));
   EXPECT_EQ(history.Strings(1), u"after");
   EXPECT_EQ(firstCalls, 1);
@@ -152,8 +171,9 @@ TEST(ClipboardWin, ContentMarkedForNoHistoryIsNotRecorded) {
   ::SetClipboardData(::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory"), flag);
   ::CloseClipboard();
 
-  EXPECT_TRUE(ClipboardContentExcluded());
   TWinClipboardSource source;
+  EXPECT_EQ(source.ReadTextRetry(kClipReadPauseMs), u"password");
+  EXPECT_TRUE(source.ExcludedFromHistory());
   TClipList history;
   TClipboardTracking tracking;
   EXPECT_FALSE(RecordClipboardChange(source, history, tracking, {}, 1));
@@ -174,7 +194,7 @@ TEST(ClipboardWin, OwnWritesAreNotRecorded) {
   EXPECT_FALSE(RecordClipboardChange(source, history, tracking, {}, 1));
   EXPECT_TRUE(history.IsEmpty());
 
-  ASSERT_TRUE(SetClipboardTextRetry(nullptr, u"the user's copy"));
+  ASSERT_TRUE(CopyAsAnotherProgram(nullptr, u"the user's copy"));
   EXPECT_FALSE(ClipboardHoldsOwnWrite());
   EXPECT_TRUE(RecordClipboardChange(source, history, tracking, {}, 2));
   ASSERT_EQ(history.Count(), 1);

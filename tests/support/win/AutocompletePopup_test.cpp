@@ -1,3 +1,4 @@
+#include "common/WinTest.h"
 #include "support/win/AutocompletePopup.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,7 @@ using namespace qx;
 
 namespace {
 
-template <typename Pred>
-bool PumpUntil(Pred pred, DWORD ms = 3000) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (pred()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using qxtest::PumpUntil;
 
 std::vector<String> Words(int n) {
   std::vector<String> r;
@@ -152,7 +140,7 @@ TEST_F(PopupFixture, CtrlSpaceUpdatesLater) {
     HeldKey ctrl(VK_CONTROL), shift(VK_SHIFT);
     SendMessageW(List(), WM_KEYDOWN, VK_SPACE, 0);
   }
-  PumpUntil([] { return false; }, 150);
+  qxtest::PumpFor(150);
   EXPECT_TRUE(log.empty());
 }
 

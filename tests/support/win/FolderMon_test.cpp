@@ -1,3 +1,4 @@
+#include "common/WinTest.h"
 #include "support/win/FolderMon.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,7 @@ using namespace qx;
 
 namespace {
 
-template <typename Pred>
-bool PumpUntil(Pred pred, DWORD ms = 5000) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (pred()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using qxtest::PumpUntil;
 
 std::string Describe(const TFolderItemInfo& i) {
   static const char* kActions[] = {"new", "removed", "modified", "renamed-old", "renamed-new"};
@@ -164,7 +155,7 @@ TEST(FolderMon, HandlerMayDeactivateOrFreeItsMonitor) {
     ASSERT_TRUE(PumpUntil([&] { return reports > 0 && weak.expired(); }));
     EXPECT_FALSE(mon.IsActive());
   }
-  PumpUntil([] { return false; }, 200);
+  qxtest::PumpFor(200);
   EXPECT_EQ(reports, 1);
 
   auto owned = std::make_unique<TFolderMon>();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WinTest.h"
 #include "support/Messages.h"
 
 using namespace qx;
@@ -47,7 +48,7 @@ void PumpFor(DWORD ms) {
 
 template <typename Pred>
 bool PumpUntil(Pred pred, DWORD ms = 5000) {
-  const ULONGLONG end = GetTickCount64() + ms;
+  const ULONGLONG end = GetTickCount64() + qxtest::Patient(ms);
   while (!pred()) {
     if (GetTickCount64() >= end) return false;
     PumpFor(10);

@@ -17,6 +17,12 @@ using namespace qx;
 
 namespace {
 
+std::string IdListText(std::string_view idList) {
+  std::string text;
+  AppendEncode64(text, idList);
+  return text;
+}
+
 // The calling thread joins COM for each test, as the program's threads do.
 class ShellTest : public ::testing::Test {
  protected:
@@ -128,7 +134,7 @@ struct PerItemShellPort : ShellScanPort {
 
 std::string Describe(const TScanEntry& e) {
   return ToUtf8(e.name) + " | " + ToUtf8(e.path) + " | " + (e.isFolder ? "folder" : "file") + " | " +
-         ToUtf8(Encode64(e.idList)) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
+         IdListText(e.idList) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
 }
 
 std::string Describe(const TShellItemList& list) {

@@ -107,8 +107,8 @@ TEST_F(WinTools, FilesEnvironmentAndFolders) {
   EXPECT_TRUE(EndsText(u"\\x", root));
   EXPECT_EQ(ExpandEnvVars(u"%QX_SURELY_UNSET%"), u"%QX_SURELY_UNSET%");
   EXPECT_EQ(AddHomeDrive(u"\\x").find(u':'), 1u);
-  EXPECT_TRUE(SameText(GetSpecialFolderPath(CSIDL_SYSTEM), SystemDir()));
-  EXPECT_EQ(GetSpecialFolderPath(0x7FFF), u"");
+  EXPECT_TRUE(SameText(ToolsSystem().SpecialFolderPath(CSIDL_SYSTEM), SystemDir()));
+  EXPECT_EQ(ToolsSystem().SpecialFolderPath(0x7FFF), u"");
 }
 
 TEST_F(WinTools, SystemFiguresAndRandomness) {
@@ -155,6 +155,22 @@ TEST_F(WinTools, RefreshWithoutAnExportKeepsTheFolder) {
 }
 
 // --- Pasting into a window of our own ---------------------------------------------
+
+TEST_F(WinTools, FileTimeAsDaysSince1899) {
+  const auto days = [](WORD year, WORD month, WORD day, WORD hour) {
+    SYSTEMTIME st{};
+    st.wYear = year;
+    st.wMonth = month;
+    st.wDay = day;
+    st.wHour = hour;
+    FILETIME ft{};
+    EXPECT_TRUE(::SystemTimeToFileTime(&st, &ft));
+    return DateTimeFromFileTime(ft);
+  };
+  EXPECT_DOUBLE_EQ(days(2024, 3, 5, 18), 45356.75);
+  EXPECT_DOUBLE_EQ(days(1899, 12, 30, 0), 0.0);
+  EXPECT_LT(days(1899, 12, 29, 12), 0.0);  // before the epoch: negative
+}
 
 namespace {
 

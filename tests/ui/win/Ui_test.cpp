@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/WinTest.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Form.h"
@@ -36,7 +37,7 @@ class ProbeForm : public TForm {
 
 // Pumps messages until done() or the time runs out.
 bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-  const DWORD end = ::GetTickCount() + ms;
+  const DWORD end = ::GetTickCount() + qxtest::Patient(static_cast<DWORD>(ms));
   while (!done() && ::GetTickCount() < end) {
     Application().ProcessMessages();
     ::Sleep(5);
@@ -84,7 +85,7 @@ TEST_F(Ui, TimersFireUntilStopped) {
     if (++ticks == 3) form.StopTimer(5);
   });
   EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
-  PumpUntil([] { return false; }, 100);
+  qxtest::PumpFor(100);
   EXPECT_EQ(ticks, 3);
 }
 
@@ -109,6 +110,17 @@ TEST_F(Ui, NestedPumpReturnsAtOnce) {
   }
   EXPECT_TRUE(PumpUntil([&] { return runs == 3; }));
   EXPECT_EQ(maxDepth, 1);
+}
+
+TEST_F(Ui, TopmostIntoAndOutOfTheBand) {
+  HWND w = ::CreateWindowExW(0, L"STATIC", L"topmost", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(w, nullptr);
+  SetTopmost(w, true);
+  EXPECT_TRUE(::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetTopmost(w, false);
+  EXPECT_FALSE(::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ::DestroyWindow(w);
 }
 
 TEST_F(Ui, DpiArithmetic) {

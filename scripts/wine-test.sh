@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine (CTest's emulator for the Windows
+# builds). When CTest hands the test a Wine slot (its resource "wine", given
+# by the resource file that scripts/test.sh writes), the program runs in that
+# slot's own prefix, wineserver and X display, so that tests in other slots
+# share no desktop, clipboard or keyboard focus with it; and it starts with
+# the slot's Wine fresh, so that nothing an earlier test of the slot left
+# running (a launcher and its keyboard hook, a dialog) meets it. Without a slot
+# it runs in the caller's Wine and display.
+set -u
+if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  id=${CTEST_RESOURCE_GROUP_0_WINE#id:}
+  id=${id%%,*}
+  env_file="$root/build/wine-slots/$id/env"
+  if [ ! -f "$env_file" ]; then
+    echo "wine-test: slot $id is not prepared ($env_file missing)" >&2
+    exit 1
+  fi
+  # shellcheck source=/dev/null
+  source "$env_file"
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1
+  # Wine's own services start now, with their output going nowhere: started
+  # from inside the test they would keep CTest's output pipe open.
+  wine cmd /c exit >/dev/null 2>&1
+fi
+exec wine "$@"

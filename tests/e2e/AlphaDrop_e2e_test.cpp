@@ -1,0 +1,47 @@
+// Files dropped on an alpha skin: its layered window lies over the input line,
+// and while the launcher stays on top it takes dropped files as the line does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "e2e/E2e.h"
+
+using namespace qxe2e;
+
+namespace {
+
+struct Case {
+  const char* what;
+  const char* setup;
+  bool accepts;
+};
+
+class AlphaDropE2e : public testing::TestWithParam<Case> {};
+
+TEST_P(AlphaDropE2e, TheAlphaWindowTakesDropsOnlyWhileStayingOnTop) {
+  const Case& c = GetParam();
+  LauncherProcess p(std::string("[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n") + c.setup,
+                    LaunchOptions{L"quorelix64-unscaled.exe", true});
+  const TypingTarget t = StartForTyping(p);
+  ASSERT_NE(t.edit, nullptr);
+  ASSERT_TRUE(TypeText(t.edit, L"-sk alpha_large"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  HWND alpha = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (alpha = FindProcessWindow(p.ProcessId(), L"TAlpha", nullptr)) != nullptr; },
+                        10000));
+  ASSERT_TRUE(WaitIdle(t.main));
+  SaveScreenshot(std::string("alpha-drop-") + c.what);
+  const bool accepts = (::GetWindowLongPtrW(alpha, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+  EXPECT_EQ(accepts, c.accepts);
+  // The input line stays a drop target in either case.
+  EXPECT_NE(::GetWindowLongPtrW(t.edit, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  p.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(StayOnTop, AlphaDropE2e,
+                         testing::Values(Case{"stayontop", "stayontop=1\r\n", true},
+                                         Case{"normal", "stayontop=0\r\n", false}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
+
+}  // namespace
