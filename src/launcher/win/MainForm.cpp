@@ -685,12 +685,6 @@ void TMainForm::CloseMainWindow() {
   if (Handle()) ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
-void TMainForm::HideDropDownList() {
-  if (core_.engine) core_.engine->HideDropDownList();
-}
-
-void TMainForm::ShowError(const String& text) { ShowMessage(text); }
-
 void TMainForm::ShowMessage(const String& text) {
   ::MessageBoxW(Handle(), W(text), W(String(kApplicationTitle)), MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
 }

@@ -12,7 +12,6 @@
 #include "engine/Execute.h"
 #include "engine/Hotkeys.h"
 #include "engine/InstanceRequests.h"
-#include "engine/Interpreter.h"
 #include "engine/win/Hotkeys_win.h"
 #include "engine/win/ShellLaunch.h"
 #include "engine/win/TimerScheduler.h"
@@ -51,7 +50,6 @@ class TMainFormHost;
 class TMainForm : public TForm,
                   public ExecuteUiPort,
                   public InstanceRequestPort,
-                  public InterpreterUiPort,
                   public HotkeyUiPort {
  public:
   explicit TMainForm(const OwnArguments& own);
@@ -131,9 +129,6 @@ class TMainForm : public TForm,
   void ShowLauncher(int lockMs) override;
   void AsyncLaunchFailed(const String& command) override;
 
-  // --- The window as the internal commands drive it -----------------------
-  void HideDropDownList() override;
-  void ShowError(const String& text) override;
   void StopListTimer() override;
   void ResetInputColour() override;
   void SelectAllInput() override;

@@ -85,11 +85,12 @@ void TMainFormHost::DisplayList() {
 
 void TMainFormHost::ShowToast(const String& text) { form_.ShowToast(text); }
 void TMainFormHost::ShowMessage(const String& text) { form_.ShowMessage(text); }
-void TMainFormHost::ShowError(const String& text) { form_.ShowError(text); }
+void TMainFormHost::ShowError(const String& text) { form_.ShowMessage(text); }
 
 void TMainFormHost::ShowIfInactive() { form_.ShowIfInactive(); }
 void TMainFormHost::ShowLauncher() { form_.ShowLauncher(kShowHideLockMs); }
-void TMainFormHost::HideDropDownList() { form_.HideDropDownList(); }
+// Called by the interpreter, which the engine owns: the engine exists.
+void TMainFormHost::HideDropDownList() { form_.Engine().HideDropDownList(); }
 
 TRect TMainFormHost::LauncherBounds() {
   RECT r{};
