@@ -34,7 +34,7 @@ void TSettingsHost::ApplyWizardDesign(const String& skin) {
   form_.lifecycle_->ClearList();
   const bool commandWindowShown = CmdForm && CmdForm->Visible();
   if (CmdForm) CmdForm->ClearList();
-  if (commandWindowShown) form_.HideCommandWindow();
+  if (commandWindowShown) form_.EngineUi().HideCommandWindow();
   form_.SetDesign(skin, false, true, u"");
   ::SetForegroundWindow(form_.Handle());
   ::RedrawWindow(form_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -94,14 +94,14 @@ bool TWinCustomElements::InputShowsInfoText() {
 
 TInputColors TWinCustomElements::InputColors() {
   const uint32_t text =
-      form_.InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : form_.View().InputTextColour();
+      form_.EngineUi().InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : form_.View().InputTextColour();
   return {text, form_.View().TitleColour()};
 }
 
 void TWinCustomElements::SetInputColors(const TInputColors& colors) {
-  const bool fail = form_.InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
+  const bool fail = form_.EngineUi().InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
   if (!fail) {
-    if (form_.InputInFailColour()) form_.ResetInputColour();
+    if (form_.EngineUi().InputInFailColour()) form_.EngineUi().ResetInputColour();
     form_.View().SetTextColours(colors.text, colors.title);
   } else {
     form_.View().SetTextColours(form_.View().InputTextColour(), colors.title);

@@ -61,8 +61,8 @@ void TIndexTriggers::ProgressTick() {
   const bool running = form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
   std::optional<int> count;
   if (IndexList) count = static_cast<int>(IndexList->Count());
-  const TCommandTimerStep step = CommandTimerStep(form_.flags_.AppClosing, running, form_.InputText(), count);
-  if (step.input) form_.SetNewWord(*step.input, true);
+  const TCommandTimerStep step = CommandTimerStep(form_.flags_.AppClosing, running, form_.EngineUi().InputText(), count);
+  if (step.input) form_.EngineUi().SetNewWord(*step.input, true);
   if (step.switchOff) form_.StopTimer(kProgressTimer);
 }
 

@@ -37,7 +37,7 @@ class TCopyPath final : public CopyPathPort {
  public:
   TCopyPath(TLauncherInput& input, TMainForm& form) : input_(input), form_(form) {}
   void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll, false); }
-  bool SetClipboardText(const String& text) override { return form_.SetClipboardText(text); }
+  bool SetClipboardText(const String& text) override { return form_.EngineUi().SetClipboardText(text); }
   void Toast(const String& text) override { form_.ShowToast(text); }
 
  private:
@@ -56,7 +56,7 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
       completion_(CompletionData{}, fuzzy_, *this, folders_),
       line_(InputLineData{}, *this),
       listServices_(*this, fuzzy_),
-      drops_([&form](const String& text) { form.ShowMessage(text); },
+      drops_([&form](const String& text) { form.EngineUi().ShowMessage(text); },
              [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }),
       elements_(form, *this) {
   drops_.AcceptDropsOn(edit);
@@ -216,7 +216,7 @@ void TLauncherInput::FocusLine() {
 }
 
 void TLauncherInput::RestoreTextColor() {
-  if (form_.InputInFailColour()) form_.ResetInputColour();
+  if (form_.EngineUi().InputInFailColour()) form_.EngineUi().ResetInputColour();
 }
 
 void TLauncherInput::ScrollBackIfNarrow() {
@@ -258,9 +258,9 @@ void TLauncherInput::ShowMainAndFocusLine() {
   FocusLine();
 }
 
-void TLauncherInput::HideLauncher() { form_.HideLauncher(kShowHideLockMs); }
+void TLauncherInput::HideLauncher() { form_.EngineUi().HideLauncher(kShowHideLockMs); }
 
-void TLauncherInput::CloseMainWindow() { form_.CloseMainWindow(); }
+void TLauncherInput::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
 
 void TLauncherInput::FitOnScreen(bool forced) { form_.Families().WindowControl().FitOnScreen(forced); }
 
@@ -271,8 +271,8 @@ void TLauncherInput::CenterLauncher(int monitor) {
 void TLauncherInput::Toast(const String& text) { form_.ShowToast(text); }
 
 void TLauncherInput::ActivatePreviousWindow() {
-  const WindowHandle prev = form_.PrevForegroundWindow();
-  if (form_.WindowExists(prev)) form_.ForceForeground(prev);
+  const WindowHandle prev = form_.EngineUi().PrevForegroundWindow();
+  if (form_.EngineUi().WindowExists(prev)) form_.EngineUi().ForceForeground(prev);
 }
 
 void TLauncherInput::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }

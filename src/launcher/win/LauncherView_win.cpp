@@ -135,7 +135,7 @@ void TLauncherView::ShowSkinNote(const String& text) {
   ::MessageBoxW(form_.Handle(), W(msg), L"Info", MB_OK | MB_ICONINFORMATION);
 }
 
-void TLauncherView::ShowMessage(const String& text) { form_.ShowMessage(text); }
+void TLauncherView::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
 
 // --- Loading a skin ---------------------------------------------------------------------------
 
@@ -349,7 +349,7 @@ void TLauncherView::AfterDesign() {
     else if (Settings.autodropdown && CmdForm->Visible() && !CmdForm->AnyCustomElementVisible()) CmdForm->Hide();
   }
   if (!SkinState.titleShown) DisplayTitle(false);
-  f.FocusInput();
+  f.EngineUi().FocusInput();
 }
 
 // --- Layout boxes in the window's pixels ----------------------------------------------------------
@@ -853,7 +853,7 @@ void TLauncherView::SetStatePanel() {
 bool TLauncherView::IsIdleInfoShown() {
   if (Settings.infosyntax.empty() || Settings.holdtext) return false;
   if (layout_.displayType <= kDisplayMedium) return idleShown_;
-  return !idleInfoText_.empty() && form_.InputText() == idleInfoText_;
+  return !idleInfoText_.empty() && form_.EngineUi().InputText() == idleInfoText_;
 }
 
 void TLauncherView::DisplayIdleInfo(bool show) {
@@ -866,13 +866,13 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     idleCaption_.clear();
     ::ShowWindow(edit, SW_SHOW);
     RepaintCustomElements();
-    form_.FocusInput();
+    form_.EngineUi().FocusInput();
     return;
   }
   const String text = form_.Families().InfoLineText();
   if (layout_.displayType > kDisplayMedium) {
     if (!idleShown_ && savedSelStart_ < 0) {
-      savedInput_ = form_.InputText();
+      savedInput_ = form_.EngineUi().InputText();
       DWORD start = 0, end = 0;
       ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       savedSelStart_ = static_cast<int>(start);
@@ -880,7 +880,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     }
     idleShown_ = true;
     idleInfoText_ = text;
-    form_.SetInputText(text);
+    form_.EngineUi().SetInputText(text);
     if (HasAlphaWindow() && !Settings.hide) RefreshAlphaSkin();
   } else {
     idleShown_ = true;
@@ -897,7 +897,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
 void TLauncherView::RestoreInputAfterIdleInfo(bool forceKeepInput) {
   form_.StopTimer(kTimeTimer);
   if (layout_.displayType <= kDisplayMedium || forceKeepInput || savedSelStart_ < 0) return;
-  form_.SetInputText(savedInput_);
+  form_.EngineUi().SetInputText(savedInput_);
   if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, savedSelStart_, savedSelStart_ + savedSelLength_);
   savedSelStart_ = -1;
   savedInput_.clear();
@@ -910,7 +910,7 @@ void TLauncherView::ShowInfoOnFocus() {
   st.InfoTextInInput = true;
   idleInfoText_ = form_.Families().InfoLineText();
   form_.input_->SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
-  st.LastSetText = form_.InputText();
+  st.LastSetText = form_.EngineUi().InputText();
 }
 
 void TLauncherView::StopFocusTimer() { form_.StopTimer(kFocusTimer); }
@@ -921,7 +921,7 @@ void TLauncherView::FocusTimerTick() {
   HWND edit = form_.WordEdit();
   DWORD start = 0, end = 0;
   if (edit) ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const String text = form_.InputText();
+  const String text = form_.EngineUi().InputText();
   const bool allSelected = start == 0 && end == text.size();
   if (allSelected && form_.Visible() && st.InfoTextInInput) {
     if (text.empty()) {

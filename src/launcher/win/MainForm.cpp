@@ -40,27 +40,15 @@ namespace {
 
 // Timer ids of the main window reserved for the engine's steps.
 constexpr UINT_PTR kMultiCommandTimer = 0x4F00;
-constexpr UINT_PTR kAfterCommandTimer = 0x4E00;
 constexpr UINT_PTR kAlarmTimer = 0x4E01;
 // A close asked for inside a nested pump waits for the main loop.
 constexpr UINT_PTR kDeferredCloseTimer = 0x4E02;
 constexpr UINT kDeferredCloseMs = 20;
-// The one-shot pause after a command before a stored power or logoff
-// command runs, so that the command's own work can finish first.
-constexpr UINT kAfterCommandMs = 210;
 constexpr UINT kAlarmWatchMs = 1000;
 constexpr UINT_PTR kFirstDelayTimer = 0x5000;
 constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
 constexpr int kTopLevelRetryMs = 50;
-
-// The notes window and a stand-alone browser window are used on their own:
-// switching to one of them does not bring the launcher up.
-bool IsStandAloneWindow(HWND window) {
-  wchar_t cls[32] = {};
-  if (!window || !::GetClassNameW(window, cls, 32)) return false;
-  return std::wcscmp(cls, L"TNotesForm") == 0 || std::wcscmp(cls, L"TBrowserForm") == 0;
-}
 
 }  // namespace
 
@@ -115,6 +103,8 @@ bool TMainForm::Create() {
 void TMainForm::OnCreate() {
   // The controls exist as soon as the window does: other programs find the
   // window and drive its input line.
+  incognitoFolder_ =
+      std::make_unique<TIncognitoFolder>(GetIncognitoFolder(), std::make_shared<TWin32IncognitoFolderPort>());
   CreateInputLine();
 }
 
@@ -122,10 +112,22 @@ void TMainForm::FormCreate() {
   hotkeyReg_.SetWindow(Handle());
   trayPort_ = std::make_unique<TWinTrayIcon>(Handle());
   tray_ = std::make_unique<TTrayIcon>(*trayPort_);
-  incognitoFolder_ =
-      std::make_unique<TIncognitoFolder>(GetIncognitoFolder(), std::make_shared<TWin32IncognitoFolderPort>());
   CreateCore();
   CreateWorkers();
+  TShowHideParts parts;
+  parts.input = input_.get();
+  parts.edit = wordEdit_;
+  parts.view = view_.get();
+  parts.tray = tray_.get();
+  parts.notes = &notesHost_;
+  parts.browser = browserHost_.get();
+  parts.windowControl = &core_.families->WindowControl();
+  parts.indexTriggers = &indexTriggers_;
+  parts.clipViewer = &clipViewer_;
+  showHide_.Join(parts);
+  const auto run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); };
+  outsideRequests_ = std::make_unique<TOutsideRequests>(*engineUi_, *input_, *view_, showHide_, run);
+  hotkeyResponder_ = std::make_unique<THotkeyResponder>(*engineUi_, *input_, showHide_, run);
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
   TStartArguments start;
@@ -145,7 +147,7 @@ void TMainForm::CreateCore() {
   CreateBrowser();
   options.browser = browserHost_.get();
   ExecutePorts ports;
-  ports.ui = this;
+  ports.ui = engineUi_.get();
   ports.shell = &shell_;
   ports.browser = &browserHost_->LaunchPort();
   ports.calculator = &calculator_;
@@ -177,7 +179,7 @@ void TMainForm::CreateBrowser() {
   links.inputEdit = [this] { return wordEdit_; };
   links.openHelp = [this] { OpenHelpPage(*this); };
   links.openExpandedEditor = [this] { input_->Elements().ShowEditWindow(u"", true, -2, false); };
-  links.setNewWord = [this](const String& text) { SetNewWord(text, true); };
+  links.setNewWord = [this](const String& text) { engineUi_->SetNewWord(text, true); };
   links.centerLauncher = [this] { input_->CenterLauncher(-1); };
   links.openUrlInBrowser = [this](const String& url) {
     return core_.engine && core_.engine->Launcher().OpenUrlInBrowser(url) > 32;
@@ -201,22 +203,13 @@ void TMainForm::CreateWorkers() {
   env.importSource = &importSource_;
   iconWarmer_ = std::make_unique<TIconWarmer>(workerHost_, RowIconDecision(std::make_shared<TRowIconLookup>(CmdHost())));
   env.icons = iconWarmer_.get();
-  env.importSkipped = [this](const String& text) { ShowMessage(text); };
+  env.importSkipped = [this](const String& text) { engineUi_->ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;
   clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
 }
 
 // --- Timers, clipboard and the workers -------------------------------------------
-
-void TMainForm::StartAfterTimer() {
-  afterTimerOn_ = true;
-  StartTimer(kAfterCommandTimer, kAfterCommandMs, [this] {
-    StopTimer(kAfterCommandTimer);
-    afterTimerOn_ = false;
-    core_.families->AfterCommandTimerFired(flags_.AppClosing);
-  });
-}
 
 void TMainForm::SetAlarmTimerEnabled(bool enabled) {
   if (!enabled || flags_.AppClosing) {
@@ -258,13 +251,13 @@ void TMainForm::WaitForClipSaver(int limitMs) {
   if (!workers_) return;
   const uint64_t end = ::GetTickCount64() + static_cast<uint64_t>(limitMs);
   while (workers_->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
-    ProcessMessages();
+    Application().ProcessMessages();
     if (workers_->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
   }
 }
 
 void TMainForm::FireStartUpKeys() {
-  qx::FireStartUpKeys(*this, Settings, [this](const DoExecuteArgs& args) {
+  qx::FireStartUpKeys(*outsideRequests_, Settings, [this](const DoExecuteArgs& args) {
     RunTopLevel([this, args] { DoExecute(args); });
   });
 }
@@ -286,6 +279,9 @@ void TMainForm::CreateInputLine() {
   editDefProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
   input_ = std::make_unique<TLauncherInput>(*this, wordEdit_);
+  engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
+    core_.families->AfterCommandTimerFired(flags_.AppClosing);
+  });
   view_ = std::make_unique<TLauncherView>(*this);
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
 }
@@ -309,264 +305,6 @@ LRESULT CALLBACK TMainForm::WordEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
   return ::CallWindowProcW(self->editDefProc_, hwnd, msg, wp, lp);
 }
 
-void TMainForm::SetNewWord(const String& text, bool selectAll) {
-  if (input_) input_->SetNewWord(text, selectAll, false);
-}
-
-void TMainForm::ShowTextInMemo(const String& text, bool focus) {
-  if (input_) input_->Elements().ShowTextInMemo(text, focus);
-}
-
-String TMainForm::InputText() { return input_ ? input_->Text() : String(); }
-
-void TMainForm::ClearIncognitoFolder() {
-  if (incognitoFolder_) incognitoFolder_->ClearIncognitoFolder(Settings.incognito, false);
-}
-
-void TMainForm::FocusInput() {
-  if (wordEdit_) ::SetFocus(wordEdit_);
-}
-
-void TMainForm::ResetInputColour() {
-  inputFailed_ = false;
-  if (wordEdit_) ::InvalidateRect(wordEdit_, nullptr, TRUE);
-}
-
-void TMainForm::PaintFailColour() {
-  inputFailed_ = true;
-  if (wordEdit_) ::InvalidateRect(wordEdit_, nullptr, TRUE);
-}
-
-void TMainForm::SelectAllInput() {
-  if (wordEdit_) ::SendMessageW(wordEdit_, EM_SETSEL, 0, -1);
-}
-
-void TMainForm::DropSelection() {
-  if (!wordEdit_) return;
-  const int n = ::GetWindowTextLengthW(wordEdit_);
-  ::SendMessageW(wordEdit_, EM_SETSEL, static_cast<WPARAM>(n), n);
-}
-
-void TMainForm::ResetCurrentSearch() {
-  if (input_) input_->Line().ResetCurrentSearch(true);
-}
-
-void TMainForm::SetInputText(const String& text) {
-  if (!input_) return;
-  input_->Line().SetInputText(text);
-  DropSelection();
-  FocusInput();
-}
-
-void TMainForm::StopListTimer() {
-  if (input_) input_->StopListTimer();
-}
-
-void TMainForm::ShowList(const String&) {
-  if (input_) input_->Line().ProcessInput(3);
-}
-
-void TMainForm::RefreshListAfterCommand() {
-  if (input_) input_->Line().ProcessInput(4, kSenderAfterCommand);
-}
-
-bool TMainForm::CompleteFromList() { return input_ && input_->Fuzzy().CompleteFromList(true); }
-
-void TMainForm::ClearInfoTextInInput() {
-  if (input_) input_->Line().State().InfoTextInInput = false;
-}
-
-void TMainForm::SetHotkeyKeyUpPending() {
-  if (input_) input_->Line().State().HotkeyKeyUpPending = true;
-}
-
-void TMainForm::DismissListElements() {
-  if (input_) input_->DismissListCustomElements(true, false);
-}
-
-void TMainForm::AsyncLaunchFailed(const String& command) {
-  // What a synchronous failure shows: the fail colour.
-  PaintFailColour();
-  DropSelection();
-}
-
-// --- Showing, hiding and the system -------------------------------------------
-
-unsigned TMainForm::MsSinceShowHide() {
-  const uint64_t ms = showHide_.MsSince(::GetTickCount64());
-  return ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned>(ms);
-}
-
-bool TMainForm::IsAppActive() {
-  DWORD pid = 0;
-  HWND front = ::GetForegroundWindow();
-  if (!front) return false;
-  ::GetWindowThreadProcessId(front, &pid);
-  return pid == ::GetCurrentProcessId();
-}
-
-bool TMainForm::IsOwnWindow(HWND window) const {
-  if (!window) return false;
-  return window == Handle() || window == Application().Handle() ||
-         (CmdForm && CmdForm->HandleAllocated() && window == CmdForm->Handle()) ||
-         (SetupForm && SetupForm->Handle() && window == SetupForm->Handle());
-}
-
-void TMainForm::RememberForegroundWindow() {
-  HWND front = ::GetForegroundWindow();
-  if (front && !IsOwnWindow(front)) prevForeground_ = front;
-}
-
-void TMainForm::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
-  if (flags_.AppClosing || !Handle()) return;
-  const uint64_t now = ::GetTickCount64();
-  if (!show) {
-    showHide_.Hide(now);
-    if (input_) input_->HideInputAssist();
-    if (Settings.infoonfocus && !Settings.holdtext && input_) input_->SetNewWord(u"", false, true);
-    view_->HideAlphaWindow();
-    Hide();
-    HideCommandWindow();
-    if (Settings.infoenabled) view_->DisplayIdleInfo(true);
-    if (TrayIconOnHide(Settings) && tray_) tray_->AddIcon(kApplicationTitle);
-    notesHost_.KeepOnTop();
-    return;
-  }
-  if (!showHide_.TryShow(now, lockMs)) return;
-  startHidden_ = false;
-  RememberForegroundWindow();
-  if (tray_) tray_->RemoveIcon(false, Settings);
-  if (Settings.stayontop) {
-    view_->ApplyTopmost(true);
-    notesHost_.KeepOnTop();
-  }
-  if (Settings.infoenabled) view_->RestoreInputAfterIdleInfo(forceKeepInput);
-  if (Settings.center != 0) {
-    // The list counts in when the start page is about to open under the launcher.
-    const bool withList = !Settings.autodropdown && !forceKeepInput && browserHost_ &&
-                          browserHost_->ToggleBrowserStartPage(false, false, false);
-    CenterLauncher(withList);
-  }
-  if (SkinState.transparentControls) ::InvalidateRect(wordEdit_, nullptr, TRUE);
-  if (view_->HasAlphaWindow()) {
-    view_->ShowAlphaWindow();
-    Show(SW_SHOW);
-    view_->RefreshAlphaSkin();
-    ProcessMessages();
-  } else {
-    ProcessMessages();
-    Show(SW_SHOW);
-    if (view_->DisplayType() == kDisplayAlpha) view_->RefreshAlphaSkin();
-  }
-  // A list that was showing rows comes back with the launcher.
-  if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
-      ListContent.Count() > 0)
-    CmdForm->DisplayList(false, true);
-  ::BringWindowToTop(Handle());
-  ::SetForegroundWindow(Handle());
-  if (Settings.infoenabled) view_->DisplayIdleInfo(false);
-  if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) view_->ShowInfoOnFocus();
-  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
-      !StartsWith(InputText(), Settings.calcchar))
-    ResetCurrentSearch();
-  FocusInput();
-  // The start page, when it applies to this show ("startautoshow").
-  if (!forceKeepInput && browserHost_ && browserHost_->ToggleBrowserStartPage(false, false, false))
-    browserHost_->ToggleBrowserStartPage(false, true, false);
-  // The element that had the focus when the program lost it gets it back.
-  if (!forceKeepInput && focusTargetAfterShow_ != 0 && CommandWindowExists() && CmdForm->Visible()) {
-    if (focusTargetAfterShow_ == 1 && CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
-      ::SetFocus(CmdForm->EditorHandle());
-    else if (focusTargetAfterShow_ == 2 && Settings.browserfocus && browserHost_ &&
-             browserHost_->BrowserVisible(true, false))
-      browserHost_->BrowserSetFocus();
-  }
-  if (!forceKeepInput) focusTargetAfterShow_ = 0;
-  BringOwnFormsToFront(Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
-  if (!view_->IconVisible()) view_->SetSkinIcon();
-}
-
-void TMainForm::ShowLauncher(int lockMs) { ManageShowHide(true, false, lockMs); }
-
-void TMainForm::HideLauncher(int lockMs) { ManageShowHide(false, false, lockMs); }
-
-void TMainForm::ShowIfInactive() {
-  if (!IsAppActive()) ManageShowHide(true, true, kShowHideLockMs);
-}
-
-bool TMainForm::CheckAutoHideLogic() {
-  TAutoHideState state;
-  state.mainVisible = Visible();
-  state.mainIsForeground = ::GetForegroundWindow() == Handle();
-  // The dialog open behind the launcher keeps it: the hotkey brings the launcher up.
-  if (SetupForm && SetupForm->Handle()) {
-    state.settingsDialogVisible = ::IsWindowVisible(SetupForm->Handle()) != FALSE;
-    state.settingsDialogIsForeground = ::GetForegroundWindow() == SetupForm->Handle();
-  }
-  if (!AutoHideOnHotkey(Settings, state)) return false;
-  HideLauncher(kShowHideLockMs);
-  return true;
-}
-
-bool TMainForm::PopAtCursor() { return Settings.popatcursor; }
-
-void TMainForm::SetPopUpPosition() {
-  POINT pt;
-  if (!::GetCursorPos(&pt)) return;
-  RECT wr;
-  ::GetWindowRect(Handle(), &wr);
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const TRectI area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-  const TPointI p = PopUpPosition({pt.x, pt.y}, wr.right - wr.left, wr.bottom - wr.top, area);
-  ::SetWindowPos(Handle(), nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-namespace {
-
-struct MonitorSearch {
-  HMONITOR wanted = nullptr;
-  int index = -1;
-  int seen = 0;
-};
-
-BOOL CALLBACK NextMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  auto* s = reinterpret_cast<MonitorSearch*>(data);
-  if (monitor == s->wanted) s->index = s->seen;
-  ++s->seen;
-  return TRUE;
-}
-
-std::optional<int> MonitorIndex(HMONITOR monitor) {
-  if (!monitor) return std::nullopt;
-  MonitorSearch s;
-  s.wanted = monitor;
-  ::EnumDisplayMonitors(nullptr, nullptr, &NextMonitor, reinterpret_cast<LPARAM>(&s));
-  if (s.index < 0) return std::nullopt;
-  return s.index;
-}
-
-}  // namespace
-
-void TMainForm::CenterLauncher(bool withList) {
-  TMonitorFacts facts;
-  facts.monitorCount = ::GetSystemMetrics(SM_CMONITORS);
-  POINT pt;
-  if (::GetCursorPos(&pt)) facts.mouseMonitor = MonitorIndex(::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL));
-  if (prevForeground_ && ::IsWindow(prevForeground_) && !IsOwnWindow(prevForeground_))
-    facts.prevForegroundMonitor = MonitorIndex(::MonitorFromWindow(prevForeground_, MONITOR_DEFAULTTONULL));
-  Families().WindowControl().CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), withList);
-}
-
-void TMainForm::StopFocusTimer() {
-  if (view_) view_->StopFocusTimer();
-}
-
-void TMainForm::StopTimeTimer() {
-  if (view_) view_->StopTimeTimer();
-}
-
 void TMainForm::ShowToast(const String& msg) {
   if (view_) view_->ShowToast(toast_, msg);
 }
@@ -574,12 +312,12 @@ void TMainForm::ShowToast(const String& msg) {
 void TMainForm::OnTrayIcon(LPARAM notification) {
   switch (TrayActionFor(static_cast<unsigned>(notification))) {
     case TTrayAction::ShowLauncher:
-      ManageShowHide(true, false, kShowHideLockMs);
+      showHide_.ManageShowHide(true, false, kShowHideLockMs);
       break;
     case TTrayAction::OpenMenu: {
       // The menu closes when the user clicks elsewhere only while its owner is in front.
       ::SetForegroundWindow(Handle());
-      ProcessMessages();
+      Application().ProcessMessages();
       POINT pt{};
       ::GetCursorPos(&pt);
       PopupTrayMenu(*this, pt);
@@ -588,27 +326,6 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
     case TTrayAction::None:
       break;
   }
-}
-
-void TMainForm::AppActivate() {
-  if (flags_.AppClosing || !flags_.StartupDone) return;
-  if (IsAppActive() && IsStandAloneWindow(::GetForegroundWindow())) return;
-  indexTriggers_.Activated();
-  // The user activates a visible window of ours, and another start asks us to
-  // the front by activating the hidden application window; the system may
-  // also hand the activation to a hidden window by itself when another
-  // program ends, and that must not bring the launcher up.
-  HWND front = ::GetForegroundWindow();
-  TActivatedWindow window = TActivatedWindow::None;
-  if (front && IsAppActive())
-    window = front == ::GetWindow(Handle(), GW_OWNER) ? TActivatedWindow::Application
-             : ::IsWindowVisible(front)              ? TActivatedWindow::Visible
-                                                     : TActivatedWindow::Hidden;
-  if (!ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending)) return;
-  view_->SetBlend(true);
-  ManageShowHide(true, false, kShowHideLockMs);
-  // A viewer chain this window fell out of is joined again.
-  if (Settings.clipboardsniffer && !own_.safeMode && !clipViewer_.InChain()) clipViewer_.Join(Handle());
 }
 
 void TMainForm::CloseFromMainLoop() {
@@ -625,89 +342,6 @@ void TMainForm::CloseFromMainLoop() {
     RunFormClose(*lifecycle_, Settings, flags_);
   });
 }
-
-void TMainForm::FormActivate() {
-  if (input_) {
-    TWinCustomElements& elements = input_->Elements();
-    elements.SetInputColors(NormalInputColors(Settings, elements.InputColors().text));
-  }
-  view_->SetBlend(true);
-  // A click on the arrow is about to open the list: its selection stays.
-  if (CommandWindowExists() && !view_->IsMouseOverArrow()) {
-    CmdForm->ClearListSelection();
-    if (!Settings.autodropdown && !input_->Elements().AnyVisible()) HideCommandWindow();
-  }
-  if (IsOneWindowSkin(Settings)) ::InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void TMainForm::AppDeactivate() {
-  if (flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
-  focusTargetAfterShow_ = 0;
-  if (!deactivations_.Accept(::GetTickCount64())) return;
-  view_->SetBlend(false);
-  // The command window's editor keeps its claim on the focus for the next show.
-  if (CommandWindowExists() && CmdForm->EditorHasFocus() &&
-      (Settings.holdtext || (!Settings.clearlast && !Settings.infoonfocus)))
-    focusTargetAfterShow_ = 1;
-  else if (browserHost_ && browserHost_->BrowserActive() && browserHost_->BrowserVisible(true, true))
-    focusTargetAfterShow_ = 2;
-  if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
-  const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
-  if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
-      !elementShown)
-    HideCommandWindow();
-  if (Settings.infoenabled) view_->DisplayIdleInfo(true);
-  view_->FreeTitleHint();
-  if (view_->HasAlphaWindow() && !Settings.hide) {
-    view_->RefreshAlphaSkin(false);
-    ProcessMessages();
-  }
-}
-
-void TMainForm::RunHotkeyKeyword(const DoExecuteArgs& args) {
-  RunTopLevel([this, args] { DoExecute(args); });
-}
-
-bool TMainForm::ShiftDown() { return ::GetKeyState(VK_SHIFT) < 0; }
-bool TMainForm::AltDown() { return ::GetKeyState(VK_MENU) < 0; }
-
-void TMainForm::SetDefaultCursor() { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
-
-void TMainForm::ProcessMessages() { Application().ProcessMessages(); }
-
-bool TMainForm::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
-
-void TMainForm::HideCommandWindow() {
-  if (CommandWindowExists()) CmdForm->Hide();
-}
-
-void TMainForm::CloseMainWindow() {
-  if (Handle()) ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
-}
-
-void TMainForm::ShowMessage(const String& text) {
-  ::MessageBoxW(Handle(), W(text), W(String(kApplicationTitle)), MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
-}
-
-void TMainForm::ShowResultBox(const String& caption, const String& prompt, const String& value) {
-  // An input box, so that the result can be selected and copied; what the
-  // user does with it there is no answer to anything.
-  (void)InputBox(Handle(), caption, prompt, value);
-}
-
-bool TMainForm::SetClipboardText(const String& text) { return WriteClipboardText(Handle(), text); }
-
-WindowHandle TMainForm::PrevForegroundWindow() { return reinterpret_cast<WindowHandle>(prevForeground_); }
-
-bool TMainForm::WindowExists(WindowHandle window) {
-  return window && ::IsWindow(reinterpret_cast<HWND>(window));
-}
-
-void TMainForm::ForceForeground(WindowHandle window) {
-  if (window) ForceForegroundWindow(reinterpret_cast<HWND>(window));
-}
-
-// --- Executing -------------------------------------------------------------------
 
 bool TMainForm::DoExecute(const DoExecuteArgs& args) {
   try {
@@ -734,32 +368,8 @@ void TMainForm::RunTopLevel(std::function<void()> job) {
 
 // --- Requests from outside ------------------------------------------------------
 
-String TMainForm::ReadHandOff(bool* found) {
-  bool present = false;
-  const String text = ReadHandOffFile(HandOffPath(TempFolder()), &present);
-  if (found) *found = present;
-  return text;
-}
-
-StringList TMainForm::ProgramArguments() { return qx::ProgramArguments(); }
-
-String TMainForm::ParamsAfterSwitch(StringView sw) { return GetParamsAfterSwitch(sw); }
-
-void TMainForm::Execute(const DoExecuteArgs& args) {
-  RunTopLevel([this, args] { DoExecute(args); });
-}
-
-bool TMainForm::PathExists(const String& path) { return qx::PathExists(path); }
-
 void TMainForm::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
   settingsHost_.Open({0, {}, {}, MakeNewKeyword(name, command, parameters)});
-}
-
-bool TMainForm::KeywordEditorHasSelection() { return SetupForm && SetupForm->KeywordEditorHasSelection(); }
-
-void TMainForm::GetDrag(const String& path) {
-  // A file handed over by a second start is read as a dropped one.
-  if (input_) input_->Drops().Receive(path, kDropOnLauncher);
 }
 
 LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -774,7 +384,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MYHOTOPEN:
     case WM_MYINPUT:
     case WM_MYINPUTSEL:
-      if (!flags_.AppClosing) HandleInstanceMessage(*this, msg);
+      if (!flags_.AppClosing && outsideRequests_) HandleInstanceMessage(*outsideRequests_, msg);
       return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == wordEdit_ && HIWORD(wp) == EN_CHANGE && input_) {
@@ -783,29 +393,29 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_CTLCOLOREDIT:
-      if (reinterpret_cast<HWND>(lp) == wordEdit_ && view_)
-        return reinterpret_cast<LRESULT>(view_->InputColours(reinterpret_cast<HDC>(wp), inputFailed_));
+      if (reinterpret_cast<HWND>(lp) == wordEdit_ && view_ && engineUi_)
+        return reinterpret_cast<LRESULT>(view_->InputColours(reinterpret_cast<HDC>(wp), engineUi_->InputInFailColour()));
       return TForm::OnMessage(msg, wp, lp);
     case WM_ERASEBKGND:
       return 1;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
-        FormActivate();
-        FocusInput();
+        showHide_.FormActivate();
+        if (wordEdit_) ::SetFocus(wordEdit_);
       }
       return TForm::OnMessage(msg, wp, lp);
     case WM_MOVE:
       // The result window stays under the launcher, the alpha window with it.
-      if (CommandWindowExists() && CmdForm->Visible()) CmdForm->SetListPos();
+      if (CmdForm && CmdForm->HandleAllocated() && CmdForm->Visible()) CmdForm->SetListPos();
       if (view_) view_->FollowMainWindow();
       return TForm::OnMessage(msg, wp, lp);
     case WM_ACTIVATEAPP:
-      if (wp) AppActivate();
-      else AppDeactivate();
+      if (wp) showHide_.AppActivate();
+      else showHide_.AppDeactivate();
       return TForm::OnMessage(msg, wp, lp);
     case WM_HOTKEY:
-      if (!flags_.AppClosing)
-        HandleHotkeyMessage(static_cast<int>(wp), Settings, *this,
+      if (!flags_.AppClosing && hotkeyResponder_)
+        HandleHotkeyMessage(static_cast<int>(wp), Settings, *hotkeyResponder_,
                             [this](int id) { return hotkeyMgr_.FindKeyByAtom(id); });
       return 0;
     case WM_MYICON:

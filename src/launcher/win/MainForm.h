@@ -23,6 +23,10 @@
 #include "launcher/ProgramEntry.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/HotkeyResponder_win.h"
+#include "launcher/win/LauncherShowHide_win.h"
+#include "launcher/win/OutsideRequests_win.h"
 #include "launcher/win/IconWarmer_win.h"
 #include "launcher/win/ImportSource_win.h"
 #include "launcher/win/SettingsHost_win.h"
@@ -31,7 +35,6 @@
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/NotesHost_win.h"
-#include "launcher/win/SystemKeyState.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
 #include "store/ClipHistory.h"
@@ -47,10 +50,7 @@ namespace qx {
 class TMainFormLifecycle;
 class TMainFormHost;
 
-class TMainForm : public TForm,
-                  public ExecuteUiPort,
-                  public InstanceRequestPort,
-                  public HotkeyUiPort {
+class TMainForm : public TForm {
  public:
   explicit TMainForm(const OwnArguments& own);
   ~TMainForm() override;
@@ -74,16 +74,16 @@ class TMainForm : public TForm,
   const OwnArguments& Own() const { return own_; }
   const TLauncherFlags& Flags() const { return flags_; }
   // A "-s" start with auto-hide: the window stays hidden until asked for.
-  bool StartHidden() const { return startHidden_; }
+  bool StartHidden() const { return showHide_.StartHidden(); }
 
-  // Shows or hides the launcher; a show within lockMs of the last show, with
-  // no hide between, is dropped.
-  void ManageShowHide(bool show, bool forceKeepInput, int lockMs) override;
+  // Showing, hiding and the activation of the launcher.
+  TLauncherShowHide& ShowHide() { return showHide_; }
+  // The launcher window as the engine drives it; made with the input line.
+  TEngineWindow& EngineUi() { return *engineUi_; }
+  // The requests of a second start and other programs; made with the core.
+  InstanceRequestPort& OutsideRequests() { return *outsideRequests_; }
   // The instance's own "-r", "-i" or "-I" text, then the start-up keywords.
   void FireStartUpKeys();
-  void RememberForegroundWindow() override;
-  // The main window, the command window and the application window.
-  bool IsOwnWindow(HWND window) const;
   // A short message over the title line.
   void ShowToast(const String& msg);
   const TToast& Toast() const { return toast_; }
@@ -118,72 +118,6 @@ class TMainForm : public TForm,
   // The index rebuilds that follow activation, idle time and an applied
   // design; the design step calls IndexTriggers().DesignApplied().
   TIndexTriggers& IndexTriggers() { return indexTriggers_; }
-
-
-  // --- The window as the engine drives it ---------------------------------
-  void SetNewWord(const String& text, bool selectAll) override;
-  void ShowTextInMemo(const String& text, bool focus) override;
-  String InputText() override;
-  void FocusInput() override;
-  bool IsAppActive() override;
-  void ShowLauncher(int lockMs) override;
-  void AsyncLaunchFailed(const String& command) override;
-
-  void StopListTimer() override;
-  void ResetInputColour() override;
-  void SelectAllInput() override;
-  void PaintFailColour() override;
-  bool InputInFailColour() override { return inputFailed_; }
-  void DropSelection() override;
-  void ResetCurrentSearch() override;
-  void SetInputText(const String& text) override;
-  void ShowList(const String& text) override;
-  void RefreshListAfterCommand() override;
-  bool CompleteFromList() override;
-  bool ShiftDown() override;
-  bool AltDown() override;
-  bool KeywordEditorHasSelection() override;
-  void SetDefaultCursor() override;
-  void ProcessMessages() override;
-  bool CommandWindowExists() override;
-  void HideCommandWindow() override;
-  void HideLauncher(int lockMs) override;
-  void SaveSettingsFile() override { SaveSettings(); }
-  void CloseMainWindow() override;
-  void ShowMessage(const String& text) override;
-  void ShowResultBox(const String& caption, const String& prompt, const String& value) override;
-  void ClearIncognitoFolder() override;
-  bool SetClipboardText(const String& text) override;
-  WindowHandle PrevForegroundWindow() override;
-  bool WindowExists(WindowHandle window) override;
-  void ForceForeground(WindowHandle window) override;
-  bool AfterTimerRunning() override { return afterTimerOn_; }
-  void StartAfterTimer() override;
-
-  // --- Requests from outside ------------------------------------------------
-  String ReadHandOff(bool* found) override;
-  StringList ProgramArguments() override;
-  String ParamsAfterSwitch(StringView sw) override;
-  void Execute(const DoExecuteArgs& args) override;
-  void StopFocusTimer() override;
-  void StopTimeTimer() override;
-  void ClearInfoTextInInput() override;
-  void ShowIfInactive() override;
-  bool PathExists(const String& path) override;
-  void GetDrag(const String& path) override;
-  bool PopAtCursor() override;
-  void SetPopUpPosition() override;
-  bool MainVisible() override { return Visible(); }
-  bool CheckAutoHideLogic() override;
-  unsigned MsSinceShowHide() override;
-
-  // --- Hotkeys ------------------------------------------------------------------
-  void SetHotkeyKeyUpPending() override;
-  void WaitKeysReleased(int key, int keymod) override {
-    qx::WaitKeysReleased(key, keymod < 0 ? 0u : static_cast<unsigned>(keymod), SystemKeyState());
-  }
-  void DismissListElements() override;
-  void RunHotkeyKeyword(const DoExecuteArgs& args) override;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -235,10 +169,6 @@ class TMainForm : public TForm,
 
   void CreateInputLine();
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
-  // withList: the command window under the launcher counts in.
-  void CenterLauncher(bool withList = false);
-  // The main window became the active window.
-  void FormActivate();
   void OnTrayIcon(LPARAM notification);
   // Builds the command families and the workers once the window exists.
   void CreateCore();
@@ -250,9 +180,6 @@ class TMainForm : public TForm,
   void SetAlarmTimerEnabled(bool enabled);
   // Pumps messages until the clipboard saver has ended, at most limitMs.
   void WaitForClipSaver(int limitMs);
-  // The application gained or lost the activation.
-  void AppActivate();
-  void AppDeactivate();
   // WM_CLOSE: the close runs from the main loop, never inside a nested pump.
   void CloseFromMainLoop();
 
@@ -265,16 +192,12 @@ class TMainForm : public TForm,
   std::unique_ptr<TLauncherMouse> mouse_;
   std::unique_ptr<TLauncherView> view_;
   WNDPROC editDefProc_ = nullptr;
-  bool inputFailed_ = false;
-  bool afterTimerOn_ = false;
-  HWND prevForeground_ = nullptr;
-  // 1: the command window's editor had the focus when the program lost it.
-  int focusTargetAfterShow_ = 0;
+  std::unique_ptr<TEngineWindow> engineUi_;
+  std::unique_ptr<TOutsideRequests> outsideRequests_;
+  std::unique_ptr<THotkeyResponder> hotkeyResponder_;
 
   TLauncherFlags flags_;
-  bool startHidden_ = false;
-  TShowHideLock showHide_;
-  TDeactivateDebounce deactivations_;
+  TLauncherShowHide showHide_{*this, flags_, own_};
   TWinHotkeyRegistrar hotkeyReg_;
   THotkeyManager hotkeyMgr_;
   std::unique_ptr<TWinTrayIcon> trayPort_;

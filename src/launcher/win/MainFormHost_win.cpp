@@ -21,40 +21,40 @@ HWND TMainFormHost::ApplicationWindowHandle() {
   return app ? app : form_.Handle();
 }
 
-bool TMainFormHost::IsProgramWindow(HWND window) { return form_.IsOwnWindow(window); }
+bool TMainFormHost::IsProgramWindow(HWND window) { return form_.ShowHide().IsOwnWindow(window); }
 
 HWND TMainFormHost::ForegroundBeforeShow() {
-  HWND prev = form_.prevForeground_;
+  HWND prev = form_.ShowHide().PrevForeground();
   return prev && ::IsWindow(prev) ? prev : nullptr;
 }
 
-HWND TMainFormHost::StoredForegroundBeforeShow() { return form_.prevForeground_; }
+HWND TMainFormHost::StoredForegroundBeforeShow() { return form_.ShowHide().PrevForeground(); }
 
-void TMainFormHost::RememberForegroundWindow() { form_.RememberForegroundWindow(); }
+void TMainFormHost::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
 
-bool TMainFormHost::IsAppActive() { return form_.IsAppActive(); }
+bool TMainFormHost::IsAppActive() { return form_.EngineUi().IsAppActive(); }
 
-bool TMainFormHost::MainWindowActive() { return form_.IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
+bool TMainFormHost::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
 
 bool TMainFormHost::Closing() { return form_.flags_.AppClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
-void TMainFormHost::ProcessMessages() { form_.ProcessMessages(); }
+void TMainFormHost::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
 
-void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.SetNewWord(text, selectAll); }
+void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.EngineUi().SetNewWord(text, selectAll); }
 
-void TMainFormHost::SelectAllInput() { form_.SelectAllInput(); }
+void TMainFormHost::SelectAllInput() { form_.EngineUi().SelectAllInput(); }
 
-void TMainFormHost::FocusInput() { form_.FocusInput(); }
+void TMainFormHost::FocusInput() { form_.EngineUi().FocusInput(); }
 
-void TMainFormHost::ResetCurrentSearch() { form_.ResetCurrentSearch(); }
+void TMainFormHost::ResetCurrentSearch() { form_.EngineUi().ResetCurrentSearch(); }
 
 String TMainFormHost::CopyInputSelection() {
   HWND edit = form_.WordEdit();
   if (!edit) return {};
   DWORD from = 0, to = 0;
   ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-  const String text = form_.InputText();
+  const String text = form_.EngineUi().InputText();
   String selected;
   if (from < to && from < text.size()) selected = text.substr(from, to - from);
   ::SendMessageW(edit, WM_COPY, 0, 0);
@@ -73,22 +73,22 @@ void TMainFormHost::CaretToInputStart() {
   if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, 0, 0);
 }
 
-void TMainFormHost::ShowTextInMemo(const String& text) { form_.ShowTextInMemo(text, true); }
+void TMainFormHost::ShowTextInMemo(const String& text) { form_.EngineUi().ShowTextInMemo(text, true); }
 
 int TMainFormHost::ListBorderSize() {
   return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
 void TMainFormHost::DisplayList() {
-  if (form_.CommandWindowExists()) CmdForm->DisplayList(false, true);
+  if (form_.EngineUi().CommandWindowExists()) CmdForm->DisplayList(false, true);
 }
 
 void TMainFormHost::ShowToast(const String& text) { form_.ShowToast(text); }
-void TMainFormHost::ShowMessage(const String& text) { form_.ShowMessage(text); }
-void TMainFormHost::ShowError(const String& text) { form_.ShowMessage(text); }
+void TMainFormHost::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
+void TMainFormHost::ShowError(const String& text) { form_.EngineUi().ShowMessage(text); }
 
-void TMainFormHost::ShowIfInactive() { form_.ShowIfInactive(); }
-void TMainFormHost::ShowLauncher() { form_.ShowLauncher(kShowHideLockMs); }
+void TMainFormHost::ShowIfInactive() { form_.ShowHide().ShowIfInactive(); }
+void TMainFormHost::ShowLauncher() { form_.EngineUi().ShowLauncher(kShowHideLockMs); }
 // Called by the interpreter, which the engine owns: the engine exists.
 void TMainFormHost::HideDropDownList() { form_.Engine().HideDropDownList(); }
 
@@ -115,12 +115,12 @@ void TMainFormHost::ApplyDesign(const String& sender, int) { form_.SetDesign(u""
 
 int TMainFormHost::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
-bool TMainFormHost::CommandWindowExists() { return form_.CommandWindowExists(); }
+bool TMainFormHost::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
 
-bool TMainFormHost::CommandWindowVisible() { return form_.CommandWindowExists() && CmdForm->Visible(); }
+bool TMainFormHost::CommandWindowVisible() { return form_.EngineUi().CommandWindowExists() && CmdForm->Visible(); }
 
 int TMainFormHost::CommandWindowClientHeight() {
-  if (!form_.CommandWindowExists()) return -1;
+  if (!form_.EngineUi().CommandWindowExists()) return -1;
   RECT r{};
   ::GetClientRect(CmdForm->Handle(), &r);
   return r.bottom - r.top;
@@ -150,7 +150,7 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
   void RefreshAfterIncognitoChange() override {
     form_.View().SetStatePanel();
     // The line's own text again, so that the list and completion follow the mode.
-    form_.SetNewWord(form_.InputText(), false);
+    form_.EngineUi().SetNewWord(form_.EngineUi().InputText(), false);
   }
   void ShowToast(const String& text) override { form_.ShowToast(text); }
   bool HasBrowser() override { return form_.BrowserHost() && form_.BrowserHost()->BrowserExist(); }
@@ -172,11 +172,11 @@ void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
 }
 
 void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {
-  if (form_.CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+  if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
 }
 
 std::optional<String> TMainFormHost::ChoosePinFile() {
-  if (!form_.CommandWindowExists()) return std::nullopt;
+  if (!form_.EngineUi().CommandWindowExists()) return std::nullopt;
   return CmdForm->ChoosePinFile();
 }
 
@@ -193,7 +193,7 @@ void TMainFormHost::ClearClipboardHistory() {
   if (!form_.clipFile_) return;
   // A saver still writing must not bring the file back after this.
   const int count = form_.clipFile_->Clear(ClipHistory);
-  form_.ShowMessage(ClearedMessage(count));
+  form_.EngineUi().ShowMessage(ClearedMessage(count));
 }
 
 void TMainFormHost::OpenSettingsTask(TSettingsTask task) { form_.SettingsDialog().Open({int(task), {}, {}}); }
@@ -217,7 +217,7 @@ void TMainFormHost::ShowEditWindow(bool keepText) {
 }
 void TMainFormHost::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
 
-void TMainFormHost::CloseMainWindow() { form_.CloseMainWindow(); }
+void TMainFormHost::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
 
 void TMainFormHost::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
 

@@ -111,11 +111,7 @@ void TMainForm::MyInit() {
 }
 
 void TMainForm::SaveSettings() {
-  const TSaveResult result = qx::WriteSettings(false);
-  // A failed save keeps the old file; say so once, not at every change.
-  if (!result.ok() && result.status == TSaveStatus::Failed && result.firstFailure)
-    ::MessageBoxW(Handle() ? Handle() : Application().Handle(), W(result.message), L"Quorelix",
-                  MB_OK | MB_ICONWARNING);
+  SaveSettingsOrTell(Handle());
 }
 
 }  // namespace qx

@@ -34,9 +34,9 @@ void TMainFormLifecycle::StartHook(int mode, int twiceTimeMs) {
 
 void TMainFormLifecycle::SeedRandom() { std::srand(static_cast<unsigned>(::GetTickCount64())); }
 
-void TMainFormLifecycle::SetInputText(const String& text) { form_.SetInputText(text); }
+void TMainFormLifecycle::SetInputText(const String& text) { form_.EngineUi().SetInputText(text); }
 
-void TMainFormLifecycle::RememberForegroundWindow() { form_.RememberForegroundWindow(); }
+void TMainFormLifecycle::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
 
 void TMainFormLifecycle::ParseScanDirsAndTags() {
   // The scan folders were parsed with the settings; the tags follow the keywords.
@@ -51,7 +51,7 @@ void TMainFormLifecycle::SetMainPriority(int priority) {
 
 void TMainFormLifecycle::ParseSourceOrders() { qx::ParseSourceOrders(); }
 
-void TMainFormLifecycle::SetPopUpPosition() { form_.SetPopUpPosition(); }
+void TMainFormLifecycle::SetPopUpPosition() { form_.ShowHide().SetPopUpPosition(); }
 
 void TMainFormLifecycle::SetWindowPosition(int left, int top) {
   ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -93,15 +93,15 @@ void TMainFormLifecycle::ShowWarning(const String& text, const String& caption) 
 
 void TMainFormLifecycle::RegisterAllHotkeys() { form_.hotkeyMgr_.RegisterAllHotkeys(KeywordList); }
 
-void TMainFormLifecycle::SetArrowCursor() { form_.SetDefaultCursor(); }
+void TMainFormLifecycle::SetArrowCursor() { form_.EngineUi().SetDefaultCursor(); }
 
-void TMainFormLifecycle::SuppressFirstShow() { form_.startHidden_ = true; }
+void TMainFormLifecycle::SuppressFirstShow() { form_.ShowHide().SuppressFirstShow(); }
 
 void TMainFormLifecycle::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
-  form_.ManageShowHide(show, forceKeepInput, lockMs);
+  form_.ShowHide().ManageShowHide(show, forceKeepInput, lockMs);
 }
 
-void TMainFormLifecycle::CenterLauncher() { form_.CenterLauncher(); }
+void TMainFormLifecycle::CenterLauncher() { form_.ShowHide().CenterLauncher(); }
 
 void TMainFormLifecycle::GetWindowPosition(int& left, int& top) {
   RECT r{};
@@ -151,7 +151,7 @@ bool TMainFormLifecycle::AlarmPending() { return Settings.alarm != 0 || Settings
 
 void TMainFormLifecycle::EnableAlarmTimer() { form_.SetAlarmTimerEnabled(true); }
 
-void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(form_, true); }
+void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(form_.OutsideRequests(), true); }
 
 void TMainFormLifecycle::CancelUwpRefresh() {
   // The first step of an accepted close: from here on the workers and the
@@ -163,17 +163,17 @@ void TMainFormLifecycle::CancelUwpRefresh() {
 void TMainFormLifecycle::StopTimers() {
   if (form_.core_.engine) form_.core_.engine->Runner().Cancel();
   form_.StopAllTimers();
-  form_.afterTimerOn_ = false;
+  form_.EngineUi().TimersStopped();
 }
 
 bool TMainFormLifecycle::WaitForWorkers() {
   if (!form_.workers_) return true;
-  return form_.workers_->WaitForWorkers([this] { form_.ProcessMessages(); },
+  return form_.workers_->WaitForWorkers([this] { form_.EngineUi().ProcessMessages(); },
                                         [](int ms) { ::Sleep(static_cast<DWORD>(ms)); },
                                         [] { return static_cast<int64_t>(::GetTickCount64()); });
 }
 
-bool TMainFormLifecycle::CommandWindowExists() { return form_.CommandWindowExists(); }
+bool TMainFormLifecycle::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
 
 void TMainFormLifecycle::ClearList() { ListContent.Clear(); }
 

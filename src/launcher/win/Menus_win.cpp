@@ -135,10 +135,10 @@ TMyShellItem TemporaryShellItem(const String& path) {
 void OpenSettingsTask(TMainForm& form, int tag) { form.SettingsDialog().Open({tag, {}, {}}); }
 
 void AddKeyword(TMainForm& form) {
-  const TNewKeywordRequest r = NewKeywordFromLine(form.InputText(), CurrentItem.get(),
+  const TNewKeywordRequest r = NewKeywordFromLine(form.EngineUi().InputText(), CurrentItem.get(),
                                                   [](const String& name) { return SearchExePath(name); });
   if (!r.dropPath.empty()) {
-    form.GetDrag(r.dropPath);
+    form.OutsideRequests().GetDrag(r.dropPath);
     return;
   }
   form.AddNewKeyWord(r.name, r.command, u"");
@@ -175,11 +175,11 @@ void OpenFolderOfItem(TMainForm& form) {
 }
 
 void DeleteCurrentTextFromHistory(TMainForm& form) {
-  if (KillHist(HistoryList, Trim(form.InputText()))) form.Input().Line().ResetCurrentSearch(true);
+  if (KillHist(HistoryList, Trim(form.EngineUi().InputText()))) form.Input().Line().ResetCurrentSearch(true);
 }
 
 void OpenCurrentKeyword(TMainForm& form) {
-  if (KeywordOfInput(KeywordList, CurrentItem.get(), form.InputText(), false)) {
+  if (KeywordOfInput(KeywordList, CurrentItem.get(), form.EngineUi().InputText(), false)) {
     OpenSettingsTask(form, 4);
     return;
   }
@@ -208,7 +208,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
   if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(6);
   if (n == "Pinitem1") return input.Pins().PinInputItem();
   if (n == "Notes1") return form.Notes().OpenNotes(u"");
-  if (n == "Hide1") return form.HideLauncher(kShowHideLockMs);
+  if (n == "Hide1") return form.EngineUi().HideLauncher(kShowHideLockMs);
   if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory(form);
   if (n == "Opencurrentkeyword1") return OpenCurrentKeyword(form);
   if (n == "Aligntocenterofscreen1") return input.CenterLauncher(-1);
@@ -237,19 +237,19 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
     return;
   }
   if (n == "Help1") return OpenHelp(form);
-  if (n == "Exit1") return form.CloseMainWindow();
+  if (n == "Exit1") return form.EngineUi().CloseMainWindow();
 }
 
 // --- The clipboard-entry menu --------------------------------------------------------------
 class TClipMenuHost final : public IClipMenuHost {
  public:
   explicit TClipMenuHost(TMainForm& form) : form_(form) {}
-  void SetClipboardText(const String& text) override { form_.SetClipboardText(text); }
+  void SetClipboardText(const String& text) override { form_.EngineUi().SetClipboardText(text); }
   void TransformClipboard(const String& rules) override {
     TWinClipboardText clipboard(form_.Handle());
     String report;
     RegexTransformText(rules, false, {}, &clipboard, &report);
-    if (!report.empty()) form_.ShowMessage(report);
+    if (!report.empty()) form_.EngineUi().ShowMessage(report);
   }
   String GrabTextFor(const String& text, const String& mode) override {
     // The entry is the text: nothing is grabbed from another window.
@@ -274,11 +274,11 @@ class TClipMenuHost final : public IClipMenuHost {
 void PasteEntryToPreviousWindow(TMainForm& form) {
   const auto* clip = dynamic_cast<const TMyClipItem*>(MenuItem.object.get());
   if (!clip) return;
-  const WindowHandle prev = form.PrevForegroundWindow();
-  if (!form.IsAppActive() || !form.WindowExists(prev)) return;
+  const WindowHandle prev = form.EngineUi().PrevForegroundWindow();
+  if (!form.EngineUi().IsAppActive() || !form.EngineUi().WindowExists(prev)) return;
   // A clipboard that refused the text would paste what it held before.
-  if (!form.SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
-  form.ForceForeground(prev);
+  if (!form.EngineUi().SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
+  form.EngineUi().ForceForeground(prev);
   if (ClipboardPort* grabber = form.Families().Substitute().clipboard) grabber->PasteInActiveWindow();
 }
 
@@ -311,7 +311,7 @@ void PopupClipMenu(TMainForm& form, POINT screen) {
 
 // --- The window-item menu ---------------------------------------------------------------------
 void ListAgainAfterWindowChange(TMainForm& form) {
-  form.ProcessMessages();
+  form.EngineUi().ProcessMessages();
   ::Sleep(500);
   form.Input().Line().ProcessInput(3);
 }
@@ -409,7 +409,7 @@ void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, cons
   if (fromInput) {
     TPopupMenu menu(ItemMenuItems(plan));
     switch (menu.Track(form.Handle(), screen)) {
-      case kItemMenuBase + 0: return OpenItemMenuEntry(form, form.InputText());
+      case kItemMenuBase + 0: return OpenItemMenuEntry(form, form.EngineUi().InputText());
       case kItemMenuBase + 1: return OpenSettingsTask(form, 4);
       case kItemMenuBase + 2: return pins.PinInputItem();
       default: return;
@@ -577,8 +577,8 @@ void PopupTrayMenu(TMainForm& form, POINT screen) {
   const std::string_view n = c.name;
   if (c.task >= 0) return OpenSettingsTask(form, c.task);
   if (n == "AddNewKeyWord") return form.AddNewKeyWord(u"", u"", u"");
-  if (n == "Open") return form.ManageShowHide(true, false, kShowHideLockMs);
-  if (n == "Exit") return form.CloseMainWindow();
+  if (n == "Open") return form.ShowHide().ManageShowHide(true, false, kShowHideLockMs);
+  if (n == "Exit") return form.EngineUi().CloseMainWindow();
 }
 
 void ShowInputItemMenu(TMainForm& form) {
@@ -590,7 +590,7 @@ void ShowInputItemMenu(TMainForm& form) {
     ::GetWindowRect(form.WordEdit(), &r);
     pt = POINT{r.left, r.bottom + ScaleDpi(4)};
   }
-  ShowItemContextMenu(form, TItemMenu::InputItemMenu, -1, form.InputText(), CurrentItem.get(), pt);
+  ShowItemContextMenu(form, TItemMenu::InputItemMenu, -1, form.EngineUi().InputText(), CurrentItem.get(), pt);
 }
 
 void ShowListRowMenu(TMainForm& form, int row, POINT screen) {

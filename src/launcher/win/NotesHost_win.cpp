@@ -34,7 +34,7 @@ String TNotesHost::DataFolder() { return GetAppDataFolder(); }
 
 String TNotesHost::ExpandPathVariables(const String& text) { return qx::ExpandPathVariables(text, false); }
 
-void TNotesHost::ShowInInput(const String& text) { form_.SetNewWord(text, true); }
+void TNotesHost::ShowInInput(const String& text) { form_.EngineUi().SetNewWord(text, true); }
 
 bool TNotesHost::ConfirmYesNo(const String& text) {
   HWND owner = NotesWindow() ? NotesWindow() : form_.Handle();

@@ -8,13 +8,13 @@
 
 namespace qx {
 
-void TPageLauncher::SetInputFromPage(const String& text) { form_.SetNewWord(text, false); }
+void TPageLauncher::SetInputFromPage(const String& text) { form_.EngineUi().SetNewWord(text, false); }
 
-void TPageLauncher::FocusInput() { form_.FocusInput(); }
+void TPageLauncher::FocusInput() { form_.EngineUi().FocusInput(); }
 
-void TPageLauncher::SelectAllInput() { form_.SelectAllInput(); }
+void TPageLauncher::SelectAllInput() { form_.EngineUi().SelectAllInput(); }
 
-void TPageLauncher::CaretToEnd() { form_.DropSelection(); }
+void TPageLauncher::CaretToEnd() { form_.EngineUi().DropSelection(); }
 
 void TPageLauncher::SetCaret(int position) {
   HWND edit = form_.WordEdit();

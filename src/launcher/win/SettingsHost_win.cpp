@@ -49,7 +49,7 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
     form_.lifecycle_->RegisterMainHotkey(Settings.hotkeyadd, Settings.hotkey);
   }
   form_.SaveSettings();
-  if (centerChanged && Settings.center != 0) form_.CenterLauncher();
+  if (centerChanged && Settings.center != 0) form_.ShowHide().CenterLauncher();
   for (int i = 0; i < KeywordList.Count(); ++i) {
     if (!KeywordList[i]->keywords.empty()) continue;
     ::MessageBoxW(form_.Handle(),
@@ -62,7 +62,7 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
 
 HotkeyPort& TSettingsHost::KeywordHotkeys() { return form_.hotkeyUpdates_; }
 
-String TSettingsHost::LauncherInputText() { return form_.InputText(); }
+String TSettingsHost::LauncherInputText() { return form_.EngineUi().InputText(); }
 
 void TSettingsHost::OpenLink(TSetupLink link) {
   TLaunchOpener opener(form_.Engine().Launcher());
@@ -183,15 +183,15 @@ void TSettingsHost::ResetSettingsToDefaults() {
 
 void TSettingsHost::ApplyDesign() { form_.View().SetDesign(u"", false, true, u""); }
 
-bool TSettingsHost::CommandWindowExists() { return form_.CommandWindowExists(); }
+bool TSettingsHost::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
 
 std::optional<String> TSettingsHost::ChoosePinFile() {
-  if (!form_.CommandWindowExists()) return std::nullopt;
+  if (!form_.EngineUi().CommandWindowExists()) return std::nullopt;
   return CmdForm->ChoosePinFile();
 }
 
 void TSettingsHost::ShowPinImage(const String& previousFile) {
-  if (form_.CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
+  if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
 }
 
 bool TSettingsHost::Confirm(const String& question) { return SetupConfirm(DialogOwner(form_.Handle()), question); }

@@ -1,0 +1,270 @@
+#include "launcher/win/LauncherShowHide_win.h"
+
+#include <cwchar>
+#include <optional>
+
+#include "cmdwindow/BrowserHost.h"
+#include "cmdwindow/win/CmdForm.h"
+#include "engine/Hotkeys.h"
+#include "engine/WindowControl.h"
+#include "launcher/Icons.h"
+#include "launcher/ListContent.h"
+#include "launcher/Skin.h"
+#include "launcher/win/DesignDraw_win.h"
+#include "launcher/win/IconsDraw_win.h"
+#include "launcher/win/IndexTriggers_win.h"
+#include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/LauncherView_win.h"
+#include "launcher/win/NotesHost_win.h"
+#include "launcher/win/TrayIcon_win.h"
+#include "settings/win/SetupForm.h"
+#include "store/win/ClipboardViewer_win.h"
+#include "support/Messages.h"
+#include "support/tools.h"
+#include "ui/Application.h"
+
+namespace qx {
+
+namespace {
+
+// The notes window and a stand-alone browser window are used on their own:
+// switching to one of them does not bring the launcher up.
+bool IsStandAloneWindow(HWND window) {
+  wchar_t cls[32] = {};
+  if (!window || !::GetClassNameW(window, cls, 32)) return false;
+  return std::wcscmp(cls, L"TNotesForm") == 0 || std::wcscmp(cls, L"TBrowserForm") == 0;
+}
+
+bool CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
+
+void HideCommandWindow() {
+  if (CommandWindowExists()) CmdForm->Hide();
+}
+
+}  // namespace
+
+unsigned TLauncherShowHide::MsSinceShowHide() const {
+  const uint64_t ms = lock_.MsSince(::GetTickCount64());
+  return ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned>(ms);
+}
+
+bool TLauncherShowHide::IsAppActive() {
+  DWORD pid = 0;
+  HWND front = ::GetForegroundWindow();
+  if (!front) return false;
+  ::GetWindowThreadProcessId(front, &pid);
+  return pid == ::GetCurrentProcessId();
+}
+
+bool TLauncherShowHide::IsOwnWindow(HWND window) const {
+  if (!window) return false;
+  return window == window_.Handle() || window == Application().Handle() ||
+         (CmdForm && CmdForm->HandleAllocated() && window == CmdForm->Handle()) ||
+         (SetupForm && SetupForm->Handle() && window == SetupForm->Handle());
+}
+
+void TLauncherShowHide::RememberForegroundWindow() {
+  HWND front = ::GetForegroundWindow();
+  if (front && !IsOwnWindow(front)) prevForeground_ = front;
+}
+
+void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
+  if (flags_.AppClosing || !window_.Handle() || !Joined()) return;
+  const uint64_t now = ::GetTickCount64();
+  if (!show) {
+    lock_.Hide(now);
+    parts_.input->HideInputAssist();
+    if (Settings.infoonfocus && !Settings.holdtext) parts_.input->SetNewWord(u"", false, true);
+    parts_.view->HideAlphaWindow();
+    window_.Hide();
+    HideCommandWindow();
+    if (Settings.infoenabled) parts_.view->DisplayIdleInfo(true);
+    if (TrayIconOnHide(Settings) && parts_.tray) parts_.tray->AddIcon(kApplicationTitle);
+    parts_.notes->KeepOnTop();
+    return;
+  }
+  if (!lock_.TryShow(now, lockMs)) return;
+  startHidden_ = false;
+  RememberForegroundWindow();
+  if (parts_.tray) parts_.tray->RemoveIcon(false, Settings);
+  if (Settings.stayontop) {
+    parts_.view->ApplyTopmost(true);
+    parts_.notes->KeepOnTop();
+  }
+  if (Settings.infoenabled) parts_.view->RestoreInputAfterIdleInfo(forceKeepInput);
+  if (Settings.center != 0) {
+    // The list counts in when the start page is about to open under the launcher.
+    const bool withList = !Settings.autodropdown && !forceKeepInput && parts_.browser &&
+                          parts_.browser->ToggleBrowserStartPage(false, false, false);
+    CenterLauncher(withList);
+  }
+  if (SkinState.transparentControls) ::InvalidateRect(parts_.edit, nullptr, TRUE);
+  if (parts_.view->HasAlphaWindow()) {
+    parts_.view->ShowAlphaWindow();
+    window_.Show(SW_SHOW);
+    parts_.view->RefreshAlphaSkin();
+    Application().ProcessMessages();
+  } else {
+    Application().ProcessMessages();
+    window_.Show(SW_SHOW);
+    if (parts_.view->DisplayType() == kDisplayAlpha) parts_.view->RefreshAlphaSkin();
+  }
+  // A list that was showing rows comes back with the launcher.
+  if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
+      ListContent.Count() > 0)
+    CmdForm->DisplayList(false, true);
+  ::BringWindowToTop(window_.Handle());
+  ::SetForegroundWindow(window_.Handle());
+  if (Settings.infoenabled) parts_.view->DisplayIdleInfo(false);
+  if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) parts_.view->ShowInfoOnFocus();
+  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
+      !StartsWith(parts_.input->Text(), Settings.calcchar))
+    parts_.input->Line().ResetCurrentSearch(true);
+  if (parts_.edit) ::SetFocus(parts_.edit);
+  // The start page, when it applies to this show ("startautoshow").
+  if (!forceKeepInput && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
+    parts_.browser->ToggleBrowserStartPage(false, true, false);
+  // The element that had the focus when the program lost it gets it back.
+  if (!forceKeepInput && focusTargetAfterShow_ != 0 && CommandWindowExists() && CmdForm->Visible()) {
+    if (focusTargetAfterShow_ == 1 && CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
+      ::SetFocus(CmdForm->EditorHandle());
+    else if (focusTargetAfterShow_ == 2 && Settings.browserfocus && parts_.browser &&
+             parts_.browser->BrowserVisible(true, false))
+      parts_.browser->BrowserSetFocus();
+  }
+  if (!forceKeepInput) focusTargetAfterShow_ = 0;
+  BringOwnFormsToFront(window_.Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
+  if (!parts_.view->IconVisible()) parts_.view->SetSkinIcon();
+}
+
+void TLauncherShowHide::ShowIfInactive() {
+  if (!IsAppActive()) ManageShowHide(true, true, kShowHideLockMs);
+}
+
+bool TLauncherShowHide::CheckAutoHideLogic() {
+  TAutoHideState state;
+  state.mainVisible = window_.Visible();
+  state.mainIsForeground = ::GetForegroundWindow() == window_.Handle();
+  // The dialog open behind the launcher keeps it: the hotkey brings the launcher up.
+  if (SetupForm && SetupForm->Handle()) {
+    state.settingsDialogVisible = ::IsWindowVisible(SetupForm->Handle()) != FALSE;
+    state.settingsDialogIsForeground = ::GetForegroundWindow() == SetupForm->Handle();
+  }
+  if (!AutoHideOnHotkey(Settings, state)) return false;
+  ManageShowHide(false, false, kShowHideLockMs);
+  return true;
+}
+
+void TLauncherShowHide::SetPopUpPosition() {
+  POINT pt;
+  if (!::GetCursorPos(&pt)) return;
+  RECT wr;
+  ::GetWindowRect(window_.Handle(), &wr);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const TRectI area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+  const TPointI p = PopUpPosition({pt.x, pt.y}, wr.right - wr.left, wr.bottom - wr.top, area);
+  ::SetWindowPos(window_.Handle(), nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+struct MonitorSearch {
+  HMONITOR wanted = nullptr;
+  int index = -1;
+  int seen = 0;
+};
+
+BOOL CALLBACK NextMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto* s = reinterpret_cast<MonitorSearch*>(data);
+  if (monitor == s->wanted) s->index = s->seen;
+  ++s->seen;
+  return TRUE;
+}
+
+std::optional<int> MonitorIndex(HMONITOR monitor) {
+  if (!monitor) return std::nullopt;
+  MonitorSearch s;
+  s.wanted = monitor;
+  ::EnumDisplayMonitors(nullptr, nullptr, &NextMonitor, reinterpret_cast<LPARAM>(&s));
+  if (s.index < 0) return std::nullopt;
+  return s.index;
+}
+
+}  // namespace
+
+void TLauncherShowHide::CenterLauncher(bool withList) {
+  if (!parts_.windowControl) return;
+  TMonitorFacts facts;
+  facts.monitorCount = ::GetSystemMetrics(SM_CMONITORS);
+  POINT pt;
+  if (::GetCursorPos(&pt)) facts.mouseMonitor = MonitorIndex(::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL));
+  if (prevForeground_ && ::IsWindow(prevForeground_) && !IsOwnWindow(prevForeground_))
+    facts.prevForegroundMonitor = MonitorIndex(::MonitorFromWindow(prevForeground_, MONITOR_DEFAULTTONULL));
+  parts_.windowControl->CenterLauncher(GetAutoCenterMonitor(Settings.center, facts), withList);
+}
+
+void TLauncherShowHide::AppActivate() {
+  if (!Joined() || flags_.AppClosing || !flags_.StartupDone) return;
+  if (IsAppActive() && IsStandAloneWindow(::GetForegroundWindow())) return;
+  parts_.indexTriggers->Activated();
+  // The user activates a visible window of ours, and another start asks us to
+  // the front by activating the hidden application window; the system may
+  // also hand the activation to a hidden window by itself when another
+  // program ends, and that must not bring the launcher up.
+  HWND front = ::GetForegroundWindow();
+  TActivatedWindow window = TActivatedWindow::None;
+  if (front && IsAppActive())
+    window = front == ::GetWindow(window_.Handle(), GW_OWNER) ? TActivatedWindow::Application
+             : ::IsWindowVisible(front)              ? TActivatedWindow::Visible
+                                                     : TActivatedWindow::Hidden;
+  if (!ActivationShowsLauncher(window, own_.startedWithWindows, flags_.HiddenStartPending)) return;
+  parts_.view->SetBlend(true);
+  ManageShowHide(true, false, kShowHideLockMs);
+  // A viewer chain this window fell out of is joined again.
+  if (Settings.clipboardsniffer && !own_.safeMode && !parts_.clipViewer->InChain())
+    parts_.clipViewer->Join(window_.Handle());
+}
+
+void TLauncherShowHide::FormActivate() {
+  if (!Joined()) return;
+  {
+    TWinCustomElements& elements = parts_.input->Elements();
+    elements.SetInputColors(NormalInputColors(Settings, elements.InputColors().text));
+  }
+  parts_.view->SetBlend(true);
+  // A click on the arrow is about to open the list: its selection stays.
+  if (CommandWindowExists() && !parts_.view->IsMouseOverArrow()) {
+    CmdForm->ClearListSelection();
+    if (!Settings.autodropdown && !parts_.input->Elements().AnyVisible()) HideCommandWindow();
+  }
+  if (IsOneWindowSkin(Settings)) ::InvalidateRect(window_.Handle(), nullptr, TRUE);
+}
+
+void TLauncherShowHide::AppDeactivate() {
+  if (!Joined() || flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
+  focusTargetAfterShow_ = 0;
+  if (!deactivations_.Accept(::GetTickCount64())) return;
+  parts_.view->SetBlend(false);
+  // The command window's editor keeps its claim on the focus for the next show.
+  if (CommandWindowExists() && CmdForm->EditorHasFocus() &&
+      (Settings.holdtext || (!Settings.clearlast && !Settings.infoonfocus)))
+    focusTargetAfterShow_ = 1;
+  else if (parts_.browser && parts_.browser->BrowserActive() && parts_.browser->BrowserVisible(true, true))
+    focusTargetAfterShow_ = 2;
+  if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
+  const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
+  if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
+      !elementShown)
+    HideCommandWindow();
+  if (Settings.infoenabled) parts_.view->DisplayIdleInfo(true);
+  parts_.view->FreeTitleHint();
+  if (parts_.view->HasAlphaWindow() && !Settings.hide) {
+    parts_.view->RefreshAlphaSkin(false);
+    Application().ProcessMessages();
+  }
+}
+
+
+}  // namespace qx
