@@ -31,7 +31,7 @@ TWizardRun TSettingsHost::WizardRun(bool isSettings) { return MainWizardRun(isSe
 
 void TSettingsHost::ApplyWizardDesign(const String& skin) {
   Settings.skinname.clear();
-  form_.lifecycle_->ClearList();
+  parts_.lifecycle.ClearList();
   const bool commandWindowShown = CmdForm && CmdForm->Visible();
   if (CmdForm) CmdForm->ClearList();
   if (commandWindowShown) form_.EngineUi().HideCommandWindow();

@@ -1,7 +1,8 @@
 #include "launcher/win/IndexTriggers_win.h"
 
 #include "launcher/ShowHideRules.h"
-#include "launcher/win/MainForm.h"
+#include "engine/Execute.h"
+#include "store/Workers.h"
 #include "store/GlobalLists.h"
 #include "store/Index.h"
 #include "store/Setup.h"
@@ -17,25 +18,25 @@ constexpr UINT_PTR kProgressTimer = 0x4E21;
 bool TIndexTriggers::ScanItemsPresent() const { return ScanItemList != nullptr; }
 
 void TIndexTriggers::StartRefresh(bool force) {
-  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+  if (workers_) workers_->StartIndexRefresh(force);
 }
 
 void TIndexTriggers::SwitchIdleTimer() {
   const bool wanted = Settings.autoindex == 4 || Settings.autoindex == 5;
   if (wanted == idleTimerOn_) return;  // a running watch keeps its rhythm
   if (wanted)
-    form_.StartTimer(kIdleTimer, kIdleTimerMs, [this] { IdleTick(); });
+    timers_.StartTimer(kIdleTimer, kIdleTimerMs, [this] { IdleTick(); });
   else
-    form_.StopTimer(kIdleTimer);
+    timers_.StopTimer(kIdleTimer);
   idleTimerOn_ = wanted;
 }
 
 void TIndexTriggers::IdleTick() {
   const auto now = static_cast<int64_t>(::GetTickCount64());
-  const TIdleTimerStep step = IdleTimerStep(form_.flags_.AppClosing, Settings.autoindex, Settings.indexidle,
+  const TIdleTimerStep step = IdleTimerStep(flags_.AppClosing, Settings.autoindex, Settings.indexidle,
                                             GetIdleTime(), now, lastIdleStart_);
   if (step.switchOff) {
-    form_.StopTimer(kIdleTimer);
+    timers_.StopTimer(kIdleTimer);
     idleTimerOn_ = false;
   }
   if (!step.startRefresh) return;
@@ -44,26 +45,27 @@ void TIndexTriggers::IdleTick() {
 }
 
 void TIndexTriggers::Activated() {
-  if (form_.flags_.AppClosing) return;
+  if (flags_.AppClosing) return;
   if (IndexOnActivation(Settings, ScanItemsPresent())) StartRefresh(false);
 }
 
 void TIndexTriggers::DesignApplied() {
-  if (form_.flags_.AppClosing) return;
+  if (flags_.AppClosing) return;
   if (IndexOnDesignApplied(Settings, IndexList != nullptr)) StartRefresh(false);
 }
 
 void TIndexTriggers::EnableProgressTimer() {
-  form_.StartTimer(kProgressTimer, kCommandTimerMs, [this] { ProgressTick(); });
+  timers_.StartTimer(kProgressTimer, kCommandTimerMs, [this] { ProgressTick(); });
 }
 
 void TIndexTriggers::ProgressTick() {
-  const bool running = form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
+  const bool running = workers_ && workers_->Running(TWorkerKind::IndexCacher);
   std::optional<int> count;
   if (IndexList) count = static_cast<int>(IndexList->Count());
-  const TCommandTimerStep step = CommandTimerStep(form_.flags_.AppClosing, running, form_.EngineUi().InputText(), count);
-  if (step.input) form_.EngineUi().SetNewWord(*step.input, true);
-  if (step.switchOff) form_.StopTimer(kProgressTimer);
+  const TCommandTimerStep step =
+      CommandTimerStep(flags_.AppClosing, running, input_ ? input_->InputText() : String(), count);
+  if (step.input && input_) input_->SetNewWord(*step.input, true);
+  if (step.switchOff) timers_.StopTimer(kProgressTimer);
 }
 
 }  // namespace qx

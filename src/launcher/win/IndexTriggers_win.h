@@ -8,13 +8,24 @@
 #include <cstdint>
 #include <optional>
 
+#include "launcher/MainFormLifecycle.h"
+#include "ui/Form.h"
+
 namespace qx {
 
-class TMainForm;
+struct ExecuteUiPort;
+class TWorkers;
 
 class TIndexTriggers {
  public:
-  explicit TIndexTriggers(TMainForm& form) : form_(form) {}
+  // timers: the window whose timers drive the watches.
+  TIndexTriggers(TForm& timers, const TLauncherFlags& flags) : timers_(timers), flags_(flags) {}
+  // The workers that rebuild the index and the input line that shows the
+  // count; until they are joined no rebuild starts.
+  void Join(TWorkers* workers, ExecuteUiPort* input) {
+    workers_ = workers;
+    input_ = input;
+  }
 
   // The idle watch runs while the settings index when idle ("autoindex" 4
   // or 5) and stops otherwise; the design step switches it.
@@ -32,7 +43,10 @@ class TIndexTriggers {
   bool ScanItemsPresent() const;
   void StartRefresh(bool force);
 
-  TMainForm& form_;
+  TForm& timers_;
+  const TLauncherFlags& flags_;
+  TWorkers* workers_ = nullptr;
+  ExecuteUiPort* input_ = nullptr;
   std::optional<int64_t> lastIdleStart_;
   bool idleTimerOn_ = false;
 };

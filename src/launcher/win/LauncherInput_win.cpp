@@ -49,8 +49,9 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 
 }  // namespace
 
-TLauncherInput::TLauncherInput(TMainForm& form, HWND edit)
+TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
     : form_(form),
+      scan_(scan),
       edit_(edit),
       fuzzy_(FuzzyData{}, *this),
       completion_(CompletionData{}, fuzzy_, *this, folders_),
@@ -601,7 +602,7 @@ const TItemList& TLauncherInput::TListServices::ListFolderForCompletion(const St
 
 const TShellItemList* TLauncherInput::TListServices::RefreshFolderCache(const String& folder,
                                                                           const String& mask) {
-  TScanContext context{owner_.form_.scanPort_, {}, &PassesScanExcludeList};
+  TScanContext context{owner_.scan_, {}, &PassesScanExcludeList};
   context.settings.indexmode = Settings.indexmode;
   context.settings.includehidden = Settings.includehidden;
   context.settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;

@@ -23,7 +23,8 @@ class TMainForm;
 
 class TLauncherInput final : public InputLinePort, public LauncherInputPort, public CmdFormHost {
  public:
-  TLauncherInput(TMainForm& form, HWND edit);
+  // scan lists folders for completion.
+  TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan);
   TLauncherInput(const TLauncherInput&) = delete;
   TLauncherInput& operator=(const TLauncherInput&) = delete;
 
@@ -174,6 +175,7 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void NotAvailable(const String& what);
 
   TMainForm& form_;
+  ShellScanPort& scan_;
   HWND edit_;
   TWinFolderLister folders_;
   TFuzzyMatcher fuzzy_;

@@ -112,8 +112,8 @@ class TLauncherView::TTitleHint : public TForm {
 
 // --- Construction ------------------------------------------------------------------------
 
-TLauncherView::TLauncherView(TMainForm& form)
-    : form_(form), lookup_(std::make_unique<TRowIconLookup>(form.CmdHost())) {}
+TLauncherView::TLauncherView(TMainForm& form, TLauncherInput& input)
+    : form_(form), input_(input), lookup_(std::make_unique<TRowIconLookup>(form.CmdHost())) {}
 
 TLauncherView::~TLauncherView() {
   FreeTitleHint();
@@ -332,20 +332,20 @@ void TLauncherView::ApplyLayout(bool resizing) {
 
 void TLauncherView::AfterDesign() {
   TMainForm& f = form_;
-  if (f.tray_) {
-    if (Settings.alwaystrayicon) f.tray_->AddIcon(kApplicationTitle);
-    else if (f.Visible()) f.tray_->RemoveIcon(false, Settings);
+  if (tray_) {
+    if (Settings.alwaystrayicon) tray_->AddIcon(kApplicationTitle);
+    else if (f.Visible()) tray_->RemoveIcon(false, Settings);
   }
   // No index yet while special folders are to be indexed: one is built now.
   f.IndexTriggers().DesignApplied();
-  if (f.workers_ && IconCacheWanted(Settings)) f.workers_->StartIconCacher();
+  if (workers_ && IconCacheWanted(Settings)) workers_->StartIconCacher();
   if (CmdForm) {
     CmdForm->ForceListPictureReload();
     if (CmdForm->Visible()) {
       CmdForm->DisplayList(false, true, 0, u"");
       ::InvalidateRect(CmdForm->Handle(), nullptr, TRUE);
     }
-    if (Settings.autodropdown && !f.input_->CheckListAuto()) f.input_->ProcessInput(4);
+    if (Settings.autodropdown && !input_.CheckListAuto()) input_.ProcessInput(4);
     else if (Settings.autodropdown && CmdForm->Visible() && !CmdForm->AnyCustomElementVisible()) CmdForm->Hide();
   }
   if (!SkinState.titleShown) DisplayTitle(false);
@@ -906,10 +906,10 @@ void TLauncherView::RestoreInputAfterIdleInfo(bool forceKeepInput) {
 void TLauncherView::ShowInfoOnFocus() {
   form_.StopTimer(kFocusTimer);
   form_.StartTimer(kFocusTimer, kFocusMs, [this] { FocusTimerTick(); });
-  TInputLineState& st = form_.input_->Line().State();
+  TInputLineState& st = input_.Line().State();
   st.InfoTextInInput = true;
   idleInfoText_ = form_.Families().InfoLineText();
-  form_.input_->SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
+  input_.SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
   st.LastSetText = form_.EngineUi().InputText();
 }
 
@@ -917,7 +917,7 @@ void TLauncherView::StopFocusTimer() { form_.StopTimer(kFocusTimer); }
 void TLauncherView::StopTimeTimer() { form_.StopTimer(kTimeTimer); }
 
 void TLauncherView::FocusTimerTick() {
-  TInputLineState& st = form_.input_->Line().State();
+  TInputLineState& st = input_.Line().State();
   HWND edit = form_.WordEdit();
   DWORD start = 0, end = 0;
   if (edit) ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -931,7 +931,7 @@ void TLauncherView::FocusTimerTick() {
     }
     if (form_.Flags().AppClosing) return;
     idleInfoText_ = form_.Families().InfoLineText();
-    form_.input_->SetNewWord(idleInfoText_, true, true);
+    input_.SetNewWord(idleInfoText_, true, true);
     st.InfoTextInInput = true;
     return;
   }
@@ -975,9 +975,9 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
     a->OnSourceMoved = [] {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
-    a->OnQuickSecondPress = [this] { form_.input_->DismissListCustomElements(true, true); };
+    a->OnQuickSecondPress = [this] { input_.DismissListCustomElements(true, true); };
     // Files dropped where the alpha window lies over the line still arrive.
-    TWinDroppedFiles& drops = form_.input_->Drops();
+    TWinDroppedFiles& drops = input_.Drops();
     drops.AcceptDropsOn(form_.WordEdit());
     if (Settings.stayontop) drops.AcceptAlphaDropsOn(a->Handle());
     SetBlend(true);
@@ -987,13 +987,13 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
 
 void TLauncherView::RemoveAlphaWindow(bool force) {
   if (!force && (Settings.skintype == kDisplayAlpha || !HasAlphaWindow())) return;
-  if (form_.input_) form_.input_->Drops().AcceptAlphaDropsOn(nullptr);
+  input_.Drops().AcceptAlphaDropsOn(nullptr);
   DestroyAlphaWindow();
   SetBlend(true);
 }
 
 void TLauncherView::FreeAlphaWindow() {
-  if (form_.input_) form_.input_->Drops().AcceptAlphaDropsOn(nullptr);
+  input_.Drops().AcceptAlphaDropsOn(nullptr);
   DestroyAlphaWindow();
 }
 

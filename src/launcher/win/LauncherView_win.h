@@ -20,7 +20,10 @@
 
 namespace qx {
 
+class TLauncherInput;
 class TMainForm;
+class TTrayIcon;
+class TWorkers;
 class TRowIconLookup;
 
 // A settings request for the skin page whose parameter names a skin to load
@@ -29,7 +32,12 @@ bool SkinRequestLoadsDirectly(const String& param);
 
 class TLauncherView final : private ISkinHost {
  public:
-  explicit TLauncherView(TMainForm& form);
+  TLauncherView(TMainForm& form, TLauncherInput& input);
+  // The tray icon and the workers a new design refreshes; made after the view.
+  void Join(TTrayIcon* tray, TWorkers* workers) {
+    tray_ = tray;
+    workers_ = workers;
+  }
   ~TLauncherView() override;
 
   // --- Design ------------------------------------------------------------------
@@ -148,6 +156,9 @@ class TLauncherView final : private ISkinHost {
   void FocusTimerTick();
 
   TMainForm& form_;
+  TLauncherInput& input_;
+  TTrayIcon* tray_ = nullptr;
+  TWorkers* workers_ = nullptr;
   std::unique_ptr<TRowIconLookup> lookup_;
   TDesignLayout layout_;
   TSkinLayout skinLayout_;

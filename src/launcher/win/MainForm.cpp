@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <optional>
 
 #include "support/Messages.h"
@@ -66,10 +65,10 @@ void TMainForm::TDelaySteps::RunAfter(int milliseconds, std::function<void()> st
 TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
       hotkeyMgr_(HotKeyManager, hotkeyReg_),
-      lifecycle_(std::make_unique<TMainFormLifecycle>(*this)),
+      lifecycle_(std::make_unique<TMainFormLifecycle>(*this, hotkeyReg_, hotkeyMgr_, clipViewer_)),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this),
-      host_(std::make_unique<TMainFormHost>(*this)) {
+      host_(std::make_unique<TMainFormHost>(*this, *lifecycle_)) {
   toast_.SetClosingFlag(&flags_.AppClosing);
 }
 
@@ -101,10 +100,11 @@ bool TMainForm::Create() {
 }
 
 void TMainForm::OnCreate() {
-  // The controls exist as soon as the window does: other programs find the
-  // window and drive its input line.
+  // The private-data folder first: the input line's engine side clears it.
   incognitoFolder_ =
       std::make_unique<TIncognitoFolder>(GetIncognitoFolder(), std::make_shared<TWin32IncognitoFolderPort>());
+  // The controls exist as soon as the window does: other programs find the
+  // window and drive its input line.
   CreateInputLine();
 }
 
@@ -114,6 +114,12 @@ void TMainForm::FormCreate() {
   tray_ = std::make_unique<TTrayIcon>(*trayPort_);
   CreateCore();
   CreateWorkers();
+  // The pieces made so far, to those that act on them.
+  lifecycle_->Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
+  host_->Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
+  indexTriggers_.Join(workers_.get(), engineUi_.get());
+  settingsHost_.JoinWorkers(workers_.get());
+  view_->Join(tray_.get(), workers_.get());
   TShowHideParts parts;
   parts.input = input_.get();
   parts.edit = wordEdit_;
@@ -247,15 +253,6 @@ void TMainForm::TClipSaver::WriteClipHistory(const std::vector<TMyClipItem>& ent
   form_.clipFile_->Write(snapshot, generation, sniffer, hours, forc, LocalNow(), clipFormat);
 }
 
-void TMainForm::WaitForClipSaver(int limitMs) {
-  if (!workers_) return;
-  const uint64_t end = ::GetTickCount64() + static_cast<uint64_t>(limitMs);
-  while (workers_->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
-    Application().ProcessMessages();
-    if (workers_->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
-  }
-}
-
 void TMainForm::FireStartUpKeys() {
   qx::FireStartUpKeys(*outsideRequests_, Settings, [this](const DoExecuteArgs& args) {
     RunTopLevel([this, args] { DoExecute(args); });
@@ -278,11 +275,11 @@ void TMainForm::CreateInputLine() {
   ::SetWindowLongPtrW(wordEdit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   editDefProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
-  input_ = std::make_unique<TLauncherInput>(*this, wordEdit_);
+  input_ = std::make_unique<TLauncherInput>(*this, wordEdit_, scanPort_);
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
     core_.families->AfterCommandTimerFired(flags_.AppClosing);
   });
-  view_ = std::make_unique<TLauncherView>(*this);
+  view_ = std::make_unique<TLauncherView>(*this, *input_);
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
 }
 

@@ -34,6 +34,8 @@
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/LauncherView_win.h"
+#include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/NotesHost_win.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
@@ -46,9 +48,6 @@
 #include "ui/Form.h"
 
 namespace qx {
-
-class TMainFormLifecycle;
-class TMainFormHost;
 
 class TMainForm : public TForm {
  public:
@@ -118,19 +117,14 @@ class TMainForm : public TForm {
   // The index rebuilds that follow activation, idle time and an applied
   // design; the design step calls IndexTriggers().DesignApplied().
   TIndexTriggers& IndexTriggers() { return indexTriggers_; }
+  // The alarm watch: while on, the alarms are looked at every second.
+  void SetAlarmTimerEnabled(bool enabled);
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   void OnCreate() override;
 
  private:
-  friend class TMainFormLifecycle;
-  friend class TMainFormHost;
-  friend class TLauncherInput;
-  friend class TLauncherView;
-  friend class TIndexTriggers;
-  friend class TSettingsHost;
-
   // Later steps on the main thread, any number pending at once.
   class TDelaySteps : public SchedulerPort {
    public:
@@ -177,9 +171,6 @@ class TMainForm : public TForm {
   void CreateWorkers();
   // The clipboard changed: records the text and starts the saver.
   void ClipboardChanged();
-  void SetAlarmTimerEnabled(bool enabled);
-  // Pumps messages until the clipboard saver has ended, at most limitMs.
-  void WaitForClipSaver(int limitMs);
   // WM_CLOSE: the close runs from the main loop, never inside a nested pump.
   void CloseFromMainLoop();
 
@@ -215,7 +206,6 @@ class TMainForm : public TForm {
   TDelaySteps delays_;
   std::unique_ptr<TMainFormHost> host_;
   TCommandCore core_;
-  bool editIniAfterClose_ = false;
 
   TWinWorkerHost workerHost_;
   TWinShellScanPort scanPort_;
@@ -228,8 +218,9 @@ class TMainForm : public TForm {
   std::unique_ptr<TClipHistoryFile> clipFile_;
   // The private browser-data folder and its deleting thread.
   std::unique_ptr<TIncognitoFolder> incognitoFolder_;
-  TIndexTriggers indexTriggers_{*this};
-  TSettingsHost settingsHost_{*this};
+  TIndexTriggers indexTriggers_{*this, flags_};
+  TSettingsHost settingsHost_{*this, TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyUpdates_, importSource_,
+                                                        scanPort_, indexSystem_, clipViewer_}};
   TNotesHost notesHost_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };

@@ -36,7 +36,7 @@ bool TMainFormHost::IsAppActive() { return form_.EngineUi().IsAppActive(); }
 
 bool TMainFormHost::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
 
-bool TMainFormHost::Closing() { return form_.flags_.AppClosing; }
+bool TMainFormHost::Closing() { return form_.Flags().AppClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
 void TMainFormHost::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
@@ -128,12 +128,12 @@ int TMainFormHost::CommandWindowClientHeight() {
 
 void TMainFormHost::SaveSettings() { form_.SaveSettings(); }
 
-void TMainFormHost::OpenSettingsFileAfterShutdown() { form_.editIniAfterClose_ = true; }
+void TMainFormHost::OpenSettingsFileAfterShutdown() { lifecycle_.RequestEditIniAfterClose(); }
 
 void TMainFormHost::StartConfiguredHooks() {
   // A safe-mode start runs without hooks, and switching modes keeps it so.
   if (form_.Own().safeMode) return;
-  qx::StartConfiguredHooks(false, Settings, *form_.lifecycle_);
+  qx::StartConfiguredHooks(false, Settings, lifecycle_);
 }
 
 namespace {
@@ -167,8 +167,9 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
 
 void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
   TIncognitoSettings mode = CurrentIncognitoSettings();
+  if (!incognito_) return;
   TIncognitoSwitch host(form_, mode);
-  qx::SetIncognitoMode(on, toast, mode, *form_.incognitoFolder_, host);
+  qx::SetIncognitoMode(on, toast, mode, *incognito_, host);
 }
 
 void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {
@@ -181,8 +182,8 @@ std::optional<String> TMainFormHost::ChoosePinFile() {
 }
 
 bool TMainFormHost::StartIndexRefresh(bool force) {
-  if (!form_.workers_) return false;
-  return form_.workers_->StartIndexRefresh(force) || form_.workers_->Running(TWorkerKind::IndexCacher);
+  if (!workers_) return false;
+  return workers_->StartIndexRefresh(force) || workers_->Running(TWorkerKind::IndexCacher);
 }
 
 void TMainFormHost::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
@@ -190,9 +191,9 @@ void TMainFormHost::EnableIndexProgressTimer() { form_.IndexTriggers().EnablePro
 void TMainFormHost::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
 
 void TMainFormHost::ClearClipboardHistory() {
-  if (!form_.clipFile_) return;
+  if (!clipFile_) return;
   // A saver still writing must not bring the file back after this.
-  const int count = form_.clipFile_->Clear(ClipHistory);
+  const int count = clipFile_->Clear(ClipHistory);
   form_.EngineUi().ShowMessage(ClearedMessage(count));
 }
 

@@ -7,11 +7,22 @@
 
 namespace qx {
 
+class TClipHistoryFile;
+class TIncognitoFolder;
 class TMainForm;
+class TMainFormLifecycle;
+class TWorkers;
 
 class TMainFormHost final : public TLauncherWindowHost {
  public:
-  explicit TMainFormHost(TMainForm& form) : form_(form) {}
+  TMainFormHost(TMainForm& form, TMainFormLifecycle& lifecycle) : form_(form), lifecycle_(lifecycle) {}
+  // The private-data folder, the workers and the clipboard history file,
+  // made once the window exists.
+  void Join(TIncognitoFolder* incognito, TWorkers* workers, TClipHistoryFile* clipFile) {
+    incognito_ = incognito;
+    workers_ = workers;
+    clipFile_ = clipFile;
+  }
 
   HWND MainWindowHandle() override;
   HWND ApplicationWindowHandle() override;
@@ -79,6 +90,10 @@ class TMainFormHost final : public TLauncherWindowHost {
   void NotAvailable(const String& what);
 
   TMainForm& form_;
+  TMainFormLifecycle& lifecycle_;
+  TIncognitoFolder* incognito_ = nullptr;
+  TWorkers* workers_ = nullptr;
+  TClipHistoryFile* clipFile_ = nullptr;
 };
 
 }  // namespace qx

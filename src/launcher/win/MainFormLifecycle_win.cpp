@@ -70,28 +70,28 @@ void TMainFormLifecycle::FreeTitleHint() { form_.View().FreeTitleHint(); }
 void TMainFormLifecycle::FreeAlphaWindow() { form_.View().FreeAlphaWindow(); }
 
 void TMainFormLifecycle::AddTrayIcon() {
-  if (form_.tray_) form_.tray_->AddIcon(kApplicationTitle);
+  if (parts_.tray) parts_.tray->AddIcon(kApplicationTitle);
 }
 
 void TMainFormLifecycle::PrepareInputLine() {
   // The input line got its brush and window procedure with the window.
   // Private browser data left by an earlier run goes now, unless the mode
   // is still on.
-  if (TIncognitoFolder* folder = form_.incognitoFolder_.get()) {
+  if (TIncognitoFolder* folder = parts_.incognito) {
     folder->IncognitoDataPending = IsIncognitoFor(incognito::kPrivateBrowserData);
     folder->ClearIncognitoFolder(Settings.incognito, true);
   }
 }
 
 bool TMainFormLifecycle::RegisterMainHotkey(int modifiers, int key) {
-  return form_.hotkeyReg_.RegisterHotkey(kMainHotkeyId, modifiers, key);
+  return hotkeyReg_.RegisterHotkey(kMainHotkeyId, modifiers, key);
 }
 
 void TMainFormLifecycle::ShowWarning(const String& text, const String& caption) {
   ::MessageBoxW(nullptr, W(text), W(caption), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
-void TMainFormLifecycle::RegisterAllHotkeys() { form_.hotkeyMgr_.RegisterAllHotkeys(KeywordList); }
+void TMainFormLifecycle::RegisterAllHotkeys() { hotkeys_.RegisterAllHotkeys(KeywordList); }
 
 void TMainFormLifecycle::SetArrowCursor() { form_.EngineUi().SetDefaultCursor(); }
 
@@ -122,29 +122,29 @@ void TMainFormLifecycle::LoadScanCache() {
 }
 
 void TMainFormLifecycle::StartIconCacher() {
-  if (form_.workers_) form_.workers_->StartIconCacher();
+  if (parts_.workers) parts_.workers->StartIconCacher();
 }
 
 void TMainFormLifecycle::StartIndexRefresh(bool force) {
-  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+  if (parts_.workers) parts_.workers->StartIndexRefresh(force);
 }
 
 void TMainFormLifecycle::StartInternetImport() {
-  if (form_.workers_) form_.workers_->StartInternetImport();
+  if (parts_.workers) parts_.workers->StartInternetImport();
 }
 
 void TMainFormLifecycle::JoinClipboardChain() {
-  if (!form_.Own().safeMode) form_.clipViewer_.Join(form_.Handle());
+  if (!form_.Own().safeMode) clipViewer_.Join(form_.Handle());
 }
 
 void TMainFormLifecycle::ClearClipHistory() { ClipHistory.Clear(); }
 
 void TMainFormLifecycle::ReadClipBoard() {
-  if (!form_.clipFile_) return;
-  form_.clipFile_->Read(ClipHistory, Settings.clipboardsniffer, Settings.clipboardhours, LocalNow(),
+  if (!parts_.clipFile) return;
+  parts_.clipFile->Read(ClipHistory, Settings.clipboardsniffer, Settings.clipboardhours, LocalNow(),
                         ClipTimeFormat(FormatSettings()));
   // From now on the saver may write the file: it holds what was read.
-  if (form_.workers_) form_.workers_->ClipHistoryLoaded = true;
+  if (parts_.workers) parts_.workers->ClipHistoryLoaded = true;
 }
 
 bool TMainFormLifecycle::AlarmPending() { return Settings.alarm != 0 || Settings.timer != 0; }
@@ -161,14 +161,14 @@ void TMainFormLifecycle::CancelUwpRefresh() {
 }
 
 void TMainFormLifecycle::StopTimers() {
-  if (form_.core_.engine) form_.core_.engine->Runner().Cancel();
+  if (parts_.engine) parts_.engine->Runner().Cancel();
   form_.StopAllTimers();
   form_.EngineUi().TimersStopped();
 }
 
 bool TMainFormLifecycle::WaitForWorkers() {
-  if (!form_.workers_) return true;
-  return form_.workers_->WaitForWorkers([this] { form_.EngineUi().ProcessMessages(); },
+  if (!parts_.workers) return true;
+  return parts_.workers->WaitForWorkers([this] { form_.EngineUi().ProcessMessages(); },
                                         [](int ms) { ::Sleep(static_cast<DWORD>(ms)); },
                                         [] { return static_cast<int64_t>(::GetTickCount64()); });
 }
@@ -209,7 +209,7 @@ void TMainFormLifecycle::SaveScanCache() {
   qx::SaveScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList.get(), form_.Own().safeMode);
 }
 
-void TMainFormLifecycle::CleanUpHotkeys() { form_.hotkeyMgr_.CleanUp(); }
+void TMainFormLifecycle::CleanUpHotkeys() { hotkeys_.CleanUp(); }
 
 void TMainFormLifecycle::FreeRemainingLists() {
   // The clipboard history is among these lists but is written to its file
@@ -219,12 +219,12 @@ void TMainFormLifecycle::FreeRemainingLists() {
 }
 
 void TMainFormLifecycle::RemoveTrayIcon() {
-  if (form_.tray_) form_.tray_->RemoveIcon(true, Settings);
+  if (parts_.tray) parts_.tray->RemoveIcon(true, Settings);
 }
 
-void TMainFormLifecycle::UnregisterMainHotkey() { form_.hotkeyReg_.UnregisterHotkey(kMainHotkeyId); }
+void TMainFormLifecycle::UnregisterMainHotkey() { hotkeyReg_.UnregisterHotkey(kMainHotkeyId); }
 
-bool TMainFormLifecycle::EditIniRequested() { return form_.editIniAfterClose_; }
+bool TMainFormLifecycle::EditIniRequested() { return editIniAfterClose_; }
 
 void TMainFormLifecycle::OpenIniFile() {
   const String file = GetAppDataFolder() + kSettingsFileName;
@@ -232,22 +232,31 @@ void TMainFormLifecycle::OpenIniFile() {
 }
 
 void TMainFormLifecycle::WriteClipBoard() {
-  form_.clipViewer_.Leave();
-  if (!form_.clipFile_) return;
+  clipViewer_.Leave();
+  if (!parts_.clipFile) return;
   // A saver still writing an older copy finishes first, so that it cannot
   // overwrite the final one.
-  form_.WaitForClipSaver(5000);
+  WaitForClipSaver(5000);
   const TClipSnapshot entries = clipAtClose_ ? std::move(*clipAtClose_) : SnapshotClipHistory(ClipHistory);
   clipAtClose_.reset();
-  form_.clipFile_->Write(entries, form_.clipFile_->Generation(), Settings.clipboardsniffer,
+  parts_.clipFile->Write(entries, parts_.clipFile->Generation(), Settings.clipboardsniffer,
                          Settings.clipboardhours, false, LocalNow(), ClipTimeFormat(FormatSettings()));
+}
+
+void TMainFormLifecycle::WaitForClipSaver(int limitMs) {
+  if (!parts_.workers) return;
+  const uint64_t end = ::GetTickCount64() + static_cast<uint64_t>(limitMs);
+  while (parts_.workers->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
+    Application().ProcessMessages();
+    if (parts_.workers->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
+  }
 }
 
 void TMainFormLifecycle::FreeClipHistory() {
   // The saver holds a pointer into the window: it must be done before the
   // window goes, also when start-up never read the history.
-  form_.clipViewer_.Leave();
-  form_.WaitForClipSaver(5000);
+  clipViewer_.Leave();
+  WaitForClipSaver(5000);
   ClipHistory.Clear();
 }
 

@@ -9,11 +9,33 @@
 
 namespace qx {
 
+class TClipboardViewer;
+class TClipHistoryFile;
+class TExecuteEngine;
+class THotkeyManager;
+class TIncognitoFolder;
 class TMainForm;
+class TTrayIcon;
+class TWinHotkeyRegistrar;
+class TWorkers;
+
+// What the main window makes once its handle exists.
+struct TLifecycleParts {
+  TTrayIcon* tray = nullptr;
+  TIncognitoFolder* incognito = nullptr;
+  TWorkers* workers = nullptr;
+  TClipHistoryFile* clipFile = nullptr;
+  TExecuteEngine* engine = nullptr;
+};
 
 class TMainFormLifecycle : public LifecyclePort {
  public:
-  explicit TMainFormLifecycle(TMainForm& form) : form_(form) {}
+  TMainFormLifecycle(TMainForm& form, TWinHotkeyRegistrar& hotkeyReg, THotkeyManager& hotkeys,
+                     TClipboardViewer& clipViewer)
+      : form_(form), hotkeyReg_(hotkeyReg), hotkeys_(hotkeys), clipViewer_(clipViewer) {}
+  void Join(const TLifecycleParts& parts) { parts_ = parts; }
+  // "Edit the settings file" asks for the file once the program has ended.
+  void RequestEditIniAfterClose() { editIniAfterClose_ = true; }
 
   void StopAllHooks() override;
   void StartHook(int mode, int twiceTimeMs) override;
@@ -84,7 +106,15 @@ class TMainFormLifecycle : public LifecyclePort {
   void Terminate() override;
 
  private:
+  // Pumps messages until the clipboard saver has ended, at most limitMs.
+  void WaitForClipSaver(int limitMs);
+
   TMainForm& form_;
+  TWinHotkeyRegistrar& hotkeyReg_;
+  THotkeyManager& hotkeys_;
+  TClipboardViewer& clipViewer_;
+  TLifecycleParts parts_;
+  bool editIniAfterClose_ = false;
   // The clipboard history as it was when the lists were freed.
   std::optional<TClipSnapshot> clipAtClose_;
 };

@@ -38,15 +38,15 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
   // Keywords added and never named go again, with a hotkey the editor gave them.
   for (int i = KeywordList.Count() - 1; i >= 0; --i) {
     if (!KeywordList[i]->IsDefault()) continue;
-    form_.hotkeyMgr_.Remove(KeywordList[i]);
+    parts_.hotkeys.Remove(KeywordList[i]);
     KeywordList.Delete(i);
   }
   form_.View().SetDesign(u"", false, true, u"");
   form_.Input().SetIconForCurrentWord();
-  if (Settings.priority != 2) form_.lifecycle_->SetMainPriority(Settings.priority);
+  if (Settings.priority != 2) parts_.lifecycle.SetMainPriority(Settings.priority);
   if (Settings.hotkey != 0) {
-    form_.lifecycle_->UnregisterMainHotkey();
-    form_.lifecycle_->RegisterMainHotkey(Settings.hotkeyadd, Settings.hotkey);
+    parts_.lifecycle.UnregisterMainHotkey();
+    parts_.lifecycle.RegisterMainHotkey(Settings.hotkeyadd, Settings.hotkey);
   }
   form_.SaveSettings();
   if (centerChanged && Settings.center != 0) form_.ShowHide().CenterLauncher();
@@ -60,7 +60,7 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
   }
 }
 
-HotkeyPort& TSettingsHost::KeywordHotkeys() { return form_.hotkeyUpdates_; }
+HotkeyPort& TSettingsHost::KeywordHotkeys() { return parts_.keywordHotkeys; }
 
 String TSettingsHost::LauncherInputText() { return form_.EngineUi().InputText(); }
 
@@ -106,13 +106,13 @@ HWND DialogOwner(HWND fallback) { return SetupForm && SetupForm->HandleAllocated
 }  // namespace
 
 bool TSettingsHost::RegisterMainHotkey(int modifiers, int key) {
-  form_.lifecycle_->UnregisterMainHotkey();
-  return form_.lifecycle_->RegisterMainHotkey(modifiers, key);
+  parts_.lifecycle.UnregisterMainHotkey();
+  return parts_.lifecycle.RegisterMainHotkey(modifiers, key);
 }
 
-void TSettingsHost::StopKeyboardHooks() { form_.lifecycle_->StopAllHooks(); }
+void TSettingsHost::StopKeyboardHooks() { parts_.lifecycle.StopAllHooks(); }
 
-void TSettingsHost::StartKeyboardHook(int mode, int twiceTimeMs) { form_.lifecycle_->StartHook(mode, twiceTimeMs); }
+void TSettingsHost::StartKeyboardHook(int mode, int twiceTimeMs) { parts_.lifecycle.StartHook(mode, twiceTimeMs); }
 
 void TSettingsHost::SetStartWithWindows(bool on) {
   TRegistryRunKey key;
@@ -122,11 +122,11 @@ void TSettingsHost::SetStartWithWindows(bool on) {
 void TSettingsHost::SetSendToShortcut(bool on) { SetProgramShortcut(on, String(kApplicationTitle)); }
 
 void TSettingsHost::SetClipboardSniffer(bool on) {
-  if (on) form_.clipViewer_.Join(form_.Handle());
-  else if (form_.clipViewer_.InChain()) form_.clipViewer_.Leave();
+  if (on) parts_.clipViewer.Join(form_.Handle());
+  else if (parts_.clipViewer.InChain()) parts_.clipViewer.Leave();
 }
 
-void TSettingsHost::ClearClipboardHistory() { form_.host_->ClearClipboardHistory(); }
+void TSettingsHost::ClearClipboardHistory() { parts_.host.ClearClipboardHistory(); }
 
 void TSettingsHost::RemoveCommandWindowBrowser() {
   if (TBrowserHost* browser = form_.BrowserHost()) browser->RemoveBrowser();
@@ -138,11 +138,11 @@ bool TSettingsHost::DeleteBrowserData() {
   return !DirectoryExists(folder);
 }
 
-ImportSourcePort& TSettingsHost::ImportNet() { return form_.importSource_; }
+ImportSourcePort& TSettingsHost::ImportNet() { return parts_.importSource; }
 
 String TSettingsHost::RunConfiguredImport() {
-  if (!form_.workers_) return u"The keyword import is not available in safe mode.";
-  return form_.workers_->ImportKeywordsFromSource();
+  if (!workers_) return u"The keyword import is not available in safe mode.";
+  return workers_->ImportKeywordsFromSource();
 }
 
 // --- The keyword editor panel ---------------------------------------------------
@@ -156,10 +156,10 @@ void TSettingsHost::RunKeywordTest(const TExeWord& word, bool elevated) {
 }
 
 bool TSettingsHost::AddOrUpdateKeywordHotkey(int key, int modifiers, TExeWord& word) {
-  return form_.hotkeyMgr_.AddOrUpdate(key, modifiers, &word);
+  return parts_.hotkeys.AddOrUpdate(key, modifiers, &word);
 }
 
-void TSettingsHost::RemoveKeywordHotkey(TExeWord& word) { form_.hotkeyMgr_.Remove(&word); }
+void TSettingsHost::RemoveKeywordHotkey(TExeWord& word) { parts_.hotkeys.Remove(&word); }
 
 UniqueIcon TSettingsHost::KeywordIcon(const String& name) { return form_.View().IconForText(name); }
 
@@ -207,11 +207,11 @@ std::optional<String> TSettingsHost::PickFile(const String& filter) {
 }
 
 void TSettingsHost::StartIndexRefresh(bool force) {
-  if (form_.workers_) form_.workers_->StartIndexRefresh(force);
+  if (workers_) workers_->StartIndexRefresh(force);
 }
 
 bool TSettingsHost::IndexWorkerRunning() {
-  return form_.workers_ && form_.workers_->Running(TWorkerKind::IndexCacher);
+  return workers_ && workers_->Running(TWorkerKind::IndexCacher);
 }
 
 TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<bool>& stop) {
@@ -219,7 +219,7 @@ TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<b
   settings.indexmode = Settings.indexmode;
   settings.includehidden = Settings.includehidden;
   settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
-  return RunTestScan(row, settings, TIndexPorts{form_.scanPort_, form_.indexSystem_, &PassesScanExcludeList}, stop);
+  return RunTestScan(row, settings, TIndexPorts{parts_.scan, parts_.indexSystem, &PassesScanExcludeList}, stop);
 }
 
 }  // namespace qx

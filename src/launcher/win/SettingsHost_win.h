@@ -6,11 +6,34 @@
 
 namespace qx {
 
+class TClipboardViewer;
+class THotkeyManager;
+struct TLauncherWindowHost;
 class TMainForm;
+class TWorkers;
+struct HotkeyPort;
+struct ImportSourcePort;
+struct IndexSystemPort;
+struct LifecyclePort;
+struct ShellScanPort;
+
+// What the dialog's steps reach besides the window.
+struct TSettingsHostParts {
+  LifecyclePort& lifecycle;
+  TLauncherWindowHost& host;
+  THotkeyManager& hotkeys;
+  HotkeyPort& keywordHotkeys;  // as a keyword import changes them
+  ImportSourcePort& importSource;
+  ShellScanPort& scan;
+  IndexSystemPort& indexSystem;
+  TClipboardViewer& clipViewer;
+};
 
 class TSettingsHost final : public SettingsDialogHost {
  public:
-  explicit TSettingsHost(TMainForm& form) : form_(form) {}
+  TSettingsHost(TMainForm& form, const TSettingsHostParts& parts) : form_(form), parts_(parts) {}
+  // The workers, made once the window exists.
+  void JoinWorkers(TWorkers* workers) { workers_ = workers; }
 
   // Settings1Click: the dialog for a menu tag or a task given by text.
   void Open(TSettingsOpening opening);
@@ -75,6 +98,8 @@ class TSettingsHost final : public SettingsDialogHost {
 
  private:
   TMainForm& form_;
+  TSettingsHostParts parts_;
+  TWorkers* workers_ = nullptr;
 };
 
 }  // namespace qx
