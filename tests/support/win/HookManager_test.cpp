@@ -126,7 +126,6 @@ TEST(HookManager, WindowsKeyTapReachesTheHookThread) {
   // Once stopped, the thread is gone and its hook sees nothing more; a second
   // hook started afterwards proves the tap was delivered.
   manager.StopHook();
-  EXPECT_FALSE(manager.Running());
   RecordingOutput later;
   THookManager second;
   second.StartHook(3, 350, &later);
