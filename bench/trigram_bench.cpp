@@ -29,13 +29,23 @@ const std::vector<String>& Names() {
   return names;
 }
 
+// The text padded with two blanks on each side, as its L + 2 windows of
+// three characters, in order and with duplicates.
+StringList SplitTrigrams(StringView text) {
+  const String padded = u"  " + String(text) + u"  ";
+  StringList list;
+  list.reserve(text.size() + 2);
+  for (size_t i = 0; i + 3 <= padded.size(); ++i) list.push_back(padded.substr(i, 3));
+  return list;
+}
+
 // The measure as defined: prepare, split both into lists of windows, compare
 // every window with every other. Allocates per call.
 int QuadraticPercent(StringView t1, StringView t2) {
   const String a = PrepareSimilarityText(t1, spoDefault);
   const String b = PrepareSimilarityText(t2, spoDefault);
   if (a.empty() || b.empty()) return 0;
-  const StringList la = TTrigramm::SplitTrigrams(a), lb = TTrigramm::SplitTrigrams(b);
+  const StringList la = SplitTrigrams(a), lb = SplitTrigrams(b);
   int64_t count = 0;
   for (const String& x : la)
     for (const String& y : lb)
@@ -65,19 +75,6 @@ void BM_TrigramPreparedScan(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kCandidates));
 }
 BENCHMARK(BM_TrigramPreparedScan)->Unit(benchmark::kMillisecond);
-
-// The same through the one-candidate entry point.
-void BM_TrigramPreparedEach(benchmark::State& state) {
-  const TTrigramCandidates& candidates = Candidates();
-  for (auto _ : state) {
-    const TTrigramProfile query(kQuery);
-    int64_t total = 0;
-    for (size_t i = 0; i < candidates.Count(); ++i) total += candidates.Percent(query, i);
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kCandidates));
-}
-BENCHMARK(BM_TrigramPreparedEach)->Unit(benchmark::kMillisecond);
 
 void BM_TrigramQuadraticScan(benchmark::State& state) {
   const std::vector<String>& names = Names();

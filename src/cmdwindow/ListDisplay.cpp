@@ -16,15 +16,6 @@ std::unique_ptr<TListObject> CloneItem(const TListObject* ob) {
   return nullptr;
 }
 
-std::unique_ptr<TListObject> CloneItemOrKeyword(const TListObject* ob) {
-  if (auto* word = dynamic_cast<const TExeWord*>(ob)) {
-    auto copy = std::make_unique<TExeWord>();
-    copy->Clone(*word);
-    return copy;
-  }
-  return CloneItem(ob);
-}
-
 std::vector<String> ListRowNumbers(const std::vector<String>& rows) {
   std::vector<String> numbers(rows.size());
   int next = 1;

@@ -18,8 +18,6 @@ namespace qx {
 // A copy of a shell, window, clipboard or fuzzy item; none for anything else
 // (keywords and plain items included).
 std::unique_ptr<TListObject> CloneItem(const TListObject* ob);
-// As CloneItem, and a keyword copy for a keyword; none for plain items.
-std::unique_ptr<TListObject> CloneItemOrKeyword(const TListObject* ob);
 
 // --- Rows -----------------------------------------------------------------------
 // Per row its shortcut number: "1" to "9" for the first nine rows that are no

@@ -243,12 +243,6 @@ TCalcOutcome CalculateEx(StringView input, long double x, const TSettings& setti
   return out;
 }
 
-void Calculate(StringView text, bool& ok, String& result, long double x, const TSettings& settings) {
-  TCalcOutcome r = CalculateEx(text, x, settings);
-  ok = r.ok;
-  result = std::move(r.text);
-}
-
 bool IsCalcInput(StringView text, const TSettings& settings) {
   if (!settings.autocalc || Trim(text).empty() || !HasDigit(text)) return false;
   const TCalcOutcome r = CalculateEx(text, 2.0L, settings);

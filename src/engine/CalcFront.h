@@ -28,9 +28,6 @@ struct TCalcOutcome {
 
 TCalcOutcome CalculateEx(StringView text, long double x, const TSettings& settings);
 
-// The interface the rest of the program uses: ok and the result text.
-void Calculate(StringView text, bool& ok, String& result, long double x, const TSettings& settings = Settings);
-
 // Free text counts as a calculation: "autocalc" on, a digit, and the text
 // evaluates with X = 2 (or fails only by an arithmetic fault).
 bool IsCalcInput(StringView text, const TSettings& settings = Settings);

@@ -139,11 +139,6 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
   return p;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixDaysOffset;
-  return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-}
-
 String FormatDateTimeText(StringView format, TDateTime value, const TDateNames& names) {
   const TDateTimeParts parts = DecodeDateTime(value);
   Formatter f(parts, names);

@@ -42,7 +42,6 @@ struct TDateTimeParts {
 };
 // A value that is no date (see IsValidDateTime) gives the parts of the origin.
 TDateTimeParts DecodeDateTime(TDateTime value);
-TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // Format letters, case-insensitive: d dd ddd dddd ddddd dddddd, m mm mmm mmmm
 // (m and mm right after an hour letter are minutes), yy yyyy, h hh, n nn,

@@ -42,11 +42,6 @@ const char16_t* const kPrivateKeys[] = {u"alarmmsg", u"timermsg", u"reminder",  
 
 void SetVersionSource(VersionSource* source) { Cache() = VersionCache{source, false, {0, 0, 0, 0}}; }
 
-int GetVersionPart(int index) {
-  if (index < 0 || index > 3) return 0;
-  return Version()[static_cast<size_t>(index)];
-}
-
 String GetVersionText() {
   const TFileVersion& v = Version();
   return IntToStr(v[0]) + u"." + IntToStr(v[1]) + u"." + IntToStr(v[2]) + u"." + IntToStr(v[3]);
@@ -102,12 +97,6 @@ TReportCounts ReportCountsFromGlobals() {
   c.pinned = PinnedList.Count();
   c.tags = static_cast<int>(TagList.size());
   return c;
-}
-
-bool IsPrivateSetupKey(StringView key) {
-  for (const char16_t* k : kPrivateKeys)
-    if (SameText(key, k)) return true;
-  return false;
 }
 
 void FillReport(TCustomIniFile& ini, const TReportSystemFacts& f, const TReportCounts& counts,

@@ -37,10 +37,9 @@ struct VersionSource {
 // Not owned; nullptr: no version resource (every part reads 0). Installing a
 // source forgets what the previous one answered.
 void SetVersionSource(VersionSource* source);
-// 0 to 3; 0 when the version cannot be read. The version is read once per run
-// and a failure is reported once, because the idle line asks every second.
-int GetVersionPart(int index);
-String GetVersionText();  // "major.minor.release.build"
+// "major.minor.release.build"; the version is read once per run and a failure
+// is reported once, because the idle line asks every second.
+String GetVersionText();
 String VersionErrorText(uint32_t errorCode);
 
 // --- The maker's pages and folders ----------------------------------------------
@@ -107,10 +106,9 @@ struct TReportCounts {
 };
 TReportCounts ReportCountsFromGlobals();
 
-// Setup keys whose values are the user's own words, addresses or keyword
-// names; the report names them but leaves their values out.
+// Written in place of the values of setup keys that are the user's own words,
+// addresses or keyword names: the report names them but leaves their values out.
 inline constexpr char16_t kReportWithheld[] = u"(withheld)";
-bool IsPrivateSetupKey(StringView key);
 
 // Fills the report's sections in order: "Report", "Quorelix", "Windows", "Setup".
 void FillReport(TCustomIniFile& ini, const TReportSystemFacts& facts, const TReportCounts& counts,

@@ -323,8 +323,6 @@ const SubstitutePorts& InstalledSubstitutePorts() {
 
 void SetProgramFilePath(const String& path) { g_programFile = path; }
 
-const String& ProgramFilePath() { return g_programFile; }
-
 String SubstituteParameters(StringView command, StringView text, bool live, const SubstitutePorts& ports,
                             ParamOrigin origin) {
   const bool foreign = origin == ParamOrigin::Foreign;

@@ -44,7 +44,6 @@ String ApplyActionTokens(StringView text, bool dropP);
 
 // The running program file, the source of "$D$" and "$H$"; set at start-up.
 void SetProgramFilePath(const String& path);
-const String& ProgramFilePath();
 
 // Environment variables, "$D$" (the program's drive) and "$H$" (its folder);
 // with strip, the launch modifier tokens are removed as well.

@@ -258,10 +258,6 @@ int CommonPrefixLength(StringView a, StringView b, int limit) {
   }
 }
 
-int EndsBonus(StringView query, StringView word, int running) {
-  return EndsBonusImpl(query, word, running, true);
-}
-
 int QueryWordsBonus(StringView query, StringView candidate) {
   const StringList words = Split(query, u" ");
   String rest(candidate);

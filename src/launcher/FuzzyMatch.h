@@ -25,8 +25,6 @@ namespace qx {
 int SubsequenceScore(StringView query, StringView candidate, bool withBonus);
 // Equal leading characters plus one, at most the shorter length and limit; never 0.
 int CommonPrefixLength(StringView a, StringView b, int limit);
-// The running score after one word of a several-word candidate.
-int EndsBonus(StringView query, StringView word, int running);
 // 3 for each blank-separated query word found in the candidate (order free).
 int QueryWordsBonus(StringView query, StringView candidate);
 // The score of a candidate name for a typed query; 0 or less for no match.

@@ -242,10 +242,6 @@ String MarkMultiLine(StringView text, StringView title) {
   return HasLineBreak(text) ? u"[=] " + String(title) : String(title);
 }
 
-bool IsExpandInputKey(int virtualKey, const TSettings& settings) {
-  return virtualKey == kVkF10 || (virtualKey == kVkF4 && settings.expandf4);
-}
-
 TInputIconState ComputeInputIcon(const String& s, int caretPos, TListObject* ob, bool tempAllowHint,
                                  int displayType, TIconLookupContext& ctx) {
   TInputIconState st;
@@ -282,10 +278,6 @@ TInputIconState ComputeInputIcon(const String& s, int caretPos, TListObject* ob,
 
 bool SkinIconApplies(const String& defaultIconPath, const TSettings& settings, int displayType) {
   return !defaultIconPath.empty() && settings.showwordicon && displayType > 2;
-}
-
-bool IsSkinPictureFile(StringView path) {
-  return EndsText(u".bmp", path) || EndsText(u".jpg", path) || EndsText(u".png", path);
 }
 
 int BadgeSize(int displayType) { return displayType > 1 ? 10 : 6; }

@@ -96,10 +96,6 @@ String CollapseBackslashes(StringView text);
 bool HasLineBreak(StringView text);  // holds CR LF
 // "[=] " in front of the title of a multi-line text.
 String MarkMultiLine(StringView text, StringView title);
-// F10, and F4 when "expandf4" is on.
-bool IsExpandInputKey(int virtualKey, const TSettings& settings);
-constexpr int kVkF4 = 0x73;
-constexpr int kVkF10 = 0x79;
 
 // --- The input line's icon and title -------------------------------------------------
 struct TInputIconState {
@@ -120,7 +116,6 @@ TInputIconState ComputeInputIcon(const String& s, int caretPos, TListObject* ob,
 // display type above 2: first as the file's first large icon, then, for a
 // picture file, as the picture itself.
 bool SkinIconApplies(const String& defaultIconPath, const TSettings& settings, int displayType);
-bool IsSkinPictureFile(StringView path);  // ".bmp", ".jpg" or ".png"
 
 // --- Badges -----------------------------------------------------------------------
 // A control's place: position and size in its parent's pixels.

@@ -39,10 +39,6 @@ String ShellItemPath(const TMyShellItem& item, ShellPathPort& shell) {
 
 }  // namespace
 
-bool StartsWithArrow(StringView text, StringView line) {
-  return StartsWith(text.empty() ? line : text, u"->");
-}
-
 bool CheckListAuto(const TSettings& settings, StringView line, bool infoTextInInput) {
   return settings.listbehaveslikedropdown && (line.empty() || infoTextInInput);
 }
@@ -255,12 +251,6 @@ const std::vector<TMenuCommand>& TrayMenuCommands() {
       {"Exit", u"Exit...", u"", -1},
   };
   return menu;
-}
-
-const TMenuCommand* FindMenuCommand(const std::vector<TMenuCommand>& menu, std::string_view name) {
-  for (const TMenuCommand& c : menu)
-    if (name == c.name) return &c;
-  return nullptr;
 }
 
 int ResizedWidth(int mouseX, int layoutWidthOffset) {

@@ -15,8 +15,6 @@
 
 namespace qx {
 
-// The text (or, for an empty text, the line) begins with "->": a notice.
-bool StartsWithArrow(StringView text, StringView line);
 // The list behaves like a drop-down and the line shows nothing typed.
 bool CheckListAuto(const TSettings& settings, StringView line, bool infoTextInInput);
 // Removes the first history entry equal to s trimmed (ignoring case) with its item.
@@ -121,7 +119,6 @@ struct TMenuCommand {
 // whose name is "More".
 const std::vector<TMenuCommand>& InputMenuCommands();
 const std::vector<TMenuCommand>& TrayMenuCommands();
-const TMenuCommand* FindMenuCommand(const std::vector<TMenuCommand>& menu, std::string_view name);
 
 // --- Mouse and keys -----------------------------------------------------------------
 // The new width while the right edge is dragged: never below 30.

@@ -30,12 +30,6 @@ bool MatchListEntry(StringView searchText, StringView entry, bool containsMode) 
   return containsMode ? ContainsText(entry, searchText) : StartsText(searchText, entry);
 }
 
-bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode) {
-  if (MatchListEntry(searchText, name, containsMode)) return true;
-  if (containsMode || searchText.empty() || StartsWith(name, u"==")) return false;
-  return ContainsText(name, u" " + String(searchText));
-}
-
 bool IsDuplicateListEntry(const TItemList& rows, StringView text, const TListObject* obj,
                           bool noduplicates) {
   if (!noduplicates) return false;

@@ -34,9 +34,6 @@ inline constexpr int kMaxRankedRows = 20;
 // ignore case. Entries starting with "==" never match; an empty search text
 // matches every other entry.
 bool MatchListEntry(StringView searchText, StringView entry, bool containsMode);
-// As MatchListEntry; outside contains mode a word start inside the name
-// (a blank followed by the search text) matches too.
-bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode);
 
 // Finds a text folded to upper case (as UpperCase folds it) in texts that are
 // folded as they are read, each character as UpperChar folds it: the names of

@@ -1,6 +1,7 @@
 #include "launcher/MainFormLifecycle.h"
 
 #include "launcher/ShowHideRules.h"
+#include "store/Index.h"
 #include "support/HookModes.h"
 
 namespace qx {
@@ -68,7 +69,7 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   if (!settings.nolisticoncache && (settings.listicons || settings.listtitles)) port.StartIconCacher();
   if (port.IndexHasSources()) {
     if (settings.cacheindex) port.LoadScanCache();
-    if (settings.autoindex == 1 || settings.autoindex == 3 || settings.autoindex == 5) port.StartIndexRefresh(false);
+    if (IndexAtStart(settings, true)) port.StartIndexRefresh(false);
   }
   if (!settings.importurl.empty() && !settings.importurlfast) port.StartInternetImport();
 

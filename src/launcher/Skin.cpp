@@ -348,6 +348,4 @@ bool IsOneWindowSkin(const TSettings& settings) { return settings.onewindow && s
 
 uint32_t GetInputWindowColor(const TSettings& settings) { return static_cast<uint32_t>(settings.inputwindowcolor); }
 
-bool IsSafeMode(const StringList& args) { return !args.empty() && LowerCase(args.front()) == u"-safemode"; }
-
 }  // namespace qx

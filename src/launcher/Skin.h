@@ -129,8 +129,6 @@ int ListBorderSize(const TSkinState& state, const TDpi& dpi);
 // Launcher and list drawn as one window.
 bool IsOneWindowSkin(const TSettings& settings);
 uint32_t GetInputWindowColor(const TSettings& settings);
-// The first program argument is "-safemode" in any case.
-bool IsSafeMode(const StringList& args);
 // The encoding of saved text files.
 inline constexpr TextEncoding Utf8Encoding = TextEncoding::Utf8Bom;
 

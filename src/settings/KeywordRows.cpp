@@ -187,9 +187,7 @@ void TKeywordListEditor::FilterList(StringView filterText, bool doFallback) {
   filter_.FilterList(filterText, doFallback);
 }
 
-void TKeywordListEditor::ClearFilterButtonClick() {
-  if (FilterActive()) RedrawWordList();
-}
+void TKeywordListEditor::ClearFilterButtonClick() { filter_.ClearFilterButtonClick(); }
 
 // The subset is made again from the filter text; when the edit is empty the
 // view came from the default filter, which the full redraw applies again.

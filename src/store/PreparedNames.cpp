@@ -86,11 +86,6 @@ size_t TNameBlock::EntryAt(size_t at, size_t from) const {
   return low;
 }
 
-void TNameBlock::Clear() {
-  text.clear();
-  starts.assign(1, 0);
-}
-
 void TNameBlock::Add(StringView name) {
   text.insert(text.end(), name.begin(), name.end());
   starts.push_back(static_cast<uint32_t>(text.size()));

@@ -105,7 +105,6 @@ struct TNameBlock {
   // The name holding text position at; from: a name at or before it, where
   // the search starts (a scan going forward passes the last name it found).
   size_t EntryAt(size_t at, size_t from = 0) const;
-  void Clear();
   void Add(StringView name);
 };
 

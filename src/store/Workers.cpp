@@ -1,6 +1,5 @@
 #include "store/Workers.h"
 
-#include "store/HandOff.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
 #include "support/MyIniFiles.h"
@@ -184,17 +183,6 @@ TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList
                   u"change them without you:" + reasons;
   }
   return result;
-}
-
-// --- Hand-off file ---------------------------------------------------------------------
-
-String ImportTempFile(bool read, const String& text, const String& tempFolder) {
-  const String path = HandOffPath(tempFolder);
-  if (read) return ReadHandOffFile(path);
-  // The new file replaces an older one whole; the program's own second start
-  // waits for the reader first (see the program entry).
-  WriteHandOffFile(path, text, nullptr);
-  return {};
 }
 
 // --- The workers -----------------------------------------------------------------------

@@ -123,9 +123,6 @@ struct TMergeResult {
 TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList& tags, HotkeyPort* hotkeys,
                          const String& startup);
 
-// --- Hand-off file ---------------------------------------------------------------------
-// Writes (read false) or reads and deletes (read true) "import.tmp" in tempFolder.
-String ImportTempFile(bool read, const String& text, const String& tempFolder);
 
 // --- The workers -----------------------------------------------------------------------
 // Where the workers find the program's data and the ports they act through.

@@ -373,12 +373,6 @@ void TCustomIniFile::WriteTime(StringView section, StringView ident, TDateTime v
   WriteString(section, ident, TimeToStr(value));
 }
 
-bool TCustomIniFile::SectionExists(StringView section) const {
-  StringList names;
-  ReadSection(section, names);
-  return !names.empty();
-}
-
 bool TCustomIniFile::ValueExists(StringView section, StringView ident) const {
   StringList names;
   ReadSection(section, names);
@@ -509,7 +503,7 @@ bool TMemIniFile::ReloadFromFile() {
     FLoadOk = false;
     return false;
   }
-  ParseText(*text);
+  SetText(*text);
   return true;
 }
 
@@ -528,17 +522,7 @@ void TMemIniFile::Clear() {
   FFastSection.clear();
 }
 
-void TMemIniFile::SetStrings(const StringList& lines) {
-  Clear();
-  if (FFastWrite) {
-    FLines = lines;
-    return;
-  }
-  Section* current = nullptr;
-  for (const auto& raw : lines) ParseLine(raw, current);
-}
-
-void TMemIniFile::ParseText(StringView text) {
+void TMemIniFile::SetText(StringView text) {
   Clear();
   if (FFastWrite) {
     FLines = SplitLines(text);
@@ -575,20 +559,6 @@ void TMemIniFile::ParseLine(StringView raw, Section*& current) {
   stored += u'=';
   stored.append(value);
   current->lines.push_back(std::move(stored));
-}
-
-void TMemIniFile::GetStrings(StringList& lines) const {
-  lines.clear();
-  if (FFastWrite) {
-    lines = FLines;
-    if (!lines.empty()) lines.emplace_back();
-    return;
-  }
-  for (const auto& sec : FSections) {
-    lines.push_back(u"[" + sec.name + u"]");
-    lines.insert(lines.end(), sec.lines.begin(), sec.lines.end());
-    lines.emplace_back();
-  }
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(StringView section) const {
@@ -736,7 +706,9 @@ void TMemIniFile::MyFlattenSections() {
   if (renamed) RebuildSectionIndex();
 }
 
-bool TMemIniFile::UpdateFile() {
+bool TMemIniFile::UpdateFile() { return WriteFileAtomic(FFileName, EncodeText(Text(), TextEncoding::Utf8Bom)); }
+
+String TMemIniFile::Text() const {
   // The text is built in one piece: a settings file can hold many thousand lines.
   String text;
   size_t size = 0;
@@ -765,7 +737,7 @@ bool TMemIniFile::UpdateFile() {
       text += u"\r\n";
     }
   }
-  return WriteFileAtomic(FFileName, EncodeText(text, TextEncoding::Utf8Bom));
+  return text;
 }
 
 }  // namespace qx

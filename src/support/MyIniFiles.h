@@ -91,7 +91,6 @@ class TCustomIniFile {
   // if any, is then left as it was).
   [[nodiscard]] virtual bool UpdateFile() = 0;
 
-  bool SectionExists(StringView section) const;
   bool ValueExists(StringView section, StringView ident) const;
 
  protected:
@@ -126,9 +125,10 @@ class TMemIniFile : public TCustomIniFile {
   bool ReloadFromFile();
   void Rename(String fileName, bool reload);
   void Clear();
-  void SetStrings(const StringList& lines);
-  // The file text as lines, exactly as UpdateFile saves them.
-  void GetStrings(StringList& lines) const;
+  // Replaces the whole store with the given file text, read as a file is.
+  void SetText(StringView text);
+  // The file text exactly as UpdateFile saves it.
+  String Text() const;
   // Keyword sections "W0", "W1", ... are all saved as "[W]".
   void MyFlattenSections();
   // History and pinned texts: CR LF becomes "{BR}" (an existing "{BR}" then
@@ -142,7 +142,6 @@ class TMemIniFile : public TCustomIniFile {
   TMemIniFile(String fileName, bool fast);
   Section* FindSection(StringView section) const;
   Section& AddSection(StringView name);
-  void ParseText(StringView text);
   void ParseLine(StringView raw, Section*& current);
   void RebuildSectionIndex();
 

@@ -65,7 +65,6 @@ std::optional<TMyRootFolder> RootFolderFromName(StringView text) {
 }
 
 int RootFolderId(TMyRootFolder root) { return RowOf(root).folderId; }
-String RootFolderName(TMyRootFolder root) { return RowOf(root).name; }
 
 // --- Names and identities ----------------------------------------------------------
 
@@ -188,7 +187,8 @@ StringView HoldingFolderView(StringView path) {
   return inner == StringView::npos ? folder : folder.substr(inner + 1);
 }
 
-// ScanItemKey into key, which keeps its buffer from one entry to the next.
+}  // namespace
+
 void AssignScanItemKey(String& key, StringView name, StringView path) {
   const StringView holding = HoldingFolderView(path);
   key.clear();
@@ -197,6 +197,8 @@ void AssignScanItemKey(String& key, StringView name, StringView path) {
   key += u'\\';
   key.append(holding);
 }
+
+namespace {
 
 String LowerExtension(StringView path) {
   const size_t sep = LastSeparator(path);
@@ -339,12 +341,6 @@ TScanEntry TFolderListing::operator[](size_t i) const {
 }
 
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
-
-String ScanItemKey(StringView name, StringView path) {
-  String key;
-  AssignScanItemKey(key, name, path);
-  return key;
-}
 
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,
                        bool foldersOnly) {

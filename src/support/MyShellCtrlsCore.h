@@ -35,7 +35,6 @@ enum class TMyRootFolder {
 std::optional<TMyRootFolder> RootFolderFromName(StringView text);
 // The shell's special folder id of the root.
 int RootFolderId(TMyRootFolder root);
-String RootFolderName(TMyRootFolder root);
 
 // Object-type bits of a folder enumeration.
 constexpr unsigned otFolders = 0x20;
@@ -243,8 +242,9 @@ struct TScanContext {
 // The key of an entry in the output list: its name, a backslash and the name
 // of the folder that holds it. No name holds a backslash, so two files whose
 // name and folder name only join to the same text ("__init__.pyi" in "os",
-// "__init__.py" in "ios") keep distinct keys.
-String ScanItemKey(StringView name, StringView path);
+// "__init__.py" in "ios") keep distinct keys. Written into key, which keeps its
+// buffer from one entry to the next.
+void AssignScanItemKey(String& key, StringView name, StringView path);
 // The name of the folder that holds path (its folder part's last component).
 String HoldingFolderName(StringView path);
 // Whether an entry may be added (the key test aside).

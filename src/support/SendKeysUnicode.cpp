@@ -156,15 +156,4 @@ void TKeySender::SendUnicodeChar(char16_t unit, bool wait) {
   if (wait) FOutput.Sleep(FKeyDelay);
 }
 
-void TKeySender::SendCodePoint(uint32_t codePoint, bool wait) {
-  if (codePoint > 0x10FFFF) return;
-  std::vector<TKeyAction> units;
-  AppendCodePoint(codePoint, units);
-  for (const TKeyAction& a : units) SendUnicodeChar(static_cast<char16_t>(a.Value), wait);
-}
-
-void TKeySender::TypeUnicodeText(StringView text, bool wait) {
-  for (char16_t c : text) SendUnicodeChar(c, wait);
-}
-
 }  // namespace qx

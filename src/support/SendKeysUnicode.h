@@ -55,9 +55,6 @@ class TKeySender {
   bool SendKeyString(StringView script, bool wait);  // always true
   void SendVirtualKey(uint16_t vk, bool wait);
   void SendUnicodeChar(char16_t unit, bool wait);
-  // Above U+FFFF as a surrogate pair; a value above U+10FFFF sends nothing.
-  void SendCodePoint(uint32_t codePoint, bool wait);
-  void TypeUnicodeText(StringView text, bool wait);
 
   uint32_t KeyDelay() const { return FKeyDelay; }
 

@@ -197,14 +197,6 @@ char16_t UpperBeyondAscii(char16_t c) {
   return BuiltinUpper(c);
 }
 
-char16_t LowerBeyondAscii(char16_t c) {
-  if (auto fn = g_lower.load()) {
-    fn(&c, 1);
-    return c;
-  }
-  return BuiltinLower(c);
-}
-
 String UpperCase(StringView s) {
   String r(s);
   if (auto fn = g_upper.load()) {

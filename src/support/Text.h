@@ -30,9 +30,7 @@ String LowerAZ(StringView s);
 // at start-up; until then, and in the native build, a built-in table of the
 // Latin, Greek and Cyrillic letters is used.
 char16_t UpperBeyondAscii(char16_t c);
-char16_t LowerBeyondAscii(char16_t c);
 inline char16_t UpperChar(char16_t c) { return c < 0x80 ? UpperAZ(c) : UpperBeyondAscii(c); }
-inline char16_t LowerChar(char16_t c) { return c < 0x80 ? LowerAZ(c) : LowerBeyondAscii(c); }
 // UpperChar of every character value, for scans that fold a large text as
 // they read it; made once for each case mapping in use.
 const char16_t* UpperCharTable();

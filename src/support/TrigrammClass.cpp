@@ -2,12 +2,63 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <memory>
-
-#include "support/SimilarityArithmeticLinkClass.h"
 
 namespace qx {
+
+int RoundHalfEvenPercent(const TSimilarityRatio& ratio) {
+  if (ratio.Numerator <= 0 || ratio.Denominator <= 0) return 0;
+  const uint64_t num = static_cast<uint64_t>(ratio.Numerator);
+  const uint64_t den = static_cast<uint64_t>(ratio.Denominator);
+  // 100 * num / den without forming 100 * num: whole part first, then the
+  // remainder, which is below den and so cannot overflow for den < 2^57.
+  const uint64_t whole = num / den;
+  if (whole > static_cast<uint64_t>(INT_MAX) / 100) return INT_MAX;
+  const uint64_t part = num % den;
+  uint64_t scaled;  // floor(100 * part / den)
+  uint64_t rest;    // (100 * part) mod den
+  if (den <= (UINT64_MAX / 100)) {
+    scaled = part * 100 / den;
+    rest = part * 100 % den;
+  } else {
+    // Add part a hundred times modulo den; part, rest < den < 2^63, so no
+    // sum overflows.
+    scaled = 0;
+    rest = 0;
+    for (int i = 0; i < 100; ++i) {
+      rest += part;
+      if (rest >= den) {
+        rest -= den;
+        ++scaled;
+      }
+    }
+  }
+  uint64_t result = whole * 100 + scaled;
+  if (rest * 2 > den || (rest * 2 == den && (result & 1) != 0)) ++result;
+  return result > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(result);
+}
+
+String PrepareSimilarityText(StringView text, int prepareOptions) {
+  // One pass does all steps: upper-casing never makes or changes a blank,
+  // "-" or ".", so mapping and dropping single characters commute.
+  String out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if ((c == u' ' && (prepareOptions & spoRemoveBlanks)) ||
+        (c == u'-' && (prepareOptions & spoRemoveDashes)) ||
+        (c == u'.' && (prepareOptions & spoRemoveDots))) {
+      continue;
+    }
+    if (prepareOptions & spoUpperCase) {
+      if (c >= u'a' && c <= u'z') {
+        c = static_cast<char16_t>(c - u'a' + u'A');
+      } else if (c == u'\u00e4' || c == u'\u00f6' || c == u'\u00fc') {
+        c = static_cast<char16_t>(c - 0x20);
+      }
+    }
+    out += c;
+  }
+  return out;
+}
 
 namespace {
 
@@ -55,30 +106,6 @@ TTrigramProfile TTrigramProfile::FromPrepared(StringView prepared) {
   return p;
 }
 
-uint64_t TrigramPairCount(const TTrigramProfile& a, const TTrigramProfile& b) {
-  const auto& x = a.Entries();
-  const auto& y = b.Entries();
-  uint64_t sum = 0;
-  for (size_t i = 0, j = 0; i < x.size() && j < y.size();) {
-    if (x[i].Key < y[j].Key) {
-      ++i;
-    } else if (y[j].Key < x[i].Key) {
-      ++j;
-    } else {
-      sum += x[i++].Count * y[j++].Count;
-    }
-  }
-  return sum;
-}
-
-TSimilarityRatio TrigramRatio(const TTrigramProfile& a, const TTrigramProfile& b) {
-  return MakeRatio(TrigramPairCount(a, b), a.Length(), b.Length());
-}
-
-int TrigramPercent(const TTrigramProfile& a, const TTrigramProfile& b) {
-  return RoundHalfEvenPercent(TrigramRatio(a, b));
-}
-
 size_t TTrigramCandidates::Add(StringView text) {
   const String prepared = PrepareSimilarityText(text, FPrepareOptions);
   const auto index = static_cast<uint32_t>(FLengths.size());
@@ -99,23 +126,6 @@ void TTrigramCandidates::Clear() {
   FPostings.clear();
   FLengths.clear();
   FMaxLength = 0;
-}
-
-TSimilarityRatio TTrigramCandidates::Ratio(const TTrigramProfile& query, size_t index) const {
-  uint64_t pairs = 0;
-  for (const auto& e : query.Entries()) {
-    const auto it = FPostings.find(e.Key);
-    if (it == FPostings.end()) continue;
-    const auto& list = it->second;
-    const auto p = std::lower_bound(list.begin(), list.end(), index,
-                                    [](const Posting& x, size_t i) { return x.Candidate < i; });
-    if (p != list.end() && p->Candidate == index) pairs += e.Count * p->Count;
-  }
-  return MakeRatio(pairs, query.Length(), FLengths.at(index));
-}
-
-int TTrigramCandidates::Percent(const TTrigramProfile& query, size_t index) const {
-  return RoundHalfEvenPercent(Ratio(query, index));
 }
 
 void TTrigramCandidates::PercentAll(const TTrigramProfile& query, std::vector<int>& percents) const {
@@ -147,37 +157,5 @@ void TTrigramCandidates::PercentAll(const TTrigramProfile& query, std::vector<in
     finish(wide);
   }
 }
-
-StringList TTrigramm::SplitTrigrams(StringView text) {
-  const String padded = u"  " + String(text) + u"  ";
-  StringList list;
-  list.reserve(text.size() + 2);
-  for (size_t i = 0; i + 3 <= padded.size(); ++i) list.push_back(padded.substr(i, 3));
-  return list;
-}
-
-TSimilarityRatio TTrigramm::CalcSimilarity(StringView s1, StringView s2) const {
-  return TrigramRatio(TTrigramProfile::FromPrepared(s1), TTrigramProfile::FromPrepared(s2));
-}
-
-namespace {
-std::unique_ptr<TSimilarityArithmeticLink> g_similarity;
-}
-
-void InitSimilarity() {
-  g_similarity = std::make_unique<TSimilarityArithmeticLink>();
-  g_similarity->SimilarityAlgorithms().Add(std::make_unique<TTrigramm>());
-}
-
-int SimilarityPercent(StringView text1, StringView text2) {
-  if (!g_similarity) return 0;
-  g_similarity->SetString1(text1);
-  g_similarity->SetString2(text2);
-  if (const auto ratio = g_similarity->TotalRatio()) return RoundHalfEvenPercent(*ratio);
-  const double percent = std::nearbyint(g_similarity->TotalResult() * 100.0);  // ties to even
-  return percent >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(percent);
-}
-
-void DoneSimilarity() { g_similarity.reset(); }
 
 }  // namespace qx

@@ -1,18 +1,42 @@
 // Trigram similarity of two names: the share of equal three-character windows
-// (counted pairwise), for the fuzzy matcher. Texts can be prepared once into
-// trigram profiles and then compared in linear time.
+// (counted pairwise), for the fuzzy matcher. The candidates are prepared once;
+// a query, prepared into a trigram profile, scores them all in one pass.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "support/SimilarityAlgorithmClass.h"
+#include "support/Text.h"
 
 namespace qx {
 
+// Bits of the preparation options: upper-casing of a-z and the three small
+// umlauts, and the separators removed before comparing.
+enum : int {
+  spoUpperCase = 1,
+  spoRemoveBlanks = 2,
+  spoRemoveDashes = 4,
+  spoRemoveDots = 8,
+  spoDefault = spoUpperCase | spoRemoveBlanks | spoRemoveDashes | spoRemoveDots,
+};
+
+// A similarity as an exact fraction, so that callers that round it (to a
+// percentage) get the same integer on every build and floating-point unit.
+struct TSimilarityRatio {
+  int64_t Numerator = 0;
+  int64_t Denominator = 1;  // always > 0
+};
+
+// Ratio x 100 rounded to the nearest integer, halves to the even neighbour,
+// saturated to the int range. Exact for every ratio.
+int RoundHalfEvenPercent(const TSimilarityRatio& ratio);
+
+// The preparation selected by the spo* bits, in their fixed order.
+String PrepareSimilarityText(StringView text, int prepareOptions);
+
 // A prepared text as its distinct trigram keys with their counts, sorted by
-// key. Comparing two profiles costs one pass over both and allocates nothing.
+// key.
 class TTrigramProfile {
  public:
   struct Entry {
@@ -33,14 +57,6 @@ class TTrigramProfile {
   size_t FLength = 0;
 };
 
-// The number of index pairs (i, j) whose trigrams are equal: a trigram found
-// m times in one text and n times in the other adds m x n.
-uint64_t TrigramPairCount(const TTrigramProfile& a, const TTrigramProfile& b);
-// 2 x pairs / (L1 + L2 + 4); 0 when either prepared text is empty. Repeated
-// trigrams can lift it above 1.
-TSimilarityRatio TrigramRatio(const TTrigramProfile& a, const TTrigramProfile& b);
-int TrigramPercent(const TTrigramProfile& a, const TTrigramProfile& b);
-
 // Many candidates prepared once, to be scored against a query on every
 // keystroke. Candidates are kept by trigram (which candidates hold it, how
 // often), so scoring the whole list visits only the candidates that share a
@@ -53,9 +69,6 @@ class TTrigramCandidates {
   size_t Count() const { return FLengths.size(); }
   void Clear();
 
-  // One candidate's score; for the whole list PercentAll is far cheaper.
-  TSimilarityRatio Ratio(const TTrigramProfile& query, size_t index) const;
-  int Percent(const TTrigramProfile& query, size_t index) const;
   // Every candidate's percentage, by index, into percents (resized to Count).
   void PercentAll(const TTrigramProfile& query, std::vector<int>& percents) const;
 
@@ -72,21 +85,5 @@ class TTrigramCandidates {
   std::vector<uint64_t> FScratchKeys;  // reused by Add
   std::vector<TTrigramProfile::Entry> FScratchEntries;
 };
-
-class TTrigramm : public TSimilarityAlgorithm {
- public:
-  // The text padded with two blanks on each side, as its L + 2 windows of
-  // three characters, in order and with duplicates.
-  static StringList SplitTrigrams(StringView text);
-  TSimilarityRatio CalcSimilarity(StringView s1, StringView s2) const override;
-};
-
-// The system's one combination (a mean over one TTrigramm), alive between
-// InitSimilarity and DoneSimilarity. Main thread only.
-void InitSimilarity();
-// TotalResult x 100 for the two texts, rounded half to even; 0 when no
-// combination exists.
-int SimilarityPercent(StringView text1, StringView text2);
-void DoneSimilarity();
 
 }  // namespace qx

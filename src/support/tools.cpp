@@ -634,14 +634,6 @@ std::string Decode64(StringView text) {
 
 // --- Programs ------------------------------------------------------------------
 
-String RunAndCapture(const String& program, const String& parameters, const String& folder,
-                     bool* started) {
-  const CapturedOutput out = ToolsSystem().RunAndCapture(program, parameters, folder);
-  const bool ran = out.status != CapturedOutput::Status::NotStarted;
-  if (started) *started = ran;
-  return ran ? out.text : String(u"Error");
-}
-
 // --- Passwords -----------------------------------------------------------------
 
 namespace {

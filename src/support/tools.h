@@ -147,12 +147,6 @@ int WindowsVersionCode();
 void AppendEncode64(std::string& out, std::string_view bytes);
 std::string Decode64(StringView text);  // stops at the first foreign character
 
-// --- Programs ------------------------------------------------------------------
-// Output of a program run hidden; "Error" (and *started false) when it could
-// not be started.
-String RunAndCapture(const String& program, const String& parameters, const String& folder,
-                     bool* started = nullptr);
-
 // --- Passwords -----------------------------------------------------------------
 constexpr unsigned kPasswordSmall = 1;
 constexpr unsigned kPasswordCapitals = 2;

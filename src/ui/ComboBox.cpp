@@ -48,10 +48,6 @@ void TComboBox::SetItemIndex(int index) {
   if (HandleAllocated()) Send(CB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
-void TComboBox::SetDropDownCount(int rows) {
-  if (HandleAllocated()) Send(CB_SETMINVISIBLE, static_cast<WPARAM>(rows));
-}
-
 bool TComboBox::OnParentNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   if (msg != WM_COMMAND) return false;
   const WORD code = HIWORD(wp);

@@ -21,8 +21,6 @@ class TComboBox : public TControl {
   // -1: none. Setting it in code calls no handler.
   int ItemIndex() const;
   void SetItemIndex(int index);
-  // Rows shown when the list drops down.
-  void SetDropDownCount(int rows);
 
   // The user chose another entry, or (editable style) changed the text.
   std::function<void()> OnChange;

@@ -14,28 +14,12 @@ void TEdit::AfterCreate() {
   if (multiLine_) Send(EM_SETLIMITTEXT, 0);
 }
 
-bool TEdit::ReadOnly() const { return HandleAllocated() && (::GetWindowLongW(Handle(), GWL_STYLE) & ES_READONLY); }
-
 void TEdit::SetReadOnly(bool readOnly) {
   if (HandleAllocated()) Send(EM_SETREADONLY, readOnly);
 }
 
 void TEdit::SetMaxLength(int chars) {
   if (HandleAllocated()) Send(EM_SETLIMITTEXT, static_cast<WPARAM>(chars > 0 ? chars : 0));
-}
-
-int TEdit::MaxLength() const { return HandleAllocated() ? static_cast<int>(Send(EM_GETLIMITTEXT)) : 0; }
-
-int TEdit::SelStart() const {
-  DWORD start = 0, end = 0;
-  if (HandleAllocated()) Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return static_cast<int>(start);
-}
-
-int TEdit::SelLength() const {
-  DWORD start = 0, end = 0;
-  if (HandleAllocated()) Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return static_cast<int>(end - start);
 }
 
 void TEdit::SetSel(int start, int length) {

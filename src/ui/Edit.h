@@ -13,13 +13,9 @@ class TEdit : public TControl {
   ~TEdit() override { Destroy(); }
 
   bool MultiLine() const { return multiLine_; }
-  bool ReadOnly() const;
   void SetReadOnly(bool readOnly);
   // 0: no limit beyond the system's.
   void SetMaxLength(int chars);
-  int MaxLength() const;
-  int SelStart() const;
-  int SelLength() const;
   void SetSel(int start, int length);
   void SelectAll() { SetSel(0, -1); }
 

@@ -44,14 +44,6 @@ void TForm::SetCaption(const String& caption) {
   if (handle_) ::SetWindowTextW(handle_, W(caption));
 }
 
-String TForm::Caption() const {
-  if (!handle_) return {};
-  const int n = ::GetWindowTextLengthW(handle_);
-  std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(handle_, buf.data(), n + 1);
-  return FromW(buf.data(), static_cast<size_t>(got));
-}
-
 void TForm::StartTimer(UINT_PTR id, UINT ms, std::function<void()> fn) {
   timers_[id] = std::move(fn);
   if (handle_) ::SetTimer(handle_, id, ms, nullptr);

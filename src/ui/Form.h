@@ -29,7 +29,6 @@ class TForm {
   void DestroyHandle();
 
   void SetCaption(const String& caption);
-  String Caption() const;
   bool Visible() const { return handle_ && ::IsWindowVisible(handle_); }
   void Show(int cmd = SW_SHOW) { if (handle_) ::ShowWindow(handle_, cmd); }
   void Hide() { Show(SW_HIDE); }

@@ -49,27 +49,6 @@ int TListView::ColumnCount() const {
   return header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-String TListView::ColumnCaption(int column) const {
-  wchar_t buf[260] = {};
-  LVCOLUMNW c{};
-  c.mask = LVCF_TEXT;
-  c.pszText = buf;
-  c.cchTextMax = 260;
-  if (!Send(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c))) return {};
-  return FromW(buf);
-}
-
-void TListView::SetColumnCaption(int column, const String& caption) {
-  LVCOLUMNW c{};
-  c.mask = LVCF_TEXT;
-  c.pszText = const_cast<wchar_t*>(W(caption));
-  Send(LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
-}
-
-int TListView::ColumnWidth(int column) const {
-  return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
-}
-
 void TListView::SetColumnWidth(int column, int width) {
   Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
@@ -85,23 +64,7 @@ int TListView::InsertItem(int index, const String& caption, LPARAM data) {
   return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
 }
 
-void TListView::DeleteItem(int index) { Send(LVM_DELETEITEM, static_cast<WPARAM>(index)); }
-
 void TListView::Clear() { Send(LVM_DELETEALLITEMS); }
-
-String TListView::SubItem(int row, int column) const {
-  // The list copies at most the buffer's size: grow it until the text fits.
-  std::wstring buf(256, L'\0');
-  for (;;) {
-    LVITEMW it{};
-    it.iSubItem = column;
-    it.pszText = buf.data();
-    it.cchTextMax = static_cast<int>(buf.size());
-    const LRESULT n = Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
-    if (n < static_cast<LRESULT>(buf.size()) - 1) return FromW(buf.data(), static_cast<size_t>(n > 0 ? n : 0));
-    buf.assign(buf.size() * 2, L'\0');
-  }
-}
 
 void TListView::SetSubItem(int row, int column, const String& text) {
   LVITEMW it{};
@@ -117,23 +80,11 @@ LPARAM TListView::Data(int row) const {
   return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)) ? it.lParam : 0;
 }
 
-void TListView::SetData(int row, LPARAM data) {
-  LVITEMW it{};
-  it.mask = LVIF_PARAM;
-  it.iItem = row;
-  it.lParam = data;
-  Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
-}
-
 int TListView::IndexOfData(LPARAM data) const {
   LVFINDINFOW f{};
   f.flags = LVFI_PARAM;
   f.lParam = data;
   return static_cast<int>(Send(LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&f)));
-}
-
-bool TListView::MultiSelect() const {
-  return HandleAllocated() && !(::GetWindowLongW(Handle(), GWL_STYLE) & LVS_SINGLESEL);
 }
 
 void TListView::SetMultiSelect(bool multi) {
@@ -148,10 +99,6 @@ void TListView::SetMultiSelect(bool multi) {
     ClearSelection();
     if (keep >= 0) SetSelected(keep, true);
   }
-}
-
-bool TListView::Selected(int row) const {
-  return (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void TListView::SetSelected(int row, bool selected) {
@@ -199,19 +146,6 @@ void TListView::SetFocusedIndex(int row) {
 void TListView::ClearSelection() { SetSelected(-1, false); }  // -1: every row
 
 void TListView::EnsureVisible(int row) { Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }
-
-int TListView::TopIndex() const { return static_cast<int>(Send(LVM_GETTOPINDEX)); }
-
-namespace {
-int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM compare) {
-  return (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(compare))(a, b);
-}
-}  // namespace
-
-void TListView::Sort(const std::function<int(LPARAM a, LPARAM b)>& compare) {
-  if (HandleAllocated() && compare)
-    Send(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&compare), reinterpret_cast<LPARAM>(&CompareRows));
-}
 
 bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
   if (msg != WM_NOTIFY) return false;

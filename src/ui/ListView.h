@@ -29,29 +29,20 @@ class TListView : public TControl {
   // Columns.
   int AddColumn(const String& caption, int width, int align = LVCFMT_LEFT);
   int ColumnCount() const;
-  String ColumnCaption(int column) const;
-  void SetColumnCaption(int column, const String& caption);
-  int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
 
   // Rows. Column 0 is the row's caption; sub-items are columns 1 and up.
   int Count() const;
   int AddItem(const String& caption, LPARAM data = 0) { return InsertItem(Count(), caption, data); }
   int InsertItem(int index, const String& caption, LPARAM data = 0);  // the row's index
-  void DeleteItem(int index);
   void Clear();
-  String Caption(int row) const { return SubItem(row, 0); }
-  String SubItem(int row, int column) const;
   void SetSubItem(int row, int column, const String& text);
   LPARAM Data(int row) const;
-  void SetData(int row, LPARAM data);
   int IndexOfData(LPARAM data) const;  // -1 when no row has it
 
   // Selection and focus. Changing them in code also calls OnSelectItem, as
   // the list tells its parent of every change.
-  bool MultiSelect() const;
   void SetMultiSelect(bool multi);
-  bool Selected(int row) const;
   void SetSelected(int row, bool selected);
   int SelCount() const;
   std::vector<int> SelectedRows() const;
@@ -63,10 +54,6 @@ class TListView : public TControl {
   void SetFocusedIndex(int row);
   void ClearSelection();
   void EnsureVisible(int row);
-  int TopIndex() const;
-
-  // Orders the rows by their data: compare answers <0, 0 or >0.
-  void Sort(const std::function<int(LPARAM a, LPARAM b)>& compare);
 
   // A row became selected or unselected.
   std::function<void(int row, bool selected)> OnSelectItem;

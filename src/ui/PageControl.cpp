@@ -104,13 +104,6 @@ String TPageControl::PageCaption(int index) const {
   return index >= 0 && index < PageCount() ? captions_[static_cast<size_t>(index)] : String();
 }
 
-void TPageControl::SetPageCaption(int index, const String& caption) {
-  if (index < 0 || index >= PageCount()) return;
-  captions_[static_cast<size_t>(index)] = caption;
-  pages_[static_cast<size_t>(index)]->SetCaption(caption);
-  RebuildTabs();
-}
-
 void TPageControl::SetTabVisible(int index, bool visible) {
   if (index < 0 || index >= PageCount() || Page(index).tabVisible_ == visible) return;
   Page(index).tabVisible_ = visible;

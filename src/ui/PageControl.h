@@ -60,7 +60,6 @@ class TPageControl : public TControl {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TTabSheet& Page(int index) const { return *pages_[static_cast<size_t>(index)]; }
   String PageCaption(int index) const;
-  void SetPageCaption(int index, const String& caption);
   // A hidden tab's page can still be made the active page in code.
   void SetTabVisible(int index, bool visible);
   // The index of the shown page, -1 for none. Setting it shows that page (or

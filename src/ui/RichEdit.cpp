@@ -108,14 +108,6 @@ void TRichEdit::SetSel(int start, int length) {
   if (HandleAllocated()) Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
 }
 
-String TRichEdit::SelText() const {
-  const int n = SelLength();
-  if (n <= 0) return {};
-  std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
-  const LRESULT got = Send(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buf.data()));
-  return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
-}
-
 void TRichEdit::ReplaceSel(const String& text, bool canUndo) {
   if (HandleAllocated()) Send(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(W(text)));
 }
@@ -141,19 +133,6 @@ void TRichEdit::SetRangeColor(int start, int length, COLORREF color) {
   Send(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
 }
 
-COLORREF TRichEdit::ColorAt(int pos) const {
-  if (!HandleAllocated()) return 0;
-  CHARRANGE keep{};
-  Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&keep));
-  CHARRANGE one{pos, pos + 1};
-  Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
-  CHARFORMAT2W f{};
-  f.cbSize = sizeof f;
-  Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&f));
-  Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
-  return (f.dwEffects & CFE_AUTOCOLOR) ? ::GetSysColor(COLOR_WINDOWTEXT) : f.crTextColor;
-}
-
 void TRichEdit::PastePlain() {
   if (!HandleAllocated()) return;
   const String text = ClipboardText(Handle());
@@ -175,20 +154,6 @@ bool TRichEdit::SuspendUndo() {
 void TRichEdit::ResumeUndo() {
   if (undoSuspended_ == 0 || --undoSuspended_ > 0) return;
   if (ITextDocument* doc = Document()) doc->Undo(tomResume, nullptr);
-}
-
-bool TRichEdit::CanUndo() const { return HandleAllocated() && Send(EM_CANUNDO) != 0; }
-
-void TRichEdit::Undo() {
-  if (HandleAllocated()) Send(EM_UNDO);
-}
-
-TRichEdit::TCaretPos TRichEdit::CaretPos() const {
-  if (!HandleAllocated()) return {};
-  const int pos = SelStart();
-  const int line = static_cast<int>(Send(EM_EXLINEFROMCHAR, 0, pos));
-  const int lineStart = static_cast<int>(Send(EM_LINEINDEX, static_cast<WPARAM>(line)));
-  return {line, pos - lineStart};
 }
 
 POINT TRichEdit::CaretScreenPos() const {
@@ -222,12 +187,6 @@ void TRichEdit::SetRedraw(bool on) {
   Send(WM_SETREDRAW, on);
   if (on) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
-
-void TRichEdit::SetEventMask(DWORD mask) {
-  if (HandleAllocated()) Send(EM_SETEVENTMASK, 0, mask);
-}
-
-DWORD TRichEdit::EventMask() const { return HandleAllocated() ? static_cast<DWORD>(Send(EM_GETEVENTMASK)) : 0; }
 
 bool TRichEdit::OnParentNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_COMMAND && HIWORD(wp) == EN_CHANGE) {

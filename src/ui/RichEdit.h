@@ -32,7 +32,6 @@ class TRichEdit : public TControl {
   int SelStart() const;
   int SelLength() const;
   void SetSel(int start, int length);  // length -1: to the end
-  String SelText() const;
   // Replaces the selection as typing would; undoable when canUndo.
   void ReplaceSel(const String& text, bool canUndo = true);
 
@@ -43,7 +42,6 @@ class TRichEdit : public TControl {
   // Colours length characters from start; the selection and the scroll
   // position stay as they were.
   void SetRangeColor(int start, int length, COLORREF color);
-  COLORREF ColorAt(int pos) const;
 
   // When on, Ctrl+V, Shift+Insert and the paste command take the clipboard's
   // plain text, never its formatting: OnPaste gets it when set, else it
@@ -57,15 +55,7 @@ class TRichEdit : public TControl {
   // it was. Nested calls count. False when the control offers no suspension.
   bool SuspendUndo();
   void ResumeUndo();
-  bool CanUndo() const;
-  void Undo();
 
-  // The caret's line and column, both from 0.
-  struct TCaretPos {
-    int line = 0, column = 0;
-    bool operator==(const TCaretPos&) const = default;
-  };
-  TCaretPos CaretPos() const;
   // The caret's character on the screen (its top-left corner), where a menu
   // opened from the keyboard goes.
   POINT CaretScreenPos() const;
@@ -76,11 +66,6 @@ class TRichEdit : public TControl {
   // Off: the control stops painting (many changes in a row do not flicker);
   // on: it paints again, all of it.
   void SetRedraw(bool on);
-
-  // Which notifications the control sends (ENM_CHANGE, ENM_SELCHANGE, ...);
-  // ENM_CHANGE from creation.
-  void SetEventMask(DWORD mask);
-  DWORD EventMask() const;
 
   // The text changed (with ENM_CHANGE in the mask).
   std::function<void()> OnChange;

@@ -8,8 +8,6 @@ void TTrackBar::SetRange(int min, int max) {
   Send(TBM_SETRANGEMAX, TRUE, max);
 }
 
-int TTrackBar::Min() const { return HandleAllocated() ? static_cast<int>(Send(TBM_GETRANGEMIN)) : 0; }
-int TTrackBar::Max() const { return HandleAllocated() ? static_cast<int>(Send(TBM_GETRANGEMAX)) : 0; }
 int TTrackBar::Position() const { return HandleAllocated() ? static_cast<int>(Send(TBM_GETPOS)) : 0; }
 
 void TTrackBar::SetPosition(int position) {
@@ -19,8 +17,6 @@ void TTrackBar::SetPosition(int position) {
 void TTrackBar::SetFrequency(int frequency) {
   if (HandleAllocated()) Send(TBM_SETTICFREQ, static_cast<WPARAM>(frequency));
 }
-
-int TTrackBar::TickCount() const { return HandleAllocated() ? static_cast<int>(Send(TBM_GETNUMTICS)) : 0; }
 
 bool TTrackBar::OnParentNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   if (msg != WM_HSCROLL && msg != WM_VSCROLL) return false;

@@ -13,14 +13,11 @@ namespace qx {
 class TTrackBar : public TControl {
  public:
   void SetRange(int min, int max);
-  int Min() const;
-  int Max() const;
   int Position() const;
   // Clamped to the range by the system; calls no handler.
   void SetPosition(int position);
   // A tick every frequency positions.
   void SetFrequency(int frequency);
-  int TickCount() const;  // the ticks drawn, the two ends included
 
   // The user moved the thumb (keys, mouse or wheel): once per move.
   std::function<void()> OnChange;

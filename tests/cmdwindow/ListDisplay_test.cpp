@@ -208,12 +208,8 @@ TEST(ListDisplay, CloneItem) {
   TExeWord word;
   word.keywords = u"note";
   EXPECT_EQ(CloneItem(&word), nullptr);
-  auto wordCopy = CloneItemOrKeyword(&word);
-  ASSERT_NE(dynamic_cast<TExeWord*>(wordCopy.get()), nullptr);
-  EXPECT_EQ(static_cast<TExeWord*>(wordCopy.get())->keywords, u"note");
-
   TMySimpleItem plain;
-  EXPECT_EQ(CloneItemOrKeyword(&plain), nullptr);
+  EXPECT_EQ(CloneItem(&plain), nullptr);
   EXPECT_EQ(CloneItem(nullptr), nullptr);
 }
 

@@ -196,10 +196,14 @@ TEST_F(LauncherE2e, EnterOnATagListsItsKeywords) {
 
 TEST_F(LauncherE2e, EnterOnAClipboardRowPutsThatEntryBackOnTheClipboard) {
   StartLauncher();
+  // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(PutOnClipboard(L"alpha one"));
-  ::Sleep(300);
-  ASSERT_TRUE(PutOnClipboard(L"beta two"));
   ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"cb"));
+  ASSERT_TRUE(RowsBecome({L"===== Clipboard =====", L"alpha one"})) << RowsText(Rows());
+  ASSERT_TRUE(PressKey(VK_BACK));
+  ASSERT_TRUE(PressKey(VK_BACK));
+  ASSERT_TRUE(PutOnClipboard(L"beta two"));
   ASSERT_TRUE(TypeText(edit_, L"cb"));
   // Newest first.
   ASSERT_TRUE(RowsBecome({L"===== Clipboard =====", L"beta two", L"alpha one"})) << RowsText(Rows());

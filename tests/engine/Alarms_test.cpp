@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Dates.h"
 #include "engine/DateText.h"
 #include "engine/Interpreter.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr double kSecond = 1.0 / 86400;
 
 struct FakeHost : AlarmHostPort {
-  TDateTime now = EncodeDateTime(2026, 12, 13, 10, 0, 0);
+  TDateTime now = qxtest::MakeDateTime(2026, 12, 13, 10, 0, 0);
   bool closing = false;
   std::vector<String> answers;
   std::vector<std::string> log;
@@ -117,8 +118,8 @@ TEST_F(Timing, TimerStopAndQuery) {
 }
 
 TEST_F(Timing, AlarmTodayOrTomorrow) {
-  const TDateTime today = EncodeDateTime(2026, 12, 13);
-  const TDateTime tomorrow = EncodeDateTime(2026, 12, 14);
+  const TDateTime today = qxtest::MakeDateTime(2026, 12, 13);
+  const TDateTime tomorrow = qxtest::MakeDateTime(2026, 12, 14);
   struct Case {
     const char16_t* arg;
     TDateTime expected;

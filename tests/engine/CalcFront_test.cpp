@@ -15,11 +15,9 @@ struct CalcCase {
 
 void CheckCases(std::initializer_list<CalcCase> cases, const TSettings& settings) {
   for (const CalcCase& c : cases) {
-    bool ok = !c.ok;
-    String result = u"stale";
-    Calculate(c.text, ok, result, c.x, settings);
-    EXPECT_EQ(ok, c.ok) << ToUtf8(c.text);
-    EXPECT_EQ(ToUtf8(result), ToUtf8(c.result)) << ToUtf8(c.text);
+    const TCalcOutcome r = CalculateEx(c.text, c.x, settings);
+    EXPECT_EQ(r.ok, c.ok) << ToUtf8(c.text);
+    EXPECT_EQ(ToUtf8(r.text), ToUtf8(c.result)) << ToUtf8(c.text);
   }
 }
 
@@ -138,11 +136,9 @@ TEST(Calculate, OutputFormatSetting) {
   for (const auto& c : cases) {
     TSettings s;
     s.calcformat = c.format;
-    bool ok = false;
-    String result;
-    Calculate(u"1234.5", ok, result, 0, s);
-    EXPECT_TRUE(ok) << ToUtf8(c.format);
-    EXPECT_EQ(ToUtf8(result), ToUtf8(c.expected)) << ToUtf8(c.format);
+    const TCalcOutcome r = CalculateEx(u"1234.5", 0, s);
+    EXPECT_TRUE(r.ok) << ToUtf8(c.format);
+    EXPECT_EQ(ToUtf8(r.text), ToUtf8(c.expected)) << ToUtf8(c.format);
   }
 }
 

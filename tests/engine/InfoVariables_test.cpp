@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/Dates.h"
 #include "engine/DateText.h"
 
 using namespace qx;
@@ -14,7 +15,7 @@ namespace {
 struct FakeInfo : InfoSystemPort {
   TMemoryStatus memory;
   StringList addresses{u"192.168.1.5", u"10.0.0.2"};
-  TDateTime now = EncodeDateTime(2026, 12, 13, 14, 5, 9);  // a Sunday
+  TDateTime now = qxtest::MakeDateTime(2026, 12, 13, 14, 5, 9);  // a Sunday
   uint64_t tick = 1000;
   int lookups = 0, memoryReads = 0;
 
@@ -45,7 +46,7 @@ TEST(DateText, ValuesOutsideTheCalendarGiveTheOrigin) {
 }
 
 TEST(DateText, FormatLetters) {
-  const TDateTime t = EncodeDateTime(2026, 3, 5, 9, 7, 3) + 45.0 / 86400000;  // a Thursday
+  const TDateTime t = qxtest::MakeDateTime(2026, 3, 5, 9, 7, 3) + 45.0 / 86400000;  // a Thursday
   TDateNames n;
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"t, ddd. dd-mm-yyyy", u"09:07, Thu. 05-03-2026"},
@@ -59,8 +60,8 @@ TEST(DateText, FormatLetters) {
       {u"[#]", u"[#]"},
   };
   for (const auto& [fmt, expected] : cases) EXPECT_EQ(FormatDateTimeText(fmt, t, n), expected) << ToUtf8(fmt);
-  EXPECT_EQ(FormatDateTimeText(u"hh:nn ampm", EncodeDateTime(2026, 1, 1, 0, 30), n), u"12:30 AM");
-  EXPECT_EQ(FormatDateTimeText(u"hh:nn AMPM", EncodeDateTime(2026, 1, 1, 13, 0), n), u"01:00 PM");
+  EXPECT_EQ(FormatDateTimeText(u"hh:nn ampm", qxtest::MakeDateTime(2026, 1, 1, 0, 30), n), u"12:30 AM");
+  EXPECT_EQ(FormatDateTimeText(u"hh:nn AMPM", qxtest::MakeDateTime(2026, 1, 1, 13, 0), n), u"01:00 PM");
 }
 
 TEST(DateText, IsoWeek) {
@@ -68,7 +69,7 @@ TEST(DateText, IsoWeek) {
       {2026, 1, 1, 1},    {2021, 1, 3, 53},  {2020, 12, 31, 53}, {2024, 12, 30, 1},
       {2026, 12, 13, 50}, {2027, 1, 4, 1},   {2015, 12, 31, 53}, {2018, 12, 31, 1},
   };
-  for (const auto& [y, m, d, week] : cases) EXPECT_EQ(IsoWeekOfYear(EncodeDateTime(y, m, d, 12)), week) << y << m << d;
+  for (const auto& [y, m, d, week] : cases) EXPECT_EQ(IsoWeekOfYear(qxtest::MakeDateTime(y, m, d, 12)), week) << y << m << d;
 }
 
 TEST(InfoVariables, Variables) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Dates.h"
 #include "common/TempDir.h"
 #include "engine/DateText.h"
 #include "support/TextFile.h"
@@ -37,8 +38,6 @@ TEST(Version, ReadOnceAndFailureReportedOnce) {
   {
     VersionGuard guard(&ok);
     EXPECT_EQ(GetVersionText(), u"2.4.1.77");
-    EXPECT_EQ(GetVersionPart(3), 77);
-    EXPECT_EQ(GetVersionPart(4), 0);
     EXPECT_EQ(ok.reads, 1);
   }
   FakeVersion broken;
@@ -53,7 +52,7 @@ struct FakeReportPort : ReportPort, OpenTargetPort {
   std::vector<std::string> log;
   TReportSystemFacts facts;
   TReportSystemFacts SystemFacts() override { return facts; }
-  TDateTime Now() override { return EncodeDateTime(2026, 3, 5, 9, 7, 0); }
+  TDateTime Now() override { return qxtest::MakeDateTime(2026, 3, 5, 9, 7, 0); }
   void ShowMessageBox(const String& caption, const String& text) override {
     log.push_back("box:" + ToUtf8(caption) + ":" + ToUtf8(text));
   }

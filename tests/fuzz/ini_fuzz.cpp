@@ -51,13 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto ini = TMemIniFile::Create(first);
   Check(ini->LoadOk(), "an existing file loads");
 
-  StringList lines;
-  ini->GetStrings(lines);
+  StringList lines = SplitLines(ini->Text());
   ini->Rename(second, false);
   Check(ini->UpdateFile(), "the store saves");
   const auto again = TMemIniFile::Create(second);
-  StringList back;
-  again->GetStrings(back);
+  StringList back = SplitLines(again->Text());
   CheckEqual(Join(Normalised(lines), u"\n"), Join(back, u"\n"), "saved lines load back unchanged");
 
   // Keys' values read the same from the loaded and the reloaded store (the
@@ -93,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CodecCarries(value)) {
     TMemIniFile store(u"");
     store.WriteMultiLineString(u"History", u"0", value);
-    StringList out;
-    store.GetStrings(out);
+    StringList out = SplitLines(store.Text());
     for (const String& l : out)
       Check(l.find_first_of(u"\r\n") == String::npos, "a multi-line value stays on one line");
     CheckEqual(value, DecodeMultiLineValue(store.ReadString(u"History", u"0", u"")),

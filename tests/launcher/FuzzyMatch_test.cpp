@@ -71,11 +71,6 @@ TEST(FuzzyScore, HelperRoutines) {
   for (const Prefix& p : prefixes)
     EXPECT_EQ(CommonPrefixLength(p.a, p.b, p.limit), p.expected) << U(p.a) << " / " << U(p.b);
 
-  EXPECT_EQ(EndsBonus(u"abc", u"ab", 77), 77);         // word too short: unchanged
-  EXPECT_EQ(EndsBonus(u"fx", u"fox", 500), 1030);      // a hit replaces the running score
-  EXPECT_EQ(EndsBonus(u"fx", u"fire", 500), 520);      // same first letter
-  EXPECT_EQ(EndsBonus(u"zed", u"fired", 5), 35);       // same last two letters
-  EXPECT_EQ(EndsBonus(u"zed", u"table", 5), 5);
 
   EXPECT_EQ(QueryWordsBonus(u"word doc", u"word document"), 6);
   EXPECT_EQ(QueryWordsBonus(u"doc word", u"word document"), 6);  // order is free

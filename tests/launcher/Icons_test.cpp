@@ -278,19 +278,11 @@ TEST(IconsText, CollapseBackslashes) {
   for (const auto& [in, want] : cases) EXPECT_EQ(ToUtf8(CollapseBackslashes(in)), ToUtf8(want));
 }
 
-TEST(IconsText, ExpandKeyAndSkinIcon) {
+TEST(IconsText, SkinIcon) {
   TSettings s;
-  s.expandf4 = false;
-  EXPECT_TRUE(IsExpandInputKey(kVkF10, s));
-  EXPECT_FALSE(IsExpandInputKey(kVkF4, s));
-  s.expandf4 = true;
-  EXPECT_TRUE(IsExpandInputKey(kVkF4, s));
-
   EXPECT_TRUE(SkinIconApplies(u"a.ico", s, 3));
   EXPECT_FALSE(SkinIconApplies(u"a.ico", s, 2));
   EXPECT_FALSE(SkinIconApplies(u"", s, 4));
-  EXPECT_TRUE(IsSkinPictureFile(u"x.PNG"));
-  EXPECT_FALSE(IsSkinPictureFile(u"x.ico"));
 }
 
 TEST(IconsBadges, SideBySideAndSizes) {

@@ -188,8 +188,6 @@ TEST_F(ItemFixture, ContextMenuChoice) {
 }
 
 TEST(ItemActions, LineTestsAndHistory) {
-  EXPECT_TRUE(StartsWithArrow(u"", u"-> note"));
-  EXPECT_FALSE(StartsWithArrow(u"text", u"-> note"));
   TSettings s;
   s.listbehaveslikedropdown = true;
   EXPECT_TRUE(CheckListAuto(s, u"", false));
@@ -283,9 +281,15 @@ TEST(ItemActions, ToggleInternalBrowser) {
 }
 
 TEST(ItemActions, KeywordsTaskDiffersBetweenMenus) {
-  EXPECT_EQ(qx::FindMenuCommand(qx::InputMenuCommands(), "Words1")->task, 4);
-  EXPECT_EQ(qx::FindMenuCommand(qx::TrayMenuCommands(), "Keywords")->task, 1);
-  EXPECT_EQ(qx::FindMenuCommand(qx::InputMenuCommands(), "nope"), nullptr);
+  auto find = [](const std::vector<qx::TMenuCommand>& menu, std::string_view name) -> const qx::TMenuCommand* {
+    for (const qx::TMenuCommand& c : menu)
+      if (name == c.name) return &c;
+    return nullptr;
+  };
+  ASSERT_NE(find(qx::InputMenuCommands(), "Words1"), nullptr);
+  EXPECT_EQ(find(qx::InputMenuCommands(), "Words1")->task, 4);
+  ASSERT_NE(find(qx::TrayMenuCommands(), "Keywords"), nullptr);
+  EXPECT_EQ(find(qx::TrayMenuCommands(), "Keywords")->task, 1);
 }
 
 }  // namespace

@@ -13,6 +13,16 @@
 using namespace qx;
 
 namespace {
+// The rule of a word match outside contains mode, written out as a reference:
+// as MatchListEntry, or the search text after a blank inside the name.
+bool MatchListEntryWords(StringView searchText, StringView name, bool containsMode) {
+  if (MatchListEntry(searchText, name, containsMode)) return true;
+  if (containsMode || searchText.empty() || StartsWith(name, u"==")) return false;
+  return ContainsText(name, u" " + String(searchText));
+}
+}  // namespace
+
+namespace {
 
 std::unique_ptr<TMyShellItem> Shell(StringView name, StringView path) {
   auto item = std::make_unique<TMyShellItem>();

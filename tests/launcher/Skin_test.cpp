@@ -339,9 +339,6 @@ TEST(SkinHelpers, SmallRules) {
   EXPECT_TRUE(IsOneWindowSkin(s));
   s.skintype = 3;
   EXPECT_FALSE(IsOneWindowSkin(s));
-  EXPECT_TRUE(IsSafeMode({u"-SafeMode", u"x"}));
-  EXPECT_FALSE(IsSafeMode({u"x", u"-safemode"}));
-  EXPECT_FALSE(IsSafeMode({}));
 }
 
 }  // namespace

@@ -131,6 +131,14 @@ TEST(IndexStore, IdentitiesComeBackAsTheirText) {
   EXPECT_EQ(ShellIdentityToPIDL(store->Ps(texts.size())), list);
 }
 
+namespace {
+String ScanItemKey(StringView name, StringView path) {
+  String key;
+  AssignScanItemKey(key, name, path);
+  return key;
+}
+}  // namespace
+
 // Keys ignore case and the first item of a key stays; the keys of two files
 // whose name and folder name join alike differ.
 TEST(IndexStore, KeysKeepTheFirstItem) {

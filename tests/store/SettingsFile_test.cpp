@@ -135,7 +135,7 @@ TEST(SettingsFile, LegacyGroupAndTags) {
   };
   for (const auto& c : cases) {
     TMemIniFile ini(u"");
-    ini.SetStrings(SplitLines(u"[W]\nkeywords=k\n" + String(c.lines)));
+    ini.SetText(u"[W]\nkeywords=k\n" + String(c.lines));
     TKeywordList list;
     ReadWords(ini, list, false);
     ASSERT_EQ(list.Count(), 1);

@@ -18,7 +18,7 @@ const String kExe = u"C:\\Q\\";
 
 TSettings ReadFrom(StringView setupLines) {
   TMemIniFile ini(u"");
-  ini.SetStrings(SplitLines(u"[Setup]\n" + String(setupLines)));
+  ini.SetText(u"[Setup]\n" + String(setupLines));
   TSettings s;
   ReadSetup(ini, s, kExe);
   return s;
@@ -28,7 +28,7 @@ StringList WrittenLines(const TSettings& s, const TSetupWriteExtras& extras = {}
   auto ini = TMemIniFile::CreateFast(u"");
   WriteSetup(*ini, s, extras);
   StringList lines;
-  ini->GetStrings(lines);
+  lines = SplitLines(ini->Text());
   return lines;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/IndexStores.h"
 #include "common/TempDir.h"
+#include "store/HandOff.h"
 #include "store/Lookup.h"
 #include "support/MyShellCtrlsFakes.h"
 #include "support/TextFile.h"
@@ -574,8 +575,12 @@ TEST(Workers, ShutdownWaitsForTheWorkersWithALimit) {
 
 TEST(HandOffFile, ReadTwiceGivesTheTextOnce) {
   qxtest::TempDir dir;
-  ImportTempFile(false, u"-r calc", dir.str());
-  ImportTempFile(false, u"kw newer", dir.str());  // an old file is replaced
-  EXPECT_EQ(ImportTempFile(true, {}, dir.str()), u"kw newer");
-  EXPECT_EQ(ImportTempFile(true, {}, dir.str()), u"");
+  const String path = HandOffPath(dir.str());
+  ASSERT_TRUE(WriteHandOffFile(path, u"-r calc", nullptr));
+  ASSERT_TRUE(WriteHandOffFile(path, u"kw newer", nullptr));  // an old file is replaced
+  bool found = false;
+  EXPECT_EQ(ReadHandOffFile(path, &found), u"kw newer");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ReadHandOffFile(path, &found), u"");
+  EXPECT_FALSE(found);
 }

@@ -16,7 +16,6 @@ TEST(ShellRoots, NamesMapToFolderIdsIgnoringCase) {
   EXPECT_EQ(RootFolderId(*RootFolderFromName(u"RFCONTROLPANEL")), 3);
   EXPECT_EQ(RootFolderId(*RootFolderFromName(u"rfprofile")), 40);
   EXPECT_EQ(RootFolderId(*RootFolderFromName(u"rfCommonAdminTools")), 47);
-  EXPECT_EQ(RootFolderName(TMyRootFolder::rfStartMenu), u"rfStartMenu");
   EXPECT_FALSE(RootFolderFromName(u"C:"));
   EXPECT_FALSE(RootFolderFromName(u""));
   EXPECT_FALSE(RootFolderFromName(u"rfDesktop "));
@@ -169,7 +168,9 @@ TEST(ShellScan, EntryFilterKeyAndTitle) {
     EXPECT_EQ(ScanEntryAdmitted(c.e, c.ext, c.includeFolders, c.foldersOnly), c.admitted)
         << ToUtf8(c.e.path) << " " << ToUtf8(c.ext);
 
-  EXPECT_EQ(ScanItemKey(u"Word", u"C:\\Menu\\Office\\Word.lnk"), u"Word\\Office");
+  String key = u"left over";
+  AssignScanItemKey(key, u"Word", u"C:\\Menu\\Office\\Word.lnk");
+  EXPECT_EQ(key, u"Word\\Office");
   EXPECT_EQ(HoldingFolderName(u"C:\\x.txt"), u"C:");
 
   // The file scan cuts a leading prefix; the shell scans remove it everywhere.

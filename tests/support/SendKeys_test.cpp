@@ -139,10 +139,9 @@ TEST(SendKeys, SenderSleepsTheKeyDelayAfterEachKey) {
 TEST(SendKeys, SingleKeyRoutines) {
   RecordingOutput out;
   TKeySender sender(out);
-  sender.SendCodePoint(0x1F600, true);
-  sender.SendCodePoint(0x41, false);
-  sender.SendCodePoint(0x110000, true);  // not a code point: nothing
-  sender.TypeUnicodeText(u"{x}", false);  // no script meaning here
+  sender.SendUnicodeChar(u'{', true);  // no script meaning here
+  sender.SendUnicodeChar(u'A', false);
   sender.SendVirtualKey(46, false);
-  EXPECT_EQ(out.log, "u55357 z10 u56832 z10 u65 u123 u120 u125 vk46 ");
+  sender.SendVirtualKey(13, true);
+  EXPECT_EQ(out.log, "u123 z10 u65 vk46 vk13 z10 ");
 }

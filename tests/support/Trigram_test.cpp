@@ -3,7 +3,6 @@
 #include <climits>
 #include <random>
 
-#include "support/SimilarityArithmeticLinkClass.h"
 #include "support/TrigrammClass.h"
 
 using namespace qx;
@@ -53,16 +52,19 @@ Reference ReferenceMeasure(const String& t1, const String& t2) {
   return ::testing::AssertionFailure() << percent << " for " << 200 * pairs << "/" << den;
 }
 
-class SimilarityScope {
- public:
-  SimilarityScope() { InitSimilarity(); }
-  ~SimilarityScope() { DoneSimilarity(); }
-};
+// The score the matcher gives one candidate for a query: a store of that one
+// candidate, scored as the whole list is.
+int PercentOf(StringView query, StringView candidate) {
+  TTrigramCandidates store;
+  store.Add(candidate);
+  std::vector<int> percents;
+  store.PercentAll(TTrigramProfile(query), percents);
+  return percents.at(0);
+}
 
 }  // namespace
 
 TEST(Trigram, PercentCases) {
-  SimilarityScope scope;
   struct Case { const char16_t* a; const char16_t* b; int percent; };
   const Case cases[] = {
       {u"abc", u"ABC", 100},
@@ -81,12 +83,7 @@ TEST(Trigram, PercentCases) {
       {u"AB", u"XB", 25},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(SimilarityPercent(c.a, c.b), c.percent) << ToUtf8(c.a) << " / " << ToUtf8(c.b);
-}
-
-TEST(Trigram, WithoutCombinationScoresZero) {
-  DoneSimilarity();
-  EXPECT_EQ(SimilarityPercent(u"abc", u"abc"), 0);
+    EXPECT_EQ(PercentOf(c.a, c.b), c.percent) << ToUtf8(c.a) << " / " << ToUtf8(c.b);
 }
 
 TEST(Trigram, RoundHalfEvenIsExact) {
@@ -122,124 +119,64 @@ TEST(Trigram, LinearCountMatchesPairwiseDefinition) {
     texts.push_back(randomText());
     EXPECT_EQ(candidates.Add(texts.back()), size_t(i));
   }
-  SimilarityScope scope;
   for (int round = 0; round < 40; ++round) {
     const String query = randomText();
-    const TTrigramProfile profile(query);
     std::vector<int> all;
-    candidates.PercentAll(profile, all);
+    candidates.PercentAll(TTrigramProfile(query), all);
     ASSERT_EQ(all.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
       const Reference ref = ReferenceMeasure(query, texts[i]);
-      const TTrigramProfile other(texts[i]);
-      ASSERT_EQ(TrigramPairCount(profile, other), ref.pairs) << ToUtf8(query) << " / " << ToUtf8(texts[i]);
-      const TSimilarityRatio ratio = candidates.Ratio(profile, i);
       if (ref.len1 == 0 || ref.len2 == 0) {
-        ASSERT_EQ(ratio.Numerator, 0);
-        ASSERT_EQ(SimilarityPercent(query, texts[i]), 0);
         ASSERT_EQ(all[i], 0);
         continue;
       }
       const uint64_t den = ref.len1 + ref.len2 + 4;
-      ASSERT_EQ(ratio.Numerator, int64_t(2 * ref.pairs));
-      ASSERT_EQ(ratio.Denominator, int64_t(den));
-      const int percent = SimilarityPercent(query, texts[i]);
-      ASSERT_TRUE(IsRoundedPercent(percent, ref.pairs, den)) << ToUtf8(query) << " / " << ToUtf8(texts[i]);
-      ASSERT_EQ(candidates.Percent(profile, i), percent);
-      ASSERT_EQ(all[i], percent);
-      ASSERT_EQ(SimilarityPercent(texts[i], query), percent);  // symmetric
+      ASSERT_TRUE(IsRoundedPercent(all[i], ref.pairs, den)) << ToUtf8(query) << " / " << ToUtf8(texts[i]);
+      ASSERT_EQ(PercentOf(texts[i], query), all[i]);  // symmetric
     }
   }
 }
 
 TEST(Trigram, LongRepeatsNeedWideSums) {
-  // Pair sums beyond the int range, in every entry point.
+  // Pair sums beyond the int range.
   const size_t n = 70000, m = 69000;
-  const TTrigramProfile a(String(n, u'a')), b(String(m, u'A'));
+  const TTrigramProfile a(String(n, u'a'));
   // "  A", " AA", "AA ", "A  " once each; "AAA" n - 2 and m - 2 times.
   const uint64_t pairs = 4 + uint64_t(n - 2) * (m - 2);
-  EXPECT_EQ(TrigramPairCount(a, b), pairs);
   TTrigramCandidates store;
   store.Add(u"A");
   store.Add(String(m, u'A'));
-  EXPECT_EQ(store.Ratio(a, 1).Numerator, int64_t(2 * pairs));
   std::vector<int> all;
   store.PercentAll(a, all);
   EXPECT_TRUE(IsRoundedPercent(all[1], pairs, n + m + 4));
   EXPECT_GT(all[1], 100000);
-  EXPECT_EQ(all[0], store.Percent(a, 0));
-  EXPECT_EQ(TrigramPercent(a, b), all[1]);
+  const Reference shortOne = ReferenceMeasure(String(n, u'a'), u"A");
+  EXPECT_TRUE(IsRoundedPercent(all[0], shortOne.pairs, n + 1 + 4));
 }
 
 TEST(Trigram, CandidateStoreClearAndOptions) {
   TTrigramCandidates store(spoRemoveBlanks);  // no upper-casing
   store.Add(u"abc");
-  EXPECT_EQ(store.Percent(TTrigramProfile(u"ABC", spoRemoveBlanks), 0), 0);
-  EXPECT_EQ(store.Percent(TTrigramProfile(u"a b c", spoRemoveBlanks), 0), 100);
+  std::vector<int> percents;
+  store.PercentAll(TTrigramProfile(u"ABC", spoRemoveBlanks), percents);
+  EXPECT_EQ(percents, std::vector<int>{0});
+  store.PercentAll(TTrigramProfile(u"a b c", spoRemoveBlanks), percents);
+  EXPECT_EQ(percents, std::vector<int>{100});
   store.Clear();
   EXPECT_EQ(store.Count(), 0u);
+  store.PercentAll(TTrigramProfile(u"abc", spoRemoveBlanks), percents);
+  EXPECT_TRUE(percents.empty());
   EXPECT_EQ(store.Add(u"xyz"), 0u);
-  EXPECT_EQ(store.Percent(TTrigramProfile(u"xyz", spoRemoveBlanks), 0), 100);
+  store.PercentAll(TTrigramProfile(u"xyz", spoRemoveBlanks), percents);
+  EXPECT_EQ(percents, std::vector<int>{100});
 }
 
 TEST(Trigram, PreparationSteps) {
-  EXPECT_EQ(UpperUmlautsText(u"az\u00e4\u00f6\u00fc\u00df\u00e9\u0444"), u"AZ\u00c4\u00d6\u00dc\u00df\u00e9\u0444");
-  EXPECT_EQ(RemoveAllText(u"a b  c ", u" "), u"abc");
-  // Multi-character parts lose one character per occurrence found.
-  EXPECT_EQ(RemoveAllText(u"aab", u"ab"), u"b");
-  EXPECT_EQ(RemoveAllText(u"xabab", u"ab"), u"xbb");
-  EXPECT_EQ(RemoveAllText(u"abc", u""), u"abc");
+  EXPECT_EQ(PrepareSimilarityText(u"az\u00e4\u00f6\u00fc\u00df\u00e9\u0444", spoUpperCase),
+            u"AZ\u00c4\u00d6\u00dc\u00df\u00e9\u0444");
+  EXPECT_EQ(PrepareSimilarityText(u"a b  c ", spoRemoveBlanks), u"abc");
   EXPECT_EQ(PrepareSimilarityText(u"a-b.c d", spoRemoveDashes), u"ab.c d");
+  EXPECT_EQ(PrepareSimilarityText(u"a-b.c d", spoRemoveDots), u"a-bc d");
   EXPECT_EQ(PrepareSimilarityText(u"a-b.c d", 0), u"a-b.c d");
-  EXPECT_EQ(TTrigramm::SplitTrigrams(u"AB"), (StringList{u"  A", u" AB", u"AB ", u"B  "}));
-  EXPECT_EQ(TTrigramm::SplitTrigrams(u"").size(), 2u);
-}
-
-TEST(Trigram, AlgorithmPreparesItsStringsInPlace) {
-  TTrigramm t;
-  t.SetString1(u"a-b");
-  t.SetString2(u"AB");
-  const TSimilarityRatio r = t.Similarity();
-  EXPECT_EQ(t.String1(), u"AB");
-  EXPECT_EQ(r.Numerator, 8);
-  EXPECT_EQ(r.Denominator, 8);
-  t.SetPrepareStrings(false);
-  t.SetString1(u"A-B");
-  const TSimilarityRatio raw = t.Similarity();  // "  A" and "B  " shared
-  EXPECT_EQ(raw.Numerator, 4);
-  EXPECT_EQ(raw.Denominator, 9);
-  EXPECT_EQ(t.String1(), u"A-B");
-}
-
-namespace {
-// An algorithm with a fixed result, to check how the combination averages.
-class FixedAlgorithm : public TSimilarityAlgorithm {
- public:
-  explicit FixedAlgorithm(TSimilarityRatio r) : r_(r) {}
-  TSimilarityRatio CalcSimilarity(StringView, StringView) const override { return r_; }
-
- private:
-  TSimilarityRatio r_;
-};
-}  // namespace
-
-TEST(Trigram, ArithmeticLinkAveragesItsAlgorithms) {
-  TSimilarityArithmeticLink link;
-  EXPECT_EQ(link.TotalResult(), 0.0);
-  EXPECT_EQ(link.TotalRatio()->Numerator, 0);
-
-  link.SimilarityAlgorithms().Add(std::make_unique<FixedAlgorithm>(TSimilarityRatio{1, 3}));
-  link.SimilarityAlgorithms().Add(std::make_unique<FixedAlgorithm>(TSimilarityRatio{1, 6}));
-  link.SimilarityAlgorithms().GetItem(1).Weight = 5;  // weights play no part
-  EXPECT_DOUBLE_EQ(link.TotalResult(), 0.25);
-  const auto mean = link.TotalRatio();
-  ASSERT_TRUE(mean);
-  EXPECT_EQ(RoundHalfEvenPercent(*mean), 25);
-  EXPECT_EQ(mean->Numerator * 4, mean->Denominator);
-
-  // Coprime huge denominators cannot share one in 64 bits.
-  link.SimilarityAlgorithms().Add(std::make_unique<FixedAlgorithm>(TSimilarityRatio{1, 4294967291}));
-  link.SimilarityAlgorithms().Add(std::make_unique<FixedAlgorithm>(TSimilarityRatio{1, 4294967279}));
-  EXPECT_FALSE(link.TotalRatio());
-  EXPECT_NEAR(link.TotalResult(), 0.125, 1e-9);
+  EXPECT_EQ(PrepareSimilarityText(u"a-b.c d", spoDefault), u"ABCD");
 }

@@ -392,10 +392,7 @@ String TCommandFamilies::InfoLineText() {
   return impl_->info.ExpandInfoVariables(impl_->settings.infosyntax, impl_->settings.infocustomtime);
 }
 
-TDashCommands& TCommandFamilies::Dash() { return impl_->dash; }
-TTimingCommands& TCommandFamilies::Timing() { return impl_->timing; }
 TWindowControl& TCommandFamilies::WindowControl() { return impl_->control; }
-TInfoVariables& TCommandFamilies::Info() { return impl_->info; }
 TextMacroPort& TCommandFamilies::Macros() { return impl_->macros; }
 
 }  // namespace qx

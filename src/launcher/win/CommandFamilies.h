@@ -208,10 +208,7 @@ class TCommandFamilies {
   String InfoLineText();
 
   // The families, for the main window's menu entries.
-  TDashCommands& Dash();
-  TTimingCommands& Timing();
   TWindowControl& WindowControl();
-  TInfoVariables& Info();
   // Typing and pasting into the window in front (the page's typed parameter).
   TextMacroPort& Macros();
 

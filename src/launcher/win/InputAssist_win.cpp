@@ -193,8 +193,6 @@ void TWinInputAssist::HideAssistPopup() {
   if (popup_) popup_->HidePopup();
 }
 
-bool TWinInputAssist::PopupVisible() const { return popup_ && popup_->Visible(); }
-
 String TWinInputAssist::SelectedSuggestion() const {
   if (!popup_) return {};
   const int index = popup_->ListBox().ItemIndex();

@@ -53,7 +53,6 @@ class TWinInputAssist final : private InputAssistPort {
   // information, then builds a fresh popup.
   bool OpenPopup(AssistTarget target, bool infoShown);
   void HideAssistPopup();
-  bool PopupVisible() const;
 
   TAutocompletePopup* Popup() { return popup_.get(); }
   const TInputAssist& Logic() const { return logic_; }

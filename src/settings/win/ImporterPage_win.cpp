@@ -113,8 +113,6 @@ TImporterView::TImporterView(TSetupForm& form, ImporterHost& host, TKeywordList&
 
 TImporterView::~TImporterView() = default;
 
-bool TImporterView::Showing() const { return form_.Pages().ActivePageIndex() == kImporterPage; }
-
 void TImporterView::Build() {
   TTabSheet& page = form_.Pages().Page(kImporterPage);
   HWND parent = page.Handle();

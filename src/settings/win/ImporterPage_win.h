@@ -77,7 +77,6 @@ class TImporterView {
   // Keywords were added, replaced or removed: the keyword list shows them.
   std::function<void()> OnKeywordsChanged;
   TImporterPage& Page() { return page_; }
-  bool Showing() const;
 
   void Ok();
   void Cancel();

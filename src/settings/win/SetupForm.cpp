@@ -102,12 +102,12 @@ void TSetupForm::CreatePages() {
   pages_.SetActivePageIndex(0);
 }
 
-// The banner takes the page's caption on every page but "Misc."; the
-// buttons go to every page.
+// The banner takes the page's caption where SettingsPageBanner shows one;
+// the buttons go to every page.
 void TSetupForm::MovePageHeader(int index) {
   if (index < 0 || index >= settingsPages_.PageCount()) return;
   TTabSheet& page = settingsPages_.Page(index);
-  const bool banner = StringView(kSetupSettingsPages[size_t(index)].name) != u"TabSheet11";
+  const bool banner = SettingsPageBanner(index).has_value();
   for (const TSetupControlSpec& row : SetupLayout()) {
     if (!row.pageHeader) continue;
     TControl* control = Control(row.name);

@@ -67,16 +67,8 @@ int TNoScrollListBox::ItemIndex() const {
 void TNoScrollListBox::SetItemIndex(int index) {
   if (handle_) ::SendMessageW(handle_, LB_SETCURSEL, index, 0);
 }
-int TNoScrollListBox::TopIndex() const {
-  return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETTOPINDEX, 0, 0)) : 0;
-}
 void TNoScrollListBox::SetTopIndex(int index) {
   if (handle_) ::SendMessageW(handle_, LB_SETTOPINDEX, index, 0);
-}
-int TNoScrollListBox::ItemHeight() const {
-  if (!handle_) return 0;
-  const LRESULT h = ::SendMessageW(handle_, LB_GETITEMHEIGHT, 0, 0);
-  return h == LB_ERR ? 0 : static_cast<int>(h);
 }
 void TNoScrollListBox::SetItemHeight(int h) {
   if (handle_) ::SendMessageW(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(h, 0));
@@ -132,8 +124,6 @@ int TAutocompletePopup::CurrentDpi() const {
 }
 
 int TAutocompletePopup::S(int v) const { return MulDivNearest(v, CurrentDpi(), 96); }
-
-int TAutocompletePopup::FooterLineHeight() { return gFooterLineHeight; }
 
 void TAutocompletePopup::ApplyFont() {
   LOGFONTW lf{};

@@ -27,9 +27,7 @@ class TNoScrollListBox {
   String Item(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);
-  int TopIndex() const;
   void SetTopIndex(int index);
-  int ItemHeight() const;
   void SetItemHeight(int h);
   void SetItems(const std::vector<String>& items);
   // Index of the item at a client point, -1 for none.
@@ -67,9 +65,6 @@ class TAutocompletePopup : public TForm {
   void UpdateItems(const std::vector<String>& suggestions, const String& contextText,
                    const String& extraContextText);
   void HidePopup();
-
-  // Unit-wide: the height of one footer line, set by every UpdateItems.
-  static int FooterLineHeight();
 
   // The DPI the popup's 96-DPI sizes are scaled to.
   int CurrentDpi() const;

@@ -184,14 +184,6 @@ void TFolderMon::Deactivate() {
   if (OnDeactivated) OnDeactivated(*this);
 }
 
-void TFolderMon::SetIsActive(bool active) {
-  if (active) {
-    Activate();
-  } else {
-    Deactivate();
-  }
-}
-
 void TFolderMon::SetFolder(const String& folder) {
   if (SameText(folder, FFolder)) return;
   if (IsActive())

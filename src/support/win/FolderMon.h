@@ -70,7 +70,6 @@ class TFolderMon {
   void Deactivate();
 
   bool IsActive() const { return FWorker != nullptr; }
-  void SetIsActive(bool active);
   const String& Folder() const { return FFolder; }
   void SetFolder(const String& folder);
   TChangeTypes MonitoredChanges() const { return FMonitoredChanges; }

@@ -215,7 +215,5 @@ bool StopKeyboardHooks() {
   return result;
 }
 
-bool HookThreadRunning() { return gHookManager && gHookManager->Running(); }
-bool HookLibraryLoaded() { return gLibrary.loaded; }
 
 }  // namespace qx

@@ -71,7 +71,6 @@ class THookManager {
   // with the main window as target; it must outlive the thread.
   void StartHook(int hookMode, uint32_t twiceTime, THookOutput* output = nullptr);
   void StopHook();
-  bool Running() const { return FThread != nullptr; }
   const TKeyboardHookThread* Thread() const { return FThread.get(); }
 
  private:
@@ -90,8 +89,5 @@ bool StopKeyboardHooks();
 // for the mode and "SetHookHandle"; false (and nothing loaded) when any of
 // them is missing.
 bool LoadHookLibrary(int hookMode);
-
-bool HookThreadRunning();
-bool HookLibraryLoaded();
 
 }  // namespace qx

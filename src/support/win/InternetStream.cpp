@@ -74,7 +74,6 @@ std::optional<String> TryDownloadText(const String& url) {
   return DecodeDownloadedText(bytes);
 }
 
-String DownloadText(const String& url) { return TryDownloadText(url).value_or(String()); }
 
 bool DownloadToFile(const String& fileName, const String& url) {
   std::string bytes;

@@ -21,8 +21,7 @@ bool DownloadToStream(std::string& stream, const String& url, DWORD flags);
 
 // The text of url, always fetched anew: a byte-order mark selects UTF-8 or
 // UTF-16, otherwise the ANSI code page; lines end with CR LF. Empty when the
-// download fails; TryDownloadText tells a failure from an empty document.
-String DownloadText(const String& url);
+// download fails, which tells a failure from an empty document.
 std::optional<String> TryDownloadText(const String& url);
 
 // Downloads url, always fetched anew, and then replaces fileName with it. A

@@ -29,7 +29,6 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
 }  // namespace
 
 void TBmpListBox::SetHideScrollBars(bool on) { gHideScrollBars = on; }
-bool TBmpListBox::HideScrollBars() { return gHideScrollBars; }
 
 TBmpListBox::~TBmpListBox() {
   if (!handle_) return;

@@ -56,7 +56,6 @@ class TBmpListBox {
 
   // Unit-wide: lists created while on have no scroll bars and draw arrows.
   static void SetHideScrollBars(bool on);
-  static bool HideScrollBars();
 
   TDrawItemEvent OnDrawItem;
 

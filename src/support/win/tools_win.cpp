@@ -679,11 +679,6 @@ String GetAppPathUnder(HKEY root, const String& programName) {
   return FromW(buf.c_str());
 }
 
-bool CreateShortcut(const String& target, const String& linkFile, const String& description,
-                    const String& arguments) {
-  return TWinToolsSystem().CreateShortcut(target, linkFile, description, arguments);
-}
-
 String ExportStartApps(const String& folder, const String& fileName, bool* started) {
   if (started) *started = false;
   const String system = SystemDirectory();
@@ -710,12 +705,6 @@ String ExportStartApps(const String& folder, const String& fileName, bool* start
   return DecodeCodePage(CP_OEMCP, run.bytes);
 }
 
-std::string OemToAnsiText(std::string_view oem) {
-  std::string out(oem);
-  if (!out.empty()) OemToCharBuffA(out.data(), out.data(), DWORD(out.size()));
-  return out;
-}
-
 bool PickIconDialog(HWND owner, String& iconPath, int& iconIndex) {
   wchar_t buf[260] = {};
   const size_t n = std::min<size_t>(iconPath.size(), 259);
@@ -732,8 +721,6 @@ uint32_t GetIdleTime() {
   if (!GetLastInputInfo(&lii)) return 0;
   return IdleTimeFrom(GetTickCount(), lii.dwTime);
 }
-
-bool GetCursorPosOk(POINT& point) { return GetCursorPos(&point) != FALSE; }
 
 bool ForceForegroundWindow(HWND window) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);

@@ -49,20 +49,15 @@ String GetParamsAfterSwitch(StringView sw);
 // under the given hive; GetAppPath reads the local machine's.
 String GetAppPathUnder(HKEY root, const String& programName);
 
-bool CreateShortcut(const String& target, const String& linkFile, const String& description,
-                    const String& arguments);
 // Runs the start-apps export into folder\fileName; returns what the exporter
 // printed. *started tells whether it could be run at all.
 String ExportStartApps(const String& folder, const String& fileName, bool* started = nullptr);
-// The system's OEM-to-ANSI conversion of an 8-bit text, same length.
-std::string OemToAnsiText(std::string_view oem);
 
 bool PickIconDialog(HWND owner, String& iconPath, int& iconIndex);
 // The full path of a program on the system search path, ".exe" when the
 // name has no extension; empty when none is found.
 String SearchExePath(const String& name);
 uint32_t GetIdleTime();
-bool GetCursorPosOk(POINT& point);
 bool ForceForegroundWindow(HWND window);
 // Lets 0-9 and backspace through; anything else shows "Invalid key" and
 // becomes the null character.

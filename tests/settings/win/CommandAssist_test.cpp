@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "common/WinControls.h"
 #include "common/WinTest.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -338,7 +339,7 @@ TEST_F(CommandAssistTest, TypingColoursTokensAndSeparatorsAndNothingElse) {
   struct Span { int from, to; COLORREF color; };
   for (const Span s : {Span{0, 3, plain}, Span{3, 6, kViolet}, Span{6, 9, plain}, Span{9, 11, kGreen},
                        Span{11, 12, plain}, Span{12, 23, kViolet}}) {
-    for (int i = s.from; i < s.to; ++i) EXPECT_EQ(command.ColorAt(i), s.color) << i;
+    for (int i = s.from; i < s.to; ++i) EXPECT_EQ(qxtest::RichColorAt(command.Handle(), i), s.color) << i;
   }
   EXPECT_EQ(command.SelStart(), 23);  // the caret stayed where typing left it
 
@@ -346,8 +347,8 @@ TEST_F(CommandAssistTest, TypingColoursTokensAndSeparatorsAndNothingElse) {
   command.SetSel(18, 0);
   Type(command, u"$");
   EXPECT_EQ(command.Text(), u"go $P$ x || $Wopen$ more");
-  EXPECT_EQ(command.ColorAt(18), kViolet);
-  EXPECT_EQ(command.ColorAt(20), plain);
+  EXPECT_EQ(qxtest::RichColorAt(command.Handle(), 18), kViolet);
+  EXPECT_EQ(qxtest::RichColorAt(command.Handle(), 20), plain);
   EXPECT_EQ(command.SelStart(), 19);
 }
 
@@ -356,14 +357,14 @@ TEST_F(CommandAssistTest, WithHighlightingOffTheFieldsStayUncoloured) {
   Start();
   const COLORREF plain = ::GetSysColor(COLOR_WINDOWTEXT);
   Type(parameters, u"$P$ || $C$");
-  for (int i = 0; i < parameters.TextLength(); ++i) EXPECT_EQ(parameters.ColorAt(i), plain) << i;
+  for (int i = 0; i < parameters.TextLength(); ++i) EXPECT_EQ(qxtest::RichColorAt(parameters.Handle(), i), plain) << i;
 
   // The dialog colours every field when it is shown, keeping the selection.
   settings.syntaxhighlight = true;
   parameters.SetSel(1, 2);
   assist->HighlightAll();
-  EXPECT_EQ(parameters.ColorAt(0), kViolet);
-  EXPECT_EQ(parameters.ColorAt(4), kGreen);
+  EXPECT_EQ(qxtest::RichColorAt(parameters.Handle(), 0), kViolet);
+  EXPECT_EQ(qxtest::RichColorAt(parameters.Handle(), 4), kGreen);
   EXPECT_EQ(parameters.SelStart(), 1);
   EXPECT_EQ(parameters.SelLength(), 2);
 }
@@ -377,7 +378,7 @@ TEST_F(CommandAssistTest, PastingKeepsOneLineAndCanBeUndone) {
   Press(path, 'V', 0x16);
   SetKeyDown(VK_CONTROL, false);
   EXPECT_EQ(path.Text(), u"[onetwothree]");
-  path.Undo();
+  qxtest::Undo(path.Handle());
   EXPECT_EQ(path.Text(), u"[]");
   // The edit's paste command does the same.
   ::SendMessageW(path.Handle(), WM_PASTE, 0, 0);
@@ -390,10 +391,10 @@ TEST_F(CommandAssistTest, UndoAfterTypingUndoesTheTypingNotTheColouring) {
   ::SendMessageW(command.Handle(), EM_EMPTYUNDOBUFFER, 0, 0);
   command.SetSel(1, 0);
   Type(command, u" $P$");
-  ASSERT_EQ(command.ColorAt(2), kViolet);
-  command.Undo();
+  ASSERT_EQ(qxtest::RichColorAt(command.Handle(), 2), kViolet);
+  qxtest::Undo(command.Handle());
   EXPECT_EQ(command.Text(), u"x");
-  EXPECT_FALSE(command.CanUndo());
+  EXPECT_FALSE(qxtest::CanUndo(command.Handle()));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(IndexItemFormTest, IndexViewerListsEveryPath) {
   g_action = [](TIndexItemForm& f) {
     memo = Text(f.TestMemo());
     label = Text(f.ItemsLabel());
-    caption = f.Caption();
+    caption = Text(f.Handle());
     groupVisible = ::IsWindowVisible(f.PathEdit());
     okVisible = ::IsWindowVisible(f.OkButton());
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/WinControls.h"
 #include "common/WinTest.h"
 
 #include "support/Text.h"
@@ -203,7 +204,7 @@ TEST_F(KeywordEditorPanel, AutoApplyAndApply) {
   view->SetItemIndex(1);
   Type(u"CommandEdit", u"wordpad.exe");
   EXPECT_EQ(list[1]->command, u"wordpad.exe");
-  EXPECT_EQ(view->SubItem(1, 2), u"wordpad.exe");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 1, 2), u"wordpad.exe");
 
   form.ControlAs<TCheckBox>(u"AutoApplyBox")->SetChecked(false);
   C(u"FilterEdit").SetText(u"note");
@@ -214,7 +215,7 @@ TEST_F(KeywordEditorPanel, AutoApplyAndApply) {
   Type(u"CommandEdit", u"write.exe");
   Type(u"KeywordsEdit", u"memo");
   EXPECT_EQ(list[1]->command, u"wordpad.exe");
-  EXPECT_EQ(view->SubItem(0, 2), u"wordpad.exe");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 2), u"wordpad.exe");
   EXPECT_EQ(editorHost.writes, 0);
 
   Click(u"ApplyButton");
@@ -262,7 +263,7 @@ TEST_F(KeywordEditorPanel, PermissionLabelClickThenApplyDropsTheLevel) {
   EXPECT_EQ(list[0]->permissionlevel, 3);
   Click(u"ApplyButton");
   EXPECT_EQ(list[0]->permissionlevel, -1);
-  EXPECT_EQ(view->SubItem(0, 7), u"");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 7), u"");
 }
 
 // Test runs a keyword made of the fields as they stand; the list keeps its own.
@@ -297,7 +298,7 @@ TEST_F(KeywordEditorPanel, HotkeyCaptureRegistersOrReportsTheFailure) {
   EXPECT_EQ(C(u"KHotkeyEdit").Text(), u"CTRL+SHIFT+K");
   EXPECT_EQ(list[0]->key, 'K');
   EXPECT_EQ(list[0]->keymod, 6);
-  EXPECT_EQ(view->SubItem(0, 5), u"CTRL+SHIFT+K");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 5), u"CTRL+SHIFT+K");
 
   // A modifier alone shows what is held and registers nothing.
   PressWithKeys(u"KHotkeyEdit", VK_MENU, {VK_MENU});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/WinControls.h"
 #include "common/WinTest.h"
 
 #include "settings/SettingsBridge.h"
@@ -70,7 +71,7 @@ class KeywordListPage : public ::testing::Test {
   // The first column of every row the view shows, in view order.
   StringList Rows() const {
     StringList rows;
-    for (int i = 0; i < view->Count(); ++i) rows.push_back(view->Caption(i));
+    for (int i = 0; i < view->Count(); ++i) rows.push_back(qxtest::ListSubItem(view->Handle(), i, 0));
     return rows;
   }
   StringList Stored() const {
@@ -121,20 +122,20 @@ TEST_F(KeywordListPage, RowsShowTheColumnsAndTheCount) {
   ASSERT_EQ(view->ColumnCount(), 8);
   const char16_t* captions[] = {u"Keywords", u"Comment", u"Command", u"Parameters",
                                 u"Start in", u"Hotkey", u"Tags", u"More"};
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(view->ColumnCaption(c), captions[c]);
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(qxtest::ListColumnCaption(view->Handle(), c), captions[c]);
   EXPECT_EQ(Rows(), (StringList{u"mail,m", u"notes"}));
-  EXPECT_EQ(view->SubItem(0, 1), u"the post");
-  EXPECT_EQ(view->SubItem(0, 5), u"CTRL+M");
-  EXPECT_EQ(view->SubItem(0, 6), u"work office");
-  EXPECT_EQ(view->SubItem(0, 7), u"perm2");
-  EXPECT_EQ(view->SubItem(1, 5), u"");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 1), u"the post");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 5), u"CTRL+M");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 6), u"work office");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 0, 7), u"perm2");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), 1, 5), u"");
   EXPECT_EQ(CountText(), u"2 items. Hint: Right-click/ctrl+space for filters.");
-  EXPECT_TRUE(view->MultiSelect());
+  EXPECT_TRUE(qxtest::ListMultiSelect(view->Handle()));
   // The columns share the list's width.
   RECT r{};
   ::GetClientRect(view->Handle(), &r);
   int sum = 0;
-  for (int c = 0; c < 8; ++c) sum += view->ColumnWidth(c);
+  for (int c = 0; c < 8; ++c) sum += qxtest::ListColumnWidth(view->Handle(), c);
   EXPECT_NEAR(sum, r.right, 2);
 }
 
@@ -241,7 +242,7 @@ TEST_F(KeywordListPage, CutAndPasteKeepTheKeywordCopyPastesClones) {
   EXPECT_TRUE(pasted.runas);
   EXPECT_EQ(hotkeys.added, StringList{u"b"});
   EXPECT_FALSE(page->PasteEnabled());
-  EXPECT_EQ(view->Caption(view->ItemIndex()), u"b");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), view->ItemIndex(), 0), u"b");
   // The pasted keyword goes to the editor's name field.
   ASSERT_EQ(editor.edited.size(), 1u);
   EXPECT_EQ(editor.edited[0], list[0]);
@@ -266,7 +267,7 @@ TEST_F(KeywordListPage, DuplicateAndAddInsertAfterTheFocusedRow) {
   EXPECT_EQ(Stored(), (StringList{u"a", u"b", u"copy_b", u"c"}));
   EXPECT_EQ(list[2]->key, 'K');
   EXPECT_EQ(hotkeys.added, StringList{u"copy_b"});
-  EXPECT_EQ(view->Caption(view->ItemIndex()), u"copy_b");
+  EXPECT_EQ(qxtest::ListSubItem(view->Handle(), view->ItemIndex(), 0), u"copy_b");
 
   view->SetItemIndex(0);
   PressInList(VK_INSERT);

@@ -67,7 +67,7 @@ TEST_F(SetupFormTest, EveryBoundSettingSurvivesTheRealControls) {
       if (auto* combo = form.ControlAs<TComboBox>(row.control); combo && row.conversion == TBridgeConversion::Plain)
         v = combo->Count() > 1 ? (v + 1) % combo->Count() : v;
       else if (auto* bar = form.ControlAs<TTrackBar>(row.control))
-        v = v > bar->Min() ? v - 1 : v + 1;
+        v = v > ::SendMessageW(bar->Handle(), TBM_GETRANGEMIN, 0, 0) ? v - 1 : v + 1;
       else if (row.conversion == TBridgeConversion::Center)
         v = 2;
       else if (row.conversion == TBridgeConversion::Plain || row.conversion == TBridgeConversion::Number ||

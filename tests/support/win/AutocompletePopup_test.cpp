@@ -53,6 +53,7 @@ struct PopupFixture : ::testing::Test {
     if (input) DestroyWindow(input);
   }
   HWND List() { return popup->ListBox().Handle(); }
+  int ItemHeight() { return int(SendMessageW(List(), LB_GETITEMHEIGHT, 0, 0)); }
   void Show(int n, const String& extra = String()) { popup->ShowAt(input, Words(n), 90, u"context", extra); }
   RECT Rect(HWND h) {
     RECT r;
@@ -64,10 +65,9 @@ struct PopupFixture : ::testing::Test {
 TEST_F(PopupFixture, SizeAndPlace) {
   Show(2);
   ASSERT_TRUE(popup->Visible());
-  const int ih = popup->ListBox().ItemHeight();
-  const int footer = TAutocompletePopup::FooterLineHeight();
+  const int ih = ItemHeight();
+  const int footer = ih + 3;  // one footer line
   EXPECT_GT(ih, 3);
-  EXPECT_EQ(footer, ih + 3);
   RECT r = Rect(popup->Handle());
   EXPECT_EQ(r.left, 150);  // under the control's left edge
   EXPECT_EQ(r.top, 90);
@@ -146,7 +146,7 @@ TEST_F(PopupFixture, CtrlSpaceUpdatesLater) {
 
 TEST_F(PopupFixture, MouseClickSelectsKeysDoNot) {
   Show(3);
-  const int ih = popup->ListBox().ItemHeight();
+  const int ih = ItemHeight();
   log.clear();
   SendMessageW(List(), WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_TRUE(log.empty());
@@ -166,7 +166,7 @@ TEST_F(PopupFixture, MouseClickSelectsKeysDoNot) {
   EXPECT_EQ(log, std::vector<std::string>{"update"});
   RECT cr;
   GetClientRect(popup->Handle(), &cr);
-  const int footer = TAutocompletePopup::FooterLineHeight();
+  const int footer = ItemHeight() + 3;
   log.clear();
   SendMessageW(popup->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, cr.bottom - footer + 3));
   EXPECT_TRUE(log.empty());  // on the separator line itself
@@ -177,7 +177,7 @@ TEST_F(PopupFixture, MouseClickSelectsKeysDoNot) {
 
 TEST_F(PopupFixture, WheelAndHover) {
   Show(4);
-  const int ih = popup->ListBox().ItemHeight();
+  const int ih = ItemHeight();
   SendMessageW(List(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 2 * ih + 1));
   EXPECT_EQ(popup->HoverIndex(), 2);
   SendMessageW(List(), WM_MOUSEMOVE, 0, MAKELPARAM(10, ih / 2));
@@ -200,7 +200,7 @@ TEST_F(PopupFixture, ItemColours) {
   popup->SetBackgroundColor(RGB(255, 255, 255));
   popup->SetFontColor(RGB(0, 0, 0));
   Show(3);
-  const int ih = popup->ListBox().ItemHeight();
+  const int ih = ItemHeight();
   SendMessageW(List(), WM_MOUSEMOVE, 0, MAKELPARAM(10, ih + 1));
   ASSERT_EQ(popup->HoverIndex(), 1);
   RECT lr;

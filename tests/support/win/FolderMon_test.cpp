@@ -48,7 +48,7 @@ TEST(FolderMon, MisuseRaisesItsTexts) {
   mon.SetFolder(dir.file(u"missing"));
   EXPECT_EQ(ErrorOf([&] { mon.Activate(); }), "Please supply valid/existing folder");
   mon.SetFolder(u"");
-  EXPECT_EQ(ErrorOf([&] { mon.SetIsActive(true); }), "Please supply valid/existing folder");
+  EXPECT_EQ(ErrorOf([&] { mon.Activate(); }), "Please supply valid/existing folder");
   EXPECT_FALSE(mon.IsActive());
   EXPECT_EQ(ErrorOf([] { TFolderMonWorker::Create(nullptr); }), "Reference to TFolderMon instance must be specified");
 
@@ -57,7 +57,7 @@ TEST(FolderMon, MisuseRaisesItsTexts) {
   mon.OnDeactivated = [&](TFolderMon&) { ++deactivated; };
   const String folder = dir.str();
   mon.SetFolder(folder);
-  mon.SetIsActive(true);
+  mon.Activate();
   mon.Activate();  // already active: nothing
   EXPECT_TRUE(mon.IsActive());
   EXPECT_EQ(activated, 1);
@@ -73,7 +73,7 @@ TEST(FolderMon, MisuseRaisesItsTexts) {
   EXPECT_EQ(ErrorOf([&] { mon.SetMonitoredChanges({TChangeType::ctFileName}); }), "");
   EXPECT_EQ(ErrorOf([&] { mon.SetMonitorSubFolders(false); }), "");
 
-  mon.SetIsActive(false);
+  mon.Deactivate();
   mon.Deactivate();
   EXPECT_EQ(deactivated, 1);
   mon.SetMonitorSubFolders(true);  // allowed once inactive

@@ -87,26 +87,20 @@ TEST(HookManager, LibraryModesStayOffWithoutTheLibrary) {
   for (int mode : {kHookModeWinR, kHookModeWinZ}) {
     EXPECT_FALSE(LoadHookLibrary(mode)) << mode;
     EXPECT_FALSE(StartKeyboardHook(mode, 350)) << mode;
-    EXPECT_FALSE(HookLibraryLoaded()) << mode;
+    EXPECT_EQ(GetModuleHandleW(L"keysnare.dll"), nullptr) << mode;
   }
-  EXPECT_EQ(GetModuleHandleW(L"keysnare.dll"), nullptr);
   for (int mode : {kHookModeNone, 11, -1}) {
     EXPECT_FALSE(StartKeyboardHook(mode, 350)) << mode;
-    EXPECT_FALSE(HookThreadRunning()) << mode;
+    EXPECT_FALSE(StopKeyboardHooks()) << mode;  // nothing was running
   }
-  EXPECT_FALSE(StopKeyboardHooks());  // nothing was running
 }
 
 TEST(HookManager, ThreadModesReplaceEachOtherAndStop) {
   ASSERT_TRUE(StartKeyboardHook(3, 350));
-  EXPECT_TRUE(HookThreadRunning());
   ASSERT_TRUE(StartKeyboardHook(6, 350));
-  EXPECT_TRUE(HookThreadRunning());
   // A library mode that fails leaves the thread mode running beside it.
   EXPECT_FALSE(StartKeyboardHook(kHookModeWinR, 350));
-  EXPECT_TRUE(HookThreadRunning());
   EXPECT_TRUE(StopKeyboardHooks());
-  EXPECT_FALSE(HookThreadRunning());
   EXPECT_FALSE(StopKeyboardHooks());
 }
 
@@ -132,7 +126,6 @@ TEST(HookManager, WindowsKeyTapReachesTheHookThread) {
   // Once stopped, the thread is gone and its hook sees nothing more; a second
   // hook started afterwards proves the tap was delivered.
   manager.StopHook();
-  EXPECT_FALSE(manager.Running());
   RecordingOutput later;
   THookManager second;
   second.StartHook(3, 350, &later);

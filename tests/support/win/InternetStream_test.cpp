@@ -132,20 +132,20 @@ String ClosedPortUrl() {
 
 TEST(InternetStream, DownloadTextDecodesAndReportsFailures) {
   LocalServer server;
-  EXPECT_EQ(DownloadText(server.Url("/utf8")), u"grüß\r\nzwei\r\n");
-  EXPECT_EQ(DownloadText(server.Url("/ansi")), u"café\r\nx\r\n");
-  EXPECT_EQ(DownloadText(server.Url("/utf16")), u"hi\r\n");
+  EXPECT_EQ(TryDownloadText(server.Url("/utf8")), u"grüß\r\nzwei\r\n");
+  EXPECT_EQ(TryDownloadText(server.Url("/ansi")), u"café\r\nx\r\n");
+  EXPECT_EQ(TryDownloadText(server.Url("/utf16")), u"hi\r\n");
   EXPECT_EQ(TryDownloadText(server.Url("/empty")), String());
 
   // An error page is not the document; an unreachable server gives nothing.
   EXPECT_EQ(TryDownloadText(server.Url("/missing")), std::nullopt);
-  EXPECT_EQ(DownloadText(server.Url("/missing")), u"");
   EXPECT_EQ(TryDownloadText(ClosedPortUrl()), std::nullopt);
 
   // Always fetched anew, never from the cache.
-  const String first = DownloadText(server.Url("/counter"));
-  const String second = DownloadText(server.Url("/counter"));
-  EXPECT_NE(first, second);
+  const std::optional<String> first = TryDownloadText(server.Url("/counter"));
+  const std::optional<String> second = TryDownloadText(server.Url("/counter"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
 }
 
 TEST(InternetStream, StreamHoldsExactlyTheBodyOrStaysAsItWas) {

@@ -38,23 +38,24 @@ class WinTools : public ::testing::Test {
 }  // namespace
 
 TEST_F(WinTools, RunAndCaptureCollectsAllOutput) {
+  TWinToolsSystem tools;
   const String cmd = SystemDir() + u"\\cmd.exe";
-  bool started = false;
-  const String out = RunAndCapture(cmd, u"/c echo hello quorelix", u"", &started);
-  EXPECT_TRUE(started);
-  EXPECT_EQ(Trim(out), u"hello quorelix");
+  const CapturedOutput out = tools.RunAndCapture(cmd, u"/c echo hello quorelix", u"");
+  EXPECT_EQ(out.status, CapturedOutput::Status::Finished);
+  EXPECT_EQ(Trim(out.text), u"hello quorelix");
 
   // Far more than one read's worth, in order and complete.
-  const String many =
-      RunAndCapture(cmd, u"/c for /L %i in (1,1,400) do @echo line%i", SystemDir(), &started);
-  const StringList lines = SplitLines(many);
+  const CapturedOutput many =
+      tools.RunAndCapture(cmd, u"/c for /L %i in (1,1,400) do @echo line%i", SystemDir());
+  const StringList lines = SplitLines(many.text);
   ASSERT_EQ(lines.size(), 400u);
   EXPECT_EQ(lines.front(), u"line1");
   EXPECT_EQ(lines.back(), u"line400");
 
-  EXPECT_EQ(RunAndCapture(SystemDir() + u"\\no-such-program.exe", u"x", u"", &started), u"Error");
-  EXPECT_FALSE(started);
-  EXPECT_EQ(RunAndCapture(u"", u"x", u"", &started), u"Error");  // no search for a bare name
+  EXPECT_EQ(tools.RunAndCapture(SystemDir() + u"\\no-such-program.exe", u"x", u"").status,
+            CapturedOutput::Status::NotStarted);
+  // No search for a bare name.
+  EXPECT_EQ(tools.RunAndCapture(u"", u"x", u"").status, CapturedOutput::Status::NotStarted);
 }
 
 TEST_F(WinTools, ShortcutCreateThenResolve) {
@@ -62,7 +63,7 @@ TEST_F(WinTools, ShortcutCreateThenResolve) {
   const String target = dir.file(u"target.txt");
   ASSERT_TRUE(WriteFileBytes(target, "x"));
   const String link = dir.file(u"Target Link.LNK");
-  ASSERT_TRUE(CreateShortcut(target, link, u"a description", u"--flag"));
+  ASSERT_TRUE(TWinToolsSystem().CreateShortcut(target, link, u"a description", u"--flag"));
   ASSERT_TRUE(SafeFileExists(link));
   EXPECT_TRUE(SameText(ResolveShortcut(link), target)) << ToUtf8(ResolveShortcut(link));
   EXPECT_EQ(ResolveShortcut(target), target);  // not a shortcut
@@ -124,8 +125,6 @@ TEST_F(WinTools, SystemFiguresAndRandomness) {
   EXPECT_GE(volume, 0.0);
   EXPECT_LE(volume, 1.0);
 
-  EXPECT_EQ(OemToAnsiText("plain text 123"), "plain text 123");
-  EXPECT_EQ(OemToAnsiText(std::string("\x84\x81", 2)).size(), 2u);
   EXPECT_EQ(HotKeyToText(kHotKeyCtrl, VK_F5), u"CTRL+F5");
   EXPECT_FALSE(KeyToText(VK_OEM_1, 0).empty());  // named by the keyboard layout
 }

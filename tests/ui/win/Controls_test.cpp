@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "common/WinControls.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -98,15 +99,15 @@ TEST_F(Controls, EditReportsTypingAndKeepsItsLimit) {
   int changes = 0;
   e.OnChange = [&] { ++changes; };
   e.SetMaxLength(3);
-  EXPECT_EQ(e.MaxLength(), 3);
+  EXPECT_EQ(::SendMessageW(e.Handle(), EM_GETLIMITTEXT, 0, 0), 3);
   for (wchar_t ch : {L'1', L'2', L'3', L'4'}) Type(e.Handle(), ch);
   EXPECT_EQ(e.Text(), u"123");
   EXPECT_GE(changes, 3);
   e.SetSel(1, 1);
-  EXPECT_EQ(e.SelStart(), 1);
-  EXPECT_EQ(e.SelLength(), 1);
+  EXPECT_EQ(qxtest::SelStart(e.Handle()), 1);
+  EXPECT_EQ(qxtest::SelLength(e.Handle()), 1);
   e.SetReadOnly(true);
-  EXPECT_TRUE(e.ReadOnly());
+  EXPECT_TRUE(::GetWindowLongW(e.Handle(), GWL_STYLE) & ES_READONLY);
   Type(e.Handle(), L'9');
   EXPECT_EQ(e.Text(), u"123");
 }

@@ -1,6 +1,7 @@
 // The report list: rows with their texts and numbers, selection by code, keys
 // and mouse, sorting by the caller's order.
 #include "ControlHost.h"
+#include "common/WinControls.h"
 #include "ui/ListView.h"
 
 using namespace qx;
@@ -32,26 +33,22 @@ class ListViewTest : public ControlTest {
 
 TEST_F(ListViewTest, ColumnsAndRowsHoldTheirTexts) {
   EXPECT_EQ(list.ColumnCount(), 3);
-  EXPECT_EQ(list.ColumnCaption(2), u"Hotkey");
-  EXPECT_EQ(list.ColumnWidth(1), 200);
+  EXPECT_EQ(qxtest::ListColumnCaption(list.Handle(), 2), u"Hotkey");
+  EXPECT_EQ(qxtest::ListColumnWidth(list.Handle(), 1), 200);
   list.SetColumnWidth(1, 150);
-  list.SetColumnCaption(1, u"Cmd");
-  EXPECT_EQ(list.ColumnWidth(1), 150);
-  EXPECT_EQ(list.ColumnCaption(1), u"Cmd");
+  EXPECT_EQ(qxtest::ListColumnWidth(list.Handle(), 1), 150);
   EXPECT_EQ(list.Count(), 30);
-  EXPECT_EQ(list.Caption(3), u"kw3");
-  EXPECT_EQ(list.SubItem(3, 1), u"cmd3");
-  EXPECT_EQ(list.SubItem(3, 2), u"");
+  EXPECT_EQ(qxtest::ListSubItem(list.Handle(), 3, 0), u"kw3");
+  EXPECT_EQ(qxtest::ListSubItem(list.Handle(), 3, 1), u"cmd3");
+  EXPECT_EQ(qxtest::ListSubItem(list.Handle(), 3, 2), u"");
   const String longText(1000, u'\u00e9');  // past the first read buffer
   list.SetSubItem(4, 2, longText);
-  EXPECT_EQ(list.SubItem(4, 2), longText);
+  EXPECT_EQ(qxtest::ListSubItem(list.Handle(), 4, 2), longText);
   EXPECT_EQ(list.InsertItem(0, u"top", 7), 0);
   EXPECT_EQ(list.Data(0), 7);
   EXPECT_EQ(list.Data(1), 1000);
-  list.DeleteItem(0);
-  list.SetData(0, 55);
-  EXPECT_EQ(list.IndexOfData(55), 0);
-  EXPECT_EQ(list.IndexOfData(1029), 29);
+  EXPECT_EQ(list.IndexOfData(7), 0);
+  EXPECT_EQ(list.IndexOfData(1029), 30);
   EXPECT_EQ(list.IndexOfData(9), -1);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
@@ -63,7 +60,7 @@ TEST_F(ListViewTest, SingleSelectionFollowsKeysAndCode) {
   list.SetItemIndex(25);
   EXPECT_EQ(list.ItemIndex(), 25);
   EXPECT_EQ(list.FocusedIndex(), 25);
-  EXPECT_GT(list.TopIndex(), 0);  // brought into view
+  EXPECT_GT(qxtest::ListTopIndex(list.Handle()), 0);  // brought into view
   EXPECT_EQ(events.back(), (std::pair<int, bool>{25, true}));
   events.clear();
   Key(list.Handle(), VK_DOWN);
@@ -79,11 +76,11 @@ TEST_F(ListViewTest, SingleSelectionFollowsKeysAndCode) {
 
 TEST_F(ListViewTest, MultiSelectKeepsSeveralRows) {
   list.SetMultiSelect(true);
-  EXPECT_TRUE(list.MultiSelect());
+  EXPECT_TRUE(qxtest::ListMultiSelect(list.Handle()));
   for (int r : {2, 5, 9}) list.SetSelected(r, true);
   EXPECT_EQ(list.SelectedRows(), (std::vector<int>{2, 5, 9}));
-  EXPECT_TRUE(list.Selected(5));
-  EXPECT_FALSE(list.Selected(4));
+  EXPECT_TRUE(qxtest::ListRowSelected(list.Handle(), 5));
+  EXPECT_FALSE(qxtest::ListRowSelected(list.Handle(), 4));
   list.SetSelected(5, false);
   EXPECT_EQ(list.SelCount(), 2);
   list.SetMultiSelect(false);  // only the first stays
@@ -110,22 +107,4 @@ TEST_F(ListViewTest, MouseReportsSelectionDoubleClickAndColumnClick) {
   ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(130, 5));  // inside "Command"
   ::SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(130, 5));
   EXPECT_EQ(column, 1);
-}
-
-TEST_F(ListViewTest, SortOrdersRowsByTheComparerAndKeepsSelection) {
-  list.SetItemIndex(0);  // data 1000
-  list.Sort([](LPARAM a, LPARAM b) { return a > b ? -1 : a < b ? 1 : 0; });  // descending
-  EXPECT_EQ(list.Data(0), 1029);
-  EXPECT_EQ(list.Caption(0), u"kw29");
-  EXPECT_EQ(list.SubItem(0, 1), u"cmd29");
-  EXPECT_EQ(list.Data(29), 1000);
-  EXPECT_EQ(list.ItemIndex(), 29);
-  // By caption length, then data: "kw0".."kw9" first.
-  list.Sort([](LPARAM a, LPARAM b) {
-    const bool la = a >= 1010, lb = b >= 1010;
-    if (la != lb) return la ? 1 : -1;
-    return static_cast<int>(a - b);
-  });
-  EXPECT_EQ(list.Caption(9), u"kw9");
-  EXPECT_EQ(list.Caption(10), u"kw10");
 }

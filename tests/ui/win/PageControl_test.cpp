@@ -84,14 +84,6 @@ TEST_F(PageControlTest, HiddenTabsMapTabsToTheRightPages) {
   EXPECT_EQ(::SendMessageW(pages.Handle(), TCM_GETCURSEL, 0, 0), -1);
   pages.SetTabVisible(1, true);
   EXPECT_EQ(::SendMessageW(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
-  pages.SetPageCaption(3, u"Import");
-  EXPECT_EQ(pages.PageCaption(3), u"Import");
-  wchar_t text[32] = {};
-  TCITEMW item{TCIF_TEXT};
-  item.pszText = text;
-  item.cchTextMax = 32;
-  ::SendMessageW(pages.Handle(), TCM_GETITEMW, 3, reinterpret_cast<LPARAM>(&item));
-  EXPECT_STREQ(text, L"Import");
 }
 
 TEST_F(PageControlTest, ControlsOnPagesAndNestedPagesReachTheirObjects) {

@@ -1,6 +1,7 @@
-// The rich edit: texts and line breaks, coloured spans, caret lines and
-// columns, change notifications, plain pasting, undo suspension.
+// The rich edit: texts and line breaks, coloured spans, change
+// notifications, plain pasting, undo suspension.
 #include "ControlHost.h"
+#include "common/WinControls.h"
 #include "common/WinTest.h"
 #include "ui/RichEdit.h"
 #include "ui/WinText.h"
@@ -30,19 +31,14 @@ class RichEditTest : public ControlTest {
 
 }  // namespace
 
-TEST_F(RichEditTest, TextKeepsLineBreaksAndCaretGivesLineAndColumn) {
+TEST_F(RichEditTest, TextKeepsLineBreaksAndSelectionIsReplaced) {
   edit.SetText(u"ab\r\ncd\u00e9\r\nf");
   EXPECT_EQ(edit.Text(), u"ab\r\ncd\u00e9\r\nf");
   EXPECT_EQ(edit.TextLength(), 8);  // a line break counts once
-  struct Case { int pos, line, column; };
-  for (const Case c : {Case{0, 0, 0}, Case{2, 0, 2}, Case{3, 1, 0}, Case{5, 1, 2}, Case{7, 2, 0}, Case{8, 2, 1}}) {
-    edit.SetSel(c.pos, 0);
-    EXPECT_EQ(edit.CaretPos(), (TRichEdit::TCaretPos{c.line, c.column})) << c.pos;
-  }
   edit.SetSel(3, 3);
   EXPECT_EQ(edit.SelStart(), 3);
   EXPECT_EQ(edit.SelLength(), 3);
-  EXPECT_EQ(edit.SelText(), u"cd\u00e9");
+  EXPECT_EQ(qxtest::RichSelText(edit.Handle()), u"cd\u00e9");
   edit.ReplaceSel(u"XY");
   EXPECT_EQ(edit.Text(), u"ab\r\nXY\r\nf");
 }
@@ -52,27 +48,27 @@ TEST_F(RichEditTest, ColouringASpanLeavesTheRestAndTheSelection) {
   edit.SetSel(2, 1);
   edit.SetRangeColor(4, 3, kViolet);
   edit.SetRangeColor(8, 2, RGB(50, 205, 50));
-  const COLORREF plain = edit.ColorAt(0);
+  const COLORREF plain = qxtest::RichColorAt(edit.Handle(), 0);
   EXPECT_NE(plain, kViolet);
-  for (int i = 4; i < 7; ++i) EXPECT_EQ(edit.ColorAt(i), kViolet) << i;
-  EXPECT_EQ(edit.ColorAt(7), plain);
-  EXPECT_EQ(edit.ColorAt(9), RGB(50, 205, 50));
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(qxtest::RichColorAt(edit.Handle(), i), kViolet) << i;
+  EXPECT_EQ(qxtest::RichColorAt(edit.Handle(), 7), plain);
+  EXPECT_EQ(qxtest::RichColorAt(edit.Handle(), 9), RGB(50, 205, 50));
   EXPECT_EQ(edit.SelStart(), 2);
   EXPECT_EQ(edit.SelLength(), 1);
   edit.SetRangeColor(-1, 3, kViolet);  // ignored
   edit.SetRangeColor(0, 0, kViolet);
-  EXPECT_EQ(edit.ColorAt(0), plain);
+  EXPECT_EQ(qxtest::RichColorAt(edit.Handle(), 0), plain);
 }
 
 TEST_F(RichEditTest, EventMaskDecidesWhichChangesAreReported) {
-  EXPECT_EQ(edit.EventMask() & ENM_CHANGE, static_cast<DWORD>(ENM_CHANGE));
+  EXPECT_EQ(::SendMessageW(edit.Handle(), EM_GETEVENTMASK, 0, 0) & ENM_CHANGE, ENM_CHANGE);
   int changes = 0, moves = 0;
   edit.OnChange = [&] { ++changes; };
   edit.OnSelectionChange = [&] { ++moves; };
   Type(edit.Handle(), L'a');
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(moves, 0);
-  edit.SetEventMask(ENM_SELCHANGE);
+  ::SendMessageW(edit.Handle(), EM_SETEVENTMASK, 0, ENM_SELCHANGE);
   Type(edit.Handle(), L'b');
   EXPECT_EQ(changes, 1);
   EXPECT_GE(moves, 1);
@@ -112,7 +108,7 @@ TEST_F(RichEditTest, PlainPasteTakesTheClipboardText) {
   SetKeyDown(VK_SHIFT, false);
   EXPECT_EQ(got, u"one\r\ntwo");
   EXPECT_EQ(edit.Text(), u"onetwoonetwo");
-  EXPECT_TRUE(edit.CanUndo());  // pasting can be undone
+  EXPECT_TRUE(qxtest::CanUndo(edit.Handle()));  // pasting can be undone
 }
 
 TEST_F(RichEditTest, SuspendedUndoKeepsColouringOutOfTheHistory) {
@@ -124,12 +120,12 @@ TEST_F(RichEditTest, SuspendedUndoKeepsColouringOutOfTheHistory) {
   edit.ResumeUndo();
   edit.SetRangeColor(0, 1, kViolet);  // still suspended
   edit.ResumeUndo();
-  EXPECT_FALSE(edit.CanUndo());
-  EXPECT_EQ(edit.ColorAt(2), kViolet);
+  EXPECT_FALSE(qxtest::CanUndo(edit.Handle()));
+  EXPECT_EQ(qxtest::RichColorAt(edit.Handle(), 2), kViolet);
   // Recording is back: typing can be undone.
   edit.SetSel(5, 0);
   Type(edit.Handle(), L'!');
-  EXPECT_TRUE(edit.CanUndo());
-  edit.Undo();
+  EXPECT_TRUE(qxtest::CanUndo(edit.Handle()));
+  qxtest::Undo(edit.Handle());
   EXPECT_EQ(edit.Text(), u"x $P$");
 }

@@ -35,14 +35,14 @@ TEST_F(TrackBarTest, RangeClampsAndFrequencySetsTheTicks) {
   TTrackBar t;
   ASSERT_TRUE(t.Create(Parent(), 41, 0, 0, 200, 40));
   t.SetRange(10, 50);
-  EXPECT_EQ(t.Min(), 10);
-  EXPECT_EQ(t.Max(), 50);
+  EXPECT_EQ(::SendMessageW(t.Handle(), TBM_GETRANGEMIN, 0, 0), 10);
+  EXPECT_EQ(::SendMessageW(t.Handle(), TBM_GETRANGEMAX, 0, 0), 50);
   t.SetPosition(99);
   EXPECT_EQ(t.Position(), 50);
   t.SetPosition(-3);
   EXPECT_EQ(t.Position(), 10);
   t.SetFrequency(10);
-  EXPECT_EQ(t.TickCount(), 5);  // 10, 20, 30, 40, 50
+  EXPECT_EQ(::SendMessageW(t.Handle(), TBM_GETNUMTICS, 0, 0), 5);  // 10, 20, 30, 40, 50
   t.SetFrequency(20);
-  EXPECT_EQ(t.TickCount(), 3);  // 10, 30, 50
+  EXPECT_EQ(::SendMessageW(t.Handle(), TBM_GETNUMTICS, 0, 0), 3);  // 10, 30, 50
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/WinControls.h"
 #include "common/WinTest.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
@@ -67,7 +68,7 @@ TEST_F(Ui, FormIsFoundByItsClassAndDispatchesToItsObject) {
   EXPECT_EQ(form.created, 1);
   EXPECT_EQ(::FindWindowW(L"TQxProbeForm", L"Probe \u00e4"), form.Handle());
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), Application().Handle());
-  EXPECT_EQ(form.Caption(), u"Probe \u00e4");
+  EXPECT_EQ(qxtest::WindowText(form.Handle()), u"Probe \u00e4");
   EXPECT_EQ(::SendMessageW(form.Handle(), WM_APP + 7, 0, 0), 42);
   // A handler that throws does not take the process down.
   ::SendMessageW(form.Handle(), WM_APP + 7, 1, 0);
