@@ -234,7 +234,7 @@ void ApplyLivePlaceholders(MarkedText& t, const SubstitutePorts& ports) {
       t.ReplaceAll(u"$ccu$", UrlEncodeText(Grab(ports, t.str(), u"ccu", false)), true, true);
     if (t.Contains(u"$cx$", true)) t = GrabIntoCommand(t, ports);
     if (t.Contains(u"$ce$", true))
-      t.ReplaceAll(u"$ce$", Grab(ports, t.str(), u"ce", ports.ceFileFolders), true, true);
+      t.ReplaceAll(u"$ce$", Grab(ports, t.str(), u"ce", !ports.ceFileFolders || *ports.ceFileFolders), true, true);
     if (t.Contains(u"$ci$", true)) t.ReplaceAll(u"$ci$", Grab(ports, t.str(), u"ci", false), true, true);
     if (t.Contains(u"$copy$", true)) {
       t.ReplaceAll(u"$copy$", u"", true);

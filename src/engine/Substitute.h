@@ -15,7 +15,9 @@ struct SubstitutePorts {
   WindowPort* windows = nullptr;
   LauncherPort* launcher = nullptr;
   SoundPort* sound = nullptr;
-  bool ceFileFolders = true;  // setting "cefilefolders": "$ce$" may grab files
+  // The setting "cefilefolders" ("$ce$" may grab files), read at each expansion;
+  // none: it may.
+  const bool* ceFileFolders = nullptr;
 };
 
 // The program-wide ports used by the short overloads. The Windows layer

@@ -86,8 +86,10 @@ void ApplyIndexNowBoxes(TSettings& s, const TIndexNowBoxes& boxes) {
   s.nolistprogramsiconcache = !boxes.cachePrograms;
 }
 
-void ScanBoxClicked(TSettings& s, bool checked) {
-  if (checked) s.dropprograms = true;
+void ScanBoxClicked(TSettings& s, bool checked, SettingsControlsPort& dialog, SettingsBridgeHost& host) {
+  if (!checked) return;
+  s.dropprograms = true;
+  ShowSetting(s, u"dropprograms", dialog, host);
 }
 
 // --- The test scan ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "store/GlobalLists.h"
 #include "store/Index.h"
+#include "settings/SettingsBridge.h"
 #include "store/Setup.h"
 #include "support/Text.h"
 
@@ -60,8 +61,9 @@ struct TIndexNowBoxes {
 };
 // "Index now": the boxes go to their settings before the forced refresh.
 void ApplyIndexNowBoxes(TSettings& s, const TIndexNowBoxes& boxes);
-// The start-menu box: checking it also lists indexed items in the result list.
-void ScanBoxClicked(TSettings& s, bool checked);
+// The start-menu box: checking it also lists indexed items in the result list,
+// and the list page's order list shows it, which the dialog's close takes back.
+void ScanBoxClicked(TSettings& s, bool checked, SettingsControlsPort& dialog, SettingsBridgeHost& host);
 
 // --- The test scan ------------------------------------------------------------------
 // Stop and close of one test scan. Its stop is its own: a stop never reaches

@@ -404,6 +404,11 @@ void SetSettings(const TSettings& s, SettingsControlsPort& dialog, SettingsBridg
   dialog.SetHint(u"AutoCalcCheckBox", u"No need to first type " + s.calcchar);
 }
 
+void ShowSetting(const TSettings& s, StringView key, SettingsControlsPort& dialog, SettingsBridgeHost& host) {
+  for (const TSettingControl& row : SettingsControls())
+    if (key == row.key) Show(s, row, dialog, host);
+}
+
 void GrabSettings(SettingsControlsPort& dialog, TSettings& s, SettingsBridgeHost& host) {
   for (const TSettingControl& row : SettingsControls())
     if (!(row.flags & TSettingControl::kNotTaken)) Take(dialog, row, s, host);

@@ -152,5 +152,8 @@ void SetSettings(const TSettings& s, SettingsControlsPort& dialog, SettingsBridg
 // follows them: the exclude rules, the positions of the list and completion
 // sources, the start page, the Help shortcut and the menu check marks.
 void GrabSettings(SettingsControlsPort& dialog, TSettings& s, SettingsBridgeHost& host);
+// One setting, changed while the dialog is open, into the controls that show
+// it, so that taking the dialog back keeps the change.
+void ShowSetting(const TSettings& s, StringView key, SettingsControlsPort& dialog, SettingsBridgeHost& host);
 
 }  // namespace qx

@@ -159,12 +159,13 @@ namespace {
 // With "Open the keyword editor maximized." on, the keyword list opens
 // maximized; the settings pages keep their normal size.
 TEST(KeywordEditorMaxedE2e, TheKeywordPageOpensMaximizedWhenAskedFor) {
-  LauncherProcess p("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nopeneditormax=1\r\n");
-  const TypingTarget t = StartForTyping(p);
-  ASSERT_NE(t.edit, nullptr);
+  // Each opening from a launcher of its own: the launcher that a closing
+  // dialog leaves behind is not what this test is about.
   for (const auto& [command, maximized] : {std::pair{L"-s", false}, std::pair{L"-k", true}}) {
     SCOPED_TRACE(Utf8(command));
-    ASSERT_TRUE(FocusWindow(t.edit));
+    LauncherProcess p("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nopeneditormax=1\r\n");
+    const TypingTarget t = StartForTyping(p);
+    ASSERT_NE(t.edit, nullptr);
     ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, command));
     ASSERT_TRUE(PressKey(VK_RETURN));
     HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);

@@ -46,13 +46,15 @@ class RecordingPorts : public qx::ClipboardPort,
 
   bool failColour = false;
 
-  qx::SubstitutePorts Substitute(bool ceFileFolders = true) {
+  bool ceFileFolders = true;  // the setting the substitution reads at each "$ce$"
+
+  qx::SubstitutePorts Substitute() {
     qx::SubstitutePorts p;
     p.clipboard = this;
     p.windows = this;
     p.launcher = this;
     p.sound = this;
-    p.ceFileFolders = ceFileFolders;
+    p.ceFileFolders = &ceFileFolders;
     return p;
   }
 

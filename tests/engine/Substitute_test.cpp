@@ -110,9 +110,14 @@ TEST(SubstituteParameters, ClipboardAndGrabPlaceholders) {
   CheckTemplates({{u"$C$|$cu$|$CC$|$ccu$|$ce$|$ci$", u"", u"a b|a%20b|sel|s%20t|c:\\f|anullexea"}}, true, &ports);
   EXPECT_EQ(ports.log, (Log{"clipboard", "grab:cc", "grab:ccu", "grab:ce+files", "grab:ci"}));
 
+  // The setting is read as it stands at each expansion, not when the ports were made.
+  const qx::SubstitutePorts made = ports.Substitute();
   ports.log.clear();
-  EXPECT_EQ(SubstituteParameters(u"$ce$", u"", true, ports.Substitute(false)), u"c:\\f");
-  EXPECT_EQ(ports.log, (Log{"grab:ce"}));
+  ports.ceFileFolders = false;
+  EXPECT_EQ(SubstituteParameters(u"$ce$", u"", true, made), u"c:\\f");
+  ports.ceFileFolders = true;
+  EXPECT_EQ(SubstituteParameters(u"$ce$", u"", true, made), u"c:\\f");
+  EXPECT_EQ(ports.log, (Log{"grab:ce", "grab:ce+files"}));
 }
 
 // Clipboard and grabbed text comes from other programs: tokens inside it must

@@ -123,12 +123,6 @@ TEST(IndexFoldersTest, PageOptions) {
   EXPECT_FALSE(s.scanwindowsitems);
   EXPECT_FALSE(s.cacheindex);
   EXPECT_TRUE(s.nolistprogramsiconcache);
-
-  s.dropprograms = false;
-  ScanBoxClicked(s, false);
-  EXPECT_FALSE(s.dropprograms);
-  ScanBoxClicked(s, true);
-  EXPECT_TRUE(s.dropprograms);
 }
 
 TEST(TestScanStateTest, CloseIsRefusedWhileRunningAndStopsTheScan) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "launcher/Completion.h"
+#include "settings/IndexFolders.h"
 #include "store/Exclude.h"
 #include "support/tools.h"
 
@@ -390,6 +392,30 @@ TEST_F(SettingsBridgeTest, OrderListWithoutAnItemLeavesItsFlag) {
   GrabSettings(dialog, t, host);
   EXPECT_EQ(t.comboorder, u"History,Keywords");
   EXPECT_FALSE(t.dropprograms);
+}
+
+// Checking the start-menu box lists indexed items: the list page's order list
+// shows it at once, and the dialog's close keeps it.
+TEST_F(SettingsBridgeTest, StartMenuBoxChecksIndexedItemsUntilTheClose) {
+  TSettings s;
+  s.dropprograms = false;
+  SetSettings(s, dialog, host);
+  const StringList items = dialog[u"DropDownCheckBox"].items;
+  const size_t indexed = size_t(std::find(items.begin(), items.end(), u"Indexed items") - items.begin());
+  ASSERT_LT(indexed, items.size());
+  const std::vector<bool> before = dialog[u"DropDownCheckBox"].itemChecks;
+
+  ScanBoxClicked(s, false, dialog, host);
+  EXPECT_FALSE(s.dropprograms);
+  EXPECT_EQ(dialog[u"DropDownCheckBox"].itemChecks, before);
+
+  ScanBoxClicked(s, true, dialog, host);
+  EXPECT_TRUE(dialog[u"DropDownCheckBox"].itemChecks[indexed]);
+  EXPECT_EQ(dialog[u"DropDownCheckBox"].items, items);  // the order stays
+  TSettings taken;
+  taken.dropprograms = false;
+  GrabSettings(dialog, taken, host);
+  EXPECT_TRUE(taken.dropprograms);
 }
 
 // --- Hotkey --------------------------------------------------------------------

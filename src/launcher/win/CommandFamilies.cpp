@@ -272,7 +272,7 @@ struct TCommandFamilies::Impl {
     substitute.clipboard = &grabber;
     substitute.windows = &bridge;
     substitute.sound = &sounds;
-    substitute.ceFileFolders = settings.cefilefolders;
+    substitute.ceFileFolders = &settings.cefilefolders;
   }
 
   TLauncherWindowHost& host;
@@ -379,8 +379,6 @@ void TCommandFamilies::InstallProgramWide() {
   if (m.settings.priority != 2) SetMainPriority(m.settings.priority, m.priority);
   m.installed = true;
 }
-
-void TCommandFamilies::SettingsChanged() { impl_->substitute.ceFileFolders = impl_->settings.cefilefolders; }
 
 bool TCommandFamilies::AfterCommandTimerFired(bool appClosing) {
   return impl_->deferred && impl_->deferred->AfterTimerFired(appClosing);

@@ -195,8 +195,6 @@ class TCommandFamilies {
   // version source, the substitution ports and the process priority. They are
   // undone when the families go.
   void InstallProgramWide();
-  // After the settings changed outside the families (settings dialog).
-  void SettingsChanged();
 
   // --- Timer entry points ------------------------------------------------------
   // The 210 ms one-shot after-command timer, once it has disabled itself:

@@ -21,8 +21,9 @@ struct TDialogPort final : IndexItemDialogPort {
 
 }  // namespace
 
-TIndexingPage::TIndexingPage(TSetupForm& form, IndexingPageHost& host)
-    : form_(form), host_(host), folders_(ScanItemList) {}
+TIndexingPage::TIndexingPage(TSetupForm& form, SettingsControlsPort& controls, SettingsBridgeHost& bridge,
+                             IndexingPageHost& host)
+    : form_(form), controls_(controls), bridge_(bridge), host_(host), folders_(ScanItemList) {}
 
 TIndexingPage::~TIndexingPage() {
   if (form_.HandleAllocated()) form_.StopTimer(kCounterTimer);
@@ -71,9 +72,9 @@ void TIndexingPage::Open() {
   }
   if (auto* box = form_.ControlAs<TCheckBox>(u"ScanBox")) {
     auto previous = box->OnClick;
-    box->OnClick = [box, previous] {
+    box->OnClick = [this, box, previous] {
       if (previous) previous();
-      ScanBoxClicked(Settings, box->Checked());
+      ScanBoxClicked(Settings, box->Checked(), controls_, bridge_);
     };
   }
   if (auto* label = form_.ControlAs<TLabel>(u"IndexLabel")) {

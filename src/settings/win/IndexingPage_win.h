@@ -22,7 +22,7 @@ struct IndexingPageHost {
 
 class TIndexingPage {
  public:
-  TIndexingPage(TSetupForm& form, IndexingPageHost& host);
+  TIndexingPage(TSetupForm& form, SettingsControlsPort& controls, SettingsBridgeHost& bridge, IndexingPageHost& host);
   ~TIndexingPage();
   // Fills the folder view from the settings' folder list and wires the
   // page's controls; the counter runs while the dialog is open.
@@ -35,6 +35,8 @@ class TIndexingPage {
   void UpdateCounter();
 
   TSetupForm& form_;
+  SettingsControlsPort& controls_;
+  SettingsBridgeHost& bridge_;
   IndexingPageHost& host_;
   TScanFolderPage folders_;
 };

@@ -116,7 +116,7 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
     }
     TSetupControls controls(form);
     SetSettings(Settings, controls, host);
-    TIndexingPage indexing(form, host);
+    TIndexingPage indexing(form, controls, host, host);
     indexing.Open();
     TVisualPage visual(form, controls, host, host);
     visual.Wire();
