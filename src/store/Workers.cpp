@@ -201,6 +201,10 @@ bool TWorkers::Launch(TWorkerKind kind, std::function<void()> body, std::functio
     host_.PostToMainThread([this, kind, ok, finish = std::move(finish)] {
       if (finish) finish(ok);
       running_[Slot(kind)] = false;
+      if (kind == TWorkerKind::ClipSaver && clipSaveAgain_) {
+        clipSaveAgain_ = false;
+        if (!AppClosing.load()) StartClipSaver();
+      }
     });
   };
   if (!host_.StartThread(WorkerSpec(kind), std::move(task))) {
@@ -262,14 +266,17 @@ bool TWorkers::StartInternetImport() {
 
 bool TWorkers::StartClipSaver() {
   const TSettings& s = *env_.settings;
-  if (SafeMode || !s.clipboardsniffer || s.clipboardhours <= 0 || Running(TWorkerKind::ClipSaver) ||
-      !ClipHistoryLoaded || !env_.clipSaver)
+  if (SafeMode || !s.clipboardsniffer || s.clipboardhours <= 0 || !ClipHistoryLoaded || !env_.clipSaver) return false;
+  if (Running(TWorkerKind::ClipSaver)) {
+    clipSaveAgain_ = true;
     return false;
+  }
   auto entries = std::make_shared<std::vector<TMyClipItem>>();
   entries->reserve(static_cast<size_t>(env_.clipHistory->Count()));
   for (const auto& row : *env_.clipHistory)
     if (row.obj) entries->push_back(*row.obj);
   ClipSaverPort* saver = env_.clipSaver;
+  saver->PrepareWrite();
   return Launch(
       TWorkerKind::ClipSaver, [entries, saver] { saver->WriteClipHistory(*entries, AppClosing.load()); }, nullptr);
 }

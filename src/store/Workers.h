@@ -75,6 +75,9 @@ struct HotkeyPort {
 // Writing the clipboard history file from a copy of the entries.
 struct ClipSaverPort {
   virtual ~ClipSaverPort() = default;
+  // On the main thread, as the entries are copied for a write: the saver
+  // takes what else the write needs, as it stands now.
+  virtual void PrepareWrite() = 0;
   virtual void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) = 0;
 };
 
@@ -162,6 +165,9 @@ class TWorkers {
   bool StartIconCacher();
   bool StartIndexRefresh(bool force);
   bool StartInternetImport();
+  // A change that arrives while a saver runs is written by another saver as
+  // soon as that one has ended (not during the close, which writes the file
+  // itself).
   bool StartClipSaver();
 
   bool Running(TWorkerKind kind) const { return running_[Slot(kind)]; }
@@ -184,6 +190,7 @@ class TWorkers {
   WorkerHostPort& host_;
   TWorkerEnv env_;
   bool running_[4] = {false, false, false, false};
+  bool clipSaveAgain_ = false;  // the history changed while a saver ran
 };
 
 }  // namespace qx

@@ -131,7 +131,8 @@ TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
          "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n");
   ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
   const fs::path cdat = p_->Folder() / L"c.dat";
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(HexOf(L"zqx user copy")) != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(HexOf(L"zqx user copy")) != std::string::npos; }))
+      << ReadAll(cdat);
 
   TypeAndEnter(L"zqxpaste zqxsecret $PASSWORD$");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"zqx user copy"; })) << qx::ToUtf8(qx::FromW(ClipboardText()));

@@ -96,6 +96,8 @@ struct RecordingHotkeys : HotkeyPort {
 struct RecordingClipSaver : ClipSaverPort {
   std::vector<TMyClipItem> written;
   bool forc = false;
+  int prepared = 0;
+  void PrepareWrite() override { ++prepared; }
   void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool f) override {
     written = entries;
     forc = f;
@@ -314,6 +316,7 @@ TEST(Workers, AFailingWorkerStillEndsAndAThreadThatCannotStartLeavesNoneRunning)
   p.settings.clipboardhours = 24;
   p.workers->ClipHistoryLoaded = true;
   struct ThrowingSaver : ClipSaverPort {
+    void PrepareWrite() override {}
     void WriteClipHistory(const std::vector<TMyClipItem>&, bool) override { throw std::runtime_error("disk"); }
   } throwing;
   TWorkerEnv env;
@@ -362,6 +365,42 @@ TEST(Workers, ClipSaverConditionsAndCopy) {
   ASSERT_EQ(p.clipSaver.written.size(), 1u);
   EXPECT_EQ(p.clipSaver.written[0].clipb, u"copied");
   EXPECT_TRUE(p.clipSaver.forc);
+}
+
+// A copy made while the saver writes an older history reaches the file with
+// a second run as soon as the first has ended, not only with a later copy.
+TEST(Workers, AChangeWhileTheSaverRunsIsWrittenOnceItEnds) {
+  ScanFlagsGuard guard;
+  Program p;
+  p.settings.clipboardhours = 24;
+  p.workers->ClipHistoryLoaded = true;
+  const auto copy = [&](const String& text) {
+    auto clip = std::make_unique<TMyClipItem>();
+    clip->clipb = text;
+    p.clips.Add(String(text), std::move(clip));
+    return p.workers->StartClipSaver();
+  };
+  ASSERT_TRUE(copy(u"first"));
+  p.host.RunLast();  // written, its end not yet seen by the main thread
+  EXPECT_FALSE(copy(u"second"));
+  EXPECT_FALSE(copy(u"third"));
+  p.host.Drain();
+  ASSERT_EQ(p.host.started.size(), 2u);
+  EXPECT_TRUE(p.workers->Running(TWorkerKind::ClipSaver));
+  p.host.Finish();
+  ASSERT_EQ(p.clipSaver.written.size(), 3u);
+  EXPECT_EQ(p.clipSaver.written[2].clipb, u"third");
+  EXPECT_EQ(p.clipSaver.prepared, 2);
+  EXPECT_EQ(p.host.started.size(), 2u);
+  EXPECT_FALSE(p.workers->Running(TWorkerKind::ClipSaver));
+
+  // During the close the history is written by the close itself.
+  ASSERT_TRUE(copy(u"fourth"));
+  EXPECT_FALSE(copy(u"fifth"));
+  AppClosing = true;
+  p.host.Finish();
+  EXPECT_EQ(p.host.started.size(), 3u);
+  EXPECT_FALSE(p.workers->Running(TWorkerKind::ClipSaver));
 }
 
 TEST(KeywordImport, LocalFileMergesOnTheMainThread) {

@@ -234,16 +234,17 @@ void TMainForm::ClipboardChanged() {
   options.clipboardsniffer = Settings.clipboardsniffer;
   options.incognitoClip = IsIncognitoFor(incognito::kClipboardRecording);
   if (!RecordClipboardChange(clipboard, ClipHistory, ClipboardTracking, options, LocalNow())) return;
-  // A saver that is still writing is left alone; the entry reaches the file
-  // with the next change or at exit.
-  if (!workers_ || !clipFile_ || workers_->Running(TWorkerKind::ClipSaver)) return;
+  // A saver that is still writing writes this entry with another run.
+  if (workers_) workers_->StartClipSaver();
+}
+
+void TMainForm::TClipSaver::PrepareWrite() {
   // The generation goes with the copy the saver takes now: a clear after
   // this point wins over the saver's write.
-  clipSaver_.generation = clipFile_->Generation();
-  clipSaver_.sniffer = Settings.clipboardsniffer;
-  clipSaver_.hours = Settings.clipboardhours;
-  clipSaver_.clipFormat = ClipTimeFormat(FormatSettings());
-  workers_->StartClipSaver();
+  if (form_.clipFile_) generation = form_.clipFile_->Generation();
+  sniffer = Settings.clipboardsniffer;
+  hours = Settings.clipboardhours;
+  clipFormat = ClipTimeFormat(FormatSettings());
 }
 
 void TMainForm::TClipSaver::WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) {

@@ -139,6 +139,7 @@ class TMainForm : public TForm {
   class TClipSaver : public ClipSaverPort {
    public:
     explicit TClipSaver(TMainForm& form) : form_(form) {}
+    void PrepareWrite() override;
     void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) override;
     // Taken on the main thread before the saver starts, with its copy; not
     // changed while a saver runs.
