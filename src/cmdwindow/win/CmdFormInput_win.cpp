@@ -160,9 +160,19 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       host.DismissACustomElement();
       host.FocusInput();
       break;
-    // Pinning, the settings dialog and its pages, the internal browser, the
-    // start page, the help page and input assist belong to the launcher.
-    default:
+    // Pinning, the internal browser, the start page, the help page and input
+    // assist belong to the launcher.
+    case A::PinToggle:
+    case A::PinUp:
+    case A::PinDown:
+    case A::PinFirst:
+    case A::PinLast:
+    case A::UnpinSelected:
+    case A::StartPage:
+    case A::Help:
+    case A::RemoveBrowser:
+    case A::ToggleBrowser:
+    case A::InputAssist:
       host.RunListAction(d.action);
       break;
   }

@@ -276,8 +276,6 @@ void TLauncherInput::ActivatePreviousWindow() {
   if (form_.EngineUi().WindowExists(prev)) form_.EngineUi().ForceForeground(prev);
 }
 
-void TLauncherInput::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
-
 void TLauncherInput::ShowItemContextMenu() { ShowInputItemMenu(form_); }
 
 void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
@@ -556,18 +554,6 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::PinDown: pins_.MovePinned(false, 0); return;
     case CmdKeyAction::PinFirst: pins_.MovePinned(true, 1); return;
     case CmdKeyAction::PinLast: pins_.MovePinned(false, 2); return;
-    case CmdKeyAction::ContextMenu: {
-      // The selected row's menu at the row, as F9 and Apps open it.
-      if (!CommandWindowExists()) return;
-      const int row = CmdForm->SelectedRow();
-      RECT item{};
-      ::SendMessageW(CmdForm->EntryList().Handle(), LB_GETITEMRECT, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-      POINT p{ScaleDpi(26), item.top + ScaleDpi(9)};
-      ::ClientToScreen(CmdForm->EntryList().Handle(), &p);
-      ShowListRowMenu(form_, row, p);
-      return;
-    }
     case CmdKeyAction::StartPage: ToggleStartPage(); return;
     case CmdKeyAction::ToggleBrowser: ToggleInternalBrowser(false, false); return;
     case CmdKeyAction::Help: OpenHelpPage(form_); return;
@@ -579,7 +565,33 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
       if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
       assist_->Start(AssistTarget::Editor);
       return;
-    default: NotAvailable(u"This action");
+    // The command window runs these itself; they never come here.
+    case CmdKeyAction::None:
+    case CmdKeyAction::Swallow:
+    case CmdKeyAction::TakeNumbered:
+    case CmdKeyAction::TakeAndList:
+    case CmdKeyAction::CopyPathResetSearch:
+    case CmdKeyAction::CopyPath:
+    case CmdKeyAction::FitForcedAndCentre:
+    case CmdKeyAction::FitAndCentre:
+    case CmdKeyAction::CentrePrimary:
+    case CmdKeyAction::CentreNearest:
+    case CmdKeyAction::FocusInput:
+    case CmdKeyAction::RemoveListFocus:
+    case CmdKeyAction::CloseWindowRow:
+    case CmdKeyAction::KillWindowRow:
+    case CmdKeyAction::DeleteRow:
+    case CmdKeyAction::Take:
+    case CmdKeyAction::TakeExpand:
+    case CmdKeyAction::ContextMenu:
+    case CmdKeyAction::Select:
+    case CmdKeyAction::TakeArrow:
+    case CmdKeyAction::CloseEditor:
+    case CmdKeyAction::EditMenu:
+    case CmdKeyAction::ExecuteEditor:
+    case CmdKeyAction::MenuShortcut:
+    case CmdKeyAction::HideText:
+      return;
   }
 }
 

@@ -172,7 +172,6 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   // the painted list is appended to it (the key code and milliseconds).
   static double TimingNowMs();
   void KeyTimingEnd(int key);
-  void NotAvailable(const String& what);
 
   TMainForm& form_;
   ShellScanPort& scan_;

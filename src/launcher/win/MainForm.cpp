@@ -118,7 +118,7 @@ void TMainForm::FormCreate() {
   lifecycle_->Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
   host_->Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
   indexTriggers_.Join(workers_.get(), engineUi_.get());
-  settingsHost_.JoinWorkers(workers_.get());
+  settingsHost_.JoinWorkers(*workers_);
   view_->Join(tray_.get(), workers_.get());
   TShowHideParts parts;
   parts.input = input_.get();

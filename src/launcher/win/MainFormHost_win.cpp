@@ -220,6 +220,5 @@ void TMainFormHost::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
 
 void TMainFormHost::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
 
-void TMainFormHost::NotAvailable(const String& what) { form_.ShowToast(what + u" is not available."); }
 
 }  // namespace qx

@@ -87,8 +87,6 @@ class TMainFormHost final : public TLauncherWindowHost {
   void CloseMainWindow() override;
 
  private:
-  void NotAvailable(const String& what);
-
   TMainForm& form_;
   TMainFormLifecycle& lifecycle_;
   TIncognitoFolder* incognito_ = nullptr;

@@ -29,11 +29,6 @@ String TSettingsHost::VersionText() { return GetVersionText(); }
 
 bool TSettingsHost::ScaledBuild() { return IsScaledBuild(); }
 
-void TSettingsHost::Unavailable(const String& what) {
-  ::MessageBoxW(form_.Handle(), W(what + u" is not available yet."), W(String(kApplicationTitle)),
-                MB_OK | MB_ICONINFORMATION);
-}
-
 void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
   // Keywords added and never named go again, with a hotkey the editor gave them.
   for (int i = KeywordList.Count() - 1; i >= 0; --i) {
@@ -141,7 +136,6 @@ bool TSettingsHost::DeleteBrowserData() {
 ImportSourcePort& TSettingsHost::ImportNet() { return parts_.importSource; }
 
 String TSettingsHost::RunConfiguredImport() {
-  if (!workers_) return u"The keyword import is not available in safe mode.";
   return workers_->ImportKeywordsFromSource();
 }
 

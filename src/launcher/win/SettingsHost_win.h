@@ -32,8 +32,9 @@ struct TSettingsHostParts {
 class TSettingsHost final : public SettingsDialogHost {
  public:
   TSettingsHost(TMainForm& form, const TSettingsHostParts& parts) : form_(form), parts_(parts) {}
-  // The workers, made once the window exists.
-  void JoinWorkers(TWorkers* workers) { workers_ = workers; }
+  // The workers, made once the window exists and before any dialog can open;
+  // they exist also in safe mode, where they start no worker of their own.
+  void JoinWorkers(TWorkers& workers) { workers_ = &workers; }
 
   // Settings1Click: the dialog for a menu tag or a task given by text.
   void Open(TSettingsOpening opening);
@@ -42,7 +43,6 @@ class TSettingsHost final : public SettingsDialogHost {
   void LeaveTopmost() override;
   String VersionText() override;
   bool ScaledBuild() override;
-  void Unavailable(const String& what) override;
   void AfterSettingsDialog(bool centerChanged) override;
   HotkeyPort& KeywordHotkeys() override;
   String LauncherInputText() override;

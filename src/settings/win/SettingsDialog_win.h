@@ -45,8 +45,6 @@ struct SettingsDialogHost : SetupPagesHost,
   // The program's version text ("major.minor.release.build").
   virtual String VersionText() = 0;
   bool ScaledBuild() override = 0;
-  // A task of the dialog that the program cannot do yet.
-  virtual void Unavailable(const String& what) = 0;
   // After the dialog (also when it was not shown): the main window's steps.
   virtual void AfterSettingsDialog(bool centerChanged) = 0;
   // The keyword hotkeys, which the keyword list registers and withdraws at once.

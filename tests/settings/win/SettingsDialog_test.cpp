@@ -73,7 +73,6 @@ struct Host final : SettingsDialogHost, HotkeyPort, ImportSourcePort {
   void LeaveTopmost() override {}
   String VersionText() override { return u"1.0.0.0"; }
   bool ScaledBuild() override { return true; }
-  void Unavailable(const String&) override {}
   void AfterSettingsDialog(bool) override { ++after; }
   HotkeyPort& KeywordHotkeys() override { return *this; }
   String LauncherInputText() override { return u""; }
