@@ -136,9 +136,9 @@ bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
   try {
     return Run(c);
   } catch (const std::exception& e) {
-    ReportRunError(FromUtf8(e.what()), args.forcenosound);
+    ReportRunError(&e, args.forcenosound);
   } catch (...) {
-    ReportRunError(u"unknown error", args.forcenosound);
+    ReportRunError(nullptr, args.forcenosound);
   }
   return false;
 }
@@ -160,14 +160,14 @@ bool TExecuteEngine::QueueWhileMultiCommandRuns(const Call& c) {
   return true;
 }
 
-void TExecuteEngine::ReportRunError(const String& what, bool forcenosound) {
+void TExecuteEngine::ReportRunError(const std::exception* error, bool forcenosound) {
   // The report itself must not throw back into the window procedure.
   try {
     ExecuteUiPort& ui = *ports_.ui;
     ui.SetDefaultCursor();
     ui.PaintFailColour();
     if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
-    ui.ShowMessage(u"The command stopped at an error: " + what);
+    ui.ShowMessage(u"The command stopped at an error: " + (error ? FromUtf8(error->what()) : String(u"unknown error")));
   } catch (...) {
   }
 }

@@ -5,6 +5,7 @@
 // file, after-send typing, fail colour and sounds).
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -174,6 +175,9 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   MultiCommandRunner& Runner() { return runner_; }
   // An execution is under way (a nested request must wait for its end).
   bool Executing() const { return depth_ > 0; }
+  // A run of its own ended by an error: fail colour, fail sound, message.
+  // Throws nothing.
+  void ReportRunError(const std::exception* error, bool forcenosound);
 
   // Multi-command state shared with the runner.
   const TExeWord* MultiCommandSource = nullptr;
@@ -194,8 +198,6 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   // True when a multi-command line is running and this call was put off
   // until it is done.
   bool QueueWhileMultiCommandRuns(const Call& c);
-  // A run of its own ended by an error: fail colour, fail sound, message.
-  void ReportRunError(const String& what, bool forcenosound);
   bool Forward(Call& c);
   bool Dispatch(Call& c);
   bool LaunchKeyword(Call& c);

@@ -342,12 +342,17 @@ void TMainForm::CloseFromMainLoop() {
 }
 
 bool TMainForm::DoExecute(const DoExecuteArgs& args) {
+  if (!core_.engine) return false;
+  // Nothing may unwind through the window procedure; a run that failed this
+  // way is told as the engine tells its own failures.
   try {
-    return core_.engine && core_.engine->DoExecute(args);
+    return core_.engine->DoExecute(args);
+  } catch (const std::exception& e) {
+    core_.engine->ReportRunError(&e, args.forcenosound);
   } catch (...) {
-    // Nothing may unwind through the window procedure.
-    return false;
+    core_.engine->ReportRunError(nullptr, args.forcenosound);
   }
+  return false;
 }
 
 void TMainForm::RunTopLevel(std::function<void()> job) {
