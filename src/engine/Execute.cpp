@@ -640,7 +640,17 @@ PieceOutcome TExecuteEngine::ExecutePiece(const PieceRequest& request) {
   args.forcasync = request.forcasync;
   args.asyncpause = request.asyncpause;
   PieceOutcome out;
-  out.succeeded = DoExecute(args);
+  // The runner ends the line at the error; the user is told here, as for a
+  // run of its own.
+  try {
+    out.succeeded = DoExecute(args);
+  } catch (const std::exception& e) {
+    ReportRunError(&e, request.forcenosound);
+    throw;
+  } catch (...) {
+    ReportRunError(nullptr, request.forcenosound);
+    throw;
+  }
   out.afterSendWait = AfterSendWait;
   out.childNoHide = ChildNoHide;
   return out;

@@ -465,6 +465,8 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
   for (const Case& c : cases) {
     shell.calls.clear();
     ui.failColour = false;
+    ui.log.clear();
+    sched.log.clear();
     EXPECT_NO_THROW(Run(c.line));
     bool queuedRan = false;
     engine->Runner().RunWhenIdle([&] { queuedRan = true; });
@@ -474,6 +476,12 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
     EXPECT_TRUE(queuedRan) << ToUtf8(c.line);
     EXPECT_EQ(shell.calls.size(), c.launched) << ToUtf8(c.line);
     EXPECT_TRUE(ui.failColour) << ToUtf8(c.line);
+    // Told and heard as a run of its own is, once.
+    EXPECT_TRUE(ui.Logged("message:The command stopped at an error: internal command failed")) << ToUtf8(c.line);
+    EXPECT_EQ(std::count(sched.log.begin(), sched.log.end(),
+                         "event-sound:" + std::to_string(static_cast<int>(EventSound::Failure))),
+              1)
+        << ToUtf8(c.line);
     EXPECT_TRUE(Run(u"C:\\later.exe")) << ToUtf8(c.line);
   }
 }
