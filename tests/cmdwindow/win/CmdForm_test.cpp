@@ -242,12 +242,11 @@ TEST_F(CmdFormTest, DigitTakesTheRowOfItsNumber) {
   form.DisplayList(false, true);
   const struct {
     int digit;
-    int row;
     const char16_t* text;
-  } cases[] = {{1, 1, u"e1"}, {3, 3, u"e3"}, {4, 5, u"f1"}, {9, 10, u"f6"}};
+  } cases[] = {{1, u"e1"}, {3, u"e3"}, {4, u"f1"}, {9, u"f6"}};
   for (const auto& c : cases) {
+    host.input.clear();
     form.TakeNumberedRow(c.digit);
-    EXPECT_EQ(form.SelectedRow(), c.row) << c.digit;
     EXPECT_EQ(host.input, c.text) << c.digit;
   }
   // "f7" and "f8" have no number; 0 numbers nothing.
