@@ -112,11 +112,6 @@ String ExpandMacroBody(StringView source, const TExeWord* keyword, TextMacroSyst
 
 }  // namespace
 
-String ExpandTextMacro(StringView text, const TExeWord* keyword, TextMacroSystemPort& system,
-                       const TClipList& history, bool literalEntries) {
-  return ReplacePasteTokens(ExpandMacroBody(text, keyword, system), history, literalEntries);
-}
-
 void TTextMacros::SendTextMacro(String& text, const TExeWord* keyword, bool paste, bool pressEnter) {
   const String body = ExpandMacroBody(text, keyword, system_);
   // The caller gets the text as the user sees it; what is typed carries the

@@ -35,12 +35,6 @@ struct TextMacroSystemPort {
 // script meaning, line breaks still press Enter.
 String LiteralKeyScript(StringView text);
 
-// The macro text as it will be sent. history is the clipboard history,
-// newest last; with literalEntries its entries are written for typing as a
-// keystroke script (see LiteralKeyScript).
-String ExpandTextMacro(StringView text, const TExeWord* keyword, TextMacroSystemPort& system,
-                       const TClipList& history, bool literalEntries);
-
 class TTextMacros : public TextMacroPort {
  public:
   explicit TTextMacros(TextMacroSystemPort& system, const TClipList* history = &ClipHistory)

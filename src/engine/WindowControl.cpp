@@ -438,11 +438,6 @@ String ProcessText(WindowSystemPort& system, uint32_t processId) {
 
 }  // namespace
 
-String TWindowControl::GetWindowProcessInfo(WindowHandle window) {
-  if (window == 0 || !system_.IsWindow(window)) return {};
-  return ProcessText(system_, system_.WindowFacts(window).processId);
-}
-
 void TWindowControl::EnumOpenWindows(TWindowList& list) {
   // Many windows share a process; its description is looked up once.
   std::map<uint32_t, String> byProcess;

@@ -167,7 +167,6 @@ class TWindowControl {
   uint32_t FoundProcessId() const { return foundProcessId_; }
 
   String GetWindowInfoText(WindowHandle window);
-  String GetWindowProcessInfo(WindowHandle window);
   void ListProcessWindows(uint32_t processId, StringList& lines);
   // The open windows for the result list, under their titles.
   void EnumOpenWindows(TWindowList& list);

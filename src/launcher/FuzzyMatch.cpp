@@ -15,55 +15,12 @@ namespace {
 constexpr size_t npos = StringView::npos;
 
 using Prepared = TPreparedName;
+using Query = TFuzzyQuery;
 
 uint64_t CharBit(char16_t c) { return NameCharBit(c); }
 uint64_t PairBits(char16_t a, char16_t b) { return NamePairBits(a, b); }
 Prepared PrepareInto(StringView raw, String& buf) { return PrepareName(raw, buf); }
 
-struct Query {
-  String text;  // lower-cased and trimmed
-  uint64_t mask = 0;
-  // For ruling out candidates that hold no subsequence of the query: the
-  // first character's bit, the last two characters' bits (folded as a
-  // name's initials and endings are), and the most one word of a candidate
-  // can add then.
-  uint32_t front = 0;
-  uint32_t tail = 0;
-  uint8_t backLow = 0;  // the low eight bits of the last character
-  int perWord = 0;
-  // The most a name of several words scores when none of its words starts
-  // with the query's first character or ends with its last two.
-  int plainWordsMost = 0;
-  // For an ASCII query of up to 63 characters: per character value, a bit
-  // for each query position holding it, so that the subsequence test runs
-  // without a branch per candidate character.
-  bool bitParallel = false;
-  uint64_t positions[128] = {};
-};
-
-Query PrepareQuery(StringView query) {
-  Query q;
-  q.text = Trim(LowerCase(query));
-  for (const char16_t c : q.text) q.mask |= CharBit(c);
-  if (!q.text.empty()) {
-    q.front = FoldedBits(CharBit(q.text.front()));
-    if (q.text.size() >= 2) q.tail = FoldedBits(PairBits(q.text[q.text.size() - 2], q.text.back()));
-    q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
-    q.backLow = static_cast<uint8_t>(q.text.back() & 0xFF);
-    // Without those word bonuses only a word holding the query adds to the
-    // running score, and it scores 1000 and at most 10 for ending with the
-    // query's last character. A query of several words is held by no word of
-    // the name; the whole then scores 1000 and 3 per query word it finds.
-    const auto blanks = std::count(q.text.begin(), q.text.end(), u' ');
-    q.plainWordsMost = 1000 + (blanks == 0 ? 10 : 3 * (static_cast<int>(blanks) + 1));
-  }
-  q.bitParallel = q.text.size() < 64 &&
-                  std::all_of(q.text.begin(), q.text.end(), [](char16_t c) { return c < 128; });
-  if (q.bitParallel) {
-    for (size_t k = 0; k < q.text.size(); ++k) q.positions[q.text[k]] |= uint64_t{1} << k;
-  }
-  return q;
-}
 
 // The query is a subsequence of candidate: SubsequenceScore is not 0. The
 // state is a single bit at the number of query characters taken so far; a
@@ -274,9 +231,32 @@ int QueryWordsBonus(StringView query, StringView candidate) {
   return bonus;
 }
 
-int FuzzyScore(StringView query, StringView candidate) {
-  String buf;
-  return ScorePrepared(PrepareQuery(query), PrepareInto(candidate, buf));
+TFuzzyQuery PrepareFuzzyQuery(StringView query) {
+  TFuzzyQuery q;
+  q.text = Trim(LowerCase(query));
+  for (const char16_t c : q.text) q.mask |= CharBit(c);
+  if (!q.text.empty()) {
+    q.front = FoldedBits(CharBit(q.text.front()));
+    if (q.text.size() >= 2) q.tail = FoldedBits(PairBits(q.text[q.text.size() - 2], q.text.back()));
+    q.perWord = 10 * std::min<int>(static_cast<int>(q.text.size()), 20);
+    q.backLow = static_cast<uint8_t>(q.text.back() & 0xFF);
+    // Without those word bonuses only a word holding the query adds to the
+    // running score, and it scores 1000 and at most 10 for ending with the
+    // query's last character. A query of several words is held by no word of
+    // the name; the whole then scores 1000 and 3 per query word it finds.
+    const auto blanks = std::count(q.text.begin(), q.text.end(), u' ');
+    q.plainWordsMost = 1000 + (blanks == 0 ? 10 : 3 * (static_cast<int>(blanks) + 1));
+  }
+  q.bitParallel = q.text.size() < 64 &&
+                  std::all_of(q.text.begin(), q.text.end(), [](char16_t c) { return c < 128; });
+  if (q.bitParallel) {
+    for (size_t k = 0; k < q.text.size(); ++k) q.positions[q.text[k]] |= uint64_t{1} << k;
+  }
+  return q;
+}
+
+int FuzzyScore(const TFuzzyQuery& query, StringView candidate, String& scratch) {
+  return ScorePrepared(query, PrepareInto(candidate, scratch));
 }
 
 bool IsBelowAutoThreshold(const TSettings& s, int n) { return n < s.autofuzz || n < s.autoshort; }
@@ -348,14 +328,6 @@ void TFuzzyMatcher::PreparedNames::Add(StringView raw, bool skip, String& scratc
   trigramsStale = true;
 }
 
-void TFuzzyMatcher::InvalidatePreparedNames() {
-  standingSerial_ = 0;
-  indexTrigrams_.Clear();
-  indexTrigramSerial_ = 0;
-  keywordList_ = nullptr;
-  keywordNames_.Clear();
-}
-
 void TFuzzyMatcher::SyncKeywordNames(const TKeywordList& keywords) {
   if (keywordList_ == &keywords && keywordVersion_ == keywords.Version() &&
       keywordNames_.names.Count() == static_cast<size_t>(keywords.Count()))
@@ -376,7 +348,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
 
   for (Slot& slot : slots_) slot = Slot{};
   lowest_ = 0;
-  const Query query = PrepareQuery(text);
+  const TFuzzyQuery query = PrepareFuzzyQuery(text);
 
   if (fromList) {
     for (const auto& row : *data_.listContent) {
@@ -401,7 +373,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         cand.kind = Candidate::kSimple;
         name = &p->name;
       }
-      Offer(name ? ScorePrepared(query, PrepareInto(*name, scratch_)) : 0, cand);
+      Offer(name ? FuzzyScore(query, *name, scratch_) : 0, cand);
     }
   } else {
     // Indexed items are offered before keywords, so they win ties. The index

@@ -27,8 +27,32 @@ int SubsequenceScore(StringView query, StringView candidate, bool withBonus);
 int CommonPrefixLength(StringView a, StringView b, int limit);
 // 3 for each blank-separated query word found in the candidate (order free).
 int QueryWordsBonus(StringView query, StringView candidate);
-// The score of a candidate name for a typed query; 0 or less for no match.
-int FuzzyScore(StringView query, StringView candidate);
+
+// A typed text made ready for scoring many names.
+struct TFuzzyQuery {
+  String text;  // lower-cased and trimmed
+  uint64_t mask = 0;
+  // For ruling out candidates that hold no subsequence of the query: the
+  // first character's bit, the last two characters' bits (folded as a
+  // name's initials and endings are), and the most one word of a candidate
+  // can add then.
+  uint32_t front = 0;
+  uint32_t tail = 0;
+  uint8_t backLow = 0;  // the low eight bits of the last character
+  int perWord = 0;
+  // The most a name of several words scores when none of its words starts
+  // with the query's first character or ends with its last two.
+  int plainWordsMost = 0;
+  // For an ASCII query of up to 63 characters: per character value, a bit
+  // for each query position holding it, so that the subsequence test runs
+  // without a branch per candidate character.
+  bool bitParallel = false;
+  uint64_t positions[128] = {};
+};
+TFuzzyQuery PrepareFuzzyQuery(StringView query);
+// The score of a candidate name for a prepared query; 0 or less for no match.
+// scratch holds the name as it is compared.
+int FuzzyScore(const TFuzzyQuery& query, StringView candidate, String& scratch);
 
 // Fuzzy matching covers a source of level n (0 keywords, 1 indexed items).
 bool IsBelowAutoThreshold(const TSettings& settings, int n);
@@ -107,9 +131,6 @@ class TFuzzyMatcher {
 
   // Drops the current item; with alsoFuzzy also the fuzzy results.
   void ClearCurrentItem(bool alsoFuzzy);
-
-  // For code that renames keywords in place: prepares every name again.
-  void InvalidatePreparedNames();
 
  private:
   struct Candidate {

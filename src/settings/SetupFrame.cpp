@@ -1,7 +1,5 @@
 #include "settings/SetupFrame.h"
 
-#include "settings/SetupPalette.h"
-
 namespace qx {
 
 void TSetupGeometryMemory::Remember(const TSetupClosingState& state) {
@@ -36,10 +34,6 @@ std::optional<String> SettingsPageBanner(int page) {
   const TSetupPage& p = kSetupSettingsPages[size_t(page)];
   if (String(p.name) == u"TabSheet11") return std::nullopt;  // "Misc." shows no banner
   return String(p.caption);
-}
-
-TSetupCreateStep CreationPaletteStep(int32_t darkmode) {
-  return HasDarkPalette(darkmode) ? TSetupCreateStep::SetDarkMode : TSetupCreateStep::AssignDragDrop;
 }
 
 }  // namespace qx

@@ -1,6 +1,6 @@
 // The settings dialog's frame as plain rules: its fixed look, its pages, the
-// geometry and page it remembers for the program's run, the Esc rule, the
-// banner that follows the settings page and the keyword page's drop targets.
+// geometry and page it remembers for the program's run, the Esc rule and the
+// banner that follows the settings page.
 #pragma once
 
 #include <array>
@@ -102,23 +102,5 @@ bool SetupKeyCloses(char16_t key, TSetupFocus focus);
 // The caption the banner shows on inner page `page`, or none where it is not
 // shown ("Misc."). The "Help", "Wizard" and "Defaults" buttons go to every page.
 std::optional<String> SettingsPageBanner(int page);
-
-// --- Palette at creation and the drop targets -------------------------------------------
-// At creation a palette is applied only when one is chosen; without one the
-// drop targets are created alone (applying a palette creates them as well).
-enum class TSetupCreateStep { AssignDragDrop, SetDarkMode };
-TSetupCreateStep CreationPaletteStep(int32_t darkmode);
-
-// The keyword page's two file-drop targets, recreated on every palette change.
-enum class TSetupDropSite { KeywordList, DragPanel };
-struct TSetupDropTarget {
-  TSetupDropSite site;
-  bool allowFolders = true;
-  bool enabled = true;
-};
-inline constexpr std::array<TSetupDropTarget, 2> kSetupDropTargets{{
-    {TSetupDropSite::KeywordList},
-    {TSetupDropSite::DragPanel},
-}};
 
 }  // namespace qx

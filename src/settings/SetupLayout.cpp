@@ -469,17 +469,4 @@ const std::vector<TSetupControlSpec>& SetupLayout() {
   return table;
 }
 
-const TSetupControlSpec* FindSetupControl(StringView name) {
-  for (const TSetupControlSpec& row : SetupLayout())
-    if (name == row.name) return &row;
-  return nullptr;
-}
-
-std::vector<const TSetupControlSpec*> SetupPageControls(StringView page) {
-  std::vector<const TSetupControlSpec*> rows;
-  for (const TSetupControlSpec& row : SetupLayout())
-    if (page == row.page) rows.push_back(&row);
-  return rows;
-}
-
 }  // namespace qx

@@ -61,10 +61,4 @@ struct TSetupControlSpec {
 // "About"), controls in each page from top to bottom.
 const std::vector<TSetupControlSpec>& SetupLayout();
 
-// The row of control `name`, or none.
-const TSetupControlSpec* FindSetupControl(StringView name);
-
-// The rows of page `page` (a page name such as "TabSheet9"), in table order.
-std::vector<const TSetupControlSpec*> SetupPageControls(StringView page);
-
 }  // namespace qx

@@ -48,10 +48,6 @@ std::unique_ptr<TMyClipItem> TMyClipItem::Clone() const {
   return std::make_unique<TMyClipItem>(*this);
 }
 
-std::unique_ptr<TMyOpenSettingsItem> TMyOpenSettingsItem::Clone() const {
-  return std::make_unique<TMyOpenSettingsItem>(*this);
-}
-
 std::unique_ptr<TMyFuzzyItem> TMyFuzzyItem::Clone() const {
   auto copy = std::make_unique<TMyFuzzyItem>();
   copy->name = name;

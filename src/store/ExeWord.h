@@ -117,8 +117,6 @@ class TMyOpenSettingsItem : public TListObject {
  public:
   String t;
   String param;
-
-  std::unique_ptr<TMyOpenSettingsItem> Clone() const;
 };
 
 // A folder to index, as the settings give it (all fields kept as text).

@@ -23,8 +23,6 @@ String WindowText(HWND window) {
   return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
 }
 
-TControl::~TControl() { Destroy(); }
-
 bool TControl::Create(HWND parent, int id, int x, int y, int w, int h, DWORD style, DWORD exStyle) {
   if (handle_) return true;
   HINSTANCE inst = Application().Instance_() ? Application().Instance_() : ::GetModuleHandleW(nullptr);

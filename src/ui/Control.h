@@ -19,7 +19,7 @@ namespace qx {
 class TControl {
  public:
   TControl() = default;
-  virtual ~TControl();
+  virtual ~TControl() { Destroy(); }
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 

@@ -169,6 +169,12 @@ void TPageControl::SetOwnerDraw(bool ownerDraw) {
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void TPageControl::SetPageAreaGrowth(int pixels) {
+  if (pixels == growth_) return;
+  growth_ = pixels;
+  Layout();
+}
+
 bool TPageControl::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
   if (msg == WM_DRAWITEM) {
     const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
@@ -199,6 +205,16 @@ bool TPageControl::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       for (auto& p : pages_) ::SendMessageW(p->Handle(), WM_SETFONT, wp, FALSE);
       Layout();  // the tabs' height follows the font
       return true;
+    case TCM_ADJUSTRECT: {
+      if (growth_ == 0 || lp == 0) return false;
+      // wp TRUE: the window rectangle for a display rectangle, which is the
+      // system's one grown; FALSE: the display rectangle of a window rectangle.
+      auto& r = *reinterpret_cast<RECT*>(lp);
+      if (wp) ::InflateRect(&r, -growth_, -growth_);
+      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      if (!wp) ::InflateRect(&r, growth_, growth_);
+      return true;
+    }
   }
   return false;
 }

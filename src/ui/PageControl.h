@@ -77,6 +77,10 @@ class TPageControl : public TControl {
   void SetOwnerDraw(bool ownerDraw);
   std::function<void(HDC dc, const RECT& rect, int page, bool active)> OnDrawTab;
 
+  // Grows the page area by pixels on each side beyond the system's (0: the
+  // system's own); the pages take the new area at once.
+  void SetPageAreaGrowth(int pixels);
+
  protected:
   const wchar_t* ClassName() const override { return WC_TABCONTROLW; }
   DWORD KindStyle() const override { return WS_TABSTOP | WS_CLIPCHILDREN; }
@@ -93,6 +97,7 @@ class TPageControl : public TControl {
   std::vector<std::unique_ptr<TTabSheet>> pages_;
   std::vector<String> captions_;
   int active_ = -1;
+  int growth_ = 0;
 };
 
 }  // namespace qx

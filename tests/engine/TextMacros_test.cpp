@@ -21,6 +21,15 @@ void AddEntry(TClipList& history, const String& text) {
   history.Add(text, std::move(item));
 }
 
+// The macro text as it is pasted.
+String Pasted(const String& text, FakeMacroSystem& sys, const TClipList& history) {
+  TTextMacros macros(sys, &history);
+  String sent = text;
+  macros.SendTextMacro(sent, nullptr, true, false);
+  EXPECT_FALSE(sys.pasted.empty());
+  return sys.pasted.empty() ? String() : sys.pasted.back().first;
+}
+
 TEST(TextMacros, Expansion) {
   qxtest::TempDir dir;
   const String two = dir.file(u"two.txt");
@@ -57,7 +66,7 @@ TEST(TextMacros, Expansion) {
   };
   FakeMacroSystem sys;
   for (const Case& c : cases)
-    EXPECT_EQ(ToUtf8(ExpandTextMacro(c.text, nullptr, sys, history, false)), ToUtf8(c.expected))
+    EXPECT_EQ(ToUtf8(Pasted(c.text, sys, history)), ToUtf8(c.expected))
         << ToUtf8(c.text);
 }
 
@@ -66,16 +75,16 @@ TEST(TextMacros, EntryHoldingATokenIsNotExpandedAgain) {
   AddEntry(history, u"$PASTE1$");
   AddEntry(history, u"$PASTE2$");
   FakeMacroSystem sys;
-  EXPECT_EQ(ExpandTextMacro(u"$PASTE1$$PASTE2$", nullptr, sys, history, false), u"$PASTE2$$PASTE1$");
+  EXPECT_EQ(Pasted(u"$PASTE1$$PASTE2$", sys, history), u"$PASTE2$$PASTE1$");
 }
 
 TEST(TextMacros, PasswordIsFreshAndSixteenLong) {
   FakeMacroSystem sys;
   TClipList history;
-  const String out = ExpandTextMacro(u"<$PASSWORD$>", nullptr, sys, history, false);
+  const String out = Pasted(u"<$PASSWORD$>", sys, history);
   ASSERT_EQ(out.size(), 18u);
   EXPECT_EQ(out.find(u"$PASSWORD$"), String::npos);
-  EXPECT_NE(ExpandTextMacro(u"$PASSWORD$", nullptr, sys, history, false), out.substr(1, 16));
+  EXPECT_NE(Pasted(u"$PASSWORD$", sys, history), out.substr(1, 16));
 }
 
 TEST(TextMacros, KeywordParametersTakeTheText) {

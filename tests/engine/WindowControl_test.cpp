@@ -251,13 +251,6 @@ TEST_F(WindowSearchTest, WindowInfoText) {
             u"WindowInfo(width,height,x,y,screen-num): 100,100,0,0,1");
 }
 
-TEST_F(WindowSearchTest, WindowProcessInfo) {
-  EXPECT_EQ(control.GetWindowProcessInfo(1),
-            u"Process id: 10\r\nBaseName: notepad.exe\r\nFilename: C:\\Windows\\notepad.exe");
-  EXPECT_EQ(control.GetWindowProcessInfo(4), u"Process id: 13");
-  EXPECT_EQ(control.GetWindowProcessInfo(0), u"");
-}
-
 TEST_F(WindowSearchTest, EnumOpenWindowsKeepsTaskWindowsOnly) {
   desk.windows[2].facts.toolWindow = true;       // tool window
   desk.windows[3].facts.ownerless = false;       // owned
@@ -276,6 +269,7 @@ TEST_F(WindowSearchTest, EnumOpenWindowsKeepsTaskWindowsOnly) {
   EXPECT_EQ(list.Objects(0)->hand, 1u);
   EXPECT_EQ(list.Objects(0)->moreinfo, u"Process id: 10\r\nBaseName: notepad.exe\r\nFilename: C:\\Windows\\notepad.exe");
   EXPECT_EQ(list.Objects(1)->hand, 4u);
+  EXPECT_EQ(list.Objects(1)->moreinfo, u"Process id: 13");  // a process that tells nothing more
   EXPECT_EQ(list.Objects(2)->name, u"Second notepad");
   EXPECT_EQ(list.Objects(2)->moreinfo, list.Objects(0)->moreinfo);
   EXPECT_EQ(desk.processLookups, 2);  // one per process

@@ -15,6 +15,12 @@ using qxtest::LauncherFixture;
 namespace {
 
 std::string U(const String& s) { return ToUtf8(s); }
+
+// The score the launcher gives a name for a typed query.
+int Score(StringView query, StringView candidate) {
+  String scratch;
+  return FuzzyScore(PrepareFuzzyQuery(query), candidate, scratch);
+}
 std::vector<std::string> U(const StringList& list) {
   std::vector<std::string> out;
   for (const String& s : list) out.push_back(ToUtf8(s));
@@ -50,7 +56,7 @@ TEST(FuzzyScore, ScoresNamesAsTheLauncherRanksThem) {
       {u"np", u"   ", 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FuzzyScore(c.query, c.candidate), c.score) << U(c.query) << " / " << U(c.candidate);
+    EXPECT_EQ(Score(c.query, c.candidate), c.score) << U(c.query) << " / " << U(c.candidate);
 }
 
 TEST(FuzzyScore, HelperRoutines) {
@@ -158,9 +164,9 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
   EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad.exe"}));
 
-  // A keyword renamed in place needs the explicit call.
+  // Renamed back while the index changes as well: both are read again.
   word->keywords = u"notepad";
-  f.matcher.InvalidatePreparedNames();
+  f.keywords.Changed();
   f.indexItems[0]->name = u"zzz.exe";
   f.Reindex();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
@@ -210,9 +216,9 @@ TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
     ++checked;
     std::vector<int> all;
     for (const auto& w : f.keywords)
-      if (!w->disabled) all.push_back(FuzzyScore(query, w->DefaultKeyword()));
+      if (!w->disabled) all.push_back(Score(query, w->DefaultKeyword()));
     for (size_t k = 0; k < f.index->Count(); ++k)
-      if (f.index->HasItem(k)) all.push_back(FuzzyScore(query, f.index->Name(k)));
+      if (f.index->HasItem(k)) all.push_back(Score(query, f.index->Name(k)));
     std::erase_if(all, [](int score) { return score <= 0; });
     std::sort(all.rbegin(), all.rend());
     all.resize(std::min<size_t>(all.size(), kFuzzySlots));
@@ -221,7 +227,7 @@ TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
     std::vector<int> kept;
     int64_t previous = INT64_MAX;
     for (const String& text : f.ResultTexts()) {
-      const int score = FuzzyScore(query, text);
+      const int score = Score(query, text);
       kept.push_back(score);
       const int64_t final = int64_t{score} * 1000 - static_cast<int64_t>(text.size()) + 500;
       EXPECT_LE(final, previous) << U(query) << ": out of order at " << U(text);
@@ -243,8 +249,8 @@ TEST(FuzzyMatch, FullResultsTakeOnlyBetterOneWordNames) {
   f.AddIndexed(u"abxxc");   // starts and ends like it: 1030, no better than the full table
   f.AddIndexed(u"abcxc");   // starts with it and ends like it: 1040
   f.AddIndexed(u"abc");     // the query itself: 1060
-  EXPECT_EQ(FuzzyScore(u"abc", u"abxxc"), 1030);
-  EXPECT_EQ(FuzzyScore(u"abc", u"abcxc"), 1040);
+  EXPECT_EQ(Score(u"abc", u"abxxc"), 1030);
+  EXPECT_EQ(Score(u"abc", u"abcxc"), 1040);
   f.matcher.FuzzyMatch(u"abc", kFuzzyForList, false, false);
   const StringList texts = f.ResultTexts();
   ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
@@ -276,11 +282,11 @@ TEST(FuzzyMatch, FullResultsTakeOnlyBetterNames) {
     LauncherFixture f;
     for (int i = 0; i < kFuzzySlots; ++i) {
       const String filler = String(c.filler) + String(static_cast<size_t>(i) + 1, u'w');
-      ASSERT_EQ(FuzzyScore(c.query, filler), c.fillerScore);
+      ASSERT_EQ(Score(c.query, filler), c.fillerScore);
       f.AddIndexed(filler);
     }
     f.AddIndexed(c.better);
-    ASSERT_EQ(FuzzyScore(c.query, c.better), c.betterScore);
+    ASSERT_EQ(Score(c.query, c.better), c.betterScore);
     f.matcher.FuzzyMatch(c.query, kFuzzyForList, false, false);
     const StringList texts = f.ResultTexts();
     ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
@@ -331,7 +337,7 @@ TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {
   f.matcher.FuzzyMatch(u"abc", kFuzzyForList, false, false);
   const StringList texts = f.ResultTexts();
   ASSERT_EQ(texts.size(), static_cast<size_t>(kFuzzySlots));
-  EXPECT_EQ(FuzzyScore(u"abc", u"abx abx"), 59);
+  EXPECT_EQ(Score(u"abc", u"abx abx"), 59);
   EXPECT_EQ(std::set<String>(texts.begin(), texts.begin() + 2), (std::set<String>{u"zbc zbc", u"abx abx"}));
 }
 

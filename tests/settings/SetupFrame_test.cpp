@@ -72,11 +72,4 @@ TEST(SetupBannerTest, EveryPageButMiscShowsItsCaption) {
   EXPECT_EQ(SettingsPageBanner(9), std::nullopt);
 }
 
-TEST(SetupCreateTest, APaletteAtCreationIsAppliedOtherwiseOnlyTheDropTargets) {
-  EXPECT_EQ(CreationPaletteStep(0), TSetupCreateStep::AssignDragDrop);
-  EXPECT_EQ(CreationPaletteStep(-5), TSetupCreateStep::AssignDragDrop);
-  EXPECT_EQ(CreationPaletteStep(1), TSetupCreateStep::SetDarkMode);
-  EXPECT_EQ(CreationPaletteStep(18), TSetupCreateStep::SetDarkMode);
-}
-
 }  // namespace

@@ -26,19 +26,22 @@ std::map<String, int> PageOrder() {
   return order;
 }
 
+// The row of control name (names compare exactly), or none.
+const TSetupControlSpec* FindSetupControl(StringView name) {
+  for (const TSetupControlSpec& row : SetupLayout())
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
 bool IsOptionList(K kind) {
   return kind == K::ComboList || kind == K::ComboEdit || kind == K::CheckList ||
          kind == K::OrderCheckList;
 }
 
-TEST(SetupLayoutTest, NamesAreUniqueAndEachFindsItsOwnRow) {
+TEST(SetupLayoutTest, NamesAreUnique) {
   std::set<String> seen;
-  for (const TSetupControlSpec& row : SetupLayout()) {
+  for (const TSetupControlSpec& row : SetupLayout())
     EXPECT_TRUE(seen.insert(row.name).second) << "twice: " << U8(row.name);
-    EXPECT_EQ(FindSetupControl(row.name), &row) << U8(row.name);
-  }
-  EXPECT_EQ(FindSetupControl(u"NoSuchControl"), nullptr);
-  EXPECT_EQ(FindSetupControl(u"hideprogrambox"), nullptr) << "names compare exactly";
 }
 
 TEST(SetupLayoutTest, RowsSitOnKnownPagesInTabOrderAndEveryPageHasSome) {
@@ -56,22 +59,6 @@ TEST(SetupLayoutTest, RowsSitOnKnownPagesInTabOrderAndEveryPageHasSome) {
     EXPECT_TRUE(used.count(p.name)) << "empty page " << U8(p.name);
   EXPECT_FALSE(used.count(u"TabSheet2")) << "the Settings tab holds only its inner pages";
   EXPECT_FALSE(used.count(u"TabSheetImporter"));
-}
-
-TEST(SetupLayoutTest, PageLookupReturnsThatPagesRowsInTableOrder) {
-  size_t total = 0;
-  for (const auto& [page, index] : PageOrder()) {
-    const auto rows = SetupPageControls(page);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(StringView(rows[i]->page), StringView(page));
-      if (i) {
-        EXPECT_LT(rows[i - 1], rows[i]) << "table order";
-      }
-    }
-    total += rows.size();
-  }
-  EXPECT_EQ(total, SetupLayout().size());
-  EXPECT_TRUE(SetupPageControls(u"TabSheet2").empty());
 }
 
 // What the window needs to create each kind of control is present.

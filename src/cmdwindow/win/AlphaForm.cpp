@@ -61,7 +61,6 @@ void ResetCursor() { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
 
 }  // namespace
 
-const TPixels32& AlphaSourcePicture() { return gSource; }
 TAlpha* AlphaForm() { return gAlpha.get(); }
 
 TPixels32 ComposeAlphaBitmap(HWND mainForm, bool maskOnly, bool bringToFront) {

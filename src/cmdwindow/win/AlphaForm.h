@@ -39,10 +39,6 @@ class TAlpha : public TForm {
   bool pressedBefore_ = false;
 };
 
-// The skin picture the alpha window composes from (straight alpha as loaded;
-// kept premultiplied). Owned from CreateAlphaWindow to DestroyAlphaWindow.
-const TPixels32& AlphaSourcePicture();
-
 // The see-through key colour of the main window (fuchsia).
 inline constexpr uint32_t kAlphaKeyColor = 0xFF00FF;
 

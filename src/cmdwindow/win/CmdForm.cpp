@@ -625,11 +625,6 @@ String TCmdForm::RowText(int row) const {
   return d_->rows[static_cast<size_t>(row)].text;
 }
 
-String TCmdForm::RowNumber(int row) const {
-  if (!d_ || row < 0 || row >= RowCount()) return {};
-  return d_->rows[static_cast<size_t>(row)].number;
-}
-
 const TListObject* TCmdForm::RowObject(int row) const {
   if (!d_ || row < 0 || row >= RowCount()) return nullptr;
   return d_->rows[static_cast<size_t>(row)].item.get();

@@ -121,7 +121,6 @@ class TCmdForm : public TForm {
   int RowCount() const;
   int SelectedRow() const;
   String RowText(int row) const;
-  String RowNumber(int row) const;  // the row's shortcut number, "" for none
   const TListObject* RowObject(int row) const;
   bool ListHasFocus() const;
   void FocusListAndSelect(int row);

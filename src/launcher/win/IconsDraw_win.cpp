@@ -1,4 +1,4 @@
-// Icon extraction through the shell, window icons and alpha pictures.
+// Icon extraction through the shell, window icons and the window order above an element.
 #include "launcher/win/IconsDraw_win.h"
 
 #include <commctrl.h>
@@ -103,20 +103,6 @@ UniqueIcon LoadRequestedIcon(const TIconRequest& r) {
     }
   }
   return UniqueIcon();
-}
-
-bool DrawAlphaBitmap(HDC dc, HBITMAP bitmap, const RECT& dest) {
-  BITMAP bm{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof(bm), &bm)) return false;
-  HDC mem = CreateCompatibleDC(dc);
-  if (!mem) return false;
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  const BOOL ok = AlphaBlend(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, mem, 0, 0,
-                             bm.bmWidth, bm.bmHeight, blend);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  return ok != FALSE;
 }
 
 int CountVisibleWindowsAbove(HWND c) {

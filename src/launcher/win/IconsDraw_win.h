@@ -1,5 +1,5 @@
 // Turns icon requests into icons through the shell and the windows, and
-// draws the small pictures of the launcher (badges with their alpha).
+// tells whether a custom element lies in front.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +23,6 @@ UniqueIcon LoadRequestedIcon(const TIconRequest& request);
 // A window's icon: its own (asked with a 200 ms limit that gives up on a hung
 // window), then its class icon.
 HICON WindowIcon(HWND window, bool big);
-
-// Draws a 32-bit bitmap stretched into dest, honouring its per-pixel alpha
-// (premultiplied, as AlphaBlend wants it).
-bool DrawAlphaBitmap(HDC dc, HBITMAP bitmap, const RECT& dest);
 
 // The number of visible windows above c in the window order; -1 when c is
 // no window or hidden.

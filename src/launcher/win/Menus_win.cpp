@@ -429,36 +429,6 @@ void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, cons
   }
 }
 
-// --- Message dialogs ---------------------------------------------------------------------------
-struct TCaptionHook {
-  HHOOK hook = nullptr;
-  const std::vector<String>* captions = nullptr;
-};
-thread_local TCaptionHook CaptionHook;
-
-BOOL CALLBACK CaptionNextButton(HWND child, LPARAM data) {
-  auto* next = reinterpret_cast<size_t*>(data);
-  wchar_t cls[16] = L"";
-  ::GetClassNameW(child, cls, 16);
-  if (::lstrcmpiW(cls, L"Button") != 0) return TRUE;
-  const std::vector<String>& captions = *CaptionHook.captions;
-  if (*next < captions.size()) ::SetWindowTextW(child, W(captions[*next]));
-  ++*next;
-  return TRUE;
-}
-
-LRESULT CALLBACK CaptionHookProc(int code, WPARAM wp, LPARAM lp) {
-  if (code == HCBT_ACTIVATE && CaptionHook.captions) {
-    HWND dialog = reinterpret_cast<HWND>(wp);
-    // Child windows are enumerated in creation order.
-    size_t next = 0;
-    ::EnumChildWindows(dialog, &CaptionNextButton, reinterpret_cast<LPARAM>(&next));
-    ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
-    CaptionHook.captions = nullptr;
-  }
-  return ::CallNextHookEx(CaptionHook.hook, code, wp, lp);
-}
-
 }  // namespace
 
 void AddKeywordFromLine(TMainForm& form) { AddKeyword(form); }
@@ -611,16 +581,6 @@ bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shi
     return true;
   }
   return false;
-}
-
-int MessageDlgWithCaptions(HWND owner, const String& message, UINT type, const String& caption,
-                           const std::vector<String>& captions) {
-  CaptionHook.captions = &captions;
-  CaptionHook.hook = ::SetWindowsHookExW(WH_CBT, &CaptionHookProc, nullptr, ::GetCurrentThreadId());
-  const int result = ::MessageBoxW(owner, W(message), W(caption), type | (Settings.stayontop ? MB_TOPMOST : 0));
-  if (CaptionHook.hook) ::UnhookWindowsHookEx(CaptionHook.hook);
-  CaptionHook = {};
-  return result;
 }
 
 void OpenHelpPage(TMainForm& form) { OpenHelp(form); }

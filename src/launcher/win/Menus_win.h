@@ -67,11 +67,4 @@ void ShowListRowMenu(TMainForm& form, int row, POINT screen);
 // false when none has it (the key then goes on to the line).
 bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shift);
 
-// --- Message dialogs ------------------------------------------------------------------
-// A message box of type (MB_ICON* | MB_* buttons) whose buttons, in their
-// creation order, take captions as far as there are captions; stays on top
-// with "stayontop". Answers the pressed button's id.
-int MessageDlgWithCaptions(HWND owner, const String& message, UINT type, const String& caption,
-                           const std::vector<String>& captions);
-
 }  // namespace qx

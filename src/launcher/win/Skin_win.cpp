@@ -17,15 +17,6 @@ int GetFontPixelHeight(HFONT font) {
   return ok ? tm.tmHeight : 0;
 }
 
-UniqueGdiObject SetFontQuality(HFONT font, BYTE quality) {
-  LOGFONTW lf{};
-  if (!font || ::GetObjectW(font, sizeof lf, &lf) != sizeof lf) return UniqueGdiObject();
-  lf.lfQuality = quality;
-  return UniqueGdiObject(::CreateFontIndirectW(&lf));
-}
-
-UniqueGdiObject SetClearTypeFont(HFONT font) { return SetFontQuality(font, CLEARTYPE_QUALITY); }
-
 UniqueGdiObject CreateSettingsFont(const String& name, int pointSize, bool bold, int charset, bool clearType) {
   const int height = -MulDivNearest(pointSize, ScreenPixelsPerInch(), 72);
   const String face = name.empty() ? String(u"Tahoma") : name;

@@ -11,10 +11,6 @@ namespace qx {
 
 // The font's text height in pixels on the screen; 0 when it cannot be measured.
 int GetFontPixelHeight(HFONT font);
-// A copy of the font with the given output quality; empty on failure. The
-// caller selects it in place of the old one and lets the old one go.
-UniqueGdiObject SetFontQuality(HFONT font, BYTE quality);
-UniqueGdiObject SetClearTypeFont(HFONT font);
 // A font of the settings: point size at the screen's resolution, the charset
 // as set, ClearType when asked; an empty name is the default face, Tahoma.
 UniqueGdiObject CreateSettingsFont(const String& name, int pointSize, bool bold, int charset, bool clearType);

@@ -308,12 +308,7 @@ LRESULT TIndexItemForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return TForm::OnMessage(msg, wp, lp);
 }
 
-// --- The page's port and the folder picker ------------------------------------------------
-
-bool TWinIndexItemDialog::EditScanRow(TScanRow& row) {
-  TIndexItemForm form(deps_);
-  return form.Execute(owner_, row);
-}
+// --- The folder picker ------------------------------------------------
 
 std::optional<String> PickFolderDialog(HWND owner, const String& start) {
   const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -96,17 +96,6 @@ class TIndexItemForm : public TForm {
   UniqueGdiObject boldFont_;
 };
 
-// The page's dialog port: one fresh dialog per edit.
-class TWinIndexItemDialog : public IndexItemDialogPort {
- public:
-  TWinIndexItemDialog(HWND owner, TIndexItemFormDeps deps) : owner_(owner), deps_(std::move(deps)) {}
-  bool EditScanRow(TScanRow& row) override;
-
- private:
-  HWND owner_;
-  TIndexItemFormDeps deps_;
-};
-
 // The system's folder picker titled "Please select a folder", starting at
 // start when that folder exists.
 std::optional<String> PickFolderDialog(HWND owner, const String& start);

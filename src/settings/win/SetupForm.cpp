@@ -325,7 +325,10 @@ void TSetupForm::SetDarkMode(int32_t index) {
     // Switching owner drawing on and off rebuilds the system's tabs.
     pc->SetOwnerDraw(true);
     if (!own) pc->SetOwnerDraw(false);
+    pc->SetPageAreaGrowth(WidensPageArea(darkmode_) ? kPageAreaWiden : 0);
   }
+  // The settings pages and the keyword page fill the page areas as they are now.
+  Layout();
   // The keyword and index path lists are painted on LightBG; with a palette
   // their column headers are the dialog's own.
   for (const char16_t* name : {u"KeyWordListView", u"ScanListView"})

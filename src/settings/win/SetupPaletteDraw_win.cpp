@@ -93,25 +93,6 @@ int MeasurePaletteMenuItem(HDC dc, const String& caption, const TDpi& dpi) {
   return MenuItemWidth(size.cx, dpi);
 }
 
-void DrawComboItem(HDC dc, const RECT& r, const String& text, bool selected, COLORREF controlColor,
-                   COLORREF fontColor) {
-  const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : controlColor;
-  Fill(dc, r, back);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColor = SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fontColor);
-  TextOutW(dc, r.left, r.top, W(text), int(text.size()));
-  SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
-}
-
-void WidenPageAreaBefore(BOOL larger, RECT& r) {
-  if (larger) InflateRect(&r, -kPageAreaWiden, -kPageAreaWiden);
-}
-
-void WidenPageAreaAfter(BOOL larger, RECT& r) {
-  if (!larger) InflateRect(&r, kPageAreaWiden, kPageAreaWiden);
-}
-
 TPaletteMenuPainter::TPaletteMenuPainter(int32_t darkmode)
     : colors_(DialogColorsFor(darkmode)), dpi_{IsScaledBuild(), ScreenPixelsPerInch()} {
   NONCLIENTMETRICSW metrics{};

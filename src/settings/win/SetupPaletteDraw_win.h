@@ -1,5 +1,5 @@
 // GDI painting of the settings dialog's owner-drawn parts with its palette:
-// page tabs, list column headers, pop-up menu items and combo box items.
+// page tabs, list column headers and pop-up menu items.
 #pragma once
 
 #include <windows.h>
@@ -49,17 +49,5 @@ class TPaletteMenuPainter {
   TDialogColors colors_;
   TDpi dpi_;
 };
-
-// One item of an owner-drawn combo box: the rectangle in the item's brush
-// (the highlight when selected, else the control's colour) and the text at
-// its top-left corner.
-void DrawComboItem(HDC dc, const RECT& r, const String& text, bool selected, COLORREF controlColor,
-                   COLORREF fontColor);
-
-// The page controls' page area while "darkmode" is not 0: before the
-// system's answer to TCM_ADJUSTRECT a display rectangle (larger) is narrowed
-// by kPageAreaWiden, after it a display rectangle (not larger) is widened.
-void WidenPageAreaBefore(BOOL larger, RECT& r);
-void WidenPageAreaAfter(BOOL larger, RECT& r);
 
 }  // namespace qx

@@ -18,6 +18,19 @@ struct AlphaWindowTest : ::testing::Test {
     TPixels32 p{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x80FFFFFFu)};
     return p;
   }
+  // The skin as the alpha window holds it: the composed picture where the
+  // main window shows nothing but its see-through key colour.
+  uint32_t HeldSkinPixel() {
+    RECT r{};
+    ::GetClientRect(main.Handle(), &r);
+    HDC dc = ::GetDC(main.Handle());
+    HBRUSH key = ::CreateSolidBrush(kAlphaKeyColor);
+    ::FillRect(dc, &r, key);
+    ::DeleteObject(key);
+    ::ReleaseDC(main.Handle(), dc);
+    const TPixels32 composed = ComposeAlphaBitmap(main.Handle(), true, false);
+    return composed.width > 0 && composed.height > 0 ? composed.At(0, 0) : 0;
+  }
 };
 
 TEST_F(AlphaWindowTest, CreatesLayeredWindowOverSeeThroughMain) {
@@ -47,7 +60,7 @@ TEST_F(AlphaWindowTest, CreatesLayeredWindowOverSeeThroughMain) {
   EXPECT_EQ(w.top, m.top);
 
   // The copy held for composition is premultiplied.
-  EXPECT_EQ(AlphaSourcePicture().At(0, 0), 0x80808080u);
+  EXPECT_EQ(HeldSkinPixel(), 0x80808080u);
   EXPECT_TRUE(a->ApplyBitmap(ComposeAlphaBitmap(main.Handle(), false, false)));
   EXPECT_FALSE(a->ApplyBitmap(TPixels32{}));
 }
@@ -77,7 +90,7 @@ TEST_F(AlphaWindowTest, MainWindowGetsItsLookBackWhenTheAlphaModeEnds) {
 
 TEST_F(AlphaWindowTest, PremultipliedSkinIsKeptAsItIs) {
   ASSERT_NE(CreateAlphaWindow(main.Handle(), Skin(4, 4), true), nullptr);
-  EXPECT_EQ(AlphaSourcePicture().At(0, 0), 0x80FFFFFFu);
+  EXPECT_EQ(HeldSkinPixel(), 0x80FFFFFFu);
 }
 
 TEST_F(AlphaWindowTest, MainWindowFollowsMoves) {

@@ -228,13 +228,31 @@ TEST_F(CmdFormTest, DisplayNumbersRowsAfterHeaders) {
   EXPECT_TRUE(form.Visible());
   const std::vector<String> rows = ListRows();
   ASSERT_EQ(rows.size(), 14u);
-  for (int i = 0; i < 14; ++i) {
-    EXPECT_EQ(rows[static_cast<size_t>(i)], ListContent.Strings(i));
-    const String want = i >= 1 && i <= 9 ? IntToStr(i) : String();
-    EXPECT_EQ(form.RowNumber(i), want) << i;
-  }
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], ListContent.Strings(i));
   // Shown without the focus: the input line keeps it.
   EXPECT_EQ(form.SelectedRow(), -1);
+}
+
+// The digit keys take the numbered rows: the first nine that are no header.
+TEST_F(CmdFormTest, DigitTakesTheRowOfItsNumber) {
+  ListContent.Add(u"===== History =====");
+  for (int i = 1; i <= 3; ++i) ListContent.Add(u"e" + IntToStr(i));
+  ListContent.Add(u"===== Keywords =====");
+  for (int i = 1; i <= 8; ++i) ListContent.Add(u"f" + IntToStr(i));
+  form.DisplayList(false, true);
+  const struct {
+    int digit;
+    const char16_t* text;
+  } cases[] = {{1, u"e1"}, {3, u"e3"}, {4, u"f1"}, {9, u"f6"}};
+  for (const auto& c : cases) {
+    host.input.clear();
+    form.TakeNumberedRow(c.digit);
+    EXPECT_EQ(host.input, c.text) << c.digit;
+  }
+  // "f7" and "f8" have no number; 0 numbers nothing.
+  host.input.clear();
+  form.TakeNumberedRow(0);
+  EXPECT_EQ(host.input, u"");
 }
 
 TEST_F(CmdFormTest, RefillsOnlyWhenTheRowsChange) {

@@ -131,13 +131,17 @@ TEST_F(WinWindowControlTest, OpenWindowsListAndDescriptions) {
   TWindowList list;
   control.EnumOpenWindows(list);
   std::set<WindowHandle> listed;
-  for (const auto& row : list) listed.insert(row.obj->hand);
+  String plainInfo;
+  for (const auto& row : list) {
+    listed.insert(row.obj->hand);
+    if (row.obj->hand == plain.handle()) plainInfo = row.obj->moreinfo;
+  }
   EXPECT_TRUE(listed.count(plain.handle()));
   EXPECT_FALSE(listed.count(tool.handle()));
   EXPECT_FALSE(listed.count(owned.handle()));
 
   const String pid = IntToStr(GetCurrentProcessId());
-  EXPECT_EQ(control.GetWindowProcessInfo(plain.handle()).rfind(u"Process id: " + pid, 0), 0u);
+  EXPECT_EQ(plainInfo.rfind(u"Process id: " + pid, 0), 0u) << ToUtf8(plainInfo);
   const String info = control.GetWindowInfoText(plain.handle());
   EXPECT_NE(info.find(u"WindowTitle: h16 plain\r\nWindowClass: QxH16Window"), String::npos) << ToUtf8(info);
   EXPECT_NE(info.find(u"ProcessID: " + pid), String::npos) << ToUtf8(info);

@@ -108,21 +108,6 @@ TEST(IconsDraw, VisibleWindowsAbove) {
 
 using Dib = qxtest::MemoryBitmap;
 
-TEST(IconsDraw, AlphaBitmapHonoursPerPixelAlpha) {
-  Dib badge(2, 1);
-  badge.bits[0] = 0x80800000;  // red at half alpha, premultiplied (BGRA: B0 G0 R128 A128)
-  badge.bits[1] = 0x00000000;  // fully transparent
-  SelectObject(badge.dc, badge.old);  // AlphaBlend wants the source bitmap unselected elsewhere
-  Dib target(20, 10);
-  for (int i = 0; i < 200; ++i) target.bits[i] = 0x00FFFFFF;
-  ASSERT_TRUE(DrawAlphaBitmap(target.dc, badge.bmp, RECT{0, 0, 20, 10}));
-  const COLORREF half = target.At(2, 5), clear = target.At(17, 5);
-  EXPECT_NEAR(GetRValue(half), 255, 2);
-  EXPECT_NEAR(GetGValue(half), 127, 2);
-  EXPECT_EQ(clear, RGB(255, 255, 255));
-  badge.old = SelectObject(badge.dc, badge.bmp);
-}
-
 TEST(DesignDraw, ArrowFrameFillAndTriangle) {
   TSettings s;
   s.fillcolor = RGB(10, 20, 30);

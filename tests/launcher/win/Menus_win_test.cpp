@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launcher/win/Menus_win.h"
@@ -176,28 +174,4 @@ TEST(MenusWin, ShortcutTextsReadAsKeys) {
       {u"Ctrl+Up", {VK_UP, true, false, false}}, {u"", {}}, {u"Hyper+K", {}}, {u"Ctrl+", {}}, {u"F25", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseShortcutText(c.text), c.key) << "case " << (&c - cases);
-}
-
-TEST(MenusWin, MessageDialogTakesTheButtonCaptionsInOrder) {
-  std::atomic<bool> done{false};
-  std::vector<std::wstring> buttons;
-  std::thread clicker([&] {
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && !dialog; ++i, Sleep(10)) dialog = FindWindowW(L"#32770", L"Choose");
-    if (!dialog) return;
-    for (HWND b = FindWindowExW(dialog, nullptr, L"Button", nullptr); b; b = FindWindowExW(dialog, b, L"Button", nullptr)) {
-      wchar_t text[64] = L"";
-      GetWindowTextW(b, text, 64);
-      buttons.push_back(text);
-    }
-    // The second button ("No") answers.
-    PostMessageW(dialog, WM_COMMAND, IDNO, 0);
-    done = true;
-  });
-  const int answer = MessageDlgWithCaptions(nullptr, u"Keep the file?", MB_YESNOCANCEL | MB_ICONQUESTION, u"Choose",
-                                            {u"Keep", u"Drop"});
-  clicker.join();
-  ASSERT_TRUE(done);
-  EXPECT_EQ(answer, IDNO);
-  EXPECT_EQ(buttons, (std::vector<std::wstring>{L"Keep", L"Drop", L"Cancel"}));
 }

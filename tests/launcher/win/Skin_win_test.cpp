@@ -5,7 +5,7 @@
 namespace qx {
 namespace {
 
-TEST(SkinFontsWin, HeightFollowsTheFontAndQualityCopiesKeepTheFace) {
+TEST(SkinFontsWin, HeightFollowsTheFont) {
   LOGFONTW lf{};
   lf.lfHeight = -40;
   wcscpy_s(lf.lfFaceName, L"Tahoma");
@@ -18,15 +18,29 @@ TEST(SkinFontsWin, HeightFollowsTheFontAndQualityCopiesKeepTheFace) {
   EXPECT_GE(hBig, 40);
   EXPECT_GE(hSmall, 10);
   EXPECT_GT(hBig, hSmall);
+}
 
-  UniqueGdiObject clear = SetClearTypeFont(static_cast<HFONT>(big.get()));
-  ASSERT_TRUE(clear);
-  LOGFONTW got{};
-  ASSERT_EQ(::GetObjectW(clear.get(), sizeof got, &got), int(sizeof got));
-  EXPECT_EQ(got.lfQuality, CLEARTYPE_QUALITY);
-  EXPECT_EQ(got.lfHeight, -40);
-  EXPECT_STREQ(got.lfFaceName, L"Tahoma");
-  EXPECT_FALSE(SetFontQuality(nullptr, CLEARTYPE_QUALITY));
+TEST(SkinFontsWin, SettingsFontTakesQualityWeightAndFace) {
+  struct Case {
+    const char16_t* name;
+    bool bold;
+    bool clearType;
+    const wchar_t* face;
+  } cases[] = {
+      {u"Courier New", true, true, L"Courier New"},
+      {u"Courier New", false, false, L"Courier New"},
+      {u"", false, true, L"Tahoma"},  // no name: the default face
+  };
+  for (const Case& c : cases) {
+    UniqueGdiObject font = CreateSettingsFont(c.name, 12, c.bold, 0, c.clearType);
+    ASSERT_TRUE(font);
+    LOGFONTW got{};
+    ASSERT_EQ(::GetObjectW(font.get(), sizeof got, &got), int(sizeof got));
+    EXPECT_EQ(got.lfQuality, c.clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY);
+    EXPECT_EQ(got.lfWeight, c.bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_STREQ(got.lfFaceName, c.face);
+    EXPECT_LT(got.lfHeight, 0);  // a character height: point size at the screen's resolution
+  }
 }
 
 }  // namespace

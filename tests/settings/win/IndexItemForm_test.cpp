@@ -98,7 +98,6 @@ void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST(IndexItemFormTest, ModalEditReturnsTheTextsOnOkOnly) {
-  TWinIndexItemDialog port(nullptr, {});
   struct Case {
     void (*action)(TIndexItemForm&);
     bool ok;

@@ -169,3 +169,24 @@ TEST_F(SetupFormTest, CommandFieldsFollowThePalette) {
   form.SetDarkMode(0);
   EXPECT_EQ(RichBack(*command), ::GetSysColor(COLOR_WINDOW));
 }
+
+// With a palette both page controls give their pages three pixels more on
+// each side, and the settings pages fill the larger "Settings" page; without
+// one the system's area comes back.
+TEST_F(SetupFormTest, PaletteWidensThePageArea) {
+  auto width = [](HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return int(r.right - r.left);
+  };
+  auto widths = [&] {
+    return std::vector<int>{width(form.Pages().Page(0).Handle()), width(form.SettingsPages().Handle()),
+                            width(form.SettingsPages().Page(0).Handle())};
+  };
+  form.SetDarkMode(0);
+  const std::vector<int> plain = widths();
+  form.SetDarkMode(2);
+  EXPECT_EQ(widths(), (std::vector<int>{plain[0] + 6, plain[1] + 6, plain[2] + 12}));
+  form.SetDarkMode(0);
+  EXPECT_EQ(widths(), plain);
+}

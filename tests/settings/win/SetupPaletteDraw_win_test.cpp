@@ -27,8 +27,6 @@ struct Canvas : qxtest::MemoryBitmap {
   }
 };
 
-bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; }
-
 struct SetupPaintTest : ::testing::Test {
   static void SetUpTestSuite() { InstallWinTools(); }
   const TDialogColors slate = DialogColorsFor(1);  // Cool Slate
@@ -168,33 +166,6 @@ TEST_F(SetupPaintTest, MenuPainterPaintsWithThePaletteItWasGiven) {
         static_cast<COLORREF>(ResolveColor(MenuItemColors(false, DialogColorsFor(darkmode)).back));
     EXPECT_EQ(c.At(149, 21), back) << "darkmode " << darkmode;
   }
-}
-
-TEST_F(SetupPaintTest, ComboItemsFillWithTheirBrushAndWriteAtTheCorner) {
-  Canvas c(100, 20);
-  DrawComboItem(c.dc, {0, 0, 100, 20}, u"Open", false, RGB(10, 200, 30), RGB(0, 0, 0));
-  EXPECT_EQ(c.At(99, 19), RGB(10, 200, 30));
-  const auto [first, last] = c.InkColumns(0, 20, RGB(10, 200, 30));
-  EXPECT_GE(first, 0);
-  EXPECT_LE(first, 2) << "text starts at the left edge";
-  EXPECT_LT(last, 60);
-
-  DrawComboItem(c.dc, {0, 0, 100, 20}, u"Open", true, RGB(10, 200, 30), RGB(0, 0, 0));
-  EXPECT_EQ(c.At(99, 19), GetSysColor(COLOR_HIGHLIGHT));
-}
-
-TEST(SetupPageAreaTest, DisplayAreaGrowsByThreeOnEachSide) {
-  RECT display{10, 30, 200, 300};
-  WidenPageAreaAfter(FALSE, display);
-  EXPECT_TRUE(Same(display, {7, 27, 203, 303}));
-  WidenPageAreaBefore(FALSE, display);  // untouched on the way in
-  EXPECT_TRUE(Same(display, {7, 27, 203, 303}));
-
-  RECT fromDisplay{7, 27, 203, 303};
-  WidenPageAreaBefore(TRUE, fromDisplay);
-  EXPECT_TRUE(Same(fromDisplay, {10, 30, 200, 300}));
-  WidenPageAreaAfter(TRUE, fromDisplay);  // the window rectangle is the system's
-  EXPECT_TRUE(Same(fromDisplay, {10, 30, 200, 300}));
 }
 
 }  // namespace

@@ -52,6 +52,32 @@ TEST_F(PageControlTest, FirstPageShowsAndFillsTheDisplayArea) {
   EXPECT_EQ(page.right - page.left, display.right - display.left);
 }
 
+TEST_F(PageControlTest, PageAreaGrowsByTheGivenPixelsOnEachSide) {
+  auto pageRect = [&] {
+    RECT page;
+    ::GetWindowRect(pages.Page(0).Handle(), &page);
+    ::MapWindowPoints(nullptr, pages.Handle(), reinterpret_cast<POINT*>(&page), 2);
+    return page;
+  };
+  const RECT system = pageRect();
+  RECT systemWindow = system;
+  ::SendMessageW(pages.Handle(), TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&systemWindow));
+
+  pages.SetPageAreaGrowth(3);
+  RECT grown = system;
+  ::InflateRect(&grown, 3, 3);
+  const RECT page = pageRect();
+  EXPECT_TRUE(::EqualRect(&page, &grown));
+  // The window rectangle that holds the grown area is the system's for its own.
+  RECT window = grown;
+  ::SendMessageW(pages.Handle(), TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&window));
+  EXPECT_TRUE(::EqualRect(&window, &systemWindow));
+
+  pages.SetPageAreaGrowth(0);
+  const RECT back = pageRect();
+  EXPECT_TRUE(::EqualRect(&back, &system));
+}
+
 TEST_F(PageControlTest, ClickingATabShowsItsPageAndReportsTheChange) {
   int changes = 0, shows = 0;
   pages.OnChange = [&] { ++changes; };
