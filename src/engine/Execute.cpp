@@ -130,15 +130,14 @@ bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
   } guard(depth_);
   Call c;
   c.a = args;
-  // A piece of a multi-command line passes its error on: the runner ends the
-  // run. A run of its own reports it here as a failed command.
-  if (args.ischild) return Run(c);
+  // An error ends this execution as a failed command. A piece of a
+  // multi-command line is one failed piece: the line goes on with the next.
   try {
     return Run(c);
   } catch (const std::exception& e) {
-    ReportRunError(FromUtf8(e.what()), args.forcenosound);
+    ReportRunError(args, FromUtf8(e.what()));
   } catch (...) {
-    ReportRunError(u"unknown error", args.forcenosound);
+    ReportRunError(args, u"unknown error");
   }
   return false;
 }
@@ -160,14 +159,18 @@ bool TExecuteEngine::QueueWhileMultiCommandRuns(const Call& c) {
   return true;
 }
 
-void TExecuteEngine::ReportRunError(const String& what, bool forcenosound) {
+void TExecuteEngine::ReportRunError(const DoExecuteArgs& args, const String& what) {
   // The report itself must not throw back into the window procedure.
   try {
     ExecuteUiPort& ui = *ports_.ui;
     ui.SetDefaultCursor();
     ui.PaintFailColour();
-    if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
-    ui.ShowMessage(u"The command stopped at an error: " + what);
+    // A piece's failure sounds once, with the whole line's outcome.
+    if (!args.ischild && !args.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    if (args.ischild)
+      ui.ShowMessage(u"The command \"" + Trim(args.mycmdline) + u"\" stopped at an error: " + what);
+    else
+      ui.ShowMessage(u"The command stopped at an error: " + what);
   } catch (...) {
   }
 }

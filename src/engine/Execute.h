@@ -194,8 +194,9 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   // True when a multi-command line is running and this call was put off
   // until it is done.
   bool QueueWhileMultiCommandRuns(const Call& c);
-  // A run of its own ended by an error: fail colour, fail sound, message.
-  void ReportRunError(const String& what, bool forcenosound);
+  // An execution ended by an error: fail colour and a message (naming the
+  // piece of a multi-command line); a run of its own also the fail sound.
+  void ReportRunError(const DoExecuteArgs& args, const String& what);
   bool Forward(Call& c);
   bool Dispatch(Call& c);
   bool LaunchKeyword(Call& c);

@@ -127,8 +127,9 @@ void MultiCommandRunner::RunPiece() {
     try {
       outcome = ports_.execute->ExecutePiece(request);
     } catch (...) {
-      // A piece that failed this way ends the run; the runner must not stay
-      // busy, or every later line would wait for it for ever.
+      // A piece reports its own errors and fails; one that escapes it ends
+      // the run. The runner must not stay busy, or every later line would
+      // wait for it for ever.
       if (generation == generation_) Abandon();
       return;
     }

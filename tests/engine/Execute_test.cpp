@@ -454,16 +454,21 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
             sched.log.end());
   EXPECT_TRUE(History().empty());
 
+  // A piece that fails this way is named with its error and fails alone: the
+  // line goes on with the next piece, and the pieces that ran make it a
+  // success in the history.
   struct Case {
     const char16_t* line;
     size_t launched;  // pieces that reached the shell
   };
   const Case cases[] = {
-      {u"boom||C:\\b.exe", 0},              // the first piece, inside the starting call
-      {u"C:\\a.exe||boom||C:\\c.exe", 1},  // a later piece, from a scheduled step
+      {u"boom||C:\\b.exe", 1},              // the first piece, inside the starting call
+      {u"C:\\a.exe||boom||C:\\c.exe", 2},  // a later piece, from a scheduled step
   };
   for (const Case& c : cases) {
     shell.calls.clear();
+    history.Clear();
+    ui.log.clear();
     ui.failColour = false;
     EXPECT_NO_THROW(Run(c.line));
     bool queuedRan = false;
@@ -474,6 +479,9 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
     EXPECT_TRUE(queuedRan) << ToUtf8(c.line);
     EXPECT_EQ(shell.calls.size(), c.launched) << ToUtf8(c.line);
     EXPECT_TRUE(ui.failColour) << ToUtf8(c.line);
+    EXPECT_TRUE(ui.Logged("message:The command \"boom\" stopped at an error: internal command failed"))
+        << ToUtf8(c.line);
+    EXPECT_EQ(History(), std::vector<String>{c.line});
     EXPECT_TRUE(Run(u"C:\\later.exe")) << ToUtf8(c.line);
   }
 }
