@@ -200,8 +200,32 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   bool Forward(Call& c);
   bool Dispatch(Call& c);
   bool LaunchKeyword(Call& c);
-  void PlainResult(Call& c, int result);
-  void Tail(Call& c);
+  // What the steps after a launch need of the call, copied: they run at once,
+  // or when a pending download has ended.
+  struct LaunchFollowUp {
+    DoExecuteArgs a;  // without the forced keyword
+    String line;
+    String typedLine;
+    bool keyword = false;  // a keyword's launch (else a web address, path or other line)
+    bool forced = false;
+    bool noaddhistory = false;
+    bool noaftercommand = false;
+    bool addtohistory = false;
+    int afterwait = 0;
+    int aftertype = 0;
+    bool browserStart = false;
+    bool childNoHide = false;
+    unsigned run = 0;  // a piece's multi-command run
+    bool result = false;
+  };
+  LaunchFollowUp PlainFollowUp(const Call& c) const;
+  // Launches and finishes the call, or leaves that to a pending download's
+  // end; true when the tail applies now.
+  bool Launch(Call& c, LaunchRequest r, LaunchFollowUp f);
+  bool FinishLaunch(LaunchFollowUp& f, int result);
+  void FinishPendingLaunch(LaunchFollowUp f, int result);
+  void PlainResult(LaunchFollowUp& f, int result);
+  void Tail(const DoExecuteArgs& a);
   void ShowCalculation(const String& expression, const String& historyText, const Call& c);
   void PickClipItem(const TMyClipItem& item);
   void StartAfterSend(const String& text, int type, int wait);
@@ -212,6 +236,7 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   TLauncher launcher_;
   MultiCommandRunner runner_;
   int depth_ = 0;
+  bool piecePending_ = false;  // the piece being executed waits for a download
 };
 
 }  // namespace qx

@@ -486,6 +486,56 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
   }
 }
 
+// A keyword whose text is downloaded leaves the main thread free: the steps
+// that follow the launch (text, history, after-command step; or fail colour
+// and sound) come when the download has ended, in their usual order. A
+// multi-command line waits for such a piece before it goes on.
+TEST_F(ExecuteFixture, ADownloadFinishesItsCommandWhenItArrives) {
+  shell.downloads[u"https://example.org/t"] = u"text\r\n";
+  Keyword(u"get", u"$URLTOINPUT$https://example.org/t");
+  Keyword(u"bad", u"$URLTOINPUT$http://127.0.0.1:9/x");
+  const auto position = [&](const std::string& entry) {
+    return std::find(ui.log.begin(), ui.log.end(), entry) - ui.log.begin();
+  };
+
+  EXPECT_FALSE(Run(u"get"));
+  EXPECT_EQ(shell.downloadsStarted, std::vector<String>{u"https://example.org/t"});
+  EXPECT_FALSE(ui.Logged("write-settings"));
+  EXPECT_TRUE(History().empty());
+  shell.EndDownloads();
+  EXPECT_EQ(History(), std::vector<String>{u"get"});
+  ASSERT_TRUE(ui.Logged("newword:text\r\n (all)"));
+  ASSERT_TRUE(ui.Logged("write-settings"));
+  EXPECT_LT(position("newword:text\r\n (all)"), position("write-settings"));
+  EXPECT_TRUE(Sounded(EventSound::Success));
+  EXPECT_FALSE(ui.failColour);
+
+  history.Clear();
+  ui.log.clear();
+  sched.log.clear();
+  EXPECT_FALSE(Run(u"bad"));
+  EXPECT_FALSE(ui.failColour);
+  shell.EndDownloads();
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_TRUE(ui.Logged("drop-selection"));
+  EXPECT_TRUE(Sounded(EventSound::Failure));
+  EXPECT_FALSE(ui.Logged("write-settings"));
+  EXPECT_TRUE(History().empty());
+
+  // In a multi-command line the next piece starts after the text arrived.
+  ui.failColour = false;
+  EXPECT_FALSE(Run(u"get||C:\\after.exe"));
+  sched.Pump();
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(engine->Runner().Busy());
+  shell.EndDownloads();
+  sched.Pump();
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].file, u"C:\\after.exe");
+  EXPECT_FALSE(engine->Runner().Busy());
+  EXPECT_EQ(History(), std::vector<String>{u"get||C:\\after.exe"});
+}
+
 TEST_F(ExecuteFixture, CurrentItems) {
   // A shell item runs through the shell and enters the history with its copy.
   auto item = std::make_unique<TMyShellItem>();
