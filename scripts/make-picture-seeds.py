@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the picture fuzz target's seeds for large pictures that end early.
+"""Writes the picture fuzz target's seeds for large pictures that end early or
+that need more working memory than the decoder grants.
 Standard library only; the same run always writes the same bytes.
 
     make-picture-seeds.py [CORPUS_FOLDER]
@@ -9,6 +10,9 @@ writes, into CORPUS_FOLDER (default tests/fuzz/corpus/picture):
                               whose data ends after a few rows' worth
     progressive-16384x4096.jpg  a progressive JPEG header for 16384 x 4096
                               followed by the start of its first scan only
+    progressive-8192x8192.jpg  a complete progressive colour JPEG within the
+                              size limits whose coefficients alone take 144 MiB
+    progressive-16x16.jpg     the same shape, small enough to decode
 """
 
 import os
@@ -46,6 +50,24 @@ def progressive_jpeg(width, height):
     return b"\xFF\xD8" + dqt + sof2 + dht + sos + b"\x00" * 64
 
 
+def complete_progressive_jpeg(width, height, luma_factor):
+    """Colour, with luma sampled luma_factor times as finely as the colour
+    components. The one scan brings the DC values (all zero) of the
+    blue-difference component; the others keep their zero coefficients."""
+    dqt = jpeg_segment(0xDB, b"\x00" + b"\x01" * 64)
+    sampling = luma_factor << 4 | luma_factor
+    sof2 = jpeg_segment(0xC2, struct.pack(">BHHB", 8, height, width, 3) +
+                        bytes([1, sampling, 0, 2, 0x11, 0, 3, 0x11, 0]))
+    dht = jpeg_segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00")
+    sos = jpeg_segment(0xDA, b"\x01\x02\x00\x00\x00\x00")
+
+    def blocks(side):
+        return ((side + luma_factor - 1) // luma_factor + 7) // 8
+
+    bits = blocks(width) * blocks(height)
+    return b"\xFF\xD8" + dqt + sof2 + dht + sos + b"\x00" * ((bits + 7) // 8) + b"\xFF\xD9"
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz", "corpus", "picture")
@@ -53,6 +75,8 @@ def main():
     seeds = {
         "truncated-8192x8192.png": truncated_png(8192, 8192),
         "progressive-16384x4096.jpg": progressive_jpeg(16384, 4096),
+        "progressive-8192x8192.jpg": complete_progressive_jpeg(8192, 8192, 4),
+        "progressive-16x16.jpg": complete_progressive_jpeg(16, 16, 1),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:

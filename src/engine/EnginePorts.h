@@ -80,6 +80,7 @@ struct PieceOutcome {
   bool succeeded = false;
   int afterSendWait = 0;     // milliseconds of after-send typing the piece scheduled
   bool childNoHide = false;  // the piece asked the launcher to stay visible
+  bool pending = false;      // the piece waits for a download; its outcome follows (PieceFinished)
 };
 
 struct ExecutePort {

@@ -130,15 +130,14 @@ bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
   } guard(depth_);
   Call c;
   c.a = args;
-  // A piece of a multi-command line passes its error on: the runner ends the
-  // run. A run of its own reports it here as a failed command.
-  if (args.ischild) return Run(c);
+  // An error ends this execution as a failed command. A piece of a
+  // multi-command line is one failed piece: the line goes on with the next.
   try {
     return Run(c);
   } catch (const std::exception& e) {
-    ReportRunError(&e, args.forcenosound);
+    ReportRunError(args, FromUtf8(e.what()));
   } catch (...) {
-    ReportRunError(nullptr, args.forcenosound);
+    ReportRunError(args, u"unknown error");
   }
   return false;
 }
@@ -160,14 +159,18 @@ bool TExecuteEngine::QueueWhileMultiCommandRuns(const Call& c) {
   return true;
 }
 
-void TExecuteEngine::ReportRunError(const std::exception* error, bool forcenosound) {
+void TExecuteEngine::ReportRunError(const DoExecuteArgs& args, const String& what) {
   // The report itself must not throw back into the window procedure.
   try {
     ExecuteUiPort& ui = *ports_.ui;
     ui.SetDefaultCursor();
     ui.PaintFailColour();
-    if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
-    ui.ShowMessage(u"The command stopped at an error: " + (error ? FromUtf8(error->what()) : String(u"unknown error")));
+    // A piece's failure sounds once, with the whole line's outcome.
+    if (!args.ischild && !args.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    if (args.ischild)
+      ui.ShowMessage(u"The command \"" + Trim(args.mycmdline) + u"\" stopped at an error: " + what);
+    else
+      ui.ShowMessage(u"The command stopped at an error: " + what);
   } catch (...) {
   }
 }
@@ -256,7 +259,7 @@ bool TExecuteEngine::Run(Call& c) {
   if (c.line != beforeForward) c.line = c.typedLine;
 
   // 14-15
-  if (Dispatch(c)) Tail(c);
+  if (Dispatch(c)) Tail(c.a);
   return c.result;
 }
 
@@ -378,15 +381,13 @@ bool TExecuteEngine::Dispatch(Call& c) {
   if (!c.forced && IsWebAddress(c.line)) {
     LaunchRequest r = launch(Trim(c.line), u"", false);
     r.showCmd = s.urlmaxed ? kShowMaximized : kShowShown;
-    PlainResult(c, launcher_.LaunchCommand(r));
-    return true;
+    return Launch(c, r, PlainFollowUp(c));
   }
   // 7: a path.
   if (!c.forced) {
     const String expanded = ExpandPathVariables(c.line, false);
     if (IsLocalPathLike(expanded)) {
-      PlainResult(c, launcher_.LaunchCommand(launch(Trim(expanded), u"", false)));
-      return true;
+      return Launch(c, launch(Trim(expanded), u"", false), PlainFollowUp(c));
     }
   }
   // 8: a keyword.
@@ -405,14 +406,12 @@ bool TExecuteEngine::Dispatch(Call& c) {
     }
   }
   const String command = Trim(ExpandPathVariables(FirstWord(c.line), false));
-  PlainResult(c, launcher_.LaunchCommand(launch(command, c.para, true)));
-  return true;
+  return Launch(c, launch(command, c.para, true), PlainFollowUp(c));
 }
 
 bool TExecuteEngine::LaunchKeyword(Call& c) {
   ExecuteUiPort& ui = *ports_.ui;
   const TSettings& s = *data_.settings;
-  const bool top = !c.a.ischild;
   const TExeWord& k = *c.keyword;
 
   if (ContainsTextOf(k.command, u"$SKIP$")) {
@@ -447,61 +446,137 @@ bool TExecuteEngine::LaunchKeyword(Call& c) {
   if (c.a.ischild) ChildNoHide = ContainsTextOf(k.command, u"$NOHIDE$") || HasBrowserToken(k.command);
   const bool browserStart = HasBrowserStartToken(k.command);
 
-  int result = 0;
+  LaunchFollowUp f = PlainFollowUp(c);
+  f.keyword = true;
+  f.addtohistory = k.addtohistory;
+  f.afterwait = afterwait;
+  f.aftertype = aftertype;
+  f.browserStart = browserStart;
   if (ports_.internal && ports_.internal->CheckDoInternalCMD(copy, c.para, c.noaddhistory, c.noaftercommand,
                                                               c.a.iskeydown, c.keyword, false)) {
-    result = ports_.internal->LastCommandFailed() ? kLaunchCommandFailed : kLaunchHandled;
-  } else {
-    auto subst = [&c](const String& x) { return SubstituteParameters(ExpandPathVariables(x, false), c.para, true); };
-    LaunchRequest r;
-    r.command = subst(copy);
-    r.parameters = subst(k.parameters);
-    r.directory = subst(k.path);
-    r.showCmd = showCmd;
-    r.runAs = k.runas || c.a.forcerunas;
-    r.onlyOne = k.onlyone;
-    r.exeWord = c.keyword;
-    r.waitMs = c.a.asyncpause;
-    r.sourceObject = MultiCommandSource;
-    if (!c.forced) {
-      r.command = Trim(r.command);
-      r.async = c.a.forcasync;
-      r.forceBrowser = c.a.forcebrowser;
-      // Without a placeholder the typed text follows the keyword's parameters as it is.
-      if (!HasParamPlaceholder(k)) r.parameters += c.para;
-    }
-    result = launcher_.LaunchCommand(r);
+    f.noaddhistory = c.noaddhistory;
+    f.noaftercommand = c.noaftercommand;
+    const int result = ports_.internal->LastCommandFailed() ? kLaunchCommandFailed : kLaunchHandled;
+    const bool tail = FinishLaunch(f, result);
+    c.result = f.result;
+    return tail;
   }
+  auto subst = [&c](const String& x) { return SubstituteParameters(ExpandPathVariables(x, false), c.para, true); };
+  LaunchRequest r;
+  r.command = subst(copy);
+  r.parameters = subst(k.parameters);
+  r.directory = subst(k.path);
+  r.showCmd = showCmd;
+  r.runAs = k.runas || c.a.forcerunas;
+  r.onlyOne = k.onlyone;
+  r.exeWord = c.keyword;
+  r.waitMs = c.a.asyncpause;
+  r.sourceObject = MultiCommandSource;
+  if (!c.forced) {
+    r.command = Trim(r.command);
+    r.async = c.a.forcasync;
+    r.forceBrowser = c.a.forcebrowser;
+    // Without a placeholder the typed text follows the keyword's parameters as it is.
+    if (!HasParamPlaceholder(k)) r.parameters += c.para;
+  }
+  f.noaddhistory = c.noaddhistory;
+  f.noaftercommand = c.noaftercommand;
+  return Launch(c, r, f);
+}
+
+TExecuteEngine::LaunchFollowUp TExecuteEngine::PlainFollowUp(const Call& c) const {
+  LaunchFollowUp f;
+  f.a = c.a;
+  f.a.forcedexeword = nullptr;  // its caller may free it before a pending launch ends
+  f.forced = c.forced;
+  f.line = c.line;
+  f.typedLine = c.typedLine;
+  f.childNoHide = ChildNoHide;
+  return f;
+}
+
+bool TExecuteEngine::Launch(Call& c, LaunchRequest r, LaunchFollowUp f) {
+  // A pending download finishes the call when its text has arrived (or not):
+  // the steps that follow a launch keep their order, later.
+  if (c.a.ischild) f.run = runner_.Generation();
+  r.whenDone = [this, f](int result) { FinishPendingLaunch(f, result); };
+  const int result = launcher_.LaunchCommand(r);
+  if (result == kLaunchPending) {
+    ports_.ui->SetDefaultCursor();
+    if (c.a.ischild) piecePending_ = true;
+    c.result = false;
+    return false;
+  }
+  const bool tail = FinishLaunch(f, result);
+  c.result = f.result;
+  return tail;
+}
+
+void TExecuteEngine::FinishPendingLaunch(LaunchFollowUp f, int result) {
+  bool tail = false;
+  AfterSendWait = 0;
+  ChildNoHide = f.childNoHide;
+  if (result != kLaunchSuperseded) {
+    try {
+      tail = FinishLaunch(f, result);
+      if (tail) Tail(f.a);
+    } catch (const std::exception& e) {
+      ReportRunError(f.a, FromUtf8(e.what()));
+      f.result = false;
+    } catch (...) {
+      ReportRunError(f.a, u"unknown error");
+      f.result = false;
+    }
+  }
+  // A multi-command line waits for its piece's outcome.
+  if (f.a.ischild) {
+    PieceOutcome out;
+    out.succeeded = f.result;
+    out.afterSendWait = AfterSendWait;
+    out.childNoHide = ChildNoHide;
+    runner_.PieceFinished(f.run, out);
+  }
+}
+
+// The steps after a launch, by the rules of the dispatch case; true when the
+// tail applies.
+bool TExecuteEngine::FinishLaunch(LaunchFollowUp& f, int result) {
+  if (!f.keyword) {
+    PlainResult(f, result);
+    return true;
+  }
+  ExecuteUiPort& ui = *ports_.ui;
+  const bool top = !f.a.ischild;
   ui.SetDefaultCursor();
 
   auto deferred = [&] {
     if (ports_.internal && ports_.internal->DeferredCommandWaiting() && !ui.AfterTimerRunning())
       ui.StartAfterTimer();
   };
-  if (c.forced) {
-    if (result < 33 && c.a.forcenohist) ui.ShowMessage(u"Seems broken..");
+  if (f.forced) {
+    if (result < 33 && f.a.forcenohist) ui.ShowMessage(u"Seems broken..");
     deferred();
-    c.result = false;
+    f.result = false;
     return false;
   }
   if (result < 33) {
     ui.PaintFailColour();
   } else {
-    c.result = true;
-    if (!c.noaddhistory && top && k.addtohistory) {
-      const String first = FirstWord(c.line);
-      const String rest = Trim(AfterFirstWord(c.line));
-      AddHistoryEntry(rest.empty() ? first : first + u" " + rest, nullptr, c.a.forcenohist);
+    f.result = true;
+    if (!f.noaddhistory && top && f.addtohistory) {
+      const String first = FirstWord(f.line);
+      const String rest = Trim(AfterFirstWord(f.line));
+      AddHistoryEntry(rest.empty() ? first : first + u" " + rest, nullptr, f.a.forcenohist);
     }
-    if (!c.noaftercommand && result != kLaunchInBrowser) {
-      if (top) Aftercommand(c.a.forcenosound);
-      const String aftertext = Trim(AfterFirstWord(c.line));
-      if (afterwait > 0 && !aftertext.empty() && !browserStart) {
+    if (!f.noaftercommand && result != kLaunchInBrowser) {
+      if (top) Aftercommand(f.a.forcenosound);
+      const String aftertext = Trim(AfterFirstWord(f.line));
+      if (f.afterwait > 0 && !aftertext.empty() && !f.browserStart) {
         ui.ProcessMessages();
-        AfterSendWait = AfterSendWaitFor(afterwait, aftertype, aftertext.size());
-        int wait = afterwait;
-        if (c.a.ischild && c.a.asyncpause > 0) wait += c.a.asyncpause;
-        StartAfterSend(aftertext, aftertype, wait);
+        AfterSendWait = AfterSendWaitFor(f.afterwait, f.aftertype, aftertext.size());
+        int wait = f.afterwait;
+        if (f.a.ischild && f.a.asyncpause > 0) wait += f.a.asyncpause;
+        StartAfterSend(aftertext, f.aftertype, wait);
       }
     }
   }
@@ -509,24 +584,24 @@ bool TExecuteEngine::LaunchKeyword(Call& c) {
   return true;
 }
 
-void TExecuteEngine::PlainResult(Call& c, int result) {
+void TExecuteEngine::PlainResult(LaunchFollowUp& f, int result) {
   ports_.ui->SetDefaultCursor();
   if (result < 33) {
     ports_.ui->PaintFailColour();
     return;
   }
-  c.result = true;
-  if (!c.a.ischild) {
-    AddHistoryEntry(c.typedLine, nullptr, c.a.forcenohist);
-    if (result != kLaunchInBrowser) Aftercommand(c.a.forcenosound);
+  f.result = true;
+  if (!f.a.ischild) {
+    AddHistoryEntry(f.typedLine, nullptr, f.a.forcenohist);
+    if (result != kLaunchInBrowser) Aftercommand(f.a.forcenosound);
   }
 }
 
-void TExecuteEngine::Tail(Call& c) {
+void TExecuteEngine::Tail(const DoExecuteArgs& a) {
   ExecuteUiPort& ui = *ports_.ui;
-  if (!c.a.ischild && ui.InputInFailColour()) {
+  if (!a.ischild && ui.InputInFailColour()) {
     ui.DropSelection();
-    if (!c.a.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    if (!a.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
   }
   ui.ClearIncognitoFolder();
 }
@@ -639,18 +714,10 @@ PieceOutcome TExecuteEngine::ExecutePiece(const PieceRequest& request) {
   args.forcenosound = request.forcenosound;
   args.forcasync = request.forcasync;
   args.asyncpause = request.asyncpause;
+  piecePending_ = false;
   PieceOutcome out;
-  // The runner ends the line at the error; the user is told here, as for a
-  // run of its own.
-  try {
-    out.succeeded = DoExecute(args);
-  } catch (const std::exception& e) {
-    ReportRunError(&e, request.forcenosound);
-    throw;
-  } catch (...) {
-    ReportRunError(nullptr, request.forcenosound);
-    throw;
-  }
+  out.succeeded = DoExecute(args);
+  out.pending = piecePending_;
   out.afterSendWait = AfterSendWait;
   out.childNoHide = ChildNoHide;
   return out;

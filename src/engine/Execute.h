@@ -5,7 +5,6 @@
 // file, after-send typing, fail colour and sounds).
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -175,9 +174,6 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   MultiCommandRunner& Runner() { return runner_; }
   // An execution is under way (a nested request must wait for its end).
   bool Executing() const { return depth_ > 0; }
-  // A run of its own ended by an error: fail colour, fail sound, message.
-  // Throws nothing.
-  void ReportRunError(const std::exception* error, bool forcenosound);
 
   // Multi-command state shared with the runner.
   const TExeWord* MultiCommandSource = nullptr;
@@ -191,6 +187,9 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   bool InputInFailColour() override;
   // ExecutePort: one piece of a multi-command line.
   PieceOutcome ExecutePiece(const PieceRequest& request) override;
+  // An execution ended by an error: fail colour and a message (naming the
+  // piece of a multi-command line); a run of its own also the fail sound.
+  void ReportRunError(const DoExecuteArgs& args, const String& what);
 
  private:
   struct Call;
@@ -201,8 +200,32 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   bool Forward(Call& c);
   bool Dispatch(Call& c);
   bool LaunchKeyword(Call& c);
-  void PlainResult(Call& c, int result);
-  void Tail(Call& c);
+  // What the steps after a launch need of the call, copied: they run at once,
+  // or when a pending download has ended.
+  struct LaunchFollowUp {
+    DoExecuteArgs a;  // without the forced keyword
+    String line;
+    String typedLine;
+    bool keyword = false;  // a keyword's launch (else a web address, path or other line)
+    bool forced = false;
+    bool noaddhistory = false;
+    bool noaftercommand = false;
+    bool addtohistory = false;
+    int afterwait = 0;
+    int aftertype = 0;
+    bool browserStart = false;
+    bool childNoHide = false;
+    unsigned run = 0;  // a piece's multi-command run
+    bool result = false;
+  };
+  LaunchFollowUp PlainFollowUp(const Call& c) const;
+  // Launches and finishes the call, or leaves that to a pending download's
+  // end; true when the tail applies now.
+  bool Launch(Call& c, LaunchRequest r, LaunchFollowUp f);
+  bool FinishLaunch(LaunchFollowUp& f, int result);
+  void FinishPendingLaunch(LaunchFollowUp f, int result);
+  void PlainResult(LaunchFollowUp& f, int result);
+  void Tail(const DoExecuteArgs& a);
   void ShowCalculation(const String& expression, const String& historyText, const Call& c);
   void PickClipItem(const TMyClipItem& item);
   void StartAfterSend(const String& text, int type, int wait);
@@ -213,6 +236,7 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   TLauncher launcher_;
   MultiCommandRunner runner_;
   int depth_ = 0;
+  bool piecePending_ = false;  // the piece being executed waits for a download
 };
 
 }  // namespace qx

@@ -289,21 +289,31 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     }
   }
 
-  // 12: downloaded text.
+  // 12: downloaded text. The download runs off the main thread and the text
+  // is shown when it arrives; then the caller learns the outcome. A text that
+  // could not be fetched is a failed command, not an empty text. Of two
+  // downloads that overlap, only the newer one's text is shown.
   {
     const bool toInput = command.find(u"$URLTOINPUT$") != npos;
     const bool toList = command.find(u"$URLTOLIST$") != npos;
     const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
     if (toInput || toList || toListQuiet) {
       for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
-      const std::optional<String> text = ports_.shell ? ports_.shell->DownloadText(command) : std::nullopt;
-      // A text that could not be fetched is a failed command, not an empty text.
-      if (!text) return kLaunchDownloadFailed;
-      if (ports_.ui) {
-        if (toInput) ports_.ui->SetNewWord(*text, true);
-        else ports_.ui->ShowTextInMemo(*text, toList);
-      }
-      return kLaunchHandled;
+      if (!ports_.shell) return kLaunchDownloadFailed;
+      const unsigned ticket = ++downloadTicket_;
+      ports_.shell->StartDownload(command, [this, ticket, toInput, toList,
+                                            done = r.whenDone](std::optional<String> text) {
+        if (ticket != downloadTicket_) {
+          if (done) done(kLaunchSuperseded);
+          return;
+        }
+        if (text && ports_.ui) {
+          if (toInput) ports_.ui->SetNewWord(*text, true);
+          else ports_.ui->ShowTextInMemo(*text, toList);
+        }
+        if (done) done(text ? kLaunchHandled : kLaunchDownloadFailed);
+      });
+      return kLaunchPending;
     }
   }
 

@@ -23,6 +23,8 @@ constexpr int kLaunchDownloadFailed = 32; // the text to show could not be downl
 constexpr int kLaunchCommandFailed = 32;  // an internal command stopped at an error
 constexpr int kLaunchHandled = 33;        // done inside the program
 constexpr int kLaunchOnThread = 35;       // handed to a shell-execute worker
+constexpr int kLaunchPending = 36;        // a text is being downloaded: the outcome follows (whenDone)
+constexpr int kLaunchSuperseded = -1;     // to whenDone only: a newer download took its place
 constexpr int kLaunchInBrowser = 5000;    // opened in the internal browser on request
 constexpr int kLaunchBrowserFailed = 0;   // no page could be shown in the internal browser
 inline bool LaunchSucceeded(int result) { return result > 32; }
@@ -82,8 +84,10 @@ struct ShellPort {
   // Activates the window of a running instance of the program; false when
   // none runs (or the check is not available).
   virtual bool ActivateRunningProgram(const String& path) { return false; }
-  // The text of a URL; nullopt when it cannot be downloaded.
-  virtual std::optional<String> DownloadText(const String& url) { return std::nullopt; }
+  // Downloads the text of a URL off the main thread; done is later called on
+  // the main thread (never from inside this call) with the text, or nullopt
+  // when it could not be downloaded.
+  virtual void StartDownload(const String& url, std::function<void(std::optional<String>)> done) = 0;
 };
 
 // The internal browser in the command window. The default stands for a
@@ -142,6 +146,9 @@ struct LaunchRequest {
   bool forceBrowser = false;
   int waitMs = 0;
   const TExeWord* sourceObject = nullptr;  // stands in for exeWord (multi-command source)
+  // For a launch that returned kLaunchPending: called on the main thread with
+  // the outcome once it is known (after the text is shown).
+  std::function<void(int)> whenDone;
 };
 
 // --- Free routines -----------------------------------------------------------
@@ -200,6 +207,7 @@ class TLauncher {
   const std::unique_ptr<TIndexStore>& index_;
   LaunchPorts ports_;
   BrowserPort noBrowser_;
+  unsigned downloadTicket_ = 0;  // the newest download; only its text is shown
 };
 
 }  // namespace qx

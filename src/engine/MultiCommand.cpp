@@ -95,6 +95,7 @@ MultiCommandRunner::MultiCommandRunner(const MultiCommandPorts& ports) : ports_(
 bool MultiCommandRunner::RunMultiCommand(const MultiCommandCall& call) {
   if (busy_) return false;
   busy_ = true;
+  waiting_ = false;
   ++generation_;
   call_ = call;
   plan_ = PlanMultiCommand(call.line, call.separator, Trim(AfterFirstWord(call.callerLine)));
@@ -127,13 +128,30 @@ void MultiCommandRunner::RunPiece() {
     try {
       outcome = ports_.execute->ExecutePiece(request);
     } catch (...) {
-      // A piece that failed this way ends the run; the runner must not stay
-      // busy, or every later line would wait for it for ever.
+      // A piece reports its own errors and fails; one that escapes it ends
+      // the run. The runner must not stay busy, or every later line would
+      // wait for it for ever.
       if (generation == generation_) Abandon();
       return;
     }
     if (generation != generation_) return;  // cancelled while the piece ran
+    if (outcome.pending) {
+      waiting_ = true;
+      waitingWait_ = piece.wait;
+      return;
+    }
   }
+  AfterPiece(outcome, piece.wait, last);
+}
+
+void MultiCommandRunner::PieceFinished(unsigned run, const PieceOutcome& outcome) {
+  if (!busy_ || !waiting_ || run != generation_) return;
+  waiting_ = false;
+  AfterPiece(outcome, waitingWait_, next_ >= plan_.pieces.size());
+}
+
+void MultiCommandRunner::AfterPiece(const PieceOutcome& outcome, int wait, bool last) {
+  const unsigned generation = generation_;
   anySucceeded_ = anySucceeded_ || outcome.succeeded;
   noHide_ = noHide_ || outcome.childNoHide;
 
@@ -142,7 +160,7 @@ void MultiCommandRunner::RunPiece() {
     return;
   }
   if (plan_.async && outcome.afterSendWait > 0) accumulated_ += outcome.afterSendWait;
-  const int pause = PauseAfterPiece(plan_.async, piece.wait, outcome.afterSendWait);
+  const int pause = PauseAfterPiece(plan_.async, wait, outcome.afterSendWait);
   if (!ports_.scheduler) {
     RunPiece();
     return;

@@ -71,6 +71,10 @@ class MultiCommandRunner {
   // Starts the run; false (and nothing done) while another run is in progress.
   bool RunMultiCommand(const MultiCommandCall& call);
   bool Busy() const { return busy_; }
+  // The run in progress (or the last one). A piece whose outcome was pending
+  // reports it with the run it belongs to; the run then goes on.
+  unsigned Generation() const { return generation_; }
+  void PieceFinished(unsigned run, const PieceOutcome& outcome);
   // Runs the job now when no run is in progress, else after the run ends (in
   // the order given). Top-level executions (Enter, hotkeys, second-instance and
   // start-up requests) go through here so that none starts in the middle of a run.
@@ -80,6 +84,7 @@ class MultiCommandRunner {
 
  private:
   void RunPiece();
+  void AfterPiece(const PieceOutcome& outcome, int wait, bool last);
   void Finish();
   void Abandon();  // the run ends early because a piece threw
   void DrainIdleJobs();
@@ -93,6 +98,8 @@ class MultiCommandRunner {
   int accumulated_ = 0;  // async mode: after-send time of the earlier pieces
   bool anySucceeded_ = false;
   bool noHide_ = false;
+  bool waiting_ = false;  // for a pending piece's outcome
+  int waitingWait_ = 0;   // that piece's wait tokens
   std::deque<std::function<void()>> idleJobs_;
 };
 

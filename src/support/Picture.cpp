@@ -145,6 +145,11 @@ std::optional<TPixels32> DecodePng(const uint8_t* data, size_t size) {
 
 namespace {
 
+// The decoder's own memory apart from the pixels it hands over: enough for a
+// progressive picture the size of a 4K screen, four colour components at full
+// resolution.
+constexpr long kJpegWorkingMemory = 96L << 20;
+
 struct JpegErrors {
   jpeg_error_mgr pub;  // first, so that the library's pointer is ours
   std::jmp_buf jump;
@@ -188,6 +193,10 @@ bool JpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
   r.errors.pub.output_message = JpegSilence;
   if (setjmp(r.errors.jump)) return false;
   jpeg_create_decompress(&r.info);
+  // A picture that needs more than this (a large progressive or multi-scan
+  // picture, whose coefficients are all held until the last scan) fails in
+  // jpeg_start_decompress instead of being read into memory whole.
+  r.info.mem->max_memory_to_use = kJpegWorkingMemory;
   jpeg_mem_src(&r.info, data, static_cast<unsigned long>(size));
   return jpeg_read_header(&r.info, TRUE) == JPEG_HEADER_OK;
 }

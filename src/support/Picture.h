@@ -23,7 +23,10 @@ struct TPixels32 {
 // Pictures larger than this are refused before any pixel memory is taken: a
 // few bytes of header can otherwise ask for gigabytes. The program shows
 // pictures at most as large as the largest screen. Within the limits, pixel
-// memory grows with the rows the data actually holds.
+// memory grows with the rows the data actually holds, and what a decoder needs
+// besides the pixels is bounded: a JPEG that would need more (a large
+// progressive picture keeps all of its coefficients until its last scan) is
+// refused.
 inline constexpr int kMaxPictureSide = 8192;
 inline constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
 bool PictureSizeAllowed(int64_t width, int64_t height);
@@ -36,7 +39,8 @@ void PremultiplyAlpha(TPixels32& picture);
 // Palette, grey, 16-bit and tRNS pictures all come out as 8-bit ARGB.
 // nullopt for damaged, truncated or oversized data.
 std::optional<TPixels32> DecodePng(const uint8_t* data, size_t size);
-// Opaque pixels. nullopt for damaged, truncated or oversized data.
+// Opaque pixels. nullopt for damaged, truncated or oversized data, and for
+// pictures whose decoding would need more than the bounded working memory.
 std::optional<TPixels32> DecodeJpeg(const uint8_t* data, size_t size);
 
 // Reads and decodes a ".png", ".jpg" or ".jpeg" file (extension in any case);

@@ -2,10 +2,13 @@
 // line on Enter, with the recorder program standing in for what it launches
 // and the shell trace showing each shell call.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "e2e/E2e.h"
 
@@ -31,6 +34,75 @@ size_t Count(const std::string& s, const std::string& part) {
   for (size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + part.size())) ++n;
   return n;
 }
+
+// A web server on 127.0.0.1 that holds each answer until it is released, so
+// that a test sees what the program does while a download runs.
+class HeldServer {
+ public:
+  HeldServer() {
+    WSADATA wsa;
+    ::WSAStartup(MAKEWORD(2, 2), &wsa);
+    listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    int len = sizeof(addr);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    ::listen(listener_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HeldServer() {
+    released_ = true;
+    stop_ = true;
+    thread_.join();
+    ::closesocket(listener_);
+    ::WSACleanup();
+  }
+  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(port_) + L"/held"; }
+  bool WaitForRequest(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!asked_ && std::chrono::steady_clock::now() < end) ::Sleep(20);
+    return asked_;
+  }
+  void Release() { released_ = true; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      fd_set set;
+      FD_ZERO(&set);
+      FD_SET(listener_, &set);
+      timeval tv{0, 50000};
+      if (::select(0, &set, nullptr, nullptr, &tv) <= 0) continue;
+      SOCKET c = ::accept(listener_, nullptr, nullptr);
+      if (c == INVALID_SOCKET) continue;
+      std::string request;
+      char buf[2048];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const int n = ::recv(c, buf, sizeof(buf), 0);
+        if (n <= 0) break;
+        request.append(buf, n);
+      }
+      asked_ = true;
+      while (!released_) ::Sleep(20);
+      const std::string body = "fetched text";
+      const std::string all = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      ::send(c, all.data(), static_cast<int>(all.size()), 0);
+      ::shutdown(c, SD_SEND);
+      ::closesocket(c);
+    }
+  }
+
+  SOCKET listener_ = INVALID_SOCKET;
+  unsigned port_ = 0;
+  std::atomic<bool> asked_{false};
+  std::atomic<bool> released_{false};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class ExecuteE2e : public testing::Test {
  protected:
@@ -158,6 +230,26 @@ TEST_F(ExecuteE2e, FailedDownloadIsAFailureWithoutHistory) {
   const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "H0=kw two");
   EXPECT_NE(ini.find("H0=kw two"), std::string::npos) << ini;
   EXPECT_EQ(ini.find("URLTOINPUT"), std::string::npos) << ini;
+}
+
+// While a text is being downloaded the launcher goes on with other work; the
+// text lands in the input line when it arrives, and only then is the line
+// recorded.
+TEST_F(ExecuteE2e, DownloadedTextArrivesWhileTheLauncherGoesOn) {
+  HeldServer server;
+  TypeAndEnter(L"$URLTOINPUT$" + server.Url());
+  ASSERT_TRUE(server.WaitForRequest(20000));
+
+  ASSERT_EQ(p_->RunSecond(L"-r kw during"), 0);
+  EXPECT_NE(WaitFor(out_, "arg=during\n").find("arg=during\n"), std::string::npos);
+  EXPECT_EQ(Ini().find("URLTOINPUT"), std::string::npos);
+
+  server.Release();
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edit_).find(L"fetched text") != std::wstring::npos; }, 20000))
+      << Utf8(WindowText(edit_));
+  const std::string ini = WaitFor(p_->Folder() / L"quorelix.ini", "URLTOINPUT");
+  EXPECT_NE(ini.find("H0=$URLTOINPUT$" + Utf8(server.Url())), std::string::npos) << ini;
+  EXPECT_TRUE(p_->Running());
 }
 
 TEST_F(ExecuteE2e, ElevatedKeywordAsksForRunas) {

@@ -51,10 +51,23 @@ class FakeShell : public qx::ShellPort {
     }
     return out;
   }
-  std::optional<String> DownloadText(const String& url) override {
-    const auto it = downloads.find(url);
-    if (it == downloads.end()) return std::nullopt;
-    return it->second;
+  // Downloads wait for the test, which ends them in the order they started.
+  std::vector<String> downloadsStarted;
+  std::vector<std::function<void(std::optional<String>)>> downloadDone;
+  void StartDownload(const String& url, std::function<void(std::optional<String>)> done) override {
+    downloadsStarted.push_back(url);
+    downloadDone.push_back(std::move(done));
+  }
+  // Ends the downloads started so far: each arrives with its text from
+  // downloads, or fails.
+  void EndDownloads() {
+    auto pending = std::move(downloadDone);
+    const std::vector<String> urls(downloadsStarted.end() - pending.size(), downloadsStarted.end());
+    downloadDone.clear();
+    for (size_t i = 0; i < pending.size(); ++i) {
+      const auto it = downloads.find(urls[i]);
+      pending[i](it == downloads.end() ? std::nullopt : std::optional<String>(it->second));
+    }
   }
   String DefaultBrowserCommand() override { return registryBrowser; }
   int ExecuteShellItem(const qx::TMyShellItem& item, bool runas) override {

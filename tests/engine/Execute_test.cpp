@@ -454,18 +454,22 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
             sched.log.end());
   EXPECT_TRUE(History().empty());
 
+  // A piece that fails this way is named with its error and fails alone: the
+  // line goes on with the next piece, and the pieces that ran make it a
+  // success in the history.
   struct Case {
     const char16_t* line;
     size_t launched;  // pieces that reached the shell
   };
   const Case cases[] = {
-      {u"boom||C:\\b.exe", 0},              // the first piece, inside the starting call
-      {u"C:\\a.exe||boom||C:\\c.exe", 1},  // a later piece, from a scheduled step
+      {u"boom||C:\\b.exe", 1},              // the first piece, inside the starting call
+      {u"C:\\a.exe||boom||C:\\c.exe", 2},  // a later piece, from a scheduled step
   };
   for (const Case& c : cases) {
     shell.calls.clear();
-    ui.failColour = false;
+    history.Clear();
     ui.log.clear();
+    ui.failColour = false;
     sched.log.clear();
     EXPECT_NO_THROW(Run(c.line));
     bool queuedRan = false;
@@ -476,14 +480,66 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
     EXPECT_TRUE(queuedRan) << ToUtf8(c.line);
     EXPECT_EQ(shell.calls.size(), c.launched) << ToUtf8(c.line);
     EXPECT_TRUE(ui.failColour) << ToUtf8(c.line);
-    // Told and heard as a run of its own is, once.
-    EXPECT_TRUE(ui.Logged("message:The command stopped at an error: internal command failed")) << ToUtf8(c.line);
+    EXPECT_TRUE(ui.Logged("message:The command \"boom\" stopped at an error: internal command failed"))
+        << ToUtf8(c.line);
+    EXPECT_EQ(History(), std::vector<String>{c.line});
+    // The line succeeded: the failed piece is told, but no failure is heard.
     EXPECT_EQ(std::count(sched.log.begin(), sched.log.end(),
                          "event-sound:" + std::to_string(static_cast<int>(EventSound::Failure))),
-              1)
+              0)
         << ToUtf8(c.line);
     EXPECT_TRUE(Run(u"C:\\later.exe")) << ToUtf8(c.line);
   }
+}
+
+// A keyword whose text is downloaded leaves the main thread free: the steps
+// that follow the launch (text, history, after-command step; or fail colour
+// and sound) come when the download has ended, in their usual order. A
+// multi-command line waits for such a piece before it goes on.
+TEST_F(ExecuteFixture, ADownloadFinishesItsCommandWhenItArrives) {
+  shell.downloads[u"https://example.org/t"] = u"text\r\n";
+  Keyword(u"get", u"$URLTOINPUT$https://example.org/t");
+  Keyword(u"bad", u"$URLTOINPUT$http://127.0.0.1:9/x");
+  const auto position = [&](const std::string& entry) {
+    return std::find(ui.log.begin(), ui.log.end(), entry) - ui.log.begin();
+  };
+
+  EXPECT_FALSE(Run(u"get"));
+  EXPECT_EQ(shell.downloadsStarted, std::vector<String>{u"https://example.org/t"});
+  EXPECT_FALSE(ui.Logged("write-settings"));
+  EXPECT_TRUE(History().empty());
+  shell.EndDownloads();
+  EXPECT_EQ(History(), std::vector<String>{u"get"});
+  ASSERT_TRUE(ui.Logged("newword:text\r\n (all)"));
+  ASSERT_TRUE(ui.Logged("write-settings"));
+  EXPECT_LT(position("newword:text\r\n (all)"), position("write-settings"));
+  EXPECT_TRUE(Sounded(EventSound::Success));
+  EXPECT_FALSE(ui.failColour);
+
+  history.Clear();
+  ui.log.clear();
+  sched.log.clear();
+  EXPECT_FALSE(Run(u"bad"));
+  EXPECT_FALSE(ui.failColour);
+  shell.EndDownloads();
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_TRUE(ui.Logged("drop-selection"));
+  EXPECT_TRUE(Sounded(EventSound::Failure));
+  EXPECT_FALSE(ui.Logged("write-settings"));
+  EXPECT_TRUE(History().empty());
+
+  // In a multi-command line the next piece starts after the text arrived.
+  ui.failColour = false;
+  EXPECT_FALSE(Run(u"get||C:\\after.exe"));
+  sched.Pump();
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(engine->Runner().Busy());
+  shell.EndDownloads();
+  sched.Pump();
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].file, u"C:\\after.exe");
+  EXPECT_FALSE(engine->Runner().Busy());
+  EXPECT_EQ(History(), std::vector<String>{u"get||C:\\after.exe"});
 }
 
 TEST_F(ExecuteFixture, CurrentItems) {

@@ -241,21 +241,57 @@ TEST_F(LaunchFixture, CapturedOutputGoesToInputOrTextView) {
   EXPECT_TRUE(ui.Logged("memo:Stopped: the program did not end within 20 seconds (focus)"));
 }
 
-// A downloaded text goes where its token says; a download that fails is a
-// failed command, with nothing shown.
-TEST_F(LaunchFixture, DownloadedTextGoesToInputOrTextViewAndAFailureFails) {
+// A download runs while the caller goes on: its text goes where its token
+// says once it arrives, and then the caller learns the outcome; a download
+// that fails is a failed command with nothing shown. Of two that overlap, only
+// the newer one's text is shown.
+TEST_F(LaunchFixture, DownloadedTextArrivesLaterWhereItsTokenSays) {
   shell.downloads[u"https://example.org/t"] = u"text\r\n";
-  EXPECT_EQ(Launch(u"$URLTOINPUT$https://example.org/t"), kLaunchHandled);
-  EXPECT_TRUE(ui.Logged("newword:text\r\n (all)"));
-  EXPECT_EQ(Launch(u"$URLTOLIST$https://example.org/t"), kLaunchHandled);
-  EXPECT_TRUE(ui.Logged("memo:text\r\n (focus)"));
-  ui.log.clear();
-  for (const char16_t* line : {u"$URLTOINPUT$http://127.0.0.1:9/x", u"$URLTOLIST$http://127.0.0.1:9/x",
-                               u"$URLTOLISTNOFOCUS$http://127.0.0.1:9/x"}) {
-    SCOPED_TRACE(ToUtf8(line));
-    EXPECT_FALSE(LaunchSucceeded(Launch(line)));
+  shell.downloads[u"https://example.org/u"] = u"newer\r\n";
+  std::vector<int> outcomes;
+  const auto start = [&](const char16_t* command) {
+    LaunchRequest r;
+    r.command = command;
+    r.whenDone = [&outcomes](int result) { outcomes.push_back(result); };
+    return launcher.LaunchCommand(r);
+  };
+  struct Case {
+    const char16_t* command;
+    const char* shown;  // nullptr: nothing
+    int outcome;
+  };
+  const Case cases[] = {
+      {u"$URLTOINPUT$https://example.org/t", "newword:text\r\n (all)", kLaunchHandled},
+      {u"$URLTOLIST$https://example.org/t", "memo:text\r\n (focus)", kLaunchHandled},
+      {u"$URLTOLISTNOFOCUS$https://example.org/t", "memo:text\r\n", kLaunchHandled},
+      {u"$URLTOINPUT$http://127.0.0.1:9/x", nullptr, kLaunchDownloadFailed},
+      {u"$URLTOLIST$http://127.0.0.1:9/x", nullptr, kLaunchDownloadFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.command));
+    ui.log.clear();
+    outcomes.clear();
+    EXPECT_EQ(start(c.command), kLaunchPending);
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_TRUE(outcomes.empty());
+    shell.EndDownloads();
+    if (c.shown) {
+      EXPECT_EQ(ui.log, std::vector<std::string>{c.shown});
+    } else {
+      EXPECT_TRUE(ui.log.empty());
+    }
+    EXPECT_EQ(outcomes, std::vector<int>{c.outcome});
   }
-  EXPECT_TRUE(ui.log.empty());
+  EXPECT_EQ(shell.downloadsStarted.back(), u"http://127.0.0.1:9/x");
+
+  // Two at once: the older one's text is dropped, whichever arrives first.
+  ui.log.clear();
+  outcomes.clear();
+  EXPECT_EQ(start(u"$URLTOINPUT$https://example.org/t"), kLaunchPending);
+  EXPECT_EQ(start(u"$URLTOINPUT$https://example.org/u"), kLaunchPending);
+  shell.EndDownloads();
+  EXPECT_EQ(ui.log, std::vector<std::string>{"newword:newer\r\n (all)"});
+  EXPECT_EQ(outcomes, (std::vector<int>{kLaunchSuperseded, kLaunchHandled}));
   EXPECT_TRUE(shell.calls.empty());
 }
 

@@ -84,7 +84,7 @@ std::string BlackPng(uint32_t width, uint32_t height) {
 
 // A valid grey JPEG of any size, all one shade or (textured) a pattern whose
 // scan data is long enough to be cut in the middle.
-std::string GreyJpeg(int width, int height, bool textured = false) {
+std::string GreyJpeg(int width, int height, bool textured = false, bool progressive = false) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -97,6 +97,7 @@ std::string GreyJpeg(int width, int height, bool textured = false) {
   info.input_components = 1;
   info.in_color_space = JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::string row(width, '\x80');
   while (info.next_scanline < info.image_height) {
@@ -110,6 +111,37 @@ std::string GreyJpeg(int width, int height, bool textured = false) {
   jpeg_destroy_compress(&info);
   std::free(mem);
   return out;
+}
+
+// A complete progressive colour JPEG of any size in a few kilobytes: its one
+// scan brings the DC values (all zero) of the blue-difference component, the
+// others keep their zero coefficients. The luma component is sampled
+// lumaFactor times as finely as the two colour components, so its
+// coefficients (128 bytes a block) cost lumaFactor squared times as much as
+// those the file carries.
+std::string ProgressiveJpeg(int width, int height, int lumaFactor) {
+  const auto segment = [](uint8_t marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           body;
+  };
+  const auto be16 = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+  const std::string dqt = segment(0xDB, std::string(1, '\0') + std::string(64, '\1'));
+  const char sampling = static_cast<char>(lumaFactor << 4 | lumaFactor);
+  const std::string sof2 = segment(0xC2, std::string(1, '\x08') + be16(height) + be16(width) +
+                                             std::string{'\x03', '\x01', sampling, '\0', '\x02',
+                                                         '\x11', '\0', '\x03', '\x11', '\0'});
+  // DC table 0: one code of one bit, for a difference of 0.
+  std::string dhtBody(1, '\0');
+  dhtBody += '\x01';
+  dhtBody += std::string(15, '\0');
+  dhtBody += '\0';
+  const std::string dht = segment(0xC4, dhtBody);
+  const std::string sos = segment(0xDA, std::string{'\x01', '\x02', '\0', '\0', '\0', '\0'});
+  const auto blocks = [lumaFactor](int side) { return ((side + lumaFactor - 1) / lumaFactor + 7) / 8; };
+  const size_t bits = static_cast<size_t>(blocks(width)) * static_cast<size_t>(blocks(height));
+  return "\xFF\xD8" + dqt + sof2 + dht + sos + std::string((bits + 7) / 8, '\0') + "\xFF\xD9";
 }
 
 struct LargestBlockWatch {
@@ -235,6 +267,47 @@ TEST(Picture, OversizedPicturesAreRefused) {
   EXPECT_FALSE(DecodeJpeg(Bytes(wide), wide.size()).has_value());
   const std::string edge = GreyJpeg(8192, 8);
   EXPECT_TRUE(DecodeJpeg(Bytes(edge), edge.size()).has_value());
+}
+
+// A progressive picture is held whole as coefficients until its last scan.
+// Within the size limits that is up to 8 bytes a pixel on top of the pixels'
+// own 4; a picture that would need more than the decoder's bounded working
+// memory is refused, one the size of a screen still decodes.
+TEST(Picture, ProgressiveJpegsDecodeWithinTheDecodersMemory) {
+  // Made by the library's own encoder: the same pixels as the baseline file.
+  const std::string baseline = GreyJpeg(64, 48, true);
+  const std::string progressive = GreyJpeg(64, 48, true, true);
+  ASSERT_NE(baseline, progressive);
+  const auto b = DecodeJpeg(Bytes(baseline), baseline.size());
+  const auto p = DecodeJpeg(Bytes(progressive), progressive.size());
+  ASSERT_TRUE(b.has_value());
+  ASSERT_TRUE(p.has_value());
+  ASSERT_EQ(p->pixels.size(), b->pixels.size());
+  for (size_t i = 0; i < b->pixels.size(); ++i) ExpectNear(p->pixels[i], b->pixels[i], 3);
+
+  struct Case {
+    int width, height, lumaFactor;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {16, 16, 1, true},
+      {3840, 2160, 1, true},    // about 48 MiB of coefficients
+      {8192, 8192, 4, false},   // 144 MiB
+      {4096, 4096, 1, false},   // 96 MiB
+      {8192, 8192, 1, false},   // 384 MiB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " luma x" << c.lumaFactor);
+    const std::string data = ProgressiveJpeg(c.width, c.height, c.lumaFactor);
+    ASSERT_LT(data.size(), size_t{1} << 20);
+    const auto pic = DecodeJpeg(Bytes(data), data.size());
+    EXPECT_EQ(pic.has_value(), c.accepted);
+    if (pic) {
+      EXPECT_EQ(pic->width, c.width);
+      EXPECT_EQ(pic->height, c.height);
+      ExpectNear(pic->At(c.width - 1, c.height - 1), 0xFF808080u, 2);  // all coefficients zero: grey
+    }
+  }
 }
 
 // A file that claims a large picture and ends early takes memory only for

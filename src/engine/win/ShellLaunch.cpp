@@ -151,41 +151,20 @@ int TWinShell::ExecuteShellItem(const TMyShellItem& item, bool runas) {
 
 bool TWinShell::ActivateRunningProgram(const String& path) { return CheckProcessRunning(path, true); }
 
-namespace {
-
-struct TextFetch {
-  std::mutex lock;
-  std::optional<String> text;
-  UniqueKernelHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-};
-
-}  // namespace
-
-// The download runs on a thread of its own and the windows keep answering
-// while it is awaited; quitting meanwhile gives up on it (no text).
-std::optional<String> TWinShell::DownloadText(const String& url) {
-  auto fetch = std::make_shared<TextFetch>();
-  UniqueKernelHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!fetch->done || !stop) return std::nullopt;
-  std::thread([fetch, url] {
+// The download runs on a thread of its own; its text comes back through the
+// application's posted calls.
+void TWinShell::StartDownload(const String& url, std::function<void(std::optional<String>)> done) {
+  std::thread([url, done = std::move(done)]() mutable {
     std::optional<String> text;
     try {
       text = TryDownloadText(url);
     } catch (...) {
       // Nothing may unwind out of a thread; no text is a failed download.
     }
-    std::lock_guard<std::mutex> hold(fetch->lock);
-    fetch->text = std::move(text);
-    ::SetEvent(fetch->done.get());
+    Application().Post([done = std::move(done), text = std::move(text)] {
+      if (done) done(text);
+    });
   }).detach();
-  bool fetched = false;
-  HANDLE waitFor[2] = {fetch->done.get(), stop.get()};
-  Application().RunWhileAnswering(
-      [&] { fetched = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) == WAIT_OBJECT_0; },
-      [&] { ::SetEvent(stop.get()); });
-  if (!fetched) return std::nullopt;
-  std::lock_guard<std::mutex> hold(fetch->lock);
-  return fetch->text;
 }
 
 }  // namespace qx

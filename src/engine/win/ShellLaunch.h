@@ -36,7 +36,7 @@ class TWinShell : public ShellPort {
   // file-system path.
   int ExecuteShellItem(const TMyShellItem& item, bool runas) override;
   bool ActivateRunningProgram(const String& path) override;
-  std::optional<String> DownloadText(const String& url) override;
+  void StartDownload(const String& url, std::function<void(std::optional<String>)> done) override;
 };
 
 }  // namespace qx

@@ -348,9 +348,9 @@ bool TMainForm::DoExecute(const DoExecuteArgs& args) {
   try {
     return core_.engine->DoExecute(args);
   } catch (const std::exception& e) {
-    core_.engine->ReportRunError(&e, args.forcenosound);
+    core_.engine->ReportRunError(args, FromUtf8(e.what()));
   } catch (...) {
-    core_.engine->ReportRunError(nullptr, args.forcenosound);
+    core_.engine->ReportRunError(args, u"unknown error");
   }
   return false;
 }
