@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "launcher/Completion.h"
-#include "launcher/FuzzyMatch.h"
-#include "launcher/ListContent.h"
+#include "matching/Completion.h"
+#include "matching/FuzzyMatch.h"
+#include "matching/ListContent.h"
 #include "store/IndexStore.h"
 
 namespace qx::bench {

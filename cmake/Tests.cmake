@@ -65,6 +65,11 @@ qx_test_code(qxtestcommon)
 target_include_directories(qxtestcommon PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(qxtestcommon PUBLIC QX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 
+# The folders of src/ include one way only: each from the layers below it.
+if(NOT WIN32)
+  add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
+endif()
+
 foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${sub}/*.cpp)
   if(WIN32)
@@ -87,7 +92,7 @@ endforeach()
 
 # The launcher's, the store's and the settings dialog's tests read the shipped
 # skins, pictures and keywords where the build puts them.
-foreach(_t IN ITEMS launcher_tests store_tests settings_tests)
+foreach(_t IN ITEMS launcher_tests skin_tests matching_tests store_tests settings_tests)
   if(TARGET ${_t})
     add_dependencies(${_t} qxartwork)
     target_compile_definitions(${_t} PRIVATE QX_PROGRAM_DIR="${QX_PROGRAM_DIR}")

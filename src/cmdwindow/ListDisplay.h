@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "launcher/Skin.h"
+#include "skin/Design.h"
+#include "skin/Skin.h"
 #include "store/ExeWord.h"
 #include "store/Setup.h"
 #include "support/Text.h"
@@ -69,15 +70,6 @@ struct TListPlace {
 TListPlace ListWindowPlace(const TListPlaceInput& in, const TDpi& dpi);
 
 // --- The list's picture ------------------------------------------------------------
-// Where a copy of the picture goes inside an area: drawn once at this box
-// (scaled when its size is not the picture's), or tiled, the box being the
-// copy from which the tiling starts (left and top in (-size, 0]).
-struct TPictureDraw {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool tiled = false;
-  bool operator==(const TPictureDraw&) const = default;
-};
-
 struct TListPictureInput {
   String position;        // the skin's list tile position, lower-cased
   bool positioned = false;  // the display type places pictures by position (scale)

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "launcher/Icons.h"
-#include "launcher/Skin.h"
+#include "skin/Icons.h"
+#include "skin/Skin.h"
 #include "store/ExeWord.h"
 #include "store/Setup.h"
 #include "support/Text.h"

@@ -279,29 +279,9 @@ void RunActionTokens(MarkedText& t, bool dropP, const SubstitutePorts& ports) {
   }
 }
 
-// --- Program location and blocks ------------------------------------------
+// --- Installed ports and blocks ---------------------------------------------
 
 const SubstitutePorts* g_installed = nullptr;
-String g_programFile;
-
-// The drive part of a path: "C:" or the "\\server\share" of a network path.
-String DrivePart(StringView path) {
-  if (path.size() >= 2 && path[1] == u':') return String(path.substr(0, 2));
-  if (StartsWith(path, u"\\\\")) {
-    size_t p = path.find(u'\\', 2);
-    if (p != npos) p = path.find(u'\\', p + 1);
-    return String(path.substr(0, p));
-  }
-  return {};
-}
-
-String FolderPart(StringView path) {
-  const size_t p = path.find_last_of(u"\\/");
-  if (p == npos) return {};
-  String folder(path.substr(0, p));
-  while (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
-  return folder;
-}
 
 String RemoveBlock(String text, StringView token) {
   MarkedText t(text, false);
@@ -320,8 +300,6 @@ const SubstitutePorts& InstalledSubstitutePorts() {
   static const SubstitutePorts none;
   return g_installed ? *g_installed : none;
 }
-
-void SetProgramFilePath(const String& path) { g_programFile = path; }
 
 String SubstituteParameters(StringView command, StringView text, bool live, const SubstitutePorts& ports,
                             ParamOrigin origin) {
@@ -371,16 +349,10 @@ String ApplyActionTokens(StringView text, bool dropP) {
   return ApplyActionTokens(text, dropP, InstalledSubstitutePorts());
 }
 
-String ExpandPathVariables(StringView text, bool strip, StringView programFile) {
-  String s = ExpandEnvVarsIfAny(String(text));
-  if (s.find(u'$') != npos) {
-    s = ReplaceAll(s, u"$d$", u"$D$");
-    if (s.find(u"$D$") != npos) s = ReplaceAll(s, u"$D$", DrivePart(programFile));
-    s = ReplaceAll(s, u"$h$", u"$H$");
-    if (s.find(u"$H$") != npos) s = ReplaceAll(s, u"$H$", FolderPart(programFile));
-  }
-  if (!strip) return s;
+namespace {
 
+// The launch modifier tokens, which say how a command runs but are no part of it.
+String StripLaunchTokens(String s) {
   for (StringView token : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$", u"$URLTOINPUT$",
                            u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"})
     s = ReplaceAll(s, token, u"");
@@ -397,8 +369,16 @@ String ExpandPathVariables(StringView text, bool strip, StringView programFile) 
   return RemoveBlock(std::move(s), u"$SOUND$");
 }
 
+}  // namespace
+
+String ExpandPathVariables(StringView text, bool strip, StringView programFile) {
+  String s = ExpandPathTokens(text, programFile);
+  return strip ? StripLaunchTokens(std::move(s)) : s;
+}
+
 String ExpandPathVariables(StringView text, bool strip) {
-  return ExpandPathVariables(text, strip, g_programFile);
+  String s = ExpandPathTokens(text);
+  return strip ? StripLaunchTokens(std::move(s)) : s;
 }
 
 String BuildCommandLine(StringView command, StringView line) {

@@ -44,11 +44,7 @@ String ApplyDefaultParameter(StringView command, StringView text);
 String ApplyActionTokens(StringView text, bool dropP, const SubstitutePorts& ports);
 String ApplyActionTokens(StringView text, bool dropP);
 
-// The running program file, the source of "$D$" and "$H$"; set at start-up.
-void SetProgramFilePath(const String& path);
-
-// Environment variables, "$D$" (the program's drive) and "$H$" (its folder);
-// with strip, the launch modifier tokens are removed as well.
+// ExpandPathTokens; with strip, the launch modifier tokens are removed as well.
 String ExpandPathVariables(StringView text, bool strip, StringView programFile);
 String ExpandPathVariables(StringView text, bool strip);
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 #include "store/ExeWord.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 #include "settings/VisualSkin.h"
 #include "store/Exclude.h"
 #include "support/tools.h"

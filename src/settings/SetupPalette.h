@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "support/ListControls.h"
 #include "support/Text.h"
 

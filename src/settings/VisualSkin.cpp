@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
 

@@ -299,6 +299,46 @@ String ExpandEnvVarsIfAny(const String& text) {
   return !text.empty() && text.find(u'%') != npos ? ExpandEnvVars(text) : text;
 }
 
+namespace {
+
+String g_programFile;
+
+// The drive part of a path: "C:" or the "\\server\share" of a network path.
+String DrivePart(StringView path) {
+  if (path.size() >= 2 && path[1] == u':') return String(path.substr(0, 2));
+  if (StartsWith(path, u"\\\\")) {
+    size_t p = path.find(u'\\', 2);
+    if (p != npos) p = path.find(u'\\', p + 1);
+    return String(path.substr(0, p));
+  }
+  return {};
+}
+
+String FolderPart(StringView path) {
+  const size_t p = path.find_last_of(u"\\/");
+  if (p == npos) return {};
+  String folder(path.substr(0, p));
+  while (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+void SetProgramFilePath(const String& path) { g_programFile = path; }
+
+String ExpandPathTokens(StringView text, StringView programFile) {
+  String s = ExpandEnvVarsIfAny(String(text));
+  if (s.find(u'$') != npos) {
+    s = ReplaceAll(s, u"$d$", u"$D$");
+    if (s.find(u"$D$") != npos) s = ReplaceAll(s, u"$D$", DrivePart(programFile));
+    s = ReplaceAll(s, u"$h$", u"$H$");
+    if (s.find(u"$H$") != npos) s = ReplaceAll(s, u"$H$", FolderPart(programFile));
+  }
+  return s;
+}
+
+String ExpandPathTokens(StringView text) { return ExpandPathTokens(text, g_programFile); }
+
 bool SafeFileExists(const String& path) { return ToolsSystem().FileExistsQuiet(path); }
 bool SafeDirectoryExists(const String& path) { return ToolsSystem().DirectoryExistsQuiet(path); }
 bool PathExists(const String& path) { return SafeDirectoryExists(path) || SafeFileExists(path); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FakePorts.h"
+#include "support/tools.h"
 
 using namespace qx;
 using qxtest::FakeToolsSystem;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "FuzzSupport.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "store/Setup.h"
 #include "support/TextFile.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "FuzzSupport.h"
-#include "launcher/SkinPackage.h"
+#include "skin/SkinPackage.h"
 #include "support/TextFile.h"
 
 using namespace qx;

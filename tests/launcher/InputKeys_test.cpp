@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "FuzzyFakes.h"
+#include "matching/FuzzyFakes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FuzzyFakes.h"
+#include "matching/FuzzyFakes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 #include "settings/IndexFolders.h"
 #include "store/Exclude.h"
 #include "support/tools.h"

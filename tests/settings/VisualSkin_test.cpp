@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempDir.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "support/TextFile.h"
 
 namespace qx {

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
-#include "launcher/ListContent.h"
+#include "matching/ListContent.h"
 #include "support/Messages.h"
-#include "launcher/Skin.h"
-#include "launcher/win/DesignDraw_win.h"
-#include "launcher/win/IconsDraw_win.h"
-#include "launcher/win/Skin_win.h"
+#include "skin/Skin.h"
+#include "skin/win/DesignDraw_win.h"
+#include "skin/win/IconsDraw_win.h"
+#include "skin/win/Skin_win.h"
 #include "store/GlobalLists.h"
 #include "store/Lookup.h"
 #include "support/TextFile.h"

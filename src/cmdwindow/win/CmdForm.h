@@ -12,7 +12,7 @@
 
 #include "cmdwindow/CmdList.h"
 #include "cmdwindow/ListDisplay.h"
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 #include "store/ExeWord.h"
 #include "support/Text.h"
 #include "ui/Form.h"

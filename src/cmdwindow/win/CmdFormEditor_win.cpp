@@ -9,7 +9,7 @@
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "ui/Picture.h"
 #include "engine/TextRules.h"
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 #include "store/GlobalLists.h"
 #include "support/TextFile.h"
 #include "ui/Dpi.h"

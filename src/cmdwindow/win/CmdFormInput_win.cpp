@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "store/GlobalLists.h"
 #include "store/Lookup.h"
 #include "ui/Dpi.h"

@@ -2,8 +2,8 @@
 
 #include "engine/CalcFront.h"
 #include "engine/Substitute.h"
-#include "launcher/FuzzyMatch.h"
-#include "launcher/Skin.h"
+#include "matching/FuzzyMatch.h"
+#include "skin/Skin.h"
 #include "store/GlobalLists.h"
 #include "store/Lookup.h"
 #include "support/TextFile.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 
 namespace qx {
 

@@ -3,7 +3,7 @@
 // real windows.
 #pragma once
 
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 
 namespace qx {
 

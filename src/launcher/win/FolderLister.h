@@ -2,7 +2,7 @@
 // with the system's error boxes for absent media suppressed.
 #pragma once
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 
 namespace qx {
 

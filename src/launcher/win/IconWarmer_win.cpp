@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "cmdwindow/win/RowIconLookup_win.h"
-#include "launcher/win/IconsDraw_win.h"
+#include "skin/win/IconsDraw_win.h"
 #include "support/MyShellCtrlsCore.h"
 
 namespace qx {

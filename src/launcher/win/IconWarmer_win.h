@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 #include "store/Workers.h"
 
 namespace qx {

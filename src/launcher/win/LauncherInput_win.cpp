@@ -6,7 +6,7 @@
 #include "engine/CalcFront.h"
 #include "engine/DashCommands.h"
 #include "launcher/ItemActions.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/Menus_win.h"
 #include "store/Exclude.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/Completion.h"
-#include "launcher/FuzzyMatch.h"
+#include "matching/Completion.h"
+#include "matching/FuzzyMatch.h"
 #include "launcher/InputKeys.h"
-#include "launcher/ListContent.h"
+#include "matching/ListContent.h"
 #include "launcher/win/CustomElements_win.h"
 #include "launcher/win/FolderLister.h"
 #include "launcher/win/InputAssist_win.h"

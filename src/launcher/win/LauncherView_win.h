@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "cmdwindow/ListDisplay.h"
-#include "launcher/Design.h"
-#include "launcher/Icons.h"
-#include "launcher/Skin.h"
+#include "skin/Design.h"
+#include "skin/Icons.h"
+#include "skin/Skin.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "ui/Handle.h"
 #include "ui/Picture.h"

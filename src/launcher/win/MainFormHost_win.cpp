@@ -2,7 +2,7 @@
 
 #include "launcher/ShowHideRules.h"
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/Menus_win.h"

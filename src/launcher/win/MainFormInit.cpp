@@ -9,7 +9,7 @@
 #include "launcher/win/MainForm.h"
 
 #include "engine/Substitute.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/GlobalLists.h"
 #include "store/ItemLines.h"

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 #include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "launcher/win/MainForm.h"
 #include "store/Setup.h"
 

@@ -5,7 +5,7 @@
 
 #include "cmdwindow/win/CmdForm.h"
 #include "launcher/InputKeys.h"
-#include "launcher/ListContent.h"
+#include "matching/ListContent.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "store/GlobalLists.h"
 #include "support/win/JvBMPListBox.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "launcher/PinnedRows.h"
+#include "matching/PinnedRows.h"
 #include "support/win/ExplorerDrop.h"
 
 namespace qx {

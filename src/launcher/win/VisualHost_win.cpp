@@ -1,7 +1,7 @@
 // The main window's side of the settings dialog's visual page: the design
 // previewed while the dialog is open and a skin loaded from it.
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainForm.h"

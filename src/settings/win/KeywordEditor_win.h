@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "launcher/PinnedRows.h"
+#include "matching/PinnedRows.h"
 #include "settings/KeywordEditor.h"
 #include "settings/KeywordRows.h"
 #include "settings/win/SetupForm.h"

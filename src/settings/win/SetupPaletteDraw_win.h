@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 #include "settings/SetupPalette.h"
 #include "ui/Handle.h"
 #include "ui/PopupMenu.h"

@@ -4,9 +4,9 @@
 
 #include <commdlg.h>
 
-#include "launcher/Skin.h"
-#include "launcher/SkinPackage.h"
-#include "launcher/win/Skin_win.h"
+#include "skin/Skin.h"
+#include "skin/SkinPackage.h"
+#include "skin/win/Skin_win.h"
 #include "settings/win/VisualSaveForm.h"
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"

@@ -7,7 +7,6 @@
 
 #include <thread>
 
-#include "engine/Substitute.h"
 #include "support/tools.h"
 #include "support/win/MyShellCtrls.h"
 #include "ui/Application.h"
@@ -46,7 +45,7 @@ String TWinIndexSystem::AppDataFolder() {
   return FromW(path);
 }
 
-String TWinIndexSystem::ExpandPathVariables(const String& text) { return qx::ExpandPathVariables(text, false); }
+String TWinIndexSystem::ExpandPathVariables(const String& text) { return qx::ExpandPathTokens(text); }
 bool TWinIndexSystem::DirectoryExists(const String& path) { return SafeDirectoryExists(path); }
 void TWinIndexSystem::RefreshUwpApps(const String& folder) { qx::RefreshUwpApps(folder, false, false); }
 

@@ -7,8 +7,8 @@
 
 #include "common/TempDir.h"
 #include "common/WinTest.h"
-#include "launcher/ListContent.h"
-#include "launcher/Skin.h"
+#include "matching/ListContent.h"
+#include "skin/Skin.h"
 #include "store/GlobalLists.h"
 #include "support/win/JvBMPListBox.h"
 #include "ui/Dpi.h"

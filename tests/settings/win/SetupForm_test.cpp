@@ -8,7 +8,7 @@
 
 #include "common/WinTest.h"
 
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 #include "settings/win/SetupPages_win.h"
 #include "store/Exclude.h"
 #include "ui/ComboBox.h"

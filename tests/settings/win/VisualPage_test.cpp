@@ -6,7 +6,7 @@
 
 #include "common/TempDir.h"
 #include "common/WinTest.h"
-#include "launcher/SkinPackage.h"
+#include "skin/SkinPackage.h"
 #include "settings/win/SetupPages_win.h"
 #include "store/GlobalLists.h"
 #include "support/TextFile.h"

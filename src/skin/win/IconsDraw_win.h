@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 #include "ui/Handle.h"
 
 namespace qx {

@@ -1,4 +1,4 @@
-#include "launcher/Design.h"
+#include "skin/Design.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Launcher layout per display type and the small drawing computations.
-#include "launcher/Design.h"
+#include "skin/Design.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "launcher/win/IconsDraw_win.h"
+#include "skin/win/IconsDraw_win.h"
 
 #include <gtest/gtest.h>
 
 #include "common/WinTest.h"
 
-#include "launcher/win/DesignDraw_win.h"
+#include "skin/win/DesignDraw_win.h"
 #include "ui/WinText.h"
 
 namespace qx {

@@ -1,5 +1,5 @@
 // Icon extraction through the shell, window icons and the window order above an element.
-#include "launcher/win/IconsDraw_win.h"
+#include "skin/win/IconsDraw_win.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

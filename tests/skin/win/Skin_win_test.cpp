@@ -1,4 +1,4 @@
-#include "launcher/win/Skin_win.h"
+#include "skin/win/Skin_win.h"
 
 #include <gtest/gtest.h>
 

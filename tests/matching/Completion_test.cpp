@@ -1,8 +1,8 @@
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 
 #include <gtest/gtest.h>
 
-#include "FuzzyFakes.h"
+#include "matching/FuzzyFakes.h"
 
 using namespace qx;
 using qxtest::LauncherFixture;

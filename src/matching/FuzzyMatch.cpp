@@ -1,4 +1,4 @@
-#include "launcher/FuzzyMatch.h"
+#include "matching/FuzzyMatch.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "launcher/ListContent.h"
+#include "matching/ListContent.h"
 
 #include <algorithm>
 #include <array>

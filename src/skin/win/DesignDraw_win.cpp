@@ -1,5 +1,5 @@
 // Arrow, border marks and skin tiles painted with GDI.
-#include "launcher/win/DesignDraw_win.h"
+#include "skin/win/DesignDraw_win.h"
 
 #include "ui/Form.h"
 #include "ui/Handle.h"

@@ -1,4 +1,4 @@
-#include "launcher/SkinPackage.h"
+#include "skin/SkinPackage.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "launcher/FuzzyMatch.h"
+#include "matching/FuzzyMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "FuzzyFakes.h"
+#include "matching/FuzzyFakes.h"
 
 using namespace qx;
 using qxtest::LauncherFixture;

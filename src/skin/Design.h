@@ -6,11 +6,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "launcher/Icons.h"
-#include "launcher/Skin.h"
+#include "skin/Icons.h"
+#include "skin/Skin.h"
 #include "store/Setup.h"
 
 namespace qx {
+
+// Where a copy of the picture goes inside an area: drawn once at this box
+// (scaled when its size is not the picture's), or tiled, the box being the
+// copy from which the tiling starts (left and top in (-size, 0]).
+struct TPictureDraw {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool tiled = false;
+  bool operator==(const TPictureDraw&) const = default;
+};
 
 constexpr int kDisplayMini = 0;
 constexpr int kDisplaySmall = 1;

@@ -1,4 +1,4 @@
-#include "launcher/Skin.h"
+#include "skin/Skin.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 
 #include <gtest/gtest.h>
 

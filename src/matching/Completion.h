@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "launcher/FuzzyMatch.h"
+#include "matching/FuzzyMatch.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
 #include "support/Text.h"

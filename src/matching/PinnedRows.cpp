@@ -1,5 +1,5 @@
 // Pinned rows of the result list and keywords made from dropped files.
-#include "launcher/PinnedRows.h"
+#include "matching/PinnedRows.h"
 
 #include "store/Lookup.h"
 #include "support/tools.h"

@@ -1,9 +1,9 @@
-#include "launcher/Completion.h"
+#include "matching/Completion.h"
 
 #include <algorithm>
 
 #include "engine/Substitute.h"
-#include "launcher/ListContent.h"
+#include "matching/ListContent.h"
 #include "store/Incognito.h"
 #include "store/Lookup.h"
 #include "support/tools.h"

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "launcher/Completion.h"
-#include "launcher/FuzzyMatch.h"
+#include "matching/Completion.h"
+#include "matching/FuzzyMatch.h"
 #include "store/Exclude.h"
 #include "store/GlobalLists.h"
 #include "store/Incognito.h"

@@ -1,5 +1,5 @@
 // Icon and title rules, badge placement and the custom elements' dismissing.
-#include "launcher/Icons.h"
+#include "skin/Icons.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "launcher/Completion.h"
-#include "launcher/FuzzyMatch.h"
+#include "matching/Completion.h"
+#include "matching/FuzzyMatch.h"
 #include "common/IndexStores.h"
 #include "support/SystemPorts.h"
 

@@ -1,5 +1,5 @@
 // Pinning from the line and the list, moving pinned rows, and dropped files.
-#include "launcher/PinnedRows.h"
+#include "matching/PinnedRows.h"
 
 #include <gtest/gtest.h>
 

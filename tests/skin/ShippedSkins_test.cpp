@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Design.h"
-#include "launcher/Skin.h"
+#include "skin/Design.h"
+#include "skin/Skin.h"
 #include "support/MyIniFiles.h"
 #include "support/TextFile.h"
 #include "support/tools.h"

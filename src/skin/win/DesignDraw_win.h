@@ -6,8 +6,7 @@
 
 #include <vector>
 
-#include "cmdwindow/ListDisplay.h"
-#include "launcher/Design.h"
+#include "skin/Design.h"
 
 namespace qx {
 
