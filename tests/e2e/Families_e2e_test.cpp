@@ -108,6 +108,8 @@ TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   p_.reset();
   Launch(ini, L"-safemode");
   ASSERT_TRUE(PutOnClipboard(L"h26 safe text"));
+  // Nothing may happen: a fixed time in which a capture would have been written.
+  ASSERT_TRUE(WaitIdle(main_));
   ::Sleep(500);
   Close();
   EXPECT_FALSE(fs::exists(p_->Folder() / L"c.dat"));
@@ -135,6 +137,7 @@ TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
 
   TypeAndEnter(L"zqxpaste zqxsecret $PASSWORD$");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"zqx user copy"; })) << qx::ToUtf8(qx::FromW(ClipboardText()));
+  // Nothing may happen: a fixed time in which the history would have taken the password up.
   ::Sleep(1500);
   SaveScreenshot("families-password-paste");
   Close();

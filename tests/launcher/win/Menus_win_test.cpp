@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/WinTest.h"
 #include "launcher/win/Menus_win.h"
 #include "store/KeywordList.h"
 #include "ui/PopupMenu.h"
@@ -183,8 +184,7 @@ TEST(MenusWin, MessageDialogTakesTheButtonCaptionsInOrder) {
   std::vector<std::wstring> buttons;
   std::thread clicker([&] {
     HWND dialog = nullptr;
-    for (int i = 0; i < 500 && !dialog; ++i, Sleep(10)) dialog = FindWindowW(L"#32770", L"Choose");
-    if (!dialog) return;
+    if (!qxtest::WaitFor([&] { return (dialog = FindWindowW(L"#32770", L"Choose")) != nullptr; }, 10000)) return;
     for (HWND b = FindWindowExW(dialog, nullptr, L"Button", nullptr); b; b = FindWindowExW(dialog, b, L"Button", nullptr)) {
       wchar_t text[64] = L"";
       GetWindowTextW(b, text, 64);
