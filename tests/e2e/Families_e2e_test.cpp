@@ -52,6 +52,21 @@ class FamiliesE2e : public testing::Test {
     ASSERT_TRUE(p_->WaitForExit(15000));
   }
   std::string Ini() { return ReadAll(p_->Folder() / L"quorelix.ini"); }
+  // Puts text on the clipboard until the history file holds hex (as the file
+  // keeps it): a launcher still starting up may not watch the clipboard yet
+  // when it first changes.
+  bool PutUntilRecorded(const std::wstring& text, const std::string& hex) {
+    const fs::path cdat = p_->Folder() / L"c.dat";
+    auto put = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    return WaitUntil([&] {
+      if (ReadAll(cdat).find(hex) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() - put >= std::chrono::seconds(3)) {
+        PutOnClipboard(text);
+        put = std::chrono::steady_clock::now();
+      }
+      return false;
+    });
+  }
 
   std::unique_ptr<LauncherProcess> p_;
   HWND main_ = nullptr;
@@ -94,13 +109,11 @@ TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
 TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   const std::string ini = "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n";
   Launch(ini);
-  const std::wstring text = L"h26 clip\r\nsecond line";
-  ASSERT_TRUE(PutOnClipboard(text));
   // Line breaks are kept in the file as "{BR}".
   const std::string hex = HexOf(L"h26 clip{BR}second line");
   const fs::path cdat = p_->Folder() / L"c.dat";
   // The saver writes soon after the change, before the program ends.
-  EXPECT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(hex) != std::string::npos; })) << ReadAll(cdat);
+  EXPECT_TRUE(PutUntilRecorded(L"h26 clip\r\nsecond line", hex)) << ReadAll(cdat);
   Close();
   EXPECT_NE(ReadAll(cdat).find(hex), std::string::npos) << ReadAll(cdat);
 
@@ -131,9 +144,8 @@ TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
 TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
   Launch("[W]\r\nkeywords=zqxpaste\r\ncommand=$SENDTEXT2$\r\n\r\n"
          "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n");
-  ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
   const fs::path cdat = p_->Folder() / L"c.dat";
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(HexOf(L"zqx user copy")) != std::string::npos; }));
+  ASSERT_TRUE(PutUntilRecorded(L"zqx user copy", HexOf(L"zqx user copy"))) << ReadAll(cdat);
 
   TypeAndEnter(L"zqxpaste zqxsecret $PASSWORD$");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"zqx user copy"; })) << qx::ToUtf8(qx::FromW(ClipboardText()));
