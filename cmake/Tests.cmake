@@ -49,6 +49,17 @@ else()
   set(QX_TEST_LIBS qxcore)
 endif()
 
+# Rough seconds each Windows test entry takes on a quiet machine: CTest starts
+# the longest first (COST) so that the Wine slots finish close together. Once
+# a build folder has run its tests, CTest's own measured times take over.
+set(_win_cost_settings 140)
+set(_win_cost_engine 115)
+set(_win_cost_launcher 75)
+set(_win_cost_support 60)
+set(_win_cost_ui 35)
+set(_win_cost_cmdwindow 30)
+set(_win_cost_store 10)
+
 # Shared test helpers (temporary folders, fixtures).
 file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
 set(_build_unit)
@@ -86,6 +97,9 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
     set_tests_properties(${sub} PROPERTIES TIMEOUT 600)
     if(WIN32)
       set_tests_properties(${sub} PROPERTIES RESOURCE_GROUPS wine:1)
+      if(DEFINED _win_cost_${sub})
+        set_tests_properties(${sub} PROPERTIES COST ${_win_cost_${sub}})
+      endif()
     endif()
   endif()
 endforeach()
@@ -115,20 +129,23 @@ if(WIN32)
     add_dependencies(e2e_tests quorelix64 quorelix64-unscaled recorder)
     # The end-to-end tests in shards that run side by side, each in a Wine
     # slot of its own (GoogleTest's sharding: test i goes to shard i mod n).
-    set(_shards 6)
+    # Small shards (about 80 s each) fill the slots evenly around the long
+    # unit programs.
+    set(_shards 12)
     math(EXPR _last "${_shards} - 1")
     foreach(i RANGE ${_last})
       add_test(NAME e2e_${i} COMMAND e2e_tests --gtest_filter=-SaveKillE2e.*)
-      set_tests_properties(e2e_${i} PROPERTIES TIMEOUT 1800 RESOURCE_GROUPS wine:1 COST 500
+      set_tests_properties(e2e_${i} PROPERTIES TIMEOUT 1800 RESOURCE_GROUPS wine:1 COST 85
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${i}")
     endforeach()
     # Hundreds of starts, each ended at a random moment, shared out over
-    # parts that run side by side.
-    set(_parts 3)
+    # parts that run side by side (the count of ends stays the same whatever
+    # the number of parts); about 110 s each.
+    set(_parts 6)
     math(EXPR _last "${_parts} - 1")
     foreach(i RANGE ${_last})
       add_test(NAME e2e_save_kill_${i} COMMAND e2e_tests --gtest_filter=SaveKillE2e.*)
-      set_tests_properties(e2e_save_kill_${i} PROPERTIES TIMEOUT 3600 RESOURCE_GROUPS wine:1 COST 1000
+      set_tests_properties(e2e_save_kill_${i} PROPERTIES TIMEOUT 3600 RESOURCE_GROUPS wine:1 COST 120
         ENVIRONMENT "QX_SAVEKILL_PART=${i}/${_parts}")
     endforeach()
   endif()

@@ -168,5 +168,12 @@ printf '  %-56s %4d:%02d\n' "whole run" $((total / 60)) $((total % 60))
 echo
 echo "all configurations: ${total_pass} passed, ${total_fail} failed"
 [ "$total_fail" -eq 0 ] || status=1
-echo "${total_pass} passed, ${total_fail} failed"
+# The last line in CTest's own form, for all configurations together.
+total_all=$((total_pass + total_fail))
+percent=100
+if [ "$total_all" -gt 0 ]; then
+  percent=$((total_pass * 100 / total_all))
+  [ "$total_fail" -gt 0 ] && [ "$percent" -eq 100 ] && percent=99
+fi
+echo "${percent}% tests passed, ${total_fail} tests failed out of ${total_all}"
 exit $status

@@ -27,6 +27,18 @@ inline DWORD Patient(DWORD ms) {
   return ms * factor;
 }
 
+// Checks pred every 10 ms until it holds, on any thread and without handling
+// messages; false when its bound (ms, stretched as above) passed first.
+template <class Pred>
+bool WaitFor(Pred pred, DWORD ms = 5000) {
+  const DWORD start = ::GetTickCount();
+  while (!pred()) {
+    if (::GetTickCount() - start > Patient(ms)) return pred();
+    ::Sleep(10);
+  }
+  return true;
+}
+
 // Handles this thread's messages until pred() holds or ms milliseconds pass.
 template <class Pred>
 bool PumpUntil(Pred pred, DWORD ms = 5000) {

@@ -12,19 +12,9 @@ using namespace qxe2e;
 
 namespace {
 
-class BrowserTokensE2e : public testing::Test {
+class BrowserTokensE2e : public LauncherTest {
  protected:
-  void TearDown() override {
-    if (p_) p_->Stop();
-  }
-  void Start(const std::string& ini) {
-    p_ = std::make_unique<LauncherProcess>(ini);
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    if (!edit_) SaveScreenshot("browser-tokens-start-failed");
-    ASSERT_NE(edit_, nullptr);
-  }
+  void Start(const std::string& ini) { StartTyping(ini); }
   std::wstring Line() { return WindowText(edit_); }
   // Types the keyword, waits until the line holds it, and presses Enter.
   void Run(const std::wstring& keyword) {
@@ -33,10 +23,6 @@ class BrowserTokensE2e : public testing::Test {
     ASSERT_TRUE(PressKey(VK_RETURN));
   }
   bool AnswerIs(const std::wstring& text) { return WaitUntil([&] { return Line() == text; }, 10000); }
-
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 }  // namespace

@@ -119,11 +119,9 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
 // again and each time the user hears why nothing shows.
 TEST(BrowserE2e, F1WithAStartPageThatCannotOpenTellsTheUserEachTime) {
   LauncherProcess p("[Setup]\r\nhide=0\r\nstartf1=1\r\nstartpage=https://example.org/\r\n");
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
-  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
+  const TypingTarget t = StartAndFindLine(p);
+  ASSERT_NE(t.edit, nullptr);
+  HWND main = t.main, edit = t.edit;
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
   ASSERT_TRUE(FocusWindow(edit));
   for (int i = 0; i < 2; ++i) {

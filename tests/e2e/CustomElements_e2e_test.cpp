@@ -13,18 +13,10 @@ using namespace qxe2e;
 
 namespace {
 
-class CustomElementsE2e : public testing::Test {
+class CustomElementsE2e : public LauncherTest {
  protected:
   void Start(const std::string& setup) {
-    p_ = std::make_unique<LauncherProcess>(
-        WithoutIndexing("[W]\r\nkeywords=winfo\r\ncommand=$WINFO$\r\nparam=self\r\n\r\n[Setup]\r\nhide=0\r\n" + setup));
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
-  }
-  void TearDown() override {
-    if (p_) p_->Stop();
+    StartTyping("[W]\r\nkeywords=winfo\r\ncommand=$WINFO$\r\nparam=self\r\n\r\n[Setup]\r\nhide=0\r\n" + setup);
   }
 
   HWND Cmd() { return CommandWindow(p_->ProcessId()); }
@@ -58,9 +50,6 @@ class CustomElementsE2e : public testing::Test {
   }
   static int Caret(HWND edit) { return LOWORD(::SendMessageW(edit, EM_GETSEL, 0, 0)); }
 
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 TEST_F(CustomElementsE2e, EscDismissesTheTextOutputFromItselfAndFromTheLine) {

@@ -216,17 +216,50 @@ std::wstring ClipboardText() {
   return text;
 }
 
-TypingTarget StartForTyping(LauncherProcess& p) {
+TypingTarget StartAndFindLine(LauncherProcess& p, const std::wstring& args) {
   TypingTarget t;
-  if (!p.Start()) return {};
+  if (!p.Start(args)) return {};
   t.main = p.WaitForWindow(L"TMainform", L"Quorelix");
   if (!t.main) return {};
   t.edit = ::FindWindowExW(t.main, nullptr, L"Edit", nullptr);
+  return t.edit ? t : TypingTarget{};
+}
+
+TypingTarget StartForTyping(LauncherProcess& p) {
+  const TypingTarget t = StartAndFindLine(p);
   // Start-up is over once the list for the empty line shows.
   if (!t.edit || !WaitUntil([&] { return CommandWindowVisible(p.ProcessId()); }) || !WaitIdle(t.main) ||
       !FocusWindow(t.edit))
     return {};
   return t;
+}
+
+LauncherProcess& LauncherTest::Make(const std::string& ini, const LaunchOptions& options) {
+  if (p_) p_->Stop();
+  p_ = std::make_unique<LauncherProcess>(ini, options);
+  main_ = edit_ = nullptr;
+  return *p_;
+}
+
+void LauncherTest::StartTyping() {
+  ASSERT_NE(p_, nullptr) << "no launcher made";
+  const TypingTarget t = StartForTyping(*p_);
+  main_ = t.main;
+  edit_ = t.edit;
+  if (!edit_) {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + "-start-failed";
+    for (char& c : name)
+      if (c == '/') c = '-';
+    SaveScreenshot(name);
+  }
+  ASSERT_NE(edit_, nullptr) << "the launcher did not start ready for typing" << (p_->StartError().empty() ? "" : ": ")
+                            << p_->StartError();
+}
+
+void LauncherTest::TearDown() {
+  if (p_) p_->Stop();
+  p_.reset();
 }
 
 std::string Utf8(const std::wstring& w) {

@@ -4,10 +4,12 @@
 // result list read back, and screenshots of what the user sees.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,9 +122,31 @@ struct TypingTarget {
   HWND main = nullptr;  // "TMainform"
   HWND edit = nullptr;  // its input line
 };
+// Starts the launcher with args and finds its main window and input line,
+// without waiting for start-up to end; null handles when a step failed.
+TypingTarget StartAndFindLine(LauncherProcess& p, const std::wstring& args = L"");
 // Starts the launcher, waits until start-up has listed the empty line, and
 // gives the input line the keyboard focus; null handles when a step failed.
 TypingTarget StartForTyping(LauncherProcess& p);
+
+// A test with one launcher at a time, stopped when the test ends.
+class LauncherTest : public testing::Test {
+ protected:
+  // Makes the launcher's folder from the settings text, without starting it.
+  LauncherProcess& Make(const std::string& ini, const LaunchOptions& options = {});
+  // Starts the launcher made last ready for typing (StartForTyping) into
+  // main_ and edit_; a step that fails fails the test, with a screenshot.
+  void StartTyping();
+  void StartTyping(const std::string& ini, const LaunchOptions& options = {}) {
+    Make(ini, options);
+    StartTyping();
+  }
+  void TearDown() override;
+
+  std::unique_ptr<LauncherProcess> p_;
+  HWND main_ = nullptr;
+  HWND edit_ = nullptr;
+};
 
 // --- The command window and its result list ---------------------------------------
 // The command window ("TCmdForm") of process pid, or null.
@@ -166,6 +190,15 @@ struct ScreenImage {
   bool Has(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 ScreenImage CaptureScreen();
+// Reads the screen again until pred(image) holds or the bound passes, for a
+// picture that the X server shows some time after the program drew it; the
+// last image read (width 0 when the screen cannot be read back).
+template <class Pred>
+ScreenImage CaptureScreenWhen(Pred pred, DWORD timeoutMs = 10000) {
+  ScreenImage image;
+  WaitUntil([&] { return (image = CaptureScreen()).width == 0 || pred(image); }, timeoutMs);
+  return image;
+}
 // Channels within tolerance of each other.
 bool NearColour(COLORREF a, COLORREF b, int tolerance = 8);
 std::filesystem::path ScreenshotFolder();

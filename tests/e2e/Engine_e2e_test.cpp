@@ -15,27 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EngineE2e : public testing::Test {
+class EngineE2e : public LauncherTest {
  protected:
   // Writes the settings (with "FOLDER" standing for the launcher's folder)
   // and starts the launcher ready for typing.
   void StartWith(const std::string& ini) {
-    p_ = std::make_unique<LauncherProcess>(ini);
+    Make(ini);
     std::string text = ReadAll(p_->Folder() / L"quorelix.ini");
     const std::string folder = Utf8(p_->Folder().wstring());
     for (size_t at = text.find("FOLDER"); at != std::string::npos; at = text.find("FOLDER", at + folder.size()))
       text.replace(at, 6, folder);
     std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
     prepare_();
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    if (!edit_) SaveScreenshot("engine-start-failed");
-    ASSERT_NE(edit_, nullptr);
-  }
-  void TearDown() override {
-    if (p_) p_->Stop();
-    p_.reset();
+    StartTyping();
   }
   std::wstring Line() { return WindowText(edit_); }
   bool Answers(DWORD timeoutMs = 2000) {
@@ -49,9 +41,6 @@ class EngineE2e : public testing::Test {
   }
 
   std::function<void()> prepare_ = [] {};
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 // A capture keyword whose program never ends: the launcher keeps answering
@@ -61,8 +50,10 @@ TEST_F(EngineE2e, CaptureOfAProgramThatNeverEndsIsStoppedAndReported) {
   StartWith("[W]\r\nkeywords=hang\r\ncommand=" + rec + "$GRABTOINPUT$\r\nparam=--hang\r\n\r\n[Setup]\r\nhide=0\r\n");
   ASSERT_TRUE(TypeText(edit_, L"hang"));
   ASSERT_TRUE(PressKey(VK_RETURN));
+  // A moment well inside the capture's wait, not an event: the check is that
+  // nothing stops the window from answering meanwhile.
   ::Sleep(3000);
-  EXPECT_TRUE(Answers());  // in the middle of the wait
+  EXPECT_TRUE(Answers());
   SaveScreenshot("engine-capture-waiting");
   EXPECT_TRUE(WaitUntil([&] { return Line().rfind(L"Stopped: the program did not end within", 0) == 0; }, 40000))
       << Utf8(Line());
@@ -111,23 +102,22 @@ TEST_F(EngineE2e, IndexSkipsExcludedFoldersAndFollowsAChangedFolderOnActivation)
   EXPECT_FALSE(ListShows(L"zqxhidden"));
 
   std::ofstream(p_->Folder() / L"indexed" / L"zqxlater.txt") << "x";
+  // The refresh pause is a span of time the program counts, so the test lets it pass.
   ::Sleep(62000);
   // Another window takes the focus; coming back activates the launcher.
   HWND other = ::CreateWindowExW(0, L"STATIC", L"other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 200, 100,
                                  nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
-  EXPECT_TRUE(FocusWindow(other));
+  EXPECT_TRUE(FocusWindow(other, 15000));
   ::DestroyWindow(other);
-  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(FocusWindow(edit_, 15000));
   // The rebuild runs on a worker; what is typed after it ends finds the new file.
   EXPECT_TRUE(WaitUntil(
       [&] {
         ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-        if (!TypeText(edit_, L"zqx")) return false;
-        ::Sleep(500);
-        return ListShows(L"zqxlater");
+        return TypeText(edit_, L"zqx") && WaitUntil([&] { return ListShows(L"zqxlater"); }, 500);
       },
-      15000));
+      20000));
   EXPECT_FALSE(ListShows(L"zqxhidden"));
   SaveScreenshot("engine-index-exclude-and-change");
 }

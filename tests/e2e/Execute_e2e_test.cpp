@@ -18,14 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Waits until the file holds the text; returns the file's content then (or at the end).
-std::string WaitFor(const fs::path& file, const std::string& text, int timeoutMs = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+std::string WaitFor(const fs::path& file, const std::string& text, DWORD timeoutMs = 15000) {
   std::string content;
-  while (std::chrono::steady_clock::now() < end) {
-    content = ReadAll(file);
-    if (content.find(text) != std::string::npos) return content;
-    ::Sleep(50);
-  }
+  WaitUntil([&] { return (content = ReadAll(file)).find(text) != std::string::npos; }, timeoutMs);
   return content;
 }
 
@@ -169,11 +164,10 @@ TEST_F(ExecuteE2e, SecondStartRunsAKeywordQuietly) {
   // Watch the window the whole time the command runs: it is never brought to the front.
   bool everShown = false;
   std::string report;
-  for (int i = 0; i < 300 && report.find("end\n") == std::string::npos; ++i) {
+  EXPECT_TRUE(WaitUntil([&] {
     everShown = everShown || ::IsWindowVisible(main_);
-    report = ReadAll(out_);
-    ::Sleep(50);
-  }
+    return (report = ReadAll(out_)).find("end\n") != std::string::npos;
+  })) << report;
   EXPECT_NE(report.find("argc=2\narg=hello\narg=world\n"), std::string::npos) << report;
   EXPECT_NE(report.find("cwd=" + Utf8(start_.wstring()) + "\n"), std::string::npos) << report;
   EXPECT_FALSE(everShown || ::IsWindowVisible(main_));
@@ -339,20 +333,14 @@ TEST_F(ExecuteE2e, KeywordWithSeveralCommandsRunsThemInOrderAndRecordsOnce) {
 
 TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
   LauncherProcess p("[Setup]\r\ncalcdisplaystyle=2\r\nhide=0\r\n");
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
-  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
+  const TypingTarget t = StartAndFindLine(p);
+  ASSERT_NE(t.edit, nullptr);
+  HWND edit = t.edit;
   ASSERT_EQ(p.RunSecond(L"-i (2+3)*4"), 0);
   ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
   std::wstring text;
-  for (int i = 0; i < 100 && text.find(L'=') == std::wstring::npos; ++i) {
-    ::Sleep(50);
-    wchar_t buf[128] = {};
-    ::SendMessageW(edit, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(buf));
-    text = buf;
-  }
+  EXPECT_TRUE(WaitUntil([&] { return (text = WindowText(edit)).find(L'=') != std::wstring::npos; }))
+      << Utf8(text);
   EXPECT_EQ(text, L"(2+3)*4 = 20");
 }
 
@@ -360,11 +348,9 @@ TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
 // it can be copied.
 TEST(CalculationE2e, ResultShowsInAnInputBox) {
   LauncherProcess p("[Setup]\r\ncalcdisplaystyle=0\r\nhide=0\r\n");
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
-  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
+  const TypingTarget t = StartAndFindLine(p);
+  ASSERT_NE(t.edit, nullptr);
+  HWND edit = t.edit;
   ASSERT_EQ(p.RunSecond(L"-i (2+3)*4"), 0);
   ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
   HWND box = p.WaitForWindow(L"#32770", L"Quorelix - Calculation result", 15000);

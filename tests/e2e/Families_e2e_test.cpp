@@ -94,11 +94,10 @@ TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
 TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   const std::string ini = "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n";
   Launch(ini);
-  const std::wstring text = L"h26 clip\r\nsecond line";
-  ASSERT_TRUE(PutOnClipboard(text));
   // Line breaks are kept in the file as "{BR}".
   const std::string hex = HexOf(L"h26 clip{BR}second line");
   const fs::path cdat = p_->Folder() / L"c.dat";
+  ASSERT_TRUE(PutOnClipboard(L"h26 clip\r\nsecond line"));
   // The saver writes soon after the change, before the program ends.
   EXPECT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(hex) != std::string::npos; })) << ReadAll(cdat);
   Close();
@@ -108,6 +107,8 @@ TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
   p_.reset();
   Launch(ini, L"-safemode");
   ASSERT_TRUE(PutOnClipboard(L"h26 safe text"));
+  // Nothing may happen: a fixed time in which a capture would have been written.
+  ASSERT_TRUE(WaitIdle(main_));
   ::Sleep(500);
   Close();
   EXPECT_FALSE(fs::exists(p_->Folder() / L"c.dat"));
@@ -129,13 +130,15 @@ TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
 TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
   Launch("[W]\r\nkeywords=zqxpaste\r\ncommand=$SENDTEXT2$\r\n\r\n"
          "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n");
-  ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
   const fs::path cdat = p_->Folder() / L"c.dat";
+  ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
+  // The launcher watches the clipboard once its window has its title.
   ASSERT_TRUE(WaitUntil([&] { return ReadAll(cdat).find(HexOf(L"zqx user copy")) != std::string::npos; }))
       << ReadAll(cdat);
 
   TypeAndEnter(L"zqxpaste zqxsecret $PASSWORD$");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"zqx user copy"; })) << qx::ToUtf8(qx::FromW(ClipboardText()));
+  // Nothing may happen: a fixed time in which the history would have taken the password up.
   ::Sleep(1500);
   SaveScreenshot("families-password-paste");
   Close();

@@ -15,11 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class IncognitoE2e : public testing::Test {
+class IncognitoE2e : public LauncherTest {
  protected:
   void TearDown() override {
     if (held_ != INVALID_HANDLE_VALUE) ::CloseHandle(held_);
-    if (p_) p_->Stop();
+    LauncherTest::TearDown();
   }
   fs::path Private() { return p_->Folder() / L"incognito"; }
   // Browser data as the internal browser leaves it.
@@ -28,13 +28,7 @@ class IncognitoE2e : public testing::Test {
     std::ofstream(Private() / L"EBWebView" / L"Default" / L"Cookies") << "data";
     std::ofstream(Private() / L"top.txt") << "x";
   }
-  void Start() {
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    if (!edit_) SaveScreenshot("incognito-start-failed");
-    ASSERT_NE(edit_, nullptr);
-  }
+  void Start() { StartTyping(); }
   std::wstring Line() { return WindowText(edit_); }
   // The line a switch command leaves is selected, so that typing replaces it.
   void Run(const std::wstring& line) {
@@ -47,9 +41,6 @@ class IncognitoE2e : public testing::Test {
     return WaitUntil([&] { return !fs::exists(Private()); }, timeoutMs);
   }
 
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
   HANDLE held_ = INVALID_HANDLE_VALUE;
 };
 
@@ -60,14 +51,15 @@ const std::string kKeywords =
 }  // namespace
 
 TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
-  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=1\r\nincognitoconfig=1b\r\n");
+  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=1\r\nincognitoconfig=1b\r\n");
   FillPrivateFolder();
   Start();
+  // Nothing may happen: a fixed time in which a clearing would have begun.
   ::Sleep(1500);
   EXPECT_TRUE(fs::exists(Private() / L"top.txt"));  // the mode is on: the browser may still use it
   p_->Stop();
 
-  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\n");
+  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\n");
   FillPrivateFolder();
   Start();
   EXPECT_TRUE(PrivateGone());
@@ -75,14 +67,15 @@ TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
 }
 
 TEST_F(IncognitoE2e, SwitchingOffDeletesTheFolderAndAFolderInUseGoesWithALaterLine) {
-  p_ = std::make_unique<LauncherProcess>(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\nincognitoconfig=1b\r\n");
+  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\nincognitoconfig=1b\r\n");
   Start();
   Run(L"zqincog on");
   // Data written while the mode is on stays through other lines.
-  ::Sleep(500);
+  ASSERT_TRUE(WaitIdle(main_));
   FillPrivateFolder();
   Run(L"zqcoin");
   ASSERT_TRUE(WaitUntil([&] { return Line() == L" -= Heads =-" || Line() == L" -= Tails =-"; })) << Utf8(Line());
+  // Nothing may happen: a fixed time in which a clearing would have begun.
   ::Sleep(1500);
   EXPECT_TRUE(fs::exists(Private() / L"top.txt"));
 
@@ -93,13 +86,14 @@ TEST_F(IncognitoE2e, SwitchingOffDeletesTheFolderAndAFolderInUseGoesWithALaterLi
   // Held open without delete sharing, as a running browser holds its files:
   // the attempts give up, and the next executed line tries again.
   Run(L"zqincog on");
-  ::Sleep(500);
+  ASSERT_TRUE(WaitIdle(main_));
   FillPrivateFolder();
   held_ = ::CreateFileW((Private() / L"EBWebView" / L"Default" / L"Cookies").c_str(), GENERIC_READ,
                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held_, INVALID_HANDLE_VALUE);
   Run(L"zqincog off");
-  ::Sleep(7000);  // ten attempts half a second apart
+  // The attempts are spaced in time (ten, half a second apart): the test lets them all pass.
+  ::Sleep(7000);
   EXPECT_TRUE(fs::exists(Private() / L"EBWebView" / L"Default" / L"Cookies"));
   ::CloseHandle(held_);
   held_ = INVALID_HANDLE_VALUE;

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class InputAssistE2e : public testing::Test {
+class InputAssistE2e : public LauncherTest {
  protected:
   void SetUp() override {
     const std::string rec = Utf8((BuildFolder() / L"recorder.exe").wstring());
@@ -28,17 +28,12 @@ class InputAssistE2e : public testing::Test {
     keyword("paint", "paint", "tools");
     ini += "[History]\r\nH0=calc\r\nH1=wiki cats\r\nH2=https://example.com\r\n\r\n";
     ini += "[Setup]\r\nhide=0\r\n";
-    p_ = std::make_unique<LauncherProcess>(ini);
-    out_ = p_->Folder() / L"recorder-out.txt";
+    out_ = Make(ini).Folder() / L"recorder-out.txt";
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
+    StartTyping();
   }
   void TearDown() override {
-    if (p_) p_->Stop();
-    p_.reset();
+    LauncherTest::TearDown();
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
   }
 
@@ -61,9 +56,6 @@ class InputAssistE2e : public testing::Test {
   std::wstring Line() { return WindowText(edit_); }
 
   fs::path out_;
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 TEST_F(InputAssistE2e, CtrlSpaceSuggestsKeywordsAndEnterTakesOneIntoTheLine) {
@@ -89,7 +81,8 @@ TEST_F(InputAssistE2e, CtrlSpaceSuggestsKeywordsAndEnterTakesOneIntoTheLine) {
   ASSERT_TRUE(PressKey(VK_RETURN));
   EXPECT_TRUE(WaitUntil([&] { return Line() == L"wikidata "; }, 5000)) << Utf8(Line());
   EXPECT_FALSE(PopupShown());
-  // The keyword waits for its parameter: nothing ran.
+  // The keyword waits for its parameter: nothing ran (a fixed time in which a
+  // start would have written its report).
   ::Sleep(300);
   EXPECT_FALSE(fs::exists(out_));
   // Typing goes on in the line.

@@ -160,11 +160,9 @@ TEST(Instance, SecondStartBringsAHiddenLauncherToTheFront) {
   // Hidden as after a start with Windows; each second start that brings the
   // launcher to the front must show it, with the handed text in the line.
   LauncherProcess p("[Setup]\r\nhide=1\r\n");
-  ASSERT_TRUE(p.Start(L"-s"));
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
-  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
+  const TypingTarget t = StartAndFindLine(p, L"-s");
+  ASSERT_NE(t.edit, nullptr);
+  HWND main = t.main, edit = t.edit;
   struct Case {
     const wchar_t* args;
     const wchar_t* line;  // the input line afterwards; null: not looked at

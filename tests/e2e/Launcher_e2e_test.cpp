@@ -32,7 +32,7 @@ void MouseAt(int x, int y, DWORD button = 0) {
   in.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
   ::SendInput(1, &in, sizeof in);
-  ::Sleep(60);
+  ::Sleep(60);  // pacing, so that each step reaches the window as a move of its own
 }
 
 std::string RowsText(const std::vector<std::wstring>& rows) {
@@ -41,7 +41,7 @@ std::string RowsText(const std::vector<std::wstring>& rows) {
   return out;
 }
 
-class LauncherE2e : public testing::Test {
+class LauncherE2e : public LauncherTest {
  protected:
   // extraSetup: more [Setup] lines, each ending in CR LF.
   void StartLauncher(const std::string& extraSetup = "") {
@@ -59,17 +59,12 @@ class LauncherE2e : public testing::Test {
     ini += "[W]\r\nkeywords=win\r\ncommand=$APPS$\r\n\r\n";
     ini += "[History]\r\nH0=weather today\r\nH1=notes shopping\r\n\r\n";
     ini += "[Setup]\r\nhide=0\r\n" + extraSetup;
-    p_ = std::make_unique<LauncherProcess>(ini);
-    out_ = p_->Folder() / L"recorder-out.txt";
+    out_ = Make(ini).Folder() / L"recorder-out.txt";
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
+    StartTyping();
   }
   void TearDown() override {
-    if (p_) p_->Stop();
-    p_.reset();
+    LauncherTest::TearDown();
     ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
   }
 
@@ -89,9 +84,6 @@ class LauncherE2e : public testing::Test {
   }
 
   fs::path recorder_, out_;
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 TEST_F(LauncherE2e, FuzzyAbbreviationRanksTheKeywordsAndDownEnterRunsTheChosenOne) {

@@ -54,6 +54,8 @@ TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
   ASSERT_TRUE(p.Start(L"-s"));
   HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
   ASSERT_NE(main, nullptr);
+  // Nothing may happen: a fixed time in which a show would have come.
+  ASSERT_TRUE(WaitIdle(main));
   ::Sleep(500);
   EXPECT_FALSE(::IsWindowVisible(main));
 
@@ -64,7 +66,8 @@ TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
   ::SetFocus(focus);
   PressShiftWinZ();
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
-  // Pressed again (after the repeat time) while in front with auto-hide on: it hides.
+  // Pressed again (after the repeat time, a span the program counts) while in
+  // front with auto-hide on: it hides.
   ::Sleep(400);
   PressShiftWinZ();
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) == FALSE; }, 5000));
@@ -83,6 +86,8 @@ TEST(LifecycleE2e, TrayClickShowsTheHiddenLauncher) {
   ASSERT_NE(main, nullptr);
   // What the shell sends for the icon: id 56993 and the mouse message.
   ::PostMessageW(main, 0x0401, 56993, WM_MOUSEMOVE);
+  // Nothing may happen: the message is handled, and a show would have come by then.
+  ASSERT_TRUE(WaitIdle(main));
   ::Sleep(300);
   EXPECT_FALSE(::IsWindowVisible(main));
   ::PostMessageW(main, 0x0401, 56993, WM_LBUTTONUP);
@@ -95,6 +100,8 @@ TEST(LifecycleE2e, AutoHideHidesWhenAnotherProgramIsActivated) {
   HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
+  // Past the span in which the program passes over a further deactivation.
+  ASSERT_TRUE(WaitIdle(main));
   ::Sleep(300);
   HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                  nullptr, nullptr);

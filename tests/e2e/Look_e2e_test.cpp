@@ -58,10 +58,9 @@ TEST(LookE2e, TitleIsDrawnForWhatIsTyped) {
   ASSERT_GT(before.width, 0);
   EXPECT_LT(titleInk(before), 5);
   ASSERT_TRUE(TypeText(t.edit, L"www.example.com"));
-  ::Sleep(300);
-  WaitIdle(t.main);
+  ASSERT_TRUE(WaitIdle(t.main));
+  const ScreenImage after = CaptureScreenWhen([&](const ScreenImage& s) { return titleInk(s) > 40; });
   SaveScreenshot("look_title");
-  const ScreenImage after = CaptureScreen();
   EXPECT_GT(titleInk(after), 40) << "no title under the line";
 }
 

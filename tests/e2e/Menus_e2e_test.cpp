@@ -16,39 +16,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MenusE2e : public testing::Test {
+class MenusE2e : public LauncherTest {
  protected:
   void StartLauncher(const std::string& keywords) {
-    p_ = std::make_unique<LauncherProcess>(keywords + "[Setup]\r\nhide=0\r\n");
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
-  }
-  void TearDown() override {
-    if (p_) p_->Stop();
-    p_.reset();
+    StartTyping(keywords + "[Setup]\r\nhide=0\r\n");
   }
   std::vector<std::wstring> Rows() { return ListRows(p_->ProcessId()); }
+  // Waits for a pop-up menu of the launcher to show.
+  bool MenuShown() {
+    return WaitUntil([&] {
+      HWND menu = FindProcessWindow(p_->ProcessId(), L"#32768", nullptr);
+      return menu && ::IsWindowVisible(menu);
+    }, 5000);
+  }
   // Keys pressed while a menu is open go to the menu's own loop.
   void Press(WORD vk, int times = 1) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(PressKey(vk));
   }
 
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MenusE2e, RemoveInAClipboardRowsMenuTakesTheEntryOutOfTheList) {
   StartLauncher("[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n");
+  // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(PutOnClipboard(L"alpha one"));
   ASSERT_TRUE(FocusWindow(edit_));
   // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(TypeText(edit_, L"cb"));
   ASSERT_TRUE(WaitUntil([&] { return Rows() == std::vector<std::wstring>{L"===== Clipboard =====", L"alpha one"}; }));
+  Press(VK_BACK, 2);
+  ASSERT_TRUE(PutOnClipboard(L"beta two"));
+  ASSERT_TRUE(TypeText(edit_, L"cb"));
+  ASSERT_TRUE(WaitUntil([&] { return Rows() == std::vector<std::wstring>{L"===== Clipboard =====", L"alpha one"}; },
+                        5000));
   Press(VK_BACK, 2);
   ASSERT_TRUE(PutOnClipboard(L"beta two"));
   ASSERT_TRUE(TypeText(edit_, L"cb"));
@@ -59,7 +61,7 @@ TEST_F(MenusE2e, RemoveInAClipboardRowsMenuTakesTheEntryOutOfTheList) {
 
   // F9 opens the entry's menu; Up from nothing highlighted reaches its last entry, "Remove".
   Press(VK_F9);
-  ::Sleep(300);
+  ASSERT_TRUE(MenuShown());
   SaveScreenshot("menus-clipboard-entry-menu");
   Press(VK_UP);
   Press(VK_RETURN);
@@ -82,7 +84,7 @@ TEST_F(MenusE2e, CopyFullPathFromTheLinesMenuPutsTheKeywordsFolderOnTheClipboard
 
   // Apps opens the line's menu; "Copy Full Path of Item" is its eleventh entry.
   Press(VK_APPS);
-  ::Sleep(300);
+  ASSERT_TRUE(MenuShown());
   SaveScreenshot("menus-main-menu");
   Press(VK_DOWN, 11);
   Press(VK_RETURN);

@@ -29,7 +29,7 @@ std::string Section(const std::string& ini, const std::string& name) {
   return ini.substr(body + 1, end == std::string::npos ? std::string::npos : end - body);
 }
 
-class PinnedE2e : public testing::Test {
+class PinnedE2e : public LauncherTest {
  protected:
   void SetUp() override {
     std::string ini;
@@ -37,19 +37,12 @@ class PinnedE2e : public testing::Test {
       ini += "[W]\r\nkeywords=" + std::string(name) + "\r\ncommand=c:\\" + name + ".exe\r\n\r\n";
     ini += "[History]\r\nH0=weather today\r\nH1=notes shopping\r\n\r\n";
     ini += "[Setup]\r\nhide=0\r\n";
-    p_ = std::make_unique<LauncherProcess>(ini);
+    Make(ini);
     Launch();
-  }
-  void TearDown() override {
-    if (p_) p_->Stop();
-    p_.reset();
   }
 
   void Launch() {
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
+    StartTyping();
     ASSERT_GT(Rows().size(), 3u);
   }
 
@@ -82,10 +75,6 @@ class PinnedE2e : public testing::Test {
     ASSERT_TRUE(WaitIdle(main_));
     SelectListRow(row);
   }
-
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 TEST_F(PinnedE2e, RowPinnedFromTheListIsSavedAndPinnedAgainAfterARestart) {

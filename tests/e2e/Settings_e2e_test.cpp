@@ -102,26 +102,29 @@ std::vector<std::wstring> ListViewColumn(HWND list, int column) {
 // more than 5 seconds.
 constexpr DWORD kSettingsWrittenMs = 15000;
 
-class SettingsE2e : public testing::Test {
+class SettingsE2e : public LauncherTest {
  protected:
   // A keyword gives the empty line a list, which tells that start-up is over.
   // The pictures that ship beside the program go with it (the pages' banner).
   void Start(const std::string& setup) {
     LaunchOptions options;
     options.artwork = true;
-    p_ = std::make_unique<LauncherProcess>("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup,
-                                           options);
-    const TypingTarget t = StartForTyping(*p_);
-    main_ = t.main;
-    edit_ = t.edit;
-    ASSERT_NE(edit_, nullptr);
+    StartTyping("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup, options);
   }
   HWND OpenDialog(const std::wstring& command) {
     if (!TypeText(edit_, command) || !PressKey(VK_RETURN)) return nullptr;
     return p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
   }
-  void TearDown() override {
-    if (p_) p_->Stop();
+  // Opens the dialog and goes to its "Indexing & cache" page with the arrow
+  // keys; null when a step failed.
+  HWND OpenIndexingPage() {
+    HWND dialog = OpenDialog(L"-s");
+    if (!dialog) return nullptr;
+    const Tabs tabs = TabsOf(dialog);
+    if (!tabs.inner || !FocusWindow(tabs.inner)) return nullptr;
+    for (int i = 0; i < 4; ++i)
+      if (!PressKey(VK_RIGHT)) return nullptr;
+    return ::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0) == 4 ? dialog : nullptr;
   }
   // Waits for the settings file to hold what pred looks for. When it does
   // not, the windows of process pid are listed (a question left open would
@@ -143,9 +146,6 @@ class SettingsE2e : public testing::Test {
         static_cast<LPARAM>(pid));
     return false;
   }
-  std::unique_ptr<LauncherProcess> p_;
-  HWND main_ = nullptr;
-  HWND edit_ = nullptr;
 };
 
 // "-s" opens the dialog on its settings pages; a click on a box changes the
@@ -167,6 +167,7 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
 
   // A request to end the program while the dialog is open is dropped.
   EXPECT_EQ(p_->RunSecond(L"-exit"), 0);
+  // Nothing may happen: a fixed time in which an end would have come.
   ::Sleep(500);
   EXPECT_TRUE(p_->Running());
   EXPECT_TRUE(::IsWindowVisible(dialog));
@@ -262,6 +263,7 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == box; }, 3000));
 
   ASSERT_TRUE(PressKey(VK_ESCAPE));
+  // Nothing may happen: the key is handled, and a close would have come by then.
   ::Sleep(300);
   EXPECT_TRUE(::IsWindowVisible(dialog));
   ASSERT_TRUE(PressKey('Q'));
@@ -290,6 +292,7 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 5000));
   ::Sleep(400);  // past the lock against repeated show requests
   PressWinCombination(VK_SHIFT, 'Z');
+  // Nothing may happen: a fixed time in which a show would have come.
   ::Sleep(1000);
   EXPECT_FALSE(::IsWindowVisible(main_)) << "the old hotkey still shows the launcher";
   PressWinCombination(VK_SHIFT, 'Q');
@@ -311,6 +314,7 @@ TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
   ASSERT_TRUE(::IsWindowVisible(main_));
   ::Sleep(400);  // past the lock against repeated show requests
   PressWinCombination(VK_SHIFT, 'Z');
+  // Nothing may happen: a fixed time in which a hide would have come.
   ::Sleep(1000);
   ASSERT_TRUE(WaitIdle(main_));
   EXPECT_TRUE(::IsWindowVisible(main_)) << "the hotkey hid the launcher while the dialog is open";
@@ -322,12 +326,14 @@ TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
   ASSERT_TRUE(FocusWindow(tabs.inner));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog) || !::IsWindow(dialog); }, 5000));
-  // The launcher may have hidden itself as the dialog went: the hotkey brings it back.
+  // The launcher may have hidden itself as the dialog went: the hotkey brings
+  // it back (after the lock against repeated show requests, a span of time).
+  ASSERT_TRUE(WaitIdle(main_));
   ::Sleep(400);
   if (!::IsWindowVisible(main_)) {
     PressWinCombination(VK_SHIFT, 'Z');
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }, 5000));
-    ::Sleep(400);
+    ::Sleep(400);  // past the lock against repeated show requests
   }
   ASSERT_TRUE(FocusWindow(edit_));
   PressWinCombination(VK_SHIFT, 'Z');
@@ -338,13 +344,9 @@ TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
 // folder reaches the settings file when the settings dialog closes.
 TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
   Start("[Setup]\r\nhide=0\r\n");
-  HWND dialog = OpenDialog(L"-s");
+  HWND dialog = OpenIndexingPage();
   ASSERT_NE(dialog, nullptr);
   const Tabs tabs = TabsOf(dialog);
-  ASSERT_NE(tabs.inner, nullptr);
-  ASSERT_TRUE(FocusWindow(tabs.inner));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_RIGHT));  // "Indexing & cache"
-  EXPECT_EQ(::SendMessageW(tabs.inner, TCM_GETCURSEL, 0, 0), 4);
   HWND add = VisibleChild(dialog, L"Button", L"Add");
   ASSERT_NE(add, nullptr);
   ClickMiddle(add);
@@ -375,7 +377,7 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
 // Choosing to index when idle in the dialog takes effect at once: a file in an
 // index folder that no index holds yet is offered after the next idle check.
 TEST_F(SettingsE2e, IdleIndexingChosenInTheDialogIndexesWithoutARestart) {
-  p_ = std::make_unique<LauncherProcess>(
+  Make(
       "[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
       "[Setup]\r\nhide=0\r\nautoindex=0\r\nindexidle=0\r\nscanwindowsitems=0\r\n"
       "scandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
@@ -384,10 +386,7 @@ TEST_F(SettingsE2e, IdleIndexingChosenInTheDialogIndexesWithoutARestart) {
   std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << ini;
   std::filesystem::create_directories(p_->Folder() / L"indexed");
   std::ofstream(p_->Folder() / L"indexed" / L"zqxidle.txt") << "x";
-  const TypingTarget t = StartForTyping(*p_);
-  main_ = t.main;
-  edit_ = t.edit;
-  ASSERT_NE(edit_, nullptr);
+  StartTyping();
   auto offered = [&] {
     for (const auto& row : ListRows(p_->ProcessId()))
       if (row.find(L"zqxidle") != std::wstring::npos) return true;
@@ -402,12 +401,9 @@ TEST_F(SettingsE2e, IdleIndexingChosenInTheDialogIndexesWithoutARestart) {
   EXPECT_FALSE(offered()) << "indexed before idle indexing was chosen";
   ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
 
-  HWND dialog = OpenDialog(L"-s");
+  HWND dialog = OpenIndexingPage();
   ASSERT_NE(dialog, nullptr);
   const Tabs tabs = TabsOf(dialog);
-  ASSERT_NE(tabs.inner, nullptr);
-  ASSERT_TRUE(FocusWindow(tabs.inner));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKey(VK_RIGHT));  // "Indexing & cache"
   HWND mode = VisibleChild(dialog, L"ComboBox", L"Never");
   ASSERT_NE(mode, nullptr);
   ASSERT_TRUE(FocusWindow(mode));

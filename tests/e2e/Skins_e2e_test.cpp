@@ -80,9 +80,7 @@ Launcher Start(const std::wstring& exe) {
 // Types "-sk <name>" and Enter: the skin loads without the settings dialog.
 bool LoadSkin(Launcher& l, const std::wstring& name) {
   if (!TypeText(l.target.edit, L"-sk " + name)) return false;
-  if (!PressKey(VK_RETURN)) return false;
-  ::Sleep(400);
-  return WaitIdle(l.target.main);
+  return PressKey(VK_RETURN) && WaitIdle(l.target.main);
 }
 
 RECT ScreenRect(HWND w) {
@@ -149,20 +147,33 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
   ASSERT_TRUE(l.process->Start());
   HWND main = l.process->WaitForWindow(L"TMainform", L"Quorelix");
   ASSERT_TRUE(main);
-  ::Sleep(1500);
-  WaitIdle(main);
-  const std::string shot = std::string("skin_") + fs::path(s.file).stem().string();
-  SaveScreenshot(shot);
-  const ScreenImage screen = CaptureScreen();
-  ASSERT_GT(screen.width, 0);
+  // Start-up is over once the list for the empty line shows.
+  ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(l.process->ProcessId()); }));
+  ASSERT_TRUE(WaitIdle(main));
   const RECT r = ScreenRect(main);
   const int w = r.right - r.left, h = r.bottom - r.top;
   ASSERT_GT(w, 20);
   ASSERT_GT(h, 10);
+  // The frame in the skin's input window colour.
+  const auto frame = SkinColour(skin, "inputwindowcolor") ? SkinColour(skin, "inputwindowcolor")
+                                                           : SkinColour(skin, "windowcolor");
+  HWND alpha = nullptr;
+  if (s.displayType == 3)
+    EXPECT_TRUE(WaitUntil([&] {
+      alpha = FindProcessWindow(l.process->ProcessId(), L"TAlpha", nullptr);
+      return alpha && ::IsWindowVisible(alpha);
+    })) << "no alpha window";
+  // The screen is read until the window shows its frame there (an alpha
+  // skin's picture has no frame: it is read once its window shows).
+  const ScreenImage screen = CaptureScreenWhen([&](const ScreenImage& i) {
+    return s.displayType == 3 || !frame || (i.Has(r.left, r.top + h / 2) && NearColour(i.At(r.left, r.top + h / 2), *frame));
+  });
+  ASSERT_GT(screen.width, 0);
+  const std::string shot = std::string("skin_") + fs::path(s.file).stem().string();
+  SaveScreenshot(shot);
 
   if (s.displayType == 3) {
     // The layered window carries the picture, at the launcher's place and size.
-    HWND alpha = FindProcessWindow(l.process->ProcessId(), L"TAlpha", nullptr);
     ASSERT_TRUE(alpha) << "no alpha window";
     EXPECT_TRUE(::IsWindowVisible(alpha));
     const RECT ar = ScreenRect(alpha);
@@ -190,9 +201,6 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
     return;
   }
 
-  // The frame in the skin's input window colour.
-  const auto frame = SkinColour(skin, "inputwindowcolor") ? SkinColour(skin, "inputwindowcolor")
-                                                           : SkinColour(skin, "windowcolor");
   ASSERT_TRUE(frame);
   EXPECT_TRUE(NearColour(screen.At(r.left, r.top + h / 2), *frame))
       << std::hex << screen.At(r.left, r.top + h / 2) << " frame " << *frame;
@@ -257,10 +265,13 @@ TEST(SkinsE2eFaults, MissingMalformedAndPictureless) {
   FocusWindow(l.target.edit);
   ASSERT_TRUE(TypeText(l.target.edit, L"-sk nopicture"));
   ASSERT_TRUE(PressKey(VK_RETURN));
-  ::Sleep(400);
-  WaitIdle(l.target.main);
+  ASSERT_TRUE(WaitIdle(l.target.main));
   EXPECT_FALSE(FindProcessWindow(pid, L"TAlpha", nullptr));
-  const RECT np = ScreenRect(l.target.main);
+  RECT np{};
+  WaitUntil([&] {
+    np = ScreenRect(l.target.main);
+    return np.right - np.left == 481 && np.bottom - np.top == 66;
+  }, 5000);
   EXPECT_EQ(np.right - np.left, 481);
   EXPECT_EQ(np.bottom - np.top, 66);
 
@@ -273,12 +284,14 @@ TEST(SkinsE2eFaults, MissingMalformedAndPictureless) {
   FocusWindow(l.target.edit);
   ASSERT_TRUE(TypeText(l.target.edit, L"-sk malformed"));
   ASSERT_TRUE(PressKey(VK_RETURN));
-  ::Sleep(600);
-  WaitIdle(l.target.main);
-  SaveScreenshot("skin_malformed");
-  const ScreenImage screen = CaptureScreen();
-  ASSERT_GT(screen.width, 0);
+  ASSERT_TRUE(WaitIdle(l.target.main));
   const RECT m = ScreenRect(l.target.main);
+  const ScreenImage screen = CaptureScreenWhen([&](const ScreenImage& i) {
+    const int y = m.top + (m.bottom - m.top) / 2;
+    return i.Has(m.left, y) && NearColour(i.At(m.left, y), RGB(0, 255, 0));
+  });
+  SaveScreenshot("skin_malformed");
+  ASSERT_GT(screen.width, 0);
   EXPECT_TRUE(NearColour(screen.At(m.left, m.top + (m.bottom - m.top) / 2), RGB(0, 255, 0)));
   EXPECT_FALSE(NearColour(screen.At(m.left + 3, m.bottom - 3), RGB(255, 0, 0), 40));
 }

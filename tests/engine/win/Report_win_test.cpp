@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/TempDir.h"
+#include "common/WinTest.h"
 #include "engine/win/Alarms_win.h"
 #include "engine/win/AnswerTokens_win.h"
 #include "engine/win/InfoVariables_win.h"
@@ -133,17 +134,13 @@ TEST(InfoSystem, MemoryAndAddresses) {
 TEST(AlarmBox, ShowsCaptionAndTextAndCloses) {
   std::atomic<bool> found{false};
   std::thread closer([&found] {
-    for (int i = 0; i < 500 && !found; ++i) {
-      if (HWND box = ::FindWindowW(nullptr, L"Timer h18")) {
-        wchar_t text[128] = {};
-        ::GetDlgItemTextW(box, 0xFFFF, text, 128);  // the static text of a message box
-        found = FromW(text) == u"tea is ready";
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        if (!found) ::PostMessageW(box, WM_CLOSE, 0, 0);
-        return;
-      }
-      ::Sleep(20);
-    }
+    HWND box = nullptr;
+    if (!qxtest::WaitFor([&] { return (box = ::FindWindowW(nullptr, L"Timer h18")) != nullptr; }, 10000)) return;
+    wchar_t text[128] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 128);  // the static text of a message box
+    found = FromW(text) == u"tea is ready";
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    if (!found) ::PostMessageW(box, WM_CLOSE, 0, 0);
   });
   MessageBoxWithAppIcon(nullptr, u"Timer h18", u"tea is ready");
   closer.join();

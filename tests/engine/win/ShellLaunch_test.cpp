@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/TempDir.h"
+#include "common/WinTest.h"
 #include "ui/Application.h"
 #include "support/win/tools_win.h"
 #include "ui/WinText.h"
@@ -28,15 +29,17 @@ fs::path Recorder() {
 
 // Waits until the recorder has written its whole report.
 std::string WaitForReport(const fs::path& file) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (ss.str().find("end\n") != std::string::npos) return ss.str();
-    ::Sleep(50);
-  }
-  return {};
+  std::string report;
+  const bool whole = qxtest::WaitFor(
+      [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        report = ss.str();
+        return report.find("end\n") != std::string::npos;
+      },
+      15000);
+  return whole ? report : std::string();
 }
 
 struct RecorderOut {
@@ -121,11 +124,12 @@ TEST(ShellLaunchWin, WorkerReportsItsResultOnTheMainThread) {
       rep.result = r;
       rep.thread = ::GetCurrentThreadId();
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (rep.result < 0 && std::chrono::steady_clock::now() < end) {
-      Application().ProcessMessages();
-      ::Sleep(10);
-    }
+    qxtest::WaitFor(
+        [&] {
+          Application().ProcessMessages();
+          return rep.result >= 0;
+        },
+        15000);
     return rep;
   };
   const Report failed = run(u"C:\\no\\such\\program-h7.exe");

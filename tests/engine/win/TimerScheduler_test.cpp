@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/WinTest.h"
 #include "engine/FakePorts.h"
 #include "engine/MultiCommand.h"
 
@@ -24,15 +25,16 @@ TEST(TimerScheduler, PiecesRunFromTheMessageLoop) {
   ASSERT_TRUE(runner.RunMultiCommand(call));
   ASSERT_TRUE(::PostThreadMessageW(::GetCurrentThreadId(), WM_APP, 0, 0));
 
-  const DWORD start = ::GetTickCount();
-  while (runner.Busy() && ::GetTickCount() - start < 10000) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_APP) ports.log.push_back("message");
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(1);
-  }
+  qxtest::WaitFor(
+      [&] {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          if (msg.message == WM_APP) ports.log.push_back("message");
+          ::DispatchMessageW(&msg);
+        }
+        return !runner.Busy();
+      },
+      10000);
   EXPECT_FALSE(runner.Busy());
   EXPECT_EQ(ports.log, (Log{"run:a ", "message", "run:b ", "run:c", "history:kw", "after"}));
 }

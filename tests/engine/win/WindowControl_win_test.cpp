@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "common/WinTest.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -93,8 +94,8 @@ TEST_F(WinWindowControlTest, MinimizedWindowReportsItsNormalPlace) {
   TestWindow w(L"h16 minimized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 60, 70, 300, 200);
   ASSERT_TRUE(control.ApplyWindowGeometry(w.handle(), u"n,n,30,40", u""));
   ShowWindow(w.hwnd, SW_MINIMIZE);
-  Pump();
-  const String text = control.GetWindowGeometry(w.handle());
+  String text;
+  qxtest::PumpUntil([&] { return (text = control.GetWindowGeometry(w.handle())).find(u",30,40,1") != String::npos; });
   EXPECT_NE(text.find(u",30,40,1"), String::npos) << ToUtf8(text);
   control.CenterWindowOnMonitor(w.handle(), -1);  // restores it first
   EXPECT_FALSE(IsIconic(w.hwnd));
@@ -118,7 +119,7 @@ TEST_F(WinWindowControlTest, FindByClassClosesEveryMatch) {
   TestWindow a(L"h16 alpha", WS_OVERLAPPEDWINDOW, 0, 0, 0, 200, 100);
   TestWindow b(L"h16 beta", WS_OVERLAPPEDWINDOW, 0, 0, 0, 200, 100);
   EXPECT_TRUE(control.FindWindowByPattern(1, u"CLASS,SUB,ALL,QXH16WIN"));
-  Pump();
+  qxtest::PumpUntil([&] { return gClosed.size() >= 2; });
   EXPECT_EQ(gClosed, (std::set<HWND>{a.hwnd, b.hwnd}));
   EXPECT_EQ(control.FoundProcessId(), GetCurrentProcessId());
   EXPECT_FALSE(control.FindWindowByPattern(1, u"h16 no such window"));
@@ -156,7 +157,7 @@ TEST_F(WinWindowControlTest, CursorAndPixelColour) {
 
   TestWindow red(L"h16 red", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, 300, 300, 80, 80);
   UpdateWindow(red.hwnd);
-  Pump();
+  qxtest::PumpUntil([&] { return control.GetPixelColorText(u"340,340", u"").text == u"R=255 G=0 B=0 - #FF0000"; });
   EXPECT_EQ(control.GetPixelColorText(u"340,340", u"").text, u"R=255 G=0 B=0 - #FF0000");
 }
 

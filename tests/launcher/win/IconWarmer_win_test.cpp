@@ -93,8 +93,12 @@ TEST(IconWarmer, AWorkerWaitingForTheMainThreadLeavesWhenTheProgramCloses) {
   d.answer = {TIconKind::Path, ThisProgram(), 0, 0, kIconSizeSmall};
   TIconWarmer warmer(host, Recording(d));
   std::thread worker([&] { warmer.WarmIcon({u"late", true, false, 4}); });
-  // The main thread is busy and never answers; closing releases the worker.
-  ::Sleep(120);
+  // The main thread is busy and never answers; closing releases the worker
+  // once it waits for its answer.
+  EXPECT_TRUE(qxtest::WaitFor([&] {
+    std::lock_guard<std::mutex> lock(host.m);
+    return !host.queue.empty();
+  }));
   AppClosing = true;
   worker.join();
   // What was queued runs after the worker left, and decides nothing.

@@ -302,15 +302,12 @@ TEST_F(SetupHandlersTest, NumberEditsTakeDigitsOnly) {
   std::atomic<bool> done{false};
   String shown;
   std::thread closer([&] {
-    for (int i = 0; i < 300 && !done; ++i) {
-      HWND box = ::FindWindowW(L"#32770", L"Quorelix");
-      if (box) {
-        shown = WindowText(::GetDlgItem(box, 0xFFFF));
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      ::Sleep(10);
-    }
+    HWND box = nullptr;
+    if (!qxtest::WaitFor([&] { return done || (box = ::FindWindowW(L"#32770", L"Quorelix")) != nullptr; }, 10000) ||
+        !box)
+      return;
+    shown = WindowText(::GetDlgItem(box, 0xFFFF));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   HWND edit = Window(u"MaxHistoryEdit");
   ::SetWindowTextW(edit, L"");

@@ -148,8 +148,15 @@ TEST(HookManager, ShowSendsHotOpenToTheMainWindow) {
   TSystemHookOutput out(window);
   THookManager manager;
   manager.StartHook(3, 350, &out);
-  WinTap();
-  ASSERT_TRUE(PumpUntil([&] { return !gReceived.empty(); }));
+  // The system passes a key by a low-level hook that does not answer within
+  // its time (two seconds under Wine), as a loaded machine can make it: a tap
+  // lost that way is tapped again, seconds apart, so each is a first tap.
+  bool received = false;
+  for (int tap = 0; tap < 5 && !received; ++tap) {
+    WinTap();
+    received = PumpUntil([&] { return !gReceived.empty(); });
+  }
+  ASSERT_TRUE(received);
   EXPECT_EQ(gReceived.front(), (std::pair<WPARAM, LPARAM>(0, 0)));
   manager.StopHook();
   DestroyWindow(window);

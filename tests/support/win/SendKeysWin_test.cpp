@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/WinTest.h"
+
 using namespace qx;
 
 namespace {
@@ -68,10 +70,12 @@ class EditWindow {
   // Input is queued, not delivered at once: process messages until the text
   // reaches the expected value or a generous limit passes.
   std::u16string WaitForText(const std::u16string& expected) const {
-    for (int i = 0; i < 200 && Text() != expected; ++i) {
-      PumpMessages();
-      ::Sleep(10);
-    }
+    qxtest::WaitFor(
+        [&] {
+          PumpMessages();
+          return Text() == expected;
+        },
+        2000);
     return Text();
   }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/TempDir.h"
+#include "common/WinTest.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/WinText.h"
@@ -214,7 +215,6 @@ void PasteFromWorker(const String& text) {
   });
   while (!done) Pump(20);
   worker.join();
-  Pump(100);
 }
 
 String ClipboardText() {
@@ -244,7 +244,7 @@ TEST_F(WinTools, PasteTextTypesAndRestoresTheClipboard) {
   ASSERT_TRUE(win.edit);
   ForceForegroundWindow(win.frame);
   SetFocus(win.edit);
-  Pump(100);
+  qxtest::PumpUntil([&] { return GetForegroundWindow() == win.frame && GetFocus() == win.edit; }, 2000);
   if (GetForegroundWindow() != win.frame || GetFocus() != win.edit)
     GTEST_SKIP() << "the test window cannot take the keyboard focus on this display";
 
@@ -260,6 +260,7 @@ TEST_F(WinTools, PasteTextTypesAndRestoresTheClipboard) {
   // A generous after-paste delay: the edit control must read the clipboard
   // before it is restored, however busy the machine is.
   PasteFromWorker(u"{bpause 5}{apause 1000}abc");
+  qxtest::PumpUntil([&] { return win.Text() == u"abc"; });
   EXPECT_EQ(win.Text(), u"abc");
   EXPECT_EQ(ClipboardText(), u"held before");
   EXPECT_TRUE(IsClipboardFormatAvailable(custom));
@@ -270,6 +271,7 @@ TEST_F(WinTools, PasteTextTypesAndRestoresTheClipboard) {
   SetClipboard(custom, blob, sizeof blob);
   CloseClipboard();
   PasteFromWorker(u"{apause 1000}def");
+  qxtest::PumpUntil([&] { return win.Text() == u"abcdef"; });
   EXPECT_EQ(win.Text(), u"abcdef");
   EXPECT_TRUE(IsClipboardFormatAvailable(custom));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
