@@ -483,10 +483,10 @@ TEST_F(ExecuteFixture, AThrowingRunLeavesNothingBusy) {
     EXPECT_TRUE(ui.Logged("message:The command \"boom\" stopped at an error: internal command failed"))
         << ToUtf8(c.line);
     EXPECT_EQ(History(), std::vector<String>{c.line});
-    // The line succeeded: the failed piece is told, but no failure is heard.
+    // The failure is heard once, not once a piece and again for the line.
     EXPECT_EQ(std::count(sched.log.begin(), sched.log.end(),
                          "event-sound:" + std::to_string(static_cast<int>(EventSound::Failure))),
-              0)
+              1)
         << ToUtf8(c.line);
     EXPECT_TRUE(Run(u"C:\\later.exe")) << ToUtf8(c.line);
   }
