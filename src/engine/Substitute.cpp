@@ -371,11 +371,6 @@ String StripLaunchTokens(String s) {
 
 }  // namespace
 
-String ExpandPathVariables(StringView text, bool strip, StringView programFile) {
-  String s = ExpandPathTokens(text, programFile);
-  return strip ? StripLaunchTokens(std::move(s)) : s;
-}
-
 String ExpandPathVariables(StringView text, bool strip) {
   String s = ExpandPathTokens(text);
   return strip ? StripLaunchTokens(std::move(s)) : s;

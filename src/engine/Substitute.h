@@ -45,7 +45,6 @@ String ApplyActionTokens(StringView text, bool dropP, const SubstitutePorts& por
 String ApplyActionTokens(StringView text, bool dropP);
 
 // ExpandPathTokens; with strip, the launch modifier tokens are removed as well.
-String ExpandPathVariables(StringView text, bool strip, StringView programFile);
 String ExpandPathVariables(StringView text, bool strip);
 
 // The command as it would run for the line, without live tokens, for display.

@@ -326,18 +326,17 @@ String FolderPart(StringView path) {
 
 void SetProgramFilePath(const String& path) { g_programFile = path; }
 
-String ExpandPathTokens(StringView text, StringView programFile) {
+String ExpandPathTokens(StringView text) {
   String s = ExpandEnvVarsIfAny(String(text));
   if (s.find(u'$') != npos) {
     s = ReplaceAll(s, u"$d$", u"$D$");
-    if (s.find(u"$D$") != npos) s = ReplaceAll(s, u"$D$", DrivePart(programFile));
+    if (s.find(u"$D$") != npos) s = ReplaceAll(s, u"$D$", DrivePart(g_programFile));
     s = ReplaceAll(s, u"$h$", u"$H$");
-    if (s.find(u"$H$") != npos) s = ReplaceAll(s, u"$H$", FolderPart(programFile));
+    if (s.find(u"$H$") != npos) s = ReplaceAll(s, u"$H$", FolderPart(g_programFile));
   }
   return s;
 }
 
-String ExpandPathTokens(StringView text) { return ExpandPathTokens(text, g_programFile); }
 
 bool SafeFileExists(const String& path) { return ToolsSystem().FileExistsQuiet(path); }
 bool SafeDirectoryExists(const String& path) { return ToolsSystem().DirectoryExistsQuiet(path); }

@@ -78,8 +78,7 @@ String ExpandEnvVarsIfAny(const String& text);
 // The running program file, the source of "$D$" and "$H$"; set at start-up.
 void SetProgramFilePath(const String& path);
 // Environment variables, "$D$" (the program's drive) and "$H$" (its folder).
-String ExpandPathTokens(StringView text, StringView programFile);
-String ExpandPathTokens(StringView text);  // of the program file set at start-up
+String ExpandPathTokens(StringView text);
 bool SafeFileExists(const String& path);
 bool SafeDirectoryExists(const String& path);
 bool PathExists(const String& path);

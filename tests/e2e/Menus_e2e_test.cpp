@@ -40,17 +40,11 @@ class MenusE2e : public LauncherTest {
 
 TEST_F(MenusE2e, RemoveInAClipboardRowsMenuTakesTheEntryOutOfTheList) {
   StartLauncher("[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n");
-  // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(PutOnClipboard(L"alpha one"));
   ASSERT_TRUE(FocusWindow(edit_));
   // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(TypeText(edit_, L"cb"));
   ASSERT_TRUE(WaitUntil([&] { return Rows() == std::vector<std::wstring>{L"===== Clipboard =====", L"alpha one"}; }));
-  Press(VK_BACK, 2);
-  ASSERT_TRUE(PutOnClipboard(L"beta two"));
-  ASSERT_TRUE(TypeText(edit_, L"cb"));
-  ASSERT_TRUE(WaitUntil([&] { return Rows() == std::vector<std::wstring>{L"===== Clipboard =====", L"alpha one"}; },
-                        5000));
   Press(VK_BACK, 2);
   ASSERT_TRUE(PutOnClipboard(L"beta two"));
   ASSERT_TRUE(TypeText(edit_, L"cb"));

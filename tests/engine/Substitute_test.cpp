@@ -194,11 +194,10 @@ TEST(ExpandPathVariables, EnvironmentProgramLocationAndStripping) {
       {u"a$BCLICK$#id$BCLICK$b$bclick$c$bclick$", true, u"", u"ab$BCLICK$c$BCLICK$"},
       {u"p $SOUND$s.wav$SOUND$ $clr$ $Async$", true, u"", u"p  $clr$ $Async$"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ToUtf8(ExpandPathVariables(c.text, c.strip, c.programFile)), ToUtf8(c.expected)) << ToUtf8(c.text);
-
-  SetProgramFilePath(u"E:\\q\\quorelix.exe");
-  EXPECT_EQ(ExpandPathVariables(u"$H$\\skins", false), u"E:\\q\\skins");
+  for (const auto& c : cases) {
+    SetProgramFilePath(c.programFile);
+    EXPECT_EQ(ToUtf8(ExpandPathVariables(c.text, c.strip)), ToUtf8(c.expected)) << ToUtf8(c.text);
+  }
   SetProgramFilePath(u"");
 }
 
