@@ -145,7 +145,7 @@ if(WIN32)
     math(EXPR _last "${_parts} - 1")
     foreach(i RANGE ${_last})
       add_test(NAME e2e_save_kill_${i} COMMAND e2e_tests --gtest_filter=SaveKillE2e.*)
-      set_tests_properties(e2e_save_kill_${i} PROPERTIES TIMEOUT 3600 RESOURCE_GROUPS wine:1 COST 120
+      set_tests_properties(e2e_save_kill_${i} PROPERTIES TIMEOUT 1800 RESOURCE_GROUPS wine:1 COST 120
         ENVIRONMENT "QX_SAVEKILL_PART=${i}/${_parts}")
     endforeach()
   endif()

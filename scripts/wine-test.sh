@@ -5,8 +5,9 @@
 # slot's own prefix, wineserver and X display, so that tests in other slots
 # share no desktop, clipboard or keyboard focus with it; and it starts with
 # the slot's Wine fresh, so that nothing an earlier test of the slot left
-# running (a launcher and its keyboard hook, a dialog) meets it. Without a slot
-# it runs in the caller's Wine and display.
+# running (a launcher and its keyboard hook, a dialog) meets it; what the test
+# leaves running ends with it. Without a slot it runs in the caller's Wine and
+# display.
 set -u
 if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,5 +26,19 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   # Wine's own services start now, with their output going nowhere: started
   # from inside the test they would keep CTest's output pipe open.
   wine cmd /c exit >/dev/null 2>&1
+  # The test writes into a file of the slot that is shown as it grows. Wine
+  # processes the test leaves behind (its desktop window, a launcher it
+  # started) inherit that file, not CTest's output pipe, so CTest sees the
+  # end of the output when the test ends; they end with the slot's Wine.
+  out="$root/build/wine-slots/$id/test.out"
+  : >"$out"
+  wine "$@" >"$out" 2>&1 </dev/null &
+  test_pid=$!
+  tail -n +1 -f --pid="$test_pid" "$out"
+  wait "$test_pid"
+  rc=$?
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  exit "$rc"
 fi
 exec wine "$@"
