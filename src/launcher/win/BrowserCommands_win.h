@@ -1,5 +1,5 @@
 // The browser commands' view of the program: the launcher's side through the
-// main window's host, the page's side through the internal browser host. Without
+// main window's host and the input line, the page's side through the internal browser host. Without
 // a browser host (tests that assemble the families alone) there is never a
 // page: the address is empty, the page moves and navigation find nothing to act
 // on, and the start page tells the user that the internal browser is not
@@ -16,15 +16,16 @@ class TBrowserHost;
 
 class TBrowserCommands final : public BrowserCommandPort {
  public:
-  TBrowserCommands(TLauncherWindowHost& host, TBrowserHost* browser) : host_(host), browser_(browser) {}
+  TBrowserCommands(TLauncherWindowHost& host, TFamilyInputLine& input, TBrowserHost* browser)
+      : host_(host), input_(input), browser_(browser) {}
   // The launch routine, once the engine that owns it exists.
   void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
 
   // The launcher's side.
   bool CommandWindowExists() override { return host_.CommandWindowExists(); }
-  void FocusInput() override { host_.FocusInput(); }
+  void FocusInput() override { input_.FocusInput(); }
   void ShowIfInactive() override { host_.ShowIfInactive(); }
-  void ShowAnswer(const String& text) override { host_.SetNewWord(text, true); }
+  void ShowAnswer(const String& text) override { input_.SetNewWord(text, true); }
   bool LaunchPage(const String& url) override;
 
   // The page's side.
@@ -36,6 +37,7 @@ class TBrowserCommands final : public BrowserCommandPort {
 
  private:
   TLauncherWindowHost& host_;
+  TFamilyInputLine& input_;
   TBrowserHost* browser_;
   TLauncher* launcher_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // The command families assembled: each family with its Windows side, and
 // one bridge that turns the families' many small ports into calls on the
-// main window's host interface.
+// input line or the main window's host interface.
 #include "launcher/win/CommandFamilies.h"
 
 #include <utility>
@@ -32,7 +32,7 @@ namespace {
 TDateTime LocalClock() { return LocalNow(); }
 
 // One object for all the small launcher ports of the families: each method
-// is a straight call on the host, or on a family that does the work.
+// is a straight call on the input line, the host, or a family that does the work.
 class THostBridge final : public TokenLauncherPort,
                           public InterpreterUiPort,
                           public WindowTokensUiPort,
@@ -43,8 +43,9 @@ class THostBridge final : public TokenLauncherPort,
                           public AlarmHostPort,
                           public MaintenancePort {
  public:
-  THostBridge(TLauncherWindowHost& host, TSettings& settings, const TCommandFamilyOptions& options)
-      : host_(host), settings_(settings), dataFolder_(options.dataFolder), report_(host.MainWindowHandle()) {}
+  THostBridge(TLauncherWindowHost& host, TFamilyInputLine& input, TSettings& settings,
+              const TCommandFamilyOptions& options)
+      : host_(host), input_(input), settings_(settings), dataFolder_(options.dataFolder), report_(host.MainWindowHandle()) {}
 
   void Join(TWindowControl* control, OpenTargetPort* opener) {
     control_ = control;
@@ -53,11 +54,11 @@ class THostBridge final : public TokenLauncherPort,
   void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
 
   // TokenLauncherPort
-  void ShowAnswer(const String& text) override { host_.SetNewWord(text, true); }
+  void ShowAnswer(const String& text) override { input_.SetNewWord(text, true); }
   void ShowToast(const String& text) override { host_.ShowToast(text); }
   void SetStatePanel() override { host_.SetStatePanel(); }
   void WriteSettings() override { host_.SaveSettings(); }
-  void ClearInput() override { host_.ResetCurrentSearch(); }
+  void ClearInput() override { input_.ResetCurrentSearch(); }
   void ShowMessage(const String& text) override { host_.ShowMessage(text); }
   void UpdateBadges() override { host_.UpdateBadges(); }
 
@@ -69,8 +70,8 @@ class THostBridge final : public TokenLauncherPort,
   WindowHandle GetPrevForegroundWindow() override { return FromHwnd(host_.ForegroundBeforeShow()); }
   WindowHandle StoredPrevForegroundWindow() override { return FromHwnd(host_.StoredForegroundBeforeShow()); }
   WindowHandle MainWindowHandle() override { return FromHwnd(host_.MainWindowHandle()); }
-  void SetNewWord(const String& text) override { host_.SetNewWord(text, true); }
-  void ShowTextInMemo(const String& text) override { host_.ShowTextInMemo(text); }
+  void SetNewWord(const String& text) override { input_.SetNewWord(text, true); }
+  void ShowTextInMemo(const String& text) override { input_.ShowTextInMemo(text); }
 
   // LauncherWindowPort
   TRect LauncherBounds() override { return host_.LauncherBounds(); }
@@ -83,7 +84,7 @@ class THostBridge final : public TokenLauncherPort,
   int ListBorderSize() override { return host_.ListBorderSize(); }
   int ScaleDpi(int value) override { return host_.ScaleDpi(value); }
   void SaveSettingsFile() override { host_.SaveSettings(); }
-  void ResetCurrentSearch() override { host_.ResetCurrentSearch(); }
+  void ResetCurrentSearch() override { input_.ResetCurrentSearch(); }
 
   // WindowPort
   void MinimizeAllWindows() override { (void)qx::MinimizeAllWindows(); }
@@ -103,8 +104,8 @@ class THostBridge final : public TokenLauncherPort,
   std::optional<String> ChoosePinFile() override { return host_.ChoosePinFile(); }
 
   // DashUiPort
-  void SelectAllInput() override { host_.SelectAllInput(); }
-  void SetNewWord(const String& text, bool selectAll) override { host_.SetNewWord(text, selectAll); }
+  void SelectAllInput() override { input_.SelectAllInput(); }
+  void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll); }
   void OpenSettingsTask(TSettingsTask task) override { host_.OpenSettingsTask(task); }
   void OpenSettingsItem(const TMyOpenSettingsItem& item) override { host_.OpenSettingsItem(item); }
   void AddNewKeyWord(const String& name, const String& command, const String& parameters) override {
@@ -121,7 +122,7 @@ class THostBridge final : public TokenLauncherPort,
 
   // AlarmHostPort
   TDateTime Now() override { return LocalClock(); }
-  void Answer(const String& text) override { host_.SetNewWord(text, true); }
+  void Answer(const String& text) override { input_.SetNewWord(text, true); }
   void SetAlarmTimerEnabled(bool enabled) override { host_.SetAlarmTimerEnabled(enabled); }
   bool Closing() override { return host_.Closing(); }
   void ShowLauncher() override { host_.ShowLauncher(); }
@@ -153,6 +154,7 @@ class THostBridge final : public TokenLauncherPort,
 
  private:
   TLauncherWindowHost& host_;
+  TFamilyInputLine& input_;
   TSettings& settings_;
   String dataFolder_;
   TWinReportPort report_;
@@ -189,22 +191,23 @@ class TMacroSystem final : public TWinTextMacroSystem {
 
 class TGrabSystem final : public TWinGrabSystem {
  public:
-  explicit TGrabSystem(TLauncherWindowHost& host)
-      : TWinGrabSystem(host.ApplicationWindowHandle(), host.MainWindowHandle()), host_(host) {}
+  TGrabSystem(TLauncherWindowHost& host, TFamilyInputLine& input)
+      : TWinGrabSystem(host.ApplicationWindowHandle(), host.MainWindowHandle()), host_(host), input_(input) {}
   bool ProgramActive() override { return host_.IsAppActive(); }
   bool MainFormActive() override { return host_.MainWindowActive(); }
   TDateTime Now() override { return LocalClock(); }
-  String CopyInputSelection() override { return host_.CopyInputSelection(); }
-  void CutInputSelection() override { host_.CutInputSelection(); }
-  void PasteIntoInput() override { host_.PasteIntoInput(); }
+  String CopyInputSelection() override { return input_.CopyInputSelection(); }
+  void CutInputSelection() override { input_.CutInputSelection(); }
+  void PasteIntoInput() override { input_.PasteIntoInput(); }
   void ShowWithText(const String& text) override {
     host_.ShowLauncher();
-    host_.SetNewWord(text, true);
+    input_.SetNewWord(text, true);
   }
-  void CaretToInputStart() override { host_.CaretToInputStart(); }
+  void CaretToInputStart() override { input_.CaretToInputStart(); }
 
  private:
   TLauncherWindowHost& host_;
+  TFamilyInputLine& input_;
 };
 
 class TClipboardTokenSystem final : public TWinClipboardTokenSystem {
@@ -237,10 +240,10 @@ DashOptions DashOptionsFrom(const TCommandFamilyOptions& o) {
 // Members are declared in construction order: every family comes after the
 // ports it holds references to.
 struct TCommandFamilies::Impl {
-  Impl(TLauncherWindowHost& h, const TCommandFamilyOptions& o)
+  Impl(TLauncherWindowHost& h, TFamilyInputLine& input, const TCommandFamilyOptions& o)
       : host(h),
         settings(*o.settings),
-        bridge(h, settings, o),
+        bridge(h, input, settings, o),
         winSystem([&h](WindowHandle w) { return h.IsProgramWindow(ToHwnd(w)); }),
         control(winSystem, &bridge, settings),
         windowTokens(WindowTokenPorts{&control, &winSystem, &bridge, &bridge, &bridge}),
@@ -253,11 +256,11 @@ struct TCommandFamilies::Impl {
         info(infoSystem),
         answerSystem([this] { return info.GetLocalIPs(false); }),
         answerTokens(settings, answerSystem, bridge),
-        browserCommands(h, o.browser),
+        browserCommands(h, input, o.browser),
         browserTokens(settings, browserCommands),
         clip(h.MainWindowHandle()),
         macroSystem(settings, info),
-        grabSystem(h),
+        grabSystem(h, input),
         macros(macroSystem, o.clipHistory),
         grabber(grabSystem, clip, TGrabData{&ClipboardTracking, &KeywordList, &settings, &substitute}),
         clipboardSystem(h),
@@ -319,8 +322,9 @@ struct TCommandFamilies::Impl {
   bool installed = false;
 };
 
-TCommandFamilies::TCommandFamilies(TLauncherWindowHost& host, const TCommandFamilyOptions& options)
-    : impl_(std::make_unique<Impl>(host, options)) {}
+TCommandFamilies::TCommandFamilies(TLauncherWindowHost& host, TFamilyInputLine& input,
+                                   const TCommandFamilyOptions& options)
+    : impl_(std::make_unique<Impl>(host, input, options)) {}
 
 TCommandFamilies::~TCommandFamilies() {
   if (impl_->installed) {
@@ -329,10 +333,11 @@ TCommandFamilies::~TCommandFamilies() {
   }
 }
 
-TCommandCore TCommandFamilies::Assemble(TLauncherWindowHost& host, const TCommandFamilyOptions& options,
-                                        const ExecuteData& data, ExecutePorts base) {
+TCommandCore TCommandFamilies::Assemble(TLauncherWindowHost& host, TFamilyInputLine& input,
+                                        const TCommandFamilyOptions& options, const ExecuteData& data,
+                                        ExecutePorts base) {
   TCommandCore core;
-  core.families.reset(new TCommandFamilies(host, options));
+  core.families.reset(new TCommandFamilies(host, input, options));
   TCommandFamilies& f = *core.families;
   core.interpreter = std::make_unique<TInternalCommands>(f.Interpreter());
   base.internal = core.interpreter.get();

@@ -18,6 +18,7 @@
 #include "engine/Substitute.h"
 #include "engine/SystemTokens.h"
 #include "engine/WindowControl.h"
+#include "launcher/FamilyInputLine.h"
 #include "store/ClipHistory.h"
 #include "store/ExeWord.h"
 #include "store/GlobalLists.h"
@@ -56,24 +57,6 @@ struct TLauncherWindowHost {
   virtual bool Closing() = 0;
   // Pending messages, guarded against re-entry.
   virtual void ProcessMessages() = 0;
-
-  // --- The input line ------------------------------------------------------
-  // The text into the input line; selectAll selects all of it, otherwise the
-  // caret goes to the end. The launcher stays shown.
-  virtual void SetNewWord(const String& text, bool selectAll) = 0;
-  virtual void SelectAllInput() = 0;
-  // Resets the current search and clears the text.
-  virtual void ResetCurrentSearch() = 0;
-  // The selection to the clipboard; returns the selected text.
-  virtual String CopyInputSelection() = 0;
-  virtual void CutInputSelection() = 0;
-  virtual void PasteIntoInput() = 0;
-  // Caret to the start of the line, nothing selected.
-  virtual void CaretToInputStart() = 0;
-  // The input line takes the keyboard focus.
-  virtual void FocusInput() = 0;
-  // Into the command window's text view; "not available" without one.
-  virtual void ShowTextInMemo(const String& text) = 0;
 
   // --- Messages --------------------------------------------------------------
   virtual void ShowToast(const String& text) = 0;
@@ -180,8 +163,8 @@ class TCommandFamilies {
   // interpreter), then the families are joined to both. The window's handles
   // must exist. base.ui is required; base.internal, dash, sound and macros
   // are filled here.
-  static TCommandCore Assemble(TLauncherWindowHost& host, const TCommandFamilyOptions& options,
-                               const ExecuteData& data, ExecutePorts base);
+  static TCommandCore Assemble(TLauncherWindowHost& host, TFamilyInputLine& input,
+                               const TCommandFamilyOptions& options, const ExecuteData& data, ExecutePorts base);
 
   ~TCommandFamilies();
   TCommandFamilies(const TCommandFamilies&) = delete;
@@ -212,7 +195,7 @@ class TCommandFamilies {
 
  private:
   struct Impl;
-  TCommandFamilies(TLauncherWindowHost& host, const TCommandFamilyOptions& options);
+  TCommandFamilies(TLauncherWindowHost& host, TFamilyInputLine& input, const TCommandFamilyOptions& options);
   void Connect(TExecuteEngine& engine, TInternalCommands& interpreter);
 
   std::unique_ptr<Impl> impl_;

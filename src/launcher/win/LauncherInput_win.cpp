@@ -210,6 +210,20 @@ void TLauncherInput::SetSel(int start, int length) {
 
 void TLauncherInput::SetText(const String& text) { ::SetWindowTextW(edit_, W(text)); }
 
+String TLauncherInput::CopyInputSelection() {
+  DWORD from = 0, to = 0;
+  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const String text = Text();
+  String selected;
+  if (from < to && from < text.size()) selected = text.substr(from, to - from);
+  ::SendMessageW(edit_, WM_COPY, 0, 0);
+  return selected;
+}
+
+void TLauncherInput::CutInputSelection() { ::SendMessageW(edit_, WM_CUT, 0, 0); }
+
+void TLauncherInput::PasteIntoInput() { ::SendMessageW(edit_, WM_PASTE, 0, 0); }
+
 bool TLauncherInput::LineHasFocus() { return ::GetFocus() == edit_; }
 
 void TLauncherInput::FocusLine() {

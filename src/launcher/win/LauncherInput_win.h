@@ -10,6 +10,7 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "matching/Completion.h"
 #include "matching/FuzzyMatch.h"
+#include "launcher/FamilyInputLine.h"
 #include "launcher/InputKeys.h"
 #include "matching/ListContent.h"
 #include "launcher/win/CustomElements_win.h"
@@ -21,7 +22,10 @@ namespace qx {
 
 class TMainForm;
 
-class TLauncherInput final : public InputLinePort, public LauncherInputPort, public CmdFormHost {
+class TLauncherInput final : public InputLinePort,
+                             public LauncherInputPort,
+                             public CmdFormHost,
+                             public TFamilyInputLine {
  public:
   // scan lists folders for completion.
   TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan);
@@ -121,6 +125,16 @@ class TLauncherInput final : public InputLinePort, public LauncherInputPort, pub
   void SetLastSetText(const String& text) override { line_.State().LastSetText = text; }
   void ProcessMessages() override;
   String SearchExePath(const String& name) override;
+
+  // --- TFamilyInputLine (what the command families do to the line; FocusInput
+  // and ResetCurrentSearch are the command window's below)
+  void SetNewWord(const String& text, bool selectAll) override { SetNewWord(text, selectAll, false); }
+  void SelectAllInput() override { SetSel(0, -1); }
+  String CopyInputSelection() override;
+  void CutInputSelection() override;
+  void PasteIntoInput() override;
+  void CaretToInputStart() override { SetSel(0, 0); }
+  void ShowTextInMemo(const String& text) override { elements_.ShowTextInMemo(text, true); }
 
   // --- CmdFormHost (what the command window asks of the launcher)
   void SetInputFromList(const String& text, int selStart, int selLength) override;

@@ -159,7 +159,7 @@ void TMainForm::CreateCore() {
   ports.calculator = &calculator_;
   ports.multiScheduler = &multiScheduler_;
   ports.delays = &delays_;
-  core_ = TCommandFamilies::Assemble(*host_, options, ExecuteData{}, ports);
+  core_ = TCommandFamilies::Assemble(*host_, *input_, options, ExecuteData{}, ports);
   core_.families->InstallProgramWide();
 }
 

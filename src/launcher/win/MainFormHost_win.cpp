@@ -41,40 +41,6 @@ bool TMainFormHost::Closing() { return form_.Flags().AppClosing; }
 // The application's pump is the one guarded against running underneath itself.
 void TMainFormHost::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
 
-void TMainFormHost::SetNewWord(const String& text, bool selectAll) { form_.EngineUi().SetNewWord(text, selectAll); }
-
-void TMainFormHost::SelectAllInput() { form_.EngineUi().SelectAllInput(); }
-
-void TMainFormHost::FocusInput() { form_.EngineUi().FocusInput(); }
-
-void TMainFormHost::ResetCurrentSearch() { form_.EngineUi().ResetCurrentSearch(); }
-
-String TMainFormHost::CopyInputSelection() {
-  HWND edit = form_.WordEdit();
-  if (!edit) return {};
-  DWORD from = 0, to = 0;
-  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-  const String text = form_.EngineUi().InputText();
-  String selected;
-  if (from < to && from < text.size()) selected = text.substr(from, to - from);
-  ::SendMessageW(edit, WM_COPY, 0, 0);
-  return selected;
-}
-
-void TMainFormHost::CutInputSelection() {
-  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, WM_CUT, 0, 0);
-}
-
-void TMainFormHost::PasteIntoInput() {
-  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, WM_PASTE, 0, 0);
-}
-
-void TMainFormHost::CaretToInputStart() {
-  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, 0, 0);
-}
-
-void TMainFormHost::ShowTextInMemo(const String& text) { form_.EngineUi().ShowTextInMemo(text, true); }
-
 int TMainFormHost::ListBorderSize() {
   return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }

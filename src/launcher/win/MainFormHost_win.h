@@ -35,16 +35,6 @@ class TMainFormHost final : public TLauncherWindowHost {
   bool Closing() override;
   void ProcessMessages() override;
 
-  void SetNewWord(const String& text, bool selectAll) override;
-  void SelectAllInput() override;
-  void ResetCurrentSearch() override;
-  String CopyInputSelection() override;
-  void CutInputSelection() override;
-  void PasteIntoInput() override;
-  void CaretToInputStart() override;
-  void FocusInput() override;
-  void ShowTextInMemo(const String& text) override;
-
   void ShowToast(const String& text) override;
   void ShowMessage(const String& text) override;
   void ShowError(const String& text) override;

@@ -18,7 +18,7 @@ namespace {
 
 std::string U8(const String& s) { return ToUtf8(s); }
 
-class RecordingHost final : public TLauncherWindowHost {
+class RecordingHost final : public TLauncherWindowHost, public TFamilyInputLine {
  public:
   std::vector<std::string> log;
   String input;
@@ -185,7 +185,7 @@ class CommandFamiliesWin : public ::testing::Test {
     ExecutePorts base;
     base.ui = &ui_;
     base.shell = &shell_;
-    core_ = TCommandFamilies::Assemble(host_, o, ExecuteData{}, base);
+    core_ = TCommandFamilies::Assemble(host_, host_, o, ExecuteData{}, base);
   }
   void TearDown() override {
     core_ = {};
