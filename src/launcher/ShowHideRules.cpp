@@ -41,6 +41,59 @@ bool TDeactivateDebounce::Accept(uint64_t now) {
   return true;
 }
 
+THideSteps HideSteps(const TSettings& s) {
+  THideSteps steps;
+  steps.emptyLine = s.infoonfocus && !s.holdtext;
+  steps.showIdleInfo = s.infoenabled;
+  steps.addTrayIcon = TrayIconOnHide(s);
+  return steps;
+}
+
+TShowSteps ShowSteps(const TSettings& s, const TShowFacts& f) {
+  TShowSteps steps;
+  const bool fresh = !f.forceKeepInput;
+  steps.topmost = s.stayontop;
+  steps.restoreIdleInput = s.infoenabled;
+  steps.center = s.center != 0;
+  steps.centerWithList = steps.center && !s.autodropdown && fresh && f.startPageWouldOpen;
+  steps.listBack = s.autodropdown && !s.listbehaveslikedropdown;
+  steps.hideIdleInfo = s.infoenabled;
+  steps.infoOnFocus = s.infoonfocus && fresh && !s.holdtext;
+  steps.clearLine = s.clearlast && !s.infoonfocus && fresh && !s.holdtext;
+  steps.keepPrefix = s.calcchar;
+  steps.startPage = fresh;
+  steps.focusBack = fresh;
+  return steps;
+}
+
+TDeactivateSteps DeactivateSteps(const TSettings& s, const TDeactivateFacts& f) {
+  TDeactivateSteps steps;
+  if (f.editorFocused && (s.holdtext || (!s.clearlast && !s.infoonfocus)))
+    steps.focusTarget = TFocusTarget::Editor;
+  else if (f.browserFocused)
+    steps.focusTarget = TFocusTarget::Browser;
+  steps.hide = s.hide;
+  steps.hideCommandWindow = ((s.autodropdown && s.listbehaveslikedropdown) || (!s.hide && !s.autodropdown)) &&
+                            !f.listElementVisible;
+  steps.showIdleInfo = s.infoenabled;
+  steps.refreshAlphaInactive = f.alphaWindow && !s.hide;
+  return steps;
+}
+
+TFocusTarget FocusBackAfterShow(TFocusTarget target, const TSettings& s, const TFocusBackFacts& f) {
+  if (!f.commandWindowVisible) return TFocusTarget::None;
+  if (target == TFocusTarget::Editor && f.editorReady) return TFocusTarget::Editor;
+  if (target == TFocusTarget::Browser && s.browserfocus && f.browserVisibleFocused) return TFocusTarget::Browser;
+  return TFocusTarget::None;
+}
+
+TFormActivateSteps FormActivateSteps(const TSettings& s, bool mouseOverArrow, bool listElementVisible) {
+  TFormActivateSteps steps;
+  steps.clearListSelection = !mouseOverArrow;
+  steps.hideCommandWindow = steps.clearListSelection && !s.autodropdown && !listElementVisible;
+  return steps;
+}
+
 // --- Tray icon ------------------------------------------------------------------------
 
 void TTrayIcon::AddIcon(const String& caption) {

@@ -72,6 +72,76 @@ class TDeactivateDebounce {
   uint64_t last_ = 0;
 };
 
+// What a hide does besides hiding the windows, by the settings.
+struct THideSteps {
+  bool emptyLine = false;     // "infoonfocus" on and "holdtext" off
+  bool showIdleInfo = false;  // "infoenabled"
+  bool addTrayIcon = false;   // "trayicon" or "alwaystrayicon"
+};
+THideSteps HideSteps(const TSettings& settings);
+
+// The moment of a show, as far as the steps of the show depend on it.
+struct TShowFacts {
+  bool forceKeepInput = false;
+  bool startPageWouldOpen = false;  // the start page is configured to open now
+};
+// What a show does besides showing the windows, in the order of the show.
+struct TShowSteps {
+  bool topmost = false;           // "stayontop"
+  bool restoreIdleInput = false;  // "infoenabled": the saved line comes back
+  bool center = false;            // "center" not 0
+  bool centerWithList = false;    // ... counting the list in: the start page opens under it
+  bool listBack = false;          // a list that shows rows comes back with the launcher
+  bool hideIdleInfo = false;      // "infoenabled"
+  bool infoOnFocus = false;       // the information text into the line, selected
+  bool clearLine = false;         // "clearlast": the line starts empty ...
+  String keepPrefix;              // ... unless it starts with this ("calcchar")
+  bool startPage = false;         // the start page may open
+  bool focusBack = false;         // the element that had the focus gets it back
+
+  // Whether the line, as it reads when its turn comes, is cleared.
+  bool ClearsLine(const String& line) const { return clearLine && !StartsWith(line, keepPrefix); }
+};
+TShowSteps ShowSteps(const TSettings& settings, const TShowFacts& facts);
+
+// The element that had the focus when the program lost the activation
+// (FocusTargetAfterShow): none, the command window's editor, the internal browser.
+enum class TFocusTarget { None = 0, Editor = 1, Browser = 2 };
+
+// The moment of a deactivation.
+struct TDeactivateFacts {
+  bool editorFocused = false;       // the command window is active, its editor focused
+  bool browserFocused = false;      // the command window is active, the internal browser focused
+  bool listElementVisible = false;  // a custom element of the list is shown
+  bool alphaWindow = false;
+};
+struct TDeactivateSteps {
+  TFocusTarget focusTarget = TFocusTarget::None;
+  bool hide = false;               // auto-hide
+  bool hideCommandWindow = false;
+  bool showIdleInfo = false;
+  bool refreshAlphaInactive = false;
+};
+TDeactivateSteps DeactivateSteps(const TSettings& settings, const TDeactivateFacts& facts);
+
+// Where the focus goes back at a show that keeps nothing of the input:
+// the target recorded at the deactivation, when it can still take it.
+struct TFocusBackFacts {
+  bool commandWindowVisible = false;
+  bool editorReady = false;           // its panel visible, uncovered, able to take the focus
+  bool browserVisibleFocused = false;
+};
+TFocusTarget FocusBackAfterShow(TFocusTarget target, const TSettings& settings, const TFocusBackFacts& facts);
+
+// The main window became active: the list's selection is cleared unless a
+// click on the drop-down arrow is about to open the list; the command window
+// also goes without "autodropdown" while no list element is shown.
+struct TFormActivateSteps {
+  bool clearListSelection = false;
+  bool hideCommandWindow = false;
+};
+TFormActivateSteps FormActivateSteps(const TSettings& settings, bool mouseOverArrow, bool listElementVisible);
+
 // --- Tray icon --------------------------------------------------------------------
 struct TrayIconPort {
   virtual ~TrayIconPort() = default;

@@ -90,6 +90,138 @@ TEST(DeactivateDebounce, SecondWithin150MsIsIgnored) {
   EXPECT_FALSE(d.Accept(299));
 }
 
+TEST(ShowHideSteps, TheLineOnAHideAndAShow) {
+  TSettings s;
+  s.infoonfocus = true;
+  EXPECT_TRUE(HideSteps(s).emptyLine);
+  s.holdtext = true;
+  EXPECT_FALSE(HideSteps(s).emptyLine);
+
+  // "clearlast" empties the line at a show, except a calculation, a kept
+  // input, held text, or a line the information text takes over.
+  s = TSettings();
+  s.clearlast = true;
+  TShowFacts fresh;
+  EXPECT_TRUE(ShowSteps(s, fresh).ClearsLine(u"notepad"));
+  EXPECT_FALSE(ShowSteps(s, fresh).ClearsLine(s.calcchar + u"5*3"));
+  EXPECT_TRUE(ShowSteps(s, fresh).ClearsLine(u"5*3" + s.calcchar));
+  TShowFacts kept;
+  kept.forceKeepInput = true;
+  EXPECT_FALSE(ShowSteps(s, kept).ClearsLine(u"notepad"));
+  s.holdtext = true;
+  EXPECT_FALSE(ShowSteps(s, fresh).ClearsLine(u"notepad"));
+  s.holdtext = false;
+  s.infoonfocus = true;
+  EXPECT_FALSE(ShowSteps(s, fresh).ClearsLine(u"notepad"));
+  EXPECT_TRUE(ShowSteps(s, fresh).infoOnFocus);
+  EXPECT_FALSE(ShowSteps(s, kept).infoOnFocus);
+  EXPECT_TRUE(ShowSteps(s, fresh).focusBack);
+  EXPECT_FALSE(ShowSteps(s, kept).focusBack);
+}
+
+TEST(ShowHideSteps, CentringCountsTheListInOnlyForAStartPageAboutToOpen) {
+  struct Case {
+    int center;
+    bool autodropdown, forceKeepInput, startPage;
+    bool centred, withList;
+  } cases[] = {
+      {0, false, false, true, false, false}, {3, false, false, true, true, true},
+      {3, true, false, true, true, false},   {3, false, true, true, true, false},
+      {3, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    TSettings s;
+    s.center = c.center;
+    s.autodropdown = c.autodropdown;
+    TShowFacts f;
+    f.forceKeepInput = c.forceKeepInput;
+    f.startPageWouldOpen = c.startPage;
+    const TShowSteps steps = ShowSteps(s, f);
+    EXPECT_EQ(steps.center, c.centred) << c.center << c.autodropdown << c.forceKeepInput << c.startPage;
+    EXPECT_EQ(steps.centerWithList, c.withList) << c.center << c.autodropdown << c.forceKeepInput << c.startPage;
+  }
+}
+
+TEST(ShowHideSteps, DeactivationRemembersTheFocusAndHidesTheListBySettings) {
+  // The editor keeps its claim only when its text survives the next show.
+  struct FocusCase {
+    bool holdtext, clearlast, infoonfocus;
+    TFocusTarget expected;
+  } focusCases[] = {
+      {false, false, false, TFocusTarget::Editor}, {true, true, true, TFocusTarget::Editor},
+      {false, true, false, TFocusTarget::None},    {false, false, true, TFocusTarget::None},
+  };
+  for (const FocusCase& c : focusCases) {
+    TSettings s;
+    s.holdtext = c.holdtext;
+    s.clearlast = c.clearlast;
+    s.infoonfocus = c.infoonfocus;
+    TDeactivateFacts f;
+    f.editorFocused = true;
+    EXPECT_EQ(DeactivateSteps(s, f).focusTarget, c.expected) << c.holdtext << c.clearlast << c.infoonfocus;
+  }
+  TSettings plain;
+  TDeactivateFacts browser;
+  browser.browserFocused = true;
+  EXPECT_EQ(DeactivateSteps(plain, browser).focusTarget, TFocusTarget::Browser);
+  EXPECT_EQ(DeactivateSteps(plain, TDeactivateFacts{}).focusTarget, TFocusTarget::None);
+
+  struct ListCase {
+    bool autodropdown, dropdownLike, hide, elementShown;
+    bool hidesList;
+  } listCases[] = {
+      {true, true, true, false, true},    {true, true, true, true, false},  {false, false, false, false, true},
+      {false, false, true, false, false}, {true, false, false, false, false},
+  };
+  for (const ListCase& c : listCases) {
+    TSettings s;
+    s.autodropdown = c.autodropdown;
+    s.listbehaveslikedropdown = c.dropdownLike;
+    s.hide = c.hide;
+    TDeactivateFacts f;
+    f.listElementVisible = c.elementShown;
+    f.alphaWindow = true;
+    const TDeactivateSteps steps = DeactivateSteps(s, f);
+    EXPECT_EQ(steps.hideCommandWindow, c.hidesList) << c.autodropdown << c.dropdownLike << c.hide << c.elementShown;
+    EXPECT_EQ(steps.hide, c.hide);
+    EXPECT_EQ(steps.refreshAlphaInactive, !c.hide);
+  }
+}
+
+TEST(ShowHideSteps, TheFocusGoesBackOnlyWhereItCanStillBeTaken) {
+  TSettings s;
+  TFocusBackFacts ready;
+  ready.commandWindowVisible = true;
+  ready.editorReady = true;
+  ready.browserVisibleFocused = true;
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::Editor, s, ready), TFocusTarget::Editor);
+  s.browserfocus = false;
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::Browser, s, ready), TFocusTarget::None);
+  s.browserfocus = true;
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::Browser, s, ready), TFocusTarget::Browser);
+  TFocusBackFacts covered = ready;
+  covered.editorReady = false;
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::Editor, s, covered), TFocusTarget::None);
+  TFocusBackFacts hidden = ready;
+  hidden.commandWindowVisible = false;
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::Editor, s, hidden), TFocusTarget::None);
+  EXPECT_EQ(FocusBackAfterShow(TFocusTarget::None, s, ready), TFocusTarget::None);
+}
+
+TEST(ShowHideSteps, ActivatingTheWindowKeepsTheListForAClickOnTheArrow) {
+  TSettings s;
+  s.autodropdown = false;
+  const TFormActivateSteps overArrow = FormActivateSteps(s, true, false);
+  EXPECT_FALSE(overArrow.clearListSelection);
+  EXPECT_FALSE(overArrow.hideCommandWindow);
+  EXPECT_TRUE(FormActivateSteps(s, false, false).hideCommandWindow);
+  EXPECT_FALSE(FormActivateSteps(s, false, true).hideCommandWindow);
+  s.autodropdown = true;
+  const TFormActivateSteps dropdown = FormActivateSteps(s, false, false);
+  EXPECT_TRUE(dropdown.clearListSelection);
+  EXPECT_FALSE(dropdown.hideCommandWindow);
+}
+
 class FakeTray : public TrayIconPort {
  public:
   std::vector<std::string> log;

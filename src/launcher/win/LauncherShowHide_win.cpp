@@ -72,32 +72,32 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   if (flags_.AppClosing || !window_.Handle() || !Joined()) return;
   const uint64_t now = ::GetTickCount64();
   if (!show) {
+    const THideSteps steps = HideSteps(Settings);
     lock_.Hide(now);
     parts_.input->HideInputAssist();
-    if (Settings.infoonfocus && !Settings.holdtext) parts_.input->SetNewWord(u"", false, true);
+    if (steps.emptyLine) parts_.input->SetNewWord(u"", false, true);
     parts_.view->HideAlphaWindow();
     window_.Hide();
     HideCommandWindow();
-    if (Settings.infoenabled) parts_.view->DisplayIdleInfo(true);
-    if (TrayIconOnHide(Settings) && parts_.tray) parts_.tray->AddIcon(kApplicationTitle);
+    if (steps.showIdleInfo) parts_.view->DisplayIdleInfo(true);
+    if (steps.addTrayIcon && parts_.tray) parts_.tray->AddIcon(kApplicationTitle);
     parts_.notes->KeepOnTop();
     return;
   }
   if (!lock_.TryShow(now, lockMs)) return;
+  TShowFacts facts;
+  facts.forceKeepInput = forceKeepInput;
+  facts.startPageWouldOpen = parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false);
+  const TShowSteps steps = ShowSteps(Settings, facts);
   startHidden_ = false;
   RememberForegroundWindow();
   if (parts_.tray) parts_.tray->RemoveIcon(false, Settings);
-  if (Settings.stayontop) {
+  if (steps.topmost) {
     parts_.view->ApplyTopmost(true);
     parts_.notes->KeepOnTop();
   }
-  if (Settings.infoenabled) parts_.view->RestoreInputAfterIdleInfo(forceKeepInput);
-  if (Settings.center != 0) {
-    // The list counts in when the start page is about to open under the launcher.
-    const bool withList = !Settings.autodropdown && !forceKeepInput && parts_.browser &&
-                          parts_.browser->ToggleBrowserStartPage(false, false, false);
-    CenterLauncher(withList);
-  }
+  if (steps.restoreIdleInput) parts_.view->RestoreInputAfterIdleInfo(forceKeepInput);
+  if (steps.center) CenterLauncher(steps.centerWithList);
   if (SkinState.transparentControls) ::InvalidateRect(parts_.edit, nullptr, TRUE);
   if (parts_.view->HasAlphaWindow()) {
     parts_.view->ShowAlphaWindow();
@@ -110,29 +110,30 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
     if (parts_.view->DisplayType() == kDisplayAlpha) parts_.view->RefreshAlphaSkin();
   }
   // A list that was showing rows comes back with the launcher.
-  if (Settings.autodropdown && !Settings.listbehaveslikedropdown && CommandWindowExists() &&
-      ListContent.Count() > 0)
-    CmdForm->DisplayList(false, true);
+  if (steps.listBack && CommandWindowExists() && ListContent.Count() > 0) CmdForm->DisplayList(false, true);
   ::BringWindowToTop(window_.Handle());
   ::SetForegroundWindow(window_.Handle());
-  if (Settings.infoenabled) parts_.view->DisplayIdleInfo(false);
-  if (Settings.infoonfocus && !forceKeepInput && !Settings.holdtext) parts_.view->ShowInfoOnFocus();
-  if (Settings.clearlast && !Settings.infoonfocus && !forceKeepInput && !Settings.holdtext &&
-      !StartsWith(parts_.input->Text(), Settings.calcchar))
-    parts_.input->Line().ResetCurrentSearch(true);
+  if (steps.hideIdleInfo) parts_.view->DisplayIdleInfo(false);
+  if (steps.infoOnFocus) parts_.view->ShowInfoOnFocus();
+  if (steps.ClearsLine(parts_.input->Text())) parts_.input->Line().ResetCurrentSearch(true);
   if (parts_.edit) ::SetFocus(parts_.edit);
   // The start page, when it applies to this show ("startautoshow").
-  if (!forceKeepInput && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
+  if (steps.startPage && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
     parts_.browser->ToggleBrowserStartPage(false, true, false);
   // The element that had the focus when the program lost it gets it back.
-  if (!forceKeepInput && focusTargetAfterShow_ != 0 && CommandWindowExists() && CmdForm->Visible()) {
-    if (focusTargetAfterShow_ == 1 && CmdForm->EditorPanelVisible() && CustomElementHasFocus(CmdForm->EditorHandle()))
-      ::SetFocus(CmdForm->EditorHandle());
-    else if (focusTargetAfterShow_ == 2 && Settings.browserfocus && parts_.browser &&
-             parts_.browser->BrowserVisible(true, false))
-      parts_.browser->BrowserSetFocus();
+  if (steps.focusBack) {
+    TFocusBackFacts back;
+    back.commandWindowVisible = CommandWindowExists() && CmdForm->Visible();
+    back.editorReady = back.commandWindowVisible && CmdForm->EditorPanelVisible() &&
+                       CustomElementHasFocus(CmdForm->EditorHandle());
+    back.browserVisibleFocused = parts_.browser && parts_.browser->BrowserVisible(true, false);
+    switch (FocusBackAfterShow(focusTargetAfterShow_, Settings, back)) {
+      case TFocusTarget::Editor: ::SetFocus(CmdForm->EditorHandle()); break;
+      case TFocusTarget::Browser: parts_.browser->BrowserSetFocus(); break;
+      case TFocusTarget::None: break;
+    }
+    focusTargetAfterShow_ = TFocusTarget::None;
   }
-  if (!forceKeepInput) focusTargetAfterShow_ = 0;
   BringOwnFormsToFront(window_.Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
   if (!parts_.view->IconVisible()) parts_.view->SetSkinIcon();
 }
@@ -229,38 +230,36 @@ void TLauncherShowHide::AppActivate() {
 
 void TLauncherShowHide::FormActivate() {
   if (!Joined()) return;
-  {
-    TWinCustomElements& elements = parts_.input->Elements();
-    elements.SetInputColors(NormalInputColors(Settings, elements.InputColors().text));
-  }
+  TWinCustomElements& elements = parts_.input->Elements();
+  elements.SetInputColors(NormalInputColors(Settings, elements.InputColors().text));
   parts_.view->SetBlend(true);
-  // A click on the arrow is about to open the list: its selection stays.
-  if (CommandWindowExists() && !parts_.view->IsMouseOverArrow()) {
-    CmdForm->ClearListSelection();
-    if (!Settings.autodropdown && !parts_.input->Elements().AnyVisible()) HideCommandWindow();
+  if (CommandWindowExists()) {
+    const TFormActivateSteps steps =
+        FormActivateSteps(Settings, parts_.view->IsMouseOverArrow(), elements.AnyVisible());
+    if (steps.clearListSelection) CmdForm->ClearListSelection();
+    if (steps.hideCommandWindow) HideCommandWindow();
   }
   if (IsOneWindowSkin(Settings)) ::InvalidateRect(window_.Handle(), nullptr, TRUE);
 }
 
 void TLauncherShowHide::AppDeactivate() {
   if (!Joined() || flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
-  focusTargetAfterShow_ = 0;
+  focusTargetAfterShow_ = TFocusTarget::None;
   if (!deactivations_.Accept(::GetTickCount64())) return;
   parts_.view->SetBlend(false);
-  // The command window's editor keeps its claim on the focus for the next show.
-  if (CommandWindowExists() && CmdForm->EditorHasFocus() &&
-      (Settings.holdtext || (!Settings.clearlast && !Settings.infoonfocus)))
-    focusTargetAfterShow_ = 1;
-  else if (parts_.browser && parts_.browser->BrowserActive() && parts_.browser->BrowserVisible(true, true))
-    focusTargetAfterShow_ = 2;
-  if (Settings.hide) ManageShowHide(false, false, kShowHideLockMs);
-  const bool elementShown = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
-  if (((Settings.autodropdown && Settings.listbehaveslikedropdown) || (!Settings.hide && !Settings.autodropdown)) &&
-      !elementShown)
-    HideCommandWindow();
-  if (Settings.infoenabled) parts_.view->DisplayIdleInfo(true);
+  TDeactivateFacts facts;
+  facts.editorFocused = CommandWindowExists() && CmdForm->EditorHasFocus();
+  facts.browserFocused = parts_.browser && parts_.browser->BrowserActive() && parts_.browser->BrowserVisible(true, true);
+  facts.listElementVisible = CommandWindowExists() && CmdForm->AnyCustomElementVisible();
+  facts.alphaWindow = parts_.view->HasAlphaWindow();
+  const TDeactivateSteps steps = DeactivateSteps(Settings, facts);
+  // The command window's editor or the browser keeps its claim on the focus for the next show.
+  focusTargetAfterShow_ = steps.focusTarget;
+  if (steps.hide) ManageShowHide(false, false, kShowHideLockMs);
+  if (steps.hideCommandWindow) HideCommandWindow();
+  if (steps.showIdleInfo) parts_.view->DisplayIdleInfo(true);
   parts_.view->FreeTitleHint();
-  if (parts_.view->HasAlphaWindow() && !Settings.hide) {
+  if (steps.refreshAlphaInactive) {
     parts_.view->RefreshAlphaSkin(false);
     Application().ProcessMessages();
   }

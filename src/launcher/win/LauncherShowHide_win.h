@@ -91,9 +91,8 @@ class TLauncherShowHide {
   TShowHideLock lock_;
   TDeactivateDebounce deactivations_;
   HWND prevForeground_ = nullptr;
-  // 1: the command window's editor had the focus when the program lost it;
-  // 2: the internal browser had it.
-  int focusTargetAfterShow_ = 0;
+  // What had the focus when the program lost it.
+  TFocusTarget focusTargetAfterShow_ = TFocusTarget::None;
   bool startHidden_ = false;
 };
 
