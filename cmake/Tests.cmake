@@ -58,6 +58,8 @@ set(_win_cost_launcher 75)
 set(_win_cost_support 60)
 set(_win_cost_ui 35)
 set(_win_cost_cmdwindow 30)
+set(_win_cost_matching 15)
+set(_win_cost_skin 15)
 set(_win_cost_store 10)
 
 # Shared test helpers (temporary folders, fixtures).
@@ -104,8 +106,8 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   endif()
 endforeach()
 
-# The launcher's, the store's and the settings dialog's tests read the shipped
-# skins, pictures and keywords where the build puts them.
+# These tests read the shipped skins, pictures and keywords where the build
+# puts them.
 foreach(_t IN ITEMS launcher_tests skin_tests matching_tests store_tests settings_tests)
   if(TARGET ${_t})
     add_dependencies(${_t} qxartwork)

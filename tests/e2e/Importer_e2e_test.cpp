@@ -191,7 +191,9 @@ TEST(ImporterE2e, EachAnswerToAConflictDoesWhatItSays) {
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
     EXPECT_TRUE(has(text, "command=new" + n + ".exe")) << text;
-    if (i != 3) EXPECT_FALSE(has(text, "command=old" + n + ".exe")) << text;
+    if (i != 3) {
+      EXPECT_FALSE(has(text, "command=old" + n + ".exe")) << text;
+    }
   }
 }
 

@@ -158,11 +158,12 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
   const auto frame = SkinColour(skin, "inputwindowcolor") ? SkinColour(skin, "inputwindowcolor")
                                                            : SkinColour(skin, "windowcolor");
   HWND alpha = nullptr;
-  if (s.displayType == 3)
+  if (s.displayType == 3) {
     EXPECT_TRUE(WaitUntil([&] {
       alpha = FindProcessWindow(l.process->ProcessId(), L"TAlpha", nullptr);
       return alpha && ::IsWindowVisible(alpha);
     })) << "no alpha window";
+  }
   // The screen is read until the window shows its frame there (an alpha
   // skin's picture has no frame: it is read once its window shows).
   const ScreenImage screen = CaptureScreenWhen([&](const ScreenImage& i) {

@@ -91,7 +91,9 @@ TEST_F(SetupFormTest, EveryBoundSettingSurvivesTheRealControls) {
     SCOPED_TRACE(ToUtf8(row.key));
     std::visit(
         [&](auto p) {
-          if constexpr (!std::is_same_v<decltype(p), std::monostate>) EXPECT_TRUE(taken.*p == changed.*p);
+          if constexpr (!std::is_same_v<decltype(p), std::monostate>) {
+            EXPECT_TRUE(taken.*p == changed.*p);
+          }
         },
         row.member);
   }
