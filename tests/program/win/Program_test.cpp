@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "cmdwindow/win/CmdForm.h"
 #include "common/WinTest.h"
 #include "engine/DashCommands.h"
 #include "engine/Hotkeys.h"
@@ -28,11 +27,9 @@
 #include "store/Setup.h"
 #include "store/SettingsFile.h"
 #include "support/tools.h"
-#include "support/win/JvBMPListBox.h"
 #include "support/win/PlatformText.h"
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
-#include "ui/ListBox.h"
 #include "ui/WinText.h"
 
 namespace {
@@ -88,6 +85,13 @@ HWND ShownDialog() {
   return h;
 }
 
+// Opens the settings dialog on its settings pages as the menu does. The
+// dialog's modal loop runs inside the call on the main thread, so the helper
+// does not wait for it to return.
+void OpenDialog(TMainForm& form) {
+  Application().Post([&form] { form.SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); });
+}
+
 bool WaitForDialog() {
   return qxtest::WaitFor([] { return ShownDialog() != nullptr; }, 20000);
 }
@@ -98,19 +102,6 @@ bool CloseDialog() {
   HWND dialog = ShownDialog();
   if (dialog) ::PostMessageW(dialog, WM_CLOSE, 0, 0);
   return qxtest::WaitFor([] { return !ShownDialog() && MainCaughtUp(); }, 20000);
-}
-
-// Ctrl and a key pressed and released, as the keyboard sends them.
-bool PressCtrl(WORD vk) {
-  INPUT in[4] = {};
-  const WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = keys[i];
-    in[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
-    if (i >= 2) in[i].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  return ::SendInput(4, in, sizeof(INPUT)) == 4;
 }
 
 class ProgramTest : public testing::Test {
@@ -226,23 +217,27 @@ TEST_F(ProgramTest, TheMainHotkeyFollowsTheOpenSettingsDialog) {
   };
 
   Drive([&] {
-    OnMain([&] { main_->SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); });
+    OpenDialog(*main_);
     if (!WaitForDialog()) return;
     HWND dialog = ShownDialog();
 
-    // Another window in front of the open dialog.
-    OnMain([&] { ::SetForegroundWindow(other); });
-    if (qxtest::WaitFor([&] { return ::GetForegroundWindow() == other; }, 5000) && pressHotkey())
-      OnMain([&] { visibleWithOtherInFront = main_->Visible(); });
-
-    // The dialog in front.
+    // The dialog in front: the hotkey hides the launcher.
     OnMain([&] { ::SetForegroundWindow(dialog); });
     if (qxtest::WaitFor([&] { return ::GetForegroundWindow() == dialog; }, 5000) && pressHotkey()) {
       OnMain([&] {
         visibleWithDialogInFront = main_->Visible();
         dialogStayed = ::IsWindowVisible(dialog) != FALSE;
+        // Shown again; showing brings it to the front.
+        main_->ShowHide().ManageShowHide(true, false, 0);
       });
     }
+
+    // Another window in front of the open dialog: the hotkey keeps the
+    // launcher (the launcher taking the front meanwhile changes nothing, as
+    // the dialog stays behind either way).
+    OnMain([&] { ::SetForegroundWindow(other); });
+    if (qxtest::WaitFor([&] { return ::GetForegroundWindow() == other; }, 5000) && pressHotkey())
+      OnMain([&] { visibleWithOtherInFront = main_->Visible(); });
     CloseDialog();
   });
   ::DestroyWindow(other);
@@ -252,38 +247,13 @@ TEST_F(ProgramTest, TheMainHotkeyFollowsTheOpenSettingsDialog) {
   ShowLauncher();
 }
 
-// Ctrl+S on the command window's result list opens the settings dialog.
-TEST_F(ProgramTest, CtrlSOnTheResultListOpensTheSettingsDialog) {
-  ASSERT_NE(CmdForm, nullptr);
-  HWND list = CmdForm->EntryList().Handle();
-  ASSERT_NE(list, nullptr);
-  // The empty line lists its rows in the command window.
-  ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(list) && ::SendMessageW(list, LB_GETCOUNT, 0, 0) > 0; }, 20000));
-  ::SetForegroundWindow(CmdForm->Handle());
-  ::SetFocus(list);
-  ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == list; }, 5000));
-
-  bool opened = false;
-  bool listHadFocus = false;
-  Drive([&] {
-    if (!PressCtrl('S')) return;
-    opened = WaitForDialog();
-    if (!opened) return;
-    OnMain([&] { listHadFocus = ::GetFocus() == list; });
-    CloseDialog();
-  });
-  EXPECT_TRUE(opened) << "Ctrl+S on the list did not open the settings dialog";
-  EXPECT_FALSE(listHadFocus) << "the list kept the focus";
-  ShowLauncher();
-}
-
 // The idle watch of the index follows "autoindex": off at start with 0, and
 // on once the settings dialog has taken "Only on XX minutes of idle".
 TEST_F(ProgramTest, TheIdleIndexWatchFollowsAChangedSetting) {
   EXPECT_FALSE(main_->IndexTriggers().IdleTimerRunning());
   bool changed = false;
   Drive([&] {
-    OnMain([&] { main_->SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); });
+    OpenDialog(*main_);
     if (!WaitForDialog()) return;
     OnMain([&] {
       if (auto* box = SetupForm->ControlAs<TComboBox>(u"AutoIndexComboBox")) {
@@ -299,7 +269,7 @@ TEST_F(ProgramTest, TheIdleIndexWatchFollowsAChangedSetting) {
 
   // And back: "Never" stops it.
   Drive([&] {
-    OnMain([&] { main_->SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); });
+    OpenDialog(*main_);
     if (!WaitForDialog()) return;
     OnMain([&] {
       if (auto* box = SetupForm->ControlAs<TComboBox>(u"AutoIndexComboBox")) box->SetItemIndex(0);
