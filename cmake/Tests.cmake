@@ -116,6 +116,21 @@ foreach(_t IN ITEMS launcher_tests skin_tests matching_tests store_tests setting
 endforeach()
 
 if(WIN32)
+  # The whole launcher inside a test process: the program's own start-up with
+  # its build unit and resources, and a data folder of the test's own.
+  file(GLOB _program_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/program/win/*.cpp)
+  if(_program_tests)
+    add_executable(program_tests ${_program_tests} ${_build_unit} ${CMAKE_BINARY_DIR}/quorelix64.rc)
+    target_link_libraries(program_tests PRIVATE qxtestcommon)
+    qx_pch(program_tests WINDOWS TESTS)
+    qx_test_code(program_tests)
+    add_dependencies(program_tests qxartwork)
+    add_test(NAME program COMMAND program_tests)
+    set_tests_properties(program PROPERTIES TIMEOUT 600 RESOURCE_GROUPS wine:1 COST 30)
+  endif()
+endif()
+
+if(WIN32)
   # Helper programs that tests start, and the end-to-end tests that drive the
   # real program under Wine on an X display.
   add_executable(recorder ${CMAKE_SOURCE_DIR}/tests/tools/recorder.cpp)

@@ -37,6 +37,7 @@ class TForm {
   void StartTimer(UINT_PTR id, UINT ms, std::function<void()> fn);
   void StopTimer(UINT_PTR id);
   void StopAllTimers();
+  bool TimerRunning(UINT_PTR id) const { return timers_.count(id) != 0; }
 
  protected:
   // Override to handle messages; call TForm::OnMessage for the rest. It runs

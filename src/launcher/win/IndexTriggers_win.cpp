@@ -31,6 +31,8 @@ void TIndexTriggers::SwitchIdleTimer() {
   idleTimerOn_ = wanted;
 }
 
+bool TIndexTriggers::IdleTimerRunning() const { return timers_.TimerRunning(kIdleTimer); }
+
 void TIndexTriggers::IdleTick() {
   const auto now = static_cast<int64_t>(::GetTickCount64());
   const TIdleTimerStep step = IdleTimerStep(flags_.AppClosing, Settings.autoindex, Settings.indexidle,

@@ -30,6 +30,7 @@ class TIndexTriggers {
   // The idle watch runs while the settings index when idle ("autoindex" 4
   // or 5) and stops otherwise; the design step switches it.
   void SwitchIdleTimer();
+  bool IdleTimerRunning() const;
   // The application gained the activation.
   void Activated();
   // A design has been applied (called by the design step).

@@ -15,7 +15,6 @@
 #include "store/ItemLines.h"
 #include "store/SettingsFile.h"
 #include "store/Setup.h"
-#include "store/win/DataFolder_win.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/WinText.h"
@@ -77,7 +76,6 @@ void TMainForm::MyInit() {
   InitGlobalLists(CurrentFolder(), ProgramFolder());
   // "$D$" and "$H$" in commands stand for this program's drive and folder.
   SetProgramFilePath(ProgramFile());
-  InstallWindowsDataFolderLookup();
 
   const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder});
   exitRequested_ = read.exitRequested;

@@ -10,6 +10,7 @@
 #include "launcher/win/MainForm.h"
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
+#include "store/win/DataFolder_win.h"
 #include "support/win/PlatformText.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -56,6 +57,43 @@ int RunSecondInstance(const StringList& args) {
 
 }  // namespace
 
+TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, const TInstanceEdges& edges)
+    // The shell's drag-and-drop, clipboard and folder calls need OLE on the
+    // main thread before the first of them.
+    : ole_(::OleInitialize(nullptr)) {
+  InstallWinTools();
+  if (edges.roamingAppData) {
+    SetAppDataLookup(edges.roamingAppData);
+    ResetAppDataFolder();
+  } else {
+    InstallWindowsDataFolderLookup();
+  }
+  TApplication& app = Application();
+  app.SetTitle(kApplicationTitle);
+  app.Initialize(instance);
+  main_ = std::make_unique<TMainForm>(own);
+  if (!main_->Create() || main_->ExitRequested()) return;
+  // A "-s" start with auto-hide stays hidden until the user asks for it.
+  if (!main_->StartHidden()) main_->Show(SW_SHOWNORMAL);
+  cmd_ = std::make_unique<TCmdForm>();
+  CmdForm = cmd_.get();
+  cmd_->Create(main_->Handle(), main_->CmdHost());
+  // The command window exists now: the list and the start-up commands may use it.
+  main_->CommandWindowCreated();
+}
+
+TRunningInstance::~TRunningInstance() {
+  CmdForm = nullptr;
+  cmd_.reset();
+  main_.reset();
+  if (SUCCEEDED(ole_)) ::OleUninitialize();
+}
+
+int TRunningInstance::ExitCode() const {
+  if (Running()) return 0;
+  return main_ && main_->ExitRequested() ? 0 : 1;  // the user's choice is no failure
+}
+
 int QuorelixMain(HINSTANCE instance) {
   InstallPlatformText();
   UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, W(String(kInstanceMutexName))));
@@ -70,29 +108,8 @@ int QuorelixMain(HINSTANCE instance) {
   const OwnArguments own = ParseOwnArguments(args);
   int exitCode = 0;
   if (!own.exitNow) {
-    // The shell's drag-and-drop, clipboard and folder calls need OLE on the
-    // main thread before the first of them.
-    const HRESULT ole = ::OleInitialize(nullptr);
-    InstallWinTools();
-    TApplication& app = Application();
-    app.SetTitle(kApplicationTitle);
-    app.Initialize(instance);
-    auto main = std::make_unique<TMainForm>(own);
-    if (main->Create() && !main->ExitRequested()) {
-      // A "-s" start with auto-hide stays hidden until the user asks for it.
-      if (!main->StartHidden()) main->Show(SW_SHOWNORMAL);
-      auto cmd = std::make_unique<TCmdForm>();
-      CmdForm = cmd.get();
-      cmd->Create(main->Handle(), main->CmdHost());
-      // The command window exists now: the list and the start-up commands may use it.
-      main->CommandWindowCreated();
-      exitCode = app.Run();
-      CmdForm = nullptr;
-    } else {
-      exitCode = main->ExitRequested() ? 0 : 1;  // the user's choice is no failure
-    }
-    main.reset();
-    if (SUCCEEDED(ole)) ::OleUninitialize();
+    TRunningInstance run(instance, own);
+    exitCode = run.Running() ? Application().Run() : run.ExitCode();
   }
   ::ReleaseMutex(mutex.get());
   return exitCode;
