@@ -10,11 +10,6 @@
 
 namespace qx {
 
-namespace {
-constexpr UINT_PTR kIdleTimer = 0x4E20;
-constexpr UINT_PTR kProgressTimer = 0x4E21;
-}  // namespace
-
 bool TIndexTriggers::ScanItemsPresent() const { return ScanItemList != nullptr; }
 
 void TIndexTriggers::StartRefresh(bool force) {
@@ -30,8 +25,6 @@ void TIndexTriggers::SwitchIdleTimer() {
     timers_.StopTimer(kIdleTimer);
   idleTimerOn_ = wanted;
 }
-
-bool TIndexTriggers::IdleTimerRunning() const { return timers_.TimerRunning(kIdleTimer); }
 
 void TIndexTriggers::IdleTick() {
   const auto now = static_cast<int64_t>(::GetTickCount64());

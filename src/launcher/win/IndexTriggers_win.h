@@ -30,7 +30,7 @@ class TIndexTriggers {
   // The idle watch runs while the settings index when idle ("autoindex" 4
   // or 5) and stops otherwise; the design step switches it.
   void SwitchIdleTimer();
-  bool IdleTimerRunning() const;
+  bool IdleTimerRunning() const { return timers_.TimerRunning(kIdleTimer); }
   // The application gained the activation.
   void Activated();
   // A design has been applied (called by the design step).
@@ -39,6 +39,9 @@ class TIndexTriggers {
   void EnableProgressTimer();
 
  private:
+  static constexpr UINT_PTR kIdleTimer = 0x4E20;
+  static constexpr UINT_PTR kProgressTimer = 0x4E21;
+
   void IdleTick();
   void ProgressTick();
   bool ScanItemsPresent() const;
