@@ -83,10 +83,19 @@ int QuorelixMain(HINSTANCE instance) {
       if (!main->StartHidden()) main->Show(SW_SHOWNORMAL);
       auto cmd = std::make_unique<TCmdForm>();
       CmdForm = cmd.get();
-      cmd->Create(main->Handle(), main->CmdHost());
-      // The command window exists now: the list and the start-up commands may use it.
-      main->CommandWindowCreated();
+      const bool cmdWindow = cmd->Create(main->Handle(), main->CmdHost());
+      if (cmdWindow) {
+        // The command window exists now: the list and the start-up commands may use it.
+        main->CommandWindowCreated();
+      } else {
+        // The list, the text view, the editor and the browser all live in it:
+        // the program says so and closes the ordinary way.
+        ::MessageBoxW(main->Handle(), L"The command window could not be created. Quorelix closes.",
+                      W(String(kApplicationTitle)), MB_OK | MB_ICONERROR);
+        ::PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+      }
       exitCode = app.Run();
+      if (!cmdWindow) exitCode = 1;
       CmdForm = nullptr;
     } else {
       exitCode = main->ExitRequested() ? 0 : 1;  // the user's choice is no failure

@@ -209,6 +209,17 @@ class CommandFamiliesWin : public ::testing::Test {
   TCommandCore core_;
 };
 
+// The program gives the interpreter every family: none of its commands meets
+// the interpreter's empty family, which answers "not handled".
+TEST_F(CommandFamiliesWin, EveryFamilyIsGiven) {
+  const InterpreterPorts p = core_.families->Interpreter();
+  const InternalTokenFamily* families[] = {p.window, p.system, p.switches, p.clipboard,
+                                           p.browser, p.answers, p.timing};
+  for (const InternalTokenFamily* f : families) EXPECT_NE(f, nullptr);
+  EXPECT_NE(p.ui, nullptr);
+  EXPECT_NE(p.substitute, nullptr);
+}
+
 TEST_F(CommandFamiliesWin, AnswerTokensReachTheInputLine) {
   ASSERT_TRUE(Internal(u"$FLIPCOIN$"));
   EXPECT_TRUE(host_.input == u" -= Heads =-" || host_.input == u" -= Tails =-") << U8(host_.input);
