@@ -253,7 +253,7 @@ struct TCommandFamilies::Impl {
         info(infoSystem),
         answerSystem([this] { return info.GetLocalIPs(false); }),
         answerTokens(settings, answerSystem, bridge),
-        browserCommands(h, o.browser),
+        browserCommands(h, *o.browser),
         browserTokens(settings, browserCommands),
         clip(h.MainWindowHandle()),
         macroSystem(settings, info),

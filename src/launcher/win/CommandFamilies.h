@@ -157,7 +157,7 @@ struct TCommandFamilyOptions {
   // Tests always give both, since none of these may run for real there.
   PowerPort* power = nullptr;
   SystemActionsPort* systemActions = nullptr;
-  // The internal browser the browser commands steer; null: there is no page.
+  // The internal browser the browser commands steer; required.
   TBrowserHost* browser = nullptr;
 };
 
