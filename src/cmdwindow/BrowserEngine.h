@@ -23,6 +23,11 @@ struct BrowserEngine {
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;
   virtual void Reload() = 0;
+};
+
+// What only the embedded engine offers: its user agent and the developer-tools channel.
+struct EmbeddedEngineCalls {
+  virtual ~EmbeddedEngineCalls() = default;
   // The engine's own user agent; nullopt when it cannot be read.
   virtual std::optional<String> DefaultUserAgent() = 0;
   virtual bool SetUserAgent(const String& agent) = 0;

@@ -138,6 +138,7 @@ void TBrowserHost::Later(int ms, std::function<void()> step) {
 void TBrowserHost::Retire() {
   if (!control_) return;
   control_->HideOffScreen();
+  embedded_ = nullptr;
   retired_.push_back(std::move(control_));
   // The engine may be inside one of its own events: free it afterwards.
   std::weak_ptr<bool> alive = alive_;
@@ -160,7 +161,9 @@ bool TBrowserHost::OpenUrlBrowser(const String& url, const String& params, const
   const bool preload = url == kPreloadUrl;
 
   if (state_.BrowserEngine != kEngineFallback && !control_) {
-    control_ = factory_.CreateControl(kEngineEmbedded, port_.BrowserDataFolder(), events_);
+    std::unique_ptr<EmbeddedBrowserControl> made = factory_.CreateEmbedded(port_.BrowserDataFolder(), events_);
+    embedded_ = made.get();
+    control_ = std::move(made);
     if (control_) {
       state_.BrowserEngine = kEngineEmbedded;
       creating_ = true;
@@ -213,7 +216,7 @@ void TBrowserHost::Preload() {
 }
 
 bool TBrowserHost::OpenOnFallback(const String& url, bool setFocus, bool preload) {
-  if (!control_) control_ = factory_.CreateControl(kEngineFallback, port_.BrowserDataFolder(), events_);
+  if (!control_) control_ = factory_.CreateFallback(port_.BrowserDataFolder(), events_);
   if (!control_) {
     // Nothing to warm up: a preload asks for nothing the user sees.
     if (!preload) port_.Notify(kBrowserUnavailable);
@@ -222,6 +225,11 @@ bool TBrowserHost::OpenOnFallback(const String& url, bool setFocus, bool preload
   // This engine has no message channel and runs no clicks for a keyword.
   state_.BrowserConnect = false;
   state_.BrowserPendingClick.clear();
+  // Nor can it take another user agent: the user hears so once for each one.
+  if (!preload && !settings_.browserua.empty() && settings_.browserua != toldAgent_) {
+    toldAgent_ = settings_.browserua;
+    port_.Notify(kAgentNeedsEmbeddedEngine);
+  }
   if (preload) {
     // A preload stays hidden on a blank page on this engine too.
     Preload();
@@ -418,14 +426,22 @@ bool TBrowserHost::BrowserSendTextParameter(int afterwait, int aftertype) {
 }
 
 bool TBrowserHost::FlushDomain(const String& origin) {
-  if (!Embedded() || creating_) return false;
+  if (OnFallback()) {
+    port_.Notify(kNeedsEmbeddedEngine);
+    return false;
+  }
+  if (!Embedded()) {
+    port_.Notify(kNoBrowserSession);
+    return false;
+  }
+  if (creating_) return false;
   const String value = origin.empty() ? OriginOf(control_->Location()) : origin;
   ClearBrowser();
-  if (value.empty() || !control_) return false;
+  if (value.empty() || !embedded_) return false;
   nlohmann::ordered_json params;
   params["origin"] = ToUtf8(value);
   params["storageTypes"] = "all";
-  control_->CallDevToolsMethod(u"Storage.clearDataForOrigin", FromUtf8(params.dump()));
+  embedded_->CallDevToolsMethod(u"Storage.clearDataForOrigin", FromUtf8(params.dump()));
   return true;
 }
 
@@ -435,9 +451,16 @@ bool TBrowserHost::BrowserWin(int mode, int param, const String& url) {
     port_.Notify(kBrowserUnavailable);
     return false;
   }
-  if (!Embedded()) return false;
-  const String location = Trim(GetBrowserURL());
-  if (location.empty()) return false;
+  if (mode != 0 && mode != 1) return false;
+  if (OnFallback()) {
+    port_.Notify(kNeedsEmbeddedEngine);
+    return false;
+  }
+  const String location = Embedded() ? Trim(GetBrowserURL()) : String();
+  if (location.empty()) {
+    port_.Notify(kNoBrowserSession);
+    return false;
+  }
   if (mode == 0) {
     RunScript(u"window.open(\"" + EscapeJsString(location) + u"\");", 0);
     Later(kWindowOpenRemoveDelayMs, [this] { RemoveBrowser(); });
@@ -465,13 +488,13 @@ void TBrowserHost::BrowserSetUserAgent(const String& ua) {
   String agent = ua;
   if (agent.empty()) {
     if (state_.DefaultUserAgent.empty()) {
-      const std::optional<String> read = control_->DefaultUserAgent();
+      const std::optional<String> read = embedded_->DefaultUserAgent();
       if (!read || read->empty()) return;
       state_.DefaultUserAgent = *read;
     }
     agent = state_.DefaultUserAgent + (settings_.browserid ? String(kAgentProductMark) : String());
   }
-  if (!control_->SetUserAgent(agent)) return;
+  if (!embedded_->SetUserAgent(agent)) return;
   state_.AppliedUserAgent = agent;
   state_.AppliedUserAgentKey = key;
 }

@@ -26,6 +26,12 @@ inline constexpr int kEngineEmbedded = 1;  // the preferred engine, created asyn
 inline constexpr int kEngineFallback = 0;  // the web-browser control, ready at once
 
 inline constexpr char16_t kBrowserUnavailable[] = u"The internal browser is not available.";
+// A browser command or setting only the embedded engine carries out, while
+// the page shows on the fallback (or the fallback is forced).
+inline constexpr char16_t kNeedsEmbeddedEngine[] =
+    u"Not available: this needs the embedded browser engine, which this system does not offer.";
+inline constexpr char16_t kAgentNeedsEmbeddedEngine[] =
+    u"The browser's user agent setting needs the embedded browser engine, which this system does not offer.";
 inline constexpr char16_t kNoBrowserSession[] = u"No browser session found";
 inline constexpr char16_t kAgentProductMark[] = u" Quorelix/2.0";
 inline constexpr char16_t kPreloadUrl[] = u"-PRELOAD";
@@ -46,13 +52,18 @@ struct BrowserControl : BrowserEngine {
   virtual void Focus() = 0;
 };
 
-// Makes page controls. The embedded engine reports the end of its creation
-// through OnCreateCompleted; the fallback is ready when it is returned.
+// The embedded engine's control, with the calls only it offers.
+struct EmbeddedBrowserControl : BrowserControl, EmbeddedEngineCalls {};
+
+// Makes page controls; each answers nullptr when its engine cannot be made on
+// this system. The embedded engine reports the end of its creation through
+// OnCreateCompleted; the fallback is ready when it is returned.
 struct BrowserEngineFactory {
   virtual ~BrowserEngineFactory() = default;
-  // nullptr when this engine cannot be made on this system.
-  virtual std::unique_ptr<BrowserControl> CreateControl(int engine, const String& userDataFolder,
-                                                        BrowserEngineEvents& events) = 0;
+  virtual std::unique_ptr<EmbeddedBrowserControl> CreateEmbedded(const String& userDataFolder,
+                                                                 BrowserEngineEvents& events) = 0;
+  virtual std::unique_ptr<BrowserControl> CreateFallback(const String& userDataFolder,
+                                                         BrowserEngineEvents& events) = 0;
 };
 
 // What the browser needs of the command window and the launcher.
@@ -130,7 +141,14 @@ class TBrowserHost {
   bool BrowserActiveInBackground();
   bool BrowserVisible(bool alsoCheckCmdFormVisible, bool alsoCheckForeground);
   bool BrowserSendTextParameter(int afterwait, int aftertype);
+  // Clears the stored data of origin (empty: the current page's) on the
+  // embedded engine. On the fallback the user is told it is not available,
+  // and without a page that there is no session; false then.
   bool FlushDomain(const String& origin);
+  // url given: a stand-alone window on it. Otherwise the current page moves
+  // to a window of its own (mode 0) or of the program (mode 1, full screen
+  // with param 1), on the embedded engine only: on the fallback, or without
+  // a page, the user is told and the answer is false.
   bool BrowserWin(int mode, int param, const String& url);
   void BrowserSetUserAgent(const String& ua);
   // The start page: shown, shown again, reloaded or hidden (see TStartPage).
@@ -179,7 +197,7 @@ class TBrowserHost {
     explicit LaunchLink(TBrowserHost& h) : h_(h) {}
     bool CommandWindowExists() override;
     void FlushAll() override;
-    void FlushDomain() override { h_.FlushDomain(String()); }
+    bool FlushDomain() override { return h_.FlushDomain(String()); }
     void EndBrowser() override { h_.RemoveBrowser(); }
     void ClearBrowser() override { h_.ClearBrowser(); }
     void HideTextView() override;
@@ -248,7 +266,9 @@ class TBrowserHost {
   void RunScript(const String& script, int delayMs);
   // Frees a control outside its own events.
   void Retire();
-  bool Embedded() const { return state_.BrowserEngine == kEngineEmbedded && control_ != nullptr; }
+  bool Embedded() const { return state_.BrowserEngine == kEngineEmbedded && embedded_ != nullptr; }
+  // The fallback shows the pages, by choice or because the embedded engine is missing.
+  bool OnFallback() const { return state_.BrowserEngine == kEngineFallback || settings_.browsermode == 1; }
   String AgentKey() const;
 
   const TSettings& settings_;
@@ -266,8 +286,10 @@ class TBrowserHost {
   std::unique_ptr<PageScheduler> pageLater_;
   std::unique_ptr<TAcceleratorKeyHandler> keys_;
   std::unique_ptr<BrowserControl> control_;
+  EmbeddedEngineCalls* embedded_ = nullptr;  // control_'s own calls while it is the embedded engine's
   std::vector<std::unique_ptr<BrowserControl>> retired_;
   bool creating_ = false;   // the embedded engine has not reported its creation yet
+  String toldAgent_;        // the "browserua" the user was told the fallback cannot apply
   bool preloaded_ = false;  // the control holds a preload, not a page
   // Deferred steps hold this weakly: none runs after the host is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -120,8 +120,9 @@ struct TTokenCall {
   const SubstitutePorts* substitute;  // nullptr: the installed ports
 };
 
-// One family of internal commands. The default carries nothing out and says
-// so, which is what a command of a family that is not available gets.
+// One family of internal commands. The default carries nothing out and answers
+// "not handled"; the interpreter uses it for a family its ports leave out,
+// which only a partial assembly does (the program gives every family).
 struct InternalTokenFamily {
   virtual ~InternalTokenFamily() = default;
   virtual TTokenResult Run(TTokenCall& /*call*/) { return TTokenResult::NotHandled(); }

@@ -327,8 +327,8 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     if (restIsEmpty()) return kLaunchHandled;
   }
   if (TakeToken(command, u"$BROWSERFLUSHCURRENT$")) {
-    if (hasCmdWindow) browser.FlushDomain();
-    if (restIsEmpty()) return kLaunchHandled;
+    const bool cleared = hasCmdWindow && browser.FlushDomain();
+    if (restIsEmpty()) return cleared ? kLaunchHandled : kLaunchCommandFailed;
   }
   if (TakeToken(command, u"$BROWSEREND$")) {
     if (hasCmdWindow) browser.EndBrowser();

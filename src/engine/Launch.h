@@ -96,7 +96,9 @@ struct BrowserPort {
   virtual ~BrowserPort() = default;
   virtual bool CommandWindowExists() { return false; }
   virtual void FlushAll() {}     // removes the browser and deletes its data folder
-  virtual void FlushDomain() {}  // clears the stored data of the current page's origin
+  // Clears the stored data of the current page's origin; false when nothing
+  // was cleared (the user has been told when it cannot be done here).
+  virtual bool FlushDomain() { return false; }
   virtual void EndBrowser() {}
   virtual void ClearBrowser() {}
   virtual void HideTextView() {}

@@ -25,7 +25,7 @@ struct TFamilyInputLine {
   virtual void CaretToInputStart() = 0;
   // The input line takes the keyboard focus.
   virtual void FocusInput() = 0;
-  // Into the command window's text view; "not available" without one.
+  // Into the command window's text view (the user is told while there is none).
   virtual void ShowTextInMemo(const String& text) = 0;
 };
 

@@ -21,14 +21,12 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   else port.RememberForegroundWindow();
   port.SetHintHidePause(kHintHidePauseMs);
   port.ParseScanDirsAndTags();
-  port.SetMenuShortcuts(settings.startf1, settings.expandf4);
 
   // The wizard's skin is applied with the design below, not before.
   String wizardSkin;
   if (flags.FirstStart || args.Wizard()) wizardSkin = port.OpenAppWizard();
 
   port.SetDoubleBuffering(settings.drawmode);
-  port.HookApplicationEvents();
   if (settings.priority != 2) port.SetMainPriority(settings.priority);
   port.ParseSourceOrders();
   if (settings.popatcursor) port.SetPopUpPosition();
@@ -42,7 +40,6 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   if (settings.hotkey != 0 && !port.RegisterMainHotkey(settings.hotkeyadd, settings.hotkey))
     port.ShowWarning(kHotkeyFailedText, kHotkeyFailedCaption);
   port.RegisterAllHotkeys();
-  port.SetMenuChecks(settings.hide, settings.stayontop, settings.lockwindow);
   port.SetArrowCursor();
 
   if (args.Hidden() && flags.HiddenStartPending && settings.hide) {

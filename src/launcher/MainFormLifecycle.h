@@ -45,11 +45,9 @@ struct LifecyclePort : HookStartPort {
   virtual void RememberForegroundWindow() = 0;
   virtual void SetHintHidePause(int ms) = 0;
   virtual void ParseScanDirsAndTags() = 0;
-  virtual void SetMenuShortcuts(bool helpOnShiftF1, bool expandOnF4) = 0;
   // Runs the first-run wizard; answers the skin it chose (empty for none).
   virtual String OpenAppWizard() = 0;
   virtual void SetDoubleBuffering(int drawmode) = 0;
-  virtual void HookApplicationEvents() = 0;
   virtual void SetMainPriority(int priority) = 0;
   virtual void ParseSourceOrders() = 0;
   virtual void SetPopUpPosition() = 0;
@@ -60,7 +58,6 @@ struct LifecyclePort : HookStartPort {
   virtual bool RegisterMainHotkey(int modifiers, int key) = 0;
   virtual void ShowWarning(const String& text, const String& caption) = 0;
   virtual void RegisterAllHotkeys() = 0;
-  virtual void SetMenuChecks(bool hide, bool stayontop, bool lockwindow) = 0;
   virtual void SetArrowCursor() = 0;
   virtual void SuppressFirstShow() = 0;
   virtual void ManageShowHide(bool show, bool forceKeepInput, int lockMs) = 0;

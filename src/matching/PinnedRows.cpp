@@ -133,38 +133,35 @@ String BareFileName(StringView path) {
 
 }  // namespace
 
-bool GetDrag(const String& s, int senderid, DropPort& port) {
-  if (EndsWith(UpperCase(s), u".QKW") && senderid == kDropOnKeywordList) {
-    port.ImportKeywordFile(s);
-    port.RestoreStartFolder();
-    return false;
-  }
+std::unique_ptr<TExeWord> KeywordFromDroppedFile(const String& s, ShortcutReader& reader) {
   auto word = std::make_unique<TExeWord>();
   const String bare = BareFileName(s);
   word->keywords = DefaultKeywordFromPath(bare);
   word->comment = bare;
   if (!EndsWith(UpperCase(s), u".LNK")) {
     word->command = s;
-  } else {
-    const std::optional<DropPort::TShortcut> link = port.ReadShortcut(s);
-    if (!link) return true;
-    word->command = link->target;
-    word->path = link->workdir;
-    word->parameters = link->arguments;
+    return word;
   }
-  switch (senderid) {
-    case kDropOnLauncher:
-      port.OpenEditorWith(std::move(word));
-      break;
-    case kDropOnEditorFields:
-      port.FillEditorFields(*word, port.EditorKeywordsField() == kNewKeywordName);
-      break;
-    case kDropOnKeywordList:
-      port.AddKeywordToDialog(*word);
-      break;
-    default:
-      break;
+  const std::optional<ShortcutReader::TShortcut> link = reader.ReadShortcut(s);
+  if (!link) return nullptr;
+  word->command = link->target;
+  word->path = link->workdir;
+  word->parameters = link->arguments;
+  return word;
+}
+
+bool GetDrag(const String& s, TEditorDrop target, DropPort& port) {
+  if (EndsWith(UpperCase(s), u".QKW") && target == TEditorDrop::KeywordList) {
+    port.ImportKeywordFile(s);
+    port.RestoreStartFolder();
+    return false;
   }
+  const std::unique_ptr<TExeWord> word = KeywordFromDroppedFile(s, port);
+  if (!word) return true;
+  if (target == TEditorDrop::Fields)
+    port.FillEditorFields(*word, port.EditorKeywordsField() == kNewKeywordName);
+  else
+    port.AddKeywordToDialog(*word);
   return true;
 }
 

@@ -65,12 +65,9 @@ class TPinnedRows {
 // "new..." for a name that holds ":", "/" or "\", else the name without blanks, lower case.
 String DefaultKeywordFromPath(StringView name);
 
-// Where a dropped file came from (GetDrag's senderid).
-enum TDropSender : int { kDropOnLauncher = 0, kDropOnEditorFields = 1, kDropOnKeywordList = 2 };
-
-// What a dropped file needs from the shell and the settings dialog.
-struct DropPort {
-  virtual ~DropPort() = default;
+// What reading a dropped file needs from the shell.
+struct ShortcutReader {
+  virtual ~ShortcutReader() = default;
   struct TShortcut {
     String target;   // the target's file-system path
     String workdir;
@@ -78,16 +75,31 @@ struct DropPort {
   };
   // Loads and resolves a shortcut without user interface; nullopt when it cannot be loaded.
   virtual std::optional<TShortcut> ReadShortcut(const String& path) = 0;
+};
+
+// The new keyword a file stands for: named after the file, with the file as
+// command, or for a shortcut its target, start folder and arguments; nullptr
+// when a shortcut cannot be loaded. The launcher opens the keyword editor on
+// it (files dropped on the input line, passed on the command line or handed
+// over by a second start); a keyword exchange file is an ordinary file here.
+std::unique_ptr<TExeWord> KeywordFromDroppedFile(const String& s, ShortcutReader& reader);
+
+// Where in the keyword editor a file was dropped.
+enum class TEditorDrop { Fields, KeywordList };
+
+// What a file dropped on the keyword editor needs from it.
+struct DropPort : ShortcutReader {
   virtual void ImportKeywordFile(const String& path) = 0;  // into the open settings dialog
   virtual void RestoreStartFolder() = 0;
-  virtual void OpenEditorWith(std::unique_ptr<TExeWord> word) = 0;  // settings dialog, editor
   virtual String EditorKeywordsField() = 0;
   // Command, start folder, parameters and comment; the names too with withKeywords.
   virtual void FillEditorFields(const TExeWord& word, bool withKeywords) = 0;
   virtual void AddKeywordToDialog(const TExeWord& word) = 0;  // a new keyword in the list
 };
 
-// False only after a keyword exchange file was imported.
-bool GetDrag(const String& s, int senderid, DropPort& port);
+// A keyword exchange file dropped on the list is imported; any other file
+// fills the editor's fields or is added to the list as a new keyword. False
+// only after a keyword exchange file was imported.
+bool GetDrag(const String& s, TEditorDrop target, DropPort& port);
 
 }  // namespace qx

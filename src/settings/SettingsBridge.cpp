@@ -415,9 +415,7 @@ void GrabSettings(SettingsControlsPort& dialog, TSettings& s, SettingsBridgeHost
 
   RebuildExcludeItems(TExcludeSettings{s.excludelist, s.excludetype, s.excludefilesystem});
   host.ResetStartPage(s.browserautoend);
-  host.SetHelpShortcut(s.startf1);
   ParseSourceOrders(s, SourceOrders);
-  host.SetMenuChecks(s.hide, s.stayontop, s.lockwindow);
 }
 
 }  // namespace qx

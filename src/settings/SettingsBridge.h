@@ -77,10 +77,6 @@ struct SettingsBridgeHost {
   // its browser (ending it when endBrowser) and forgets the start-page state.
   // Otherwise nothing.
   virtual void ResetStartPage(bool endBrowser) = 0;
-  // The main window's Help menu item: Shift+F1 when shiftF1, else F1.
-  virtual void SetHelpShortcut(bool shiftF1) = 0;
-  // The main menu's check marks for auto-hide, stay-on-top and window lock.
-  virtual void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) = 0;
 };
 
 enum class TControlKind {
@@ -150,7 +146,8 @@ inline constexpr char16_t kInfoSyntaxLong[] = u"$ddd$";
 void SetSettings(const TSettings& s, SettingsControlsPort& dialog, SettingsBridgeHost& host);
 // The dialog's controls into the settings, then the program-wide state that
 // follows them: the exclude rules, the positions of the list and completion
-// sources, the start page, the Help shortcut and the menu check marks.
+// sources and the start page. The menus read their shortcuts and check marks
+// from the settings as they open.
 void GrabSettings(SettingsControlsPort& dialog, TSettings& s, SettingsBridgeHost& host);
 // One setting, changed while the dialog is open, into the controls that show
 // it, so that taking the dialog back keeps the change.

@@ -28,9 +28,6 @@ struct FakeBrowserEngine : qx::BrowserEngine {
   void GoBack() override {}
   void GoForward() override {}
   void Reload() override {}
-  std::optional<String> DefaultUserAgent() override { return std::nullopt; }
-  bool SetUserAgent(const String&) override { return false; }
-  void CallDevToolsMethod(const String&, const String&) override {}
 };
 
 // Keeps steps until the test runs them, as the main thread's queue would.
@@ -115,7 +112,7 @@ struct FakePrompt : qx::PermissionPromptPort {
 
 // A page control whose engine the test drives: it records what the host asks
 // of it and raises every engine event on request.
-struct ScriptedBrowserControl : qx::BrowserControl {
+struct ScriptedBrowserControl : qx::EmbeddedBrowserControl {
   qx::BrowserEngineEvents* events = nullptr;
   int engine = -1;
   String dataFolder;
@@ -179,10 +176,18 @@ struct ScriptedEngineFactory : qx::BrowserEngineFactory {
   std::vector<int> requests;             // every engine asked for, in order
   ScriptedBrowserControl* last = nullptr;  // the newest control (owned by the host)
   int living = 0;
-  std::unique_ptr<qx::BrowserControl> CreateControl(int engine, const String& folder,
-                                                    qx::BrowserEngineEvents& events) override {
+  std::unique_ptr<qx::EmbeddedBrowserControl> CreateEmbedded(const String& folder,
+                                                             qx::BrowserEngineEvents& events) override {
+    return Make(qx::kEngineEmbedded, embeddedAvailable, folder, events);
+  }
+  std::unique_ptr<qx::BrowserControl> CreateFallback(const String& folder,
+                                                     qx::BrowserEngineEvents& events) override {
+    return Make(qx::kEngineFallback, fallbackAvailable, folder, events);
+  }
+  std::unique_ptr<ScriptedBrowserControl> Make(int engine, bool available, const String& folder,
+                                               qx::BrowserEngineEvents& events) {
     requests.push_back(engine);
-    if (engine == qx::kEngineEmbedded ? !embeddedAvailable : !fallbackAvailable) return nullptr;
+    if (!available) return nullptr;
     auto c = std::make_unique<ScriptedBrowserControl>();
     c->events = &events;
     c->engine = engine;

@@ -119,6 +119,39 @@ TEST_F(HostFixture, LaunchRoutineGetsFailureWhenNoEngineShowsThePage) {
   EXPECT_EQ(port.notices.size(), 1u);
 }
 
+// What only the embedded engine does is never reported done on the fallback:
+// the user is told, the page stays, and the engine is asked for nothing.
+TEST_F(HostFixture, FallbackTellsTheUserWhatOnlyTheEmbeddedEngineDoes) {
+  factory.embeddedAvailable = false;
+  settings.browserua = u"Mine/2";
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://a.example/x", u"", u"", false, false, nullptr, u"", false));
+  EXPECT_EQ(port.notices, Calls{kAgentNeedsEmbeddedEngine});
+  // Told once for each agent, not at every opening.
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://a.example/y", u"", u"", false, false, nullptr, u"", false));
+  EXPECT_EQ(port.notices.size(), 1u);
+  settings.browserua = u"Other/3";
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://a.example/z", u"", u"", false, false, nullptr, u"", false));
+  EXPECT_EQ(port.notices, (Calls{kAgentNeedsEmbeddedEngine, kAgentNeedsEmbeddedEngine}));
+  port.notices.clear();
+
+  EXPECT_FALSE(host->FlushDomain(u""));
+  EXPECT_FALSE(host->LaunchPort().FlushDomain());
+  EXPECT_FALSE(host->BrowserWin(0, 0, u""));
+  EXPECT_FALSE(host->BrowserWin(1, 1, u""));
+  EXPECT_EQ(port.notices, Calls(4, kNeedsEmbeddedEngine));
+  EXPECT_TRUE(Control().scripts.empty());
+  EXPECT_EQ(Control().calls, (Calls{u"show", u"show", u"show"}));  // no agent, no developer-tools call
+  EXPECT_FALSE(Has(port.calls, u"form=https://a.example/z"));
+  EXPECT_TRUE(host->BrowserVisible(false, false));
+
+  // Forced by the setting, before any page, it is the same.
+  settings.browsermode = 1;
+  MakeHost();
+  port.notices.clear();
+  EXPECT_FALSE(host->FlushDomain(u""));
+  EXPECT_EQ(port.notices, Calls{kNeedsEmbeddedEngine});
+}
+
 TEST_F(HostFixture, ForcedFallbackSettingSkipsTheEmbeddedEngine) {
   settings.browsermode = 1;
   ASSERT_TRUE(host->OpenUrlBrowser(u"https://x.example", u"", u"", false, false, nullptr, u"", false));
@@ -367,6 +400,7 @@ TEST_F(HostFixture, UserAgentIsTheDefaultWithTheMarkAndFollowsTheSettings) {
 
 TEST_F(HostFixture, FlushDomainClearsTheOriginWithJsonParameters) {
   EXPECT_FALSE(host->FlushDomain(u""));  // no browser
+  EXPECT_EQ(port.notices, Calls{kNoBrowserSession});
   OpenConnected(u"https://app.example.com/a/b?c");
   EXPECT_TRUE(host->FlushDomain(u""));
   EXPECT_TRUE(Has(Control().calls, u"devtools Storage.clearDataForOrigin "
@@ -379,6 +413,7 @@ TEST_F(HostFixture, FlushDomainClearsTheOriginWithJsonParameters) {
 
 TEST_F(HostFixture, BrowserWindowModes) {
   EXPECT_FALSE(host->BrowserWin(0, 0, u""));  // no browser
+  EXPECT_EQ(port.notices, Calls{kNoBrowserSession});
   OpenConnected(u"https://a.example/");
   EXPECT_FALSE(host->BrowserWin(2, 0, u""));
   EXPECT_TRUE(host->BrowserWin(1, 1, u""));

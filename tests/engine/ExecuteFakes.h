@@ -87,7 +87,11 @@ class FakeBrowser : public qx::BrowserPort {
   std::vector<OpenRequest> opened;
   bool CommandWindowExists() override { return true; }
   void FlushAll() override { log.push_back("flushall"); }
-  void FlushDomain() override { log.push_back("flushdomain"); }
+  bool flushes = true;  // the current page's data can be cleared
+  bool FlushDomain() override {
+    log.push_back("flushdomain");
+    return flushes;
+  }
   void EndBrowser() override { log.push_back("end"); }
   void ClearBrowser() override { log.push_back("clear"); }
   bool shows = true;  // a page or window can be shown

@@ -307,6 +307,17 @@ TEST_F(LaunchFixture, BrowserTokens) {
   EXPECT_EQ(browser.log, (std::vector<std::string>{"flushall", "end"}));
   EXPECT_TRUE(shell.calls.empty());
 
+  // Clearing the page's data succeeds only when the browser cleared it.
+  for (const bool flushes : {true, false}) {
+    browser.flushes = flushes;
+    LaunchRequest flush;
+    flush.command = u"$BROWSERFLUSHCURRENT$";
+    EXPECT_EQ(withBrowser.LaunchCommand(flush), flushes ? kLaunchHandled : kLaunchCommandFailed);
+    EXPECT_EQ(launcher.LaunchCommand(flush), kLaunchCommandFailed);  // no command window
+  }
+  browser.flushes = true;
+  browser.log.clear();
+
   // Maintenance with a rest goes on with the rest.
   LaunchRequest r;
   r.command = u"$BROWSERCLEAR$C:\\t\\a.exe";

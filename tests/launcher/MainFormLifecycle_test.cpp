@@ -39,13 +39,11 @@ class RecordingLifecycle : public LifecyclePort {
   void RememberForegroundWindow() override { Log("remember"); }
   void SetHintHidePause(int ms) override { Log("hint " + std::to_string(ms)); }
   void ParseScanDirsAndTags() override { Log("scandirs"); }
-  void SetMenuShortcuts(bool f1, bool f4) override { Log(std::string("shortcuts ") + (f1 ? "F1" : "-") + (f4 ? "F4" : "-")); }
   String OpenAppWizard() override {
     Log("wizard");
     return wizardSkin;
   }
   void SetDoubleBuffering(int d) override { Log("drawmode " + std::to_string(d)); }
-  void HookApplicationEvents() override { Log("app-events"); }
   void SetMainPriority(int p) override { Log("priority " + std::to_string(p)); }
   void ParseSourceOrders() override { Log("orders"); }
   void SetPopUpPosition() override { Log("at-cursor"); }
@@ -63,7 +61,6 @@ class RecordingLifecycle : public LifecyclePort {
   }
   void ShowWarning(const String& text, const String& caption) override { Log("warn " + ToUtf8(caption) + ": " + ToUtf8(text)); }
   void RegisterAllHotkeys() override { Log("keyword-hotkeys"); }
-  void SetMenuChecks(bool, bool, bool) override { Log("checks"); }
   void SetArrowCursor() override { Log("cursor"); }
   void SuppressFirstShow() override { Log("no-first-show"); }
   void ManageShowHide(bool show, bool keep, int lock) override {
@@ -123,8 +120,8 @@ TEST(FormCreate, OrderOfAPlainStart) {
   port.alarm = true;
   RunFormCreate(port, s, f, {});
   const std::vector<std::string> expected = {
-      "seed", "remember", "hint 6666", "scandirs", "shortcuts -F4", "drawmode 3", "app-events", "orders",
-      "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys", "checks", "cursor",
+      "seed", "remember", "hint 6666", "scandirs", "drawmode 3", "orders",
+      "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys", "cursor",
       "icon", "icon-cacher", "load-cache", "index", "import", "clip-chain", "clear-clips", "read-clips", "alarm"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.StartupDone);

@@ -169,7 +169,6 @@ TEST(DroppedFiles, DefaultKeywordFromPath) {
 struct FakeDrop : DropPort {
   std::optional<TShortcut> link;
   String editorKeywords = u"new...";
-  std::unique_ptr<TExeWord> opened;
   TExeWord filled;
   bool filledKeywords = false;
   std::vector<std::string> log;
@@ -177,11 +176,11 @@ struct FakeDrop : DropPort {
   std::optional<TShortcut> ReadShortcut(const String&) override { return link; }
   void ImportKeywordFile(const String& p) override { log.push_back("Import " + ToUtf8(p)); }
   void RestoreStartFolder() override { log.push_back("StartFolder"); }
-  void OpenEditorWith(std::unique_ptr<TExeWord> w) override { opened = std::move(w); }
   String EditorKeywordsField() override { return editorKeywords; }
   void FillEditorFields(const TExeWord& w, bool withKeywords) override {
     filled.Clone(w);
     filledKeywords = withKeywords;
+    log.push_back("Fill " + ToUtf8(w.command));
   }
   void AddKeywordToDialog(const TExeWord& w) override { log.push_back("Add " + ToUtf8(w.command)); }
 };
@@ -189,43 +188,49 @@ struct FakeDrop : DropPort {
 TEST(DroppedFiles, ShortcutBecomesKeyword) {
   FakeDrop drop;
   drop.link = DropPort::TShortcut{u"c:\\apps\\tool.exe", u"c:\\apps", u"--fast"};
-  EXPECT_TRUE(GetDrag(u"c:\\links\\My Tool.lnk", kDropOnLauncher, drop));
-  ASSERT_TRUE(drop.opened);
-  EXPECT_EQ(drop.opened->keywords, u"mytool");
-  EXPECT_EQ(drop.opened->comment, u"My Tool");
-  EXPECT_EQ(drop.opened->command, u"c:\\apps\\tool.exe");
-  EXPECT_EQ(drop.opened->path, u"c:\\apps");
-  EXPECT_EQ(drop.opened->parameters, u"--fast");
+  const std::unique_ptr<TExeWord> word = KeywordFromDroppedFile(u"c:\\links\\My Tool.lnk", drop);
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word->keywords, u"mytool");
+  EXPECT_EQ(word->comment, u"My Tool");
+  EXPECT_EQ(word->command, u"c:\\apps\\tool.exe");
+  EXPECT_EQ(word->path, u"c:\\apps");
+  EXPECT_EQ(word->parameters, u"--fast");
 
-  FakeDrop broken;  // an unreadable shortcut opens nothing
-  EXPECT_TRUE(GetDrag(u"c:\\links\\x.lnk", kDropOnLauncher, broken));
-  EXPECT_FALSE(broken.opened);
+  FakeDrop broken;  // an unreadable shortcut gives no keyword, in the editor neither
+  EXPECT_FALSE(KeywordFromDroppedFile(u"c:\\links\\x.lnk", broken));
+  EXPECT_TRUE(GetDrag(u"c:\\links\\x.lnk", TEditorDrop::KeywordList, broken));
+  EXPECT_TRUE(GetDrag(u"c:\\links\\x.lnk", TEditorDrop::Fields, broken));
+  EXPECT_TRUE(broken.log.empty());
 }
 
-TEST(DroppedFiles, KeywordFilesImportOnlyInTheDialog) {
-  FakeDrop onLine;
-  EXPECT_TRUE(GetDrag(u"c:\\x\\Set.QKW", kDropOnLauncher, onLine));
-  ASSERT_TRUE(onLine.opened);
-  EXPECT_EQ(onLine.opened->command, u"c:\\x\\Set.QKW");
-  EXPECT_EQ(onLine.opened->keywords, u"set");
+TEST(DroppedFiles, KeywordFilesImportOnlyInTheDialogsList) {
+  FakeDrop reader;
+  const std::unique_ptr<TExeWord> onLine = KeywordFromDroppedFile(u"c:\\x\\Set.QKW", reader);
+  ASSERT_TRUE(onLine);
+  EXPECT_EQ(onLine->command, u"c:\\x\\Set.QKW");
+  EXPECT_EQ(onLine->keywords, u"set");
 
   FakeDrop onList;
-  EXPECT_FALSE(GetDrag(u"c:\\x\\Set.QKW", kDropOnKeywordList, onList));
+  EXPECT_FALSE(GetDrag(u"c:\\x\\Set.QKW", TEditorDrop::KeywordList, onList));
   EXPECT_EQ(onList.log, (std::vector<std::string>{"Import c:\\x\\Set.QKW", "StartFolder"}));
 
+  FakeDrop onFields;
+  EXPECT_TRUE(GetDrag(u"c:\\x\\Set.QKW", TEditorDrop::Fields, onFields));
+  EXPECT_EQ(onFields.log, (std::vector<std::string>{"Fill c:\\x\\Set.QKW"}));
+
   FakeDrop file;
-  EXPECT_TRUE(GetDrag(u"c:\\x\\a b.txt", kDropOnKeywordList, file));
+  EXPECT_TRUE(GetDrag(u"c:\\x\\a b.txt", TEditorDrop::KeywordList, file));
   EXPECT_EQ(file.log, (std::vector<std::string>{"Add c:\\x\\a b.txt"}));
 }
 
 TEST(DroppedFiles, EditorFieldsKeepANamedKeyword) {
   FakeDrop drop;
   drop.editorKeywords = u"mine";
-  GetDrag(u"c:\\x\\tool.exe", kDropOnEditorFields, drop);
+  GetDrag(u"c:\\x\\tool.exe", TEditorDrop::Fields, drop);
   EXPECT_EQ(drop.filled.command, u"c:\\x\\tool.exe");
   EXPECT_FALSE(drop.filledKeywords);
   drop.editorKeywords = u"new...";
-  GetDrag(u"c:\\x\\tool.exe", kDropOnEditorFields, drop);
+  GetDrag(u"c:\\x\\tool.exe", TEditorDrop::Fields, drop);
   EXPECT_TRUE(drop.filledKeywords);
 }
 

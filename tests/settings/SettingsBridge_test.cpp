@@ -96,10 +96,6 @@ struct FakeHost : SettingsBridgeHost {
   int MonitorCount() override { return monitors; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return notes; }
   void ResetStartPage(bool endBrowser) override { calls.push_back(endBrowser ? "startpage end" : "startpage"); }
-  void SetHelpShortcut(bool shiftF1) override { calls.push_back(shiftF1 ? "help Shift+F1" : "help F1"); }
-  void SetMenuChecks(bool h, bool s, bool l) override {
-    calls.push_back(std::string("menu ") + (h ? "H" : "-") + (s ? "S" : "-") + (l ? "L" : "-"));
-  }
 };
 
 class SettingsBridgeTest : public ::testing::Test {
@@ -569,10 +565,6 @@ TEST_F(SettingsBridgeTest, TakingBackUpdatesTheRunningProgram) {
   s.comboorder = u"Keywords,History,\"Indexed items\",\"File system\"";
   s.autoorder = u"History,Keywords";
   s.browserautoend = true;
-  s.startf1 = true;
-  s.hide = false;
-  s.stayontop = true;
-  s.lockwindow = true;
   SetSettings(s, dialog, host);
   dialog[u"ExcludeEdit"].text += u" ";
   Grab();
@@ -583,12 +575,12 @@ TEST_F(SettingsBridgeTest, TakingBackUpdatesTheRunningProgram) {
   EXPECT_EQ(SourceOrders.list.fileSystem, 3);
   EXPECT_EQ(SourceOrders.completion.history, 0);
   EXPECT_EQ(SourceOrders.completion.indexedItems, -1);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"startpage end", "help Shift+F1", "menu -SL"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"startpage end"}));
 
   host.calls.clear();
   SetSettings(TSettings{}, dialog, host);
   Grab();
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"startpage", "help F1", "menu H--"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"startpage"}));
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 
 namespace qx {
 
-std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateControl(int engine, const String&,
-                                                               BrowserEngineEvents& events) {
-  if (engine == kEngineEmbedded) {
-    // The embedded engine's SDK header and runtime loader are not part of this
-    // build: its control belongs here, created asynchronously and reporting
-    // OnCreateCompleted. Until then the host falls back at once.
-    return nullptr;
-  }
-  // The system's web-browser control; none without the system's HTML engine.
+// The embedded engine's SDK header and runtime loader are not part of this
+// build: its control belongs here, created asynchronously and reporting
+// OnCreateCompleted. Until then the host falls back at once.
+std::unique_ptr<EmbeddedBrowserControl> TCmdBrowserSite::CreateEmbedded(const String&, BrowserEngineEvents&) {
+  return nullptr;
+}
+
+// The system's web-browser control; none without the system's HTML engine.
+std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateFallback(const String&, BrowserEngineEvents& events) {
   if (!CommandWindowExists()) return nullptr;
   return CreateWebBrowserControl(CmdForm->BrowserParent(), events);
 }

@@ -32,8 +32,9 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
 
   // --- BrowserEngineFactory
-  std::unique_ptr<BrowserControl> CreateControl(int engine, const String& userDataFolder,
-                                                BrowserEngineEvents& events) override;
+  std::unique_ptr<EmbeddedBrowserControl> CreateEmbedded(const String& userDataFolder,
+                                                         BrowserEngineEvents& events) override;
+  std::unique_ptr<BrowserControl> CreateFallback(const String& userDataFolder, BrowserEngineEvents& events) override;
 
   // --- BrowserHostPort
   bool CommandWindowExists() override;

@@ -161,7 +161,11 @@ void TCmdForm::Impl::ToggleSpellChecking() {
   SetRedraw(multi, false);
   Settings.spellcheckedit = !Settings.spellcheckedit;
   ApplySpellChecking();
-  host.Toast(String(u"Spell checking turned ") + (Settings.spellcheckedit ? u"on" : u"off"));
+  String told = String(u"Spell checking turned ") + (Settings.spellcheckedit ? u"on" : u"off");
+  // The setting is kept, but only the rich text editor checks spelling.
+  if (!richEdit && Settings.spellcheckedit)
+    told += u"; it needs the rich text editor, which is not available on this system.";
+  host.Toast(told);
   RefreshMultiText();
   SetRedraw(multi, true);
 }

@@ -148,10 +148,6 @@ class TWebBrowserControl final : public BrowserControl {
   void Reload() override {
     if (browser_) browser_->Refresh();
   }
-  // This control keeps the system's agent and has no developer-tools channel.
-  std::optional<String> DefaultUserAgent() override { return std::nullopt; }
-  bool SetUserAgent(const String&) override { return false; }
-  void CallDevToolsMethod(const String&, const String&) override {}
   void ShowAligned() override;
   void HideOffScreen() override;
   bool Visible() override { return window_ && (::GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE); }

@@ -4,12 +4,6 @@
 
 namespace qx {
 
-namespace {
-
-constexpr char16_t kNoInternalBrowser[] = u"The internal browser is not available.";
-
-}  // namespace
-
 bool TBrowserCommands::LaunchPage(const String& url) {
   // The opening meant for addresses a page chose: web pages only, through
   // the browser program as a quoted argument.
@@ -18,25 +12,23 @@ bool TBrowserCommands::LaunchPage(const String& url) {
 
 String TBrowserCommands::GetBrowserURL() {
   // The host answers its own "no session" text without a page; here no page is empty.
-  return browser_ && browser_->BrowserExist() ? browser_->GetBrowserURL() : String();
+  return browser_.BrowserExist() ? browser_.GetBrowserURL() : String();
 }
 
 void TBrowserCommands::BrowserWin(int mode, int param) {
-  if (browser_) browser_->BrowserWin(mode, param, String());
+  browser_.BrowserWin(mode, param, String());
 }
 
 void TBrowserCommands::BrowserNavigate(int direction) {
-  if (browser_) browser_->BrowserNavigate(direction);
+  browser_.BrowserNavigate(direction);
 }
 
 void TBrowserCommands::BrowserSetFocus() {
-  if (browser_) browser_->BrowserSetFocus();
+  browser_.BrowserSetFocus();
 }
 
 bool TBrowserCommands::ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) {
-  if (browser_) return browser_->ToggleBrowserStartPage(force, perform, allowToggle);
-  if (perform) host_.ShowToast(kNoInternalBrowser);
-  return false;
+  return browser_.ToggleBrowserStartPage(force, perform, allowToggle);
 }
 
 }  // namespace qx

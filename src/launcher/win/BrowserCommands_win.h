@@ -1,9 +1,5 @@
 // The browser commands' view of the program: the launcher's side through the
-// main window's host and the input line, the page's side through the internal browser host. Without
-// a browser host (tests that assemble the families alone) there is never a
-// page: the address is empty, the page moves and navigation find nothing to act
-// on, and the start page tells the user that the internal browser is not
-// available.
+// main window's host and the input line, the page's side through the internal browser host.
 #pragma once
 
 #include "engine/BrowserTokens.h"
@@ -16,7 +12,7 @@ class TBrowserHost;
 
 class TBrowserCommands final : public BrowserCommandPort {
  public:
-  TBrowserCommands(TLauncherWindowHost& host, TFamilyInputLine& input, TBrowserHost* browser)
+  TBrowserCommands(TLauncherWindowHost& host, TFamilyInputLine& input, TBrowserHost& browser)
       : host_(host), input_(input), browser_(browser) {}
   // The launch routine, once the engine that owns it exists.
   void SetLauncher(TLauncher* launcher) { launcher_ = launcher; }
@@ -38,7 +34,7 @@ class TBrowserCommands final : public BrowserCommandPort {
  private:
   TLauncherWindowHost& host_;
   TFamilyInputLine& input_;
-  TBrowserHost* browser_;
+  TBrowserHost& browser_;
   TLauncher* launcher_ = nullptr;
 };
 

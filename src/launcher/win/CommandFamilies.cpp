@@ -256,7 +256,7 @@ struct TCommandFamilies::Impl {
         info(infoSystem),
         answerSystem([this] { return info.GetLocalIPs(false); }),
         answerTokens(settings, answerSystem, bridge),
-        browserCommands(h, input, o.browser),
+        browserCommands(h, input, *o.browser),
         browserTokens(settings, browserCommands),
         clip(h.MainWindowHandle()),
         macroSystem(settings, info),

@@ -30,10 +30,11 @@ namespace qx {
 class TBrowserHost;
 
 // What the command families need from the launcher's main window, and
-// nothing more. Where the window lacks the part a method names (no command
-// window, or a part not built yet), the method tells the
-// user that it is not available and does nothing else: it never pretends the
-// action happened.
+// nothing more. The command window is made right after the main window, before
+// the message loop (the program closes when it cannot be made); a method that
+// needs it and runs before it exists (from a message box's own loop at
+// start-up) tells the user and does nothing else: it never pretends the action
+// happened.
 struct TLauncherWindowHost {
   virtual ~TLauncherWindowHost() = default;
 
@@ -91,8 +92,8 @@ struct TLauncherWindowHost {
   // The keyboard hooks again, for the current gaming mode.
   virtual void StartConfiguredHooks() = 0;
   virtual void SetIncognitoMode(bool on, bool toast) = 0;
-  // Shows or hides the picture pinned over the list ("not available" without
-  // a command window).
+  // Shows or hides the picture pinned over the list (the user is told while
+  // there is no command window).
   virtual void SetPinImage(bool boundsCheck, const String& previousFile) = 0;
   // The command window's picture dialog; nullopt when cancelled or when there
   // is no command window (the user is told).
@@ -106,7 +107,7 @@ struct TLauncherWindowHost {
   virtual void ClearClipboardHistory() = 0;
 
   // --- Dialogs and other windows ------------------------------------------------
-  // The settings dialog on a task ("not available" without the dialog).
+  // The settings dialog on a task.
   virtual void OpenSettingsTask(TSettingsTask task) = 0;
   virtual void OpenSettingsItem(const TMyOpenSettingsItem& item) = 0;
   // The keyword editor on a new keyword; it is not added to the list here.
@@ -139,7 +140,7 @@ struct TCommandFamilyOptions {
   // Tests always give both, since none of these may run for real there.
   PowerPort* power = nullptr;
   SystemActionsPort* systemActions = nullptr;
-  // The internal browser the browser commands steer; null: there is no page.
+  // The internal browser the browser commands steer; required.
   TBrowserHost* browser = nullptr;
 };
 

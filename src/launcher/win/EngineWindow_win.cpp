@@ -42,7 +42,9 @@ TEngineWindow::TEngineWindow(TForm& window, HWND edit, TLauncherInput& input, TL
 
 void TEngineWindow::SetNewWord(const String& text, bool selectAll) { input_.SetNewWord(text, selectAll, false); }
 
-void TEngineWindow::ShowTextInMemo(const String& text, bool focus) { input_.Elements().ShowTextInMemo(text, focus); }
+void TEngineWindow::ShowTextInMemo(const String& text, bool focus) {
+  if (!input_.Elements().ShowTextInMemo(text, focus)) ShowMessage(kNoCommandWindowYet);
+}
 
 String TEngineWindow::InputText() { return input_.Text(); }
 

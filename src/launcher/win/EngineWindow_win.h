@@ -16,6 +16,10 @@ class TIncognitoFolder;
 class TLauncherInput;
 class TLauncherShowHide;
 
+// What a command that needs the command window hears in the moments of
+// start-up before it exists (a message box's own loop can run one).
+inline constexpr char16_t kNoCommandWindowYet[] = u"The command window is not ready yet.";
+
 // Writes the settings file; a failed save is told once, over owner.
 void SaveSettingsOrTell(HWND owner);
 

@@ -224,6 +224,9 @@ void TLauncherInput::CutInputSelection() { ::SendMessageW(edit_, WM_CUT, 0, 0); 
 
 void TLauncherInput::PasteIntoInput() { ::SendMessageW(edit_, WM_PASTE, 0, 0); }
 
+// The engine's text view, which tells the user while there is no command window.
+void TLauncherInput::ShowTextInMemo(const String& text) { form_.EngineUi().ShowTextInMemo(text, true); }
+
 bool TLauncherInput::LineHasFocus() { return ::GetFocus() == edit_; }
 
 void TLauncherInput::FocusLine() {

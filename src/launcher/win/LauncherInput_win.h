@@ -134,7 +134,7 @@ class TLauncherInput final : public InputLinePort,
   void CutInputSelection() override;
   void PasteIntoInput() override;
   void CaretToInputStart() override { SetSel(0, 0); }
-  void ShowTextInMemo(const String& text) override { elements_.ShowTextInMemo(text, true); }
+  void ShowTextInMemo(const String& text) override;
 
   // --- CmdFormHost (what the command window asks of the launcher)
   void SetInputFromList(const String& text, int selStart, int selLength) override;

@@ -140,11 +140,13 @@ void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
 
 void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {
   if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+  else ShowToast(kNoCommandWindowYet);
 }
 
 std::optional<String> TMainFormHost::ChoosePinFile() {
-  if (!form_.EngineUi().CommandWindowExists()) return std::nullopt;
-  return CmdForm->ChoosePinFile();
+  if (form_.EngineUi().CommandWindowExists()) return CmdForm->ChoosePinFile();
+  ShowToast(kNoCommandWindowYet);
+  return std::nullopt;
 }
 
 bool TMainFormHost::StartIndexRefresh(bool force) {

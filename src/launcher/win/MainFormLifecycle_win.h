@@ -45,10 +45,8 @@ class TMainFormLifecycle : public LifecyclePort {
   void RememberForegroundWindow() override;
   void SetHintHidePause(int ms) override;
   void ParseScanDirsAndTags() override;
-  void SetMenuShortcuts(bool, bool) override {}  // the menus take their shortcuts from the settings as they open
   String OpenAppWizard() override;
   void SetDoubleBuffering(int drawmode) override;
-  void HookApplicationEvents() override {}  // activation follows the window's own messages
   void SetMainPriority(int priority) override;
   void ParseSourceOrders() override;
   void SetPopUpPosition() override;
@@ -59,7 +57,6 @@ class TMainFormLifecycle : public LifecyclePort {
   bool RegisterMainHotkey(int modifiers, int key) override;
   void ShowWarning(const String& text, const String& caption) override;
   void RegisterAllHotkeys() override;
-  void SetMenuChecks(bool, bool, bool) override {}  // the menus take their check marks from the settings as they open
   void SetArrowCursor() override;
   void SuppressFirstShow() override;
   void ManageShowHide(bool show, bool forceKeepInput, int lockMs) override;

@@ -35,7 +35,7 @@ bool TOutsideRequests::PathExists(const String& path) { return qx::PathExists(pa
 
 void TOutsideRequests::GetDrag(const String& path) {
   // A file handed over by a second start is read as a dropped one.
-  input_.Drops().Receive(path, kDropOnLauncher);
+  input_.Drops().Receive(path);
 }
 
 bool TOutsideRequests::PopAtCursor() { return Settings.popatcursor; }

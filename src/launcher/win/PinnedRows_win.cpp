@@ -92,7 +92,7 @@ TWinDroppedFiles::TWinDroppedFiles(std::function<void(const String&)> tellUser,
   for (TExplorerDrop* t : {&target_, &alphaTarget_}) {
     t->SetAllowFolders(true);
     t->OnDropped = [this](TExplorerDrop&, const std::vector<String>& files, int count, int, int) {
-      if (count > 0) Receive(files.front(), kDropOnLauncher);
+      if (count > 0) Receive(files.front());
     };
   }
 }
@@ -101,11 +101,9 @@ void TWinDroppedFiles::AcceptDropsOn(HWND window) { target_.SetDestinationContro
 
 void TWinDroppedFiles::AcceptAlphaDropsOn(HWND window) { alphaTarget_.SetDestinationControl(window); }
 
-bool TWinDroppedFiles::Receive(const String& path, int senderid) {
-  received_ = path;
-  const bool result = GetDrag(path, senderid, *this);
-  received_.clear();
-  return result;
+void TWinDroppedFiles::Receive(const String& path) {
+  std::unique_ptr<TExeWord> word = KeywordFromDroppedFile(path, *this);
+  if (word && openEditor_) openEditor_(std::move(word));
 }
 
 std::optional<DropPort::TShortcut> TWinDroppedFiles::ReadShortcut(const String& path) {
@@ -130,27 +128,5 @@ std::optional<DropPort::TShortcut> TWinDroppedFiles::ReadShortcut(const String& 
   if (SUCCEEDED(link->GetArguments(buf, MAX_PATH))) out.arguments = FromW(buf);
   return out;
 }
-
-// The launcher's files are sender 0 (see GetDrag): a keyword exchange file
-// dropped here becomes an ordinary keyword; only the dialog's list imports.
-void TWinDroppedFiles::ImportKeywordFile(const String& path) { Receive(path, kDropOnLauncher); }
-
-void TWinDroppedFiles::RestoreStartFolder() {
-  if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
-}
-
-void TWinDroppedFiles::OpenEditorWith(std::unique_ptr<TExeWord> word) {
-  if (openEditor_) openEditor_(std::move(word));
-}
-
-// The editor's own drop targets fill its fields and add to its list; a
-// keyword arriving here goes to the editor as a new one.
-void TWinDroppedFiles::FillEditorFields(const TExeWord& word, bool) {
-  auto copy = std::make_unique<TExeWord>();
-  copy->Clone(word);
-  OpenEditorWith(std::move(copy));
-}
-
-void TWinDroppedFiles::AddKeywordToDialog(const TExeWord& word) { FillEditorFields(word, true); }
 
 }  // namespace qx

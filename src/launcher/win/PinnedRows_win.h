@@ -54,7 +54,7 @@ class TWinPinnedRows final : public PinnedRowsPort {
 
 // Files dropped on the input line, passed on the command line or handed over
 // by a second start, read as new keywords.
-class TWinDroppedFiles final : public DropPort {
+class TWinDroppedFiles final : public ShortcutReader {
  public:
   // tellUser shows a message the user must read (a message box in the
   // program); openEditor hands a new keyword to the keyword editor.
@@ -64,7 +64,7 @@ class TWinDroppedFiles final : public DropPort {
   TWinDroppedFiles& operator=(const TWinDroppedFiles&) = delete;
 
   // The window starts accepting dropped files and folders; the first one
-  // dropped is received with kDropOnLauncher.
+  // dropped is received.
   void AcceptDropsOn(HWND window);
   TExplorerDrop& Target() { return target_; }
   // The second target: the alpha skin's window, which lies over the input
@@ -72,24 +72,16 @@ class TWinDroppedFiles final : public DropPort {
   void AcceptAlphaDropsOn(HWND window);
   bool AlphaDropsAccepted() const { return alphaTarget_.DestinationControl() != nullptr; }
 
-  // Reads path as a new keyword for sender (see GetDrag).
-  bool Receive(const String& path, int senderid);
+  // Reads path as a new keyword and opens the keyword editor on it.
+  void Receive(const String& path);
 
-  // --- DropPort
   std::optional<TShortcut> ReadShortcut(const String& path) override;
-  void ImportKeywordFile(const String& path) override;
-  void RestoreStartFolder() override;
-  void OpenEditorWith(std::unique_ptr<TExeWord> word) override;
-  String EditorKeywordsField() override { return {}; }
-  void FillEditorFields(const TExeWord& word, bool withKeywords) override;
-  void AddKeywordToDialog(const TExeWord& word) override;
 
  private:
   std::function<void(const String&)> tellUser_;
   std::function<void(std::unique_ptr<TExeWord>)> openEditor_;
   TExplorerDrop target_;
   TExplorerDrop alphaTarget_;
-  String received_;  // the path being received, for the messages
 };
 
 }  // namespace qx

@@ -77,9 +77,22 @@ TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, 
   if (!main_->StartHidden()) main_->Show(SW_SHOWNORMAL);
   cmd_ = std::make_unique<TCmdForm>();
   CmdForm = cmd_.get();
-  cmd_->Create(main_->Handle(), main_->CmdHost());
-  // The command window exists now: the list and the start-up commands may use it.
-  main_->CommandWindowCreated();
+  if (cmd_->Create(main_->Handle(), main_->CmdHost())) {
+    // The command window exists now: the list and the start-up commands may use it.
+    main_->CommandWindowCreated();
+    return;
+  }
+  // The list, the text view, the editor and the browser all live in it: the
+  // program says so and closes the ordinary way.
+  commandWindowFailed_ = true;
+  ::MessageBoxW(main_->Handle(), L"The command window could not be created. Quorelix closes.",
+                W(String(kApplicationTitle)), MB_OK | MB_ICONERROR);
+  ::PostMessageW(main_->Handle(), WM_CLOSE, 0, 0);
+}
+
+int TRunningInstance::Run() {
+  const int code = Application().Run();
+  return commandWindowFailed_ ? 1 : code;
 }
 
 TRunningInstance::~TRunningInstance() {
@@ -109,7 +122,7 @@ int QuorelixMain(HINSTANCE instance) {
   int exitCode = 0;
   if (!own.exitNow) {
     TRunningInstance run(instance, own);
-    exitCode = run.Running() ? Application().Run() : run.ExitCode();
+    exitCode = run.Running() ? run.Run() : run.ExitCode();
   }
   ::ReleaseMutex(mutex.get());
   return exitCode;

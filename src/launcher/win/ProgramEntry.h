@@ -37,6 +37,8 @@ class TRunningInstance {
 
   // Start-up built the windows: the message loop runs next.
   bool Running() const { return cmd_ != nullptr; }
+  // The message loop, until the program closes; its exit code.
+  int Run();
   // The exit code of a start-up that ended the program before the loop.
   int ExitCode() const;
   // The main window; null when reading the settings ended the program.
@@ -44,6 +46,7 @@ class TRunningInstance {
 
  private:
   HRESULT ole_;
+  bool commandWindowFailed_ = false;
   std::unique_ptr<TMainForm> main_;
   std::unique_ptr<TCmdForm> cmd_;
 };

@@ -90,10 +90,6 @@ void TSettingsHost::ResetStartPage(bool) {
   if (TBrowserHost* b = form_.BrowserHost()) b->ResetStartPage();
 }
 
-// The menus take their shortcut texts and check marks from the settings as they open.
-void TSettingsHost::SetHelpShortcut(bool) {}
-void TSettingsHost::SetMenuChecks(bool, bool, bool) {}
-
 // --- While the dialog is open ---------------------------------------------------
 
 namespace {

@@ -51,8 +51,6 @@ class TSettingsHost final : public SettingsDialogHost {
   std::optional<TNotesGeometry> NotesWindowGeometry() override;
   TNotes& Notes() override;
   void ResetStartPage(bool endBrowser) override;
-  void SetHelpShortcut(bool shiftF1) override;
-  void SetMenuChecks(bool autoHide, bool stayOnTop, bool lockWindow) override;
   void StartIndexRefresh(bool force) override;
   bool IndexWorkerRunning() override;
   TTestScanResult TestScan(const TScanRow& row, const std::atomic<bool>& stop) override;

@@ -735,14 +735,14 @@ void TKeywordEditorPanel::FindFile() {
 
 void TKeywordEditorPanel::DropOnList(const String& path) {
   droppedPath_ = path;
-  const bool added = GetDrag(path, kDropOnKeywordList, *this);
+  const bool added = GetDrag(path, TEditorDrop::KeywordList, *this);
   droppedPath_.clear();
   if (added) AutoApply();
 }
 
 void TKeywordEditorPanel::DropOnPanel(const String& path) {
   droppedPath_ = path;
-  GetDrag(path, kDropOnEditorFields, *this);
+  GetDrag(path, TEditorDrop::Fields, *this);
   droppedPath_.clear();
   AutoApply();
 }
@@ -758,10 +758,6 @@ void TKeywordEditorPanel::ImportKeywordFile(const String& path) {
 void TKeywordEditorPanel::RestoreStartFolder() {
   if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
 }
-
-// Only the launcher hands a file to the editor as a new keyword; here the
-// dialog is open, so it is added to it.
-void TKeywordEditorPanel::OpenEditorWith(std::unique_ptr<TExeWord> word) { TakeKeyword(std::move(word)); }
 
 String TKeywordEditorPanel::EditorKeywordsField() {
   const TControl* names = form_.Control(u"KeywordsEdit");

@@ -101,7 +101,6 @@ class TKeywordEditorPanel final : public KeywordEditorPort, private DropPort {
   std::optional<TShortcut> ReadShortcut(const String& path) override;
   void ImportKeywordFile(const String& path) override;
   void RestoreStartFolder() override;
-  void OpenEditorWith(std::unique_ptr<TExeWord> word) override;
   String EditorKeywordsField() override;
   void FillEditorFields(const TExeWord& word, bool withKeywords) override;
   void AddKeywordToDialog(const TExeWord& word) override;

@@ -295,17 +295,17 @@ void AddPinEntries(HMENU menu, int pinIndex, int pinnedCount) {
   }
 }
 
-void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, int pinIndex,
+bool ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, int pinIndex,
                           int pinnedCount, PinMenuActions* pins) {
   LPCITEMIDLIST child = item.RelativeID();
   ComPtr<IContextMenu> menu;
   if (FAILED(item.ParentShellFolder()->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr,
                                                      menu.put_void())) || !menu)
-    return;
+    return false;
   POINT pt{x, y};
   ::ClientToScreen(owner, &pt);
   HMENU popup = ::CreatePopupMenu();
-  if (!popup) return;
+  if (!popup) return false;
   menu->QueryContextMenu(popup, 0, 1, kMenuLastShellId, CMF_EXPLORE);
   menu->QueryInterface(IID_IContextMenu2, g_menu2.put_void());
   menu->QueryInterface(IID_IContextMenu3, g_menu3.put_void());
@@ -327,6 +327,7 @@ void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, 
     menu->InvokeCommand(&info);
   }
   ::DestroyMenu(popup);
+  return true;
 }
 
 bool ShowShellItemContextMenu(const TShellItemRef& item, int x, int y, int pinIndex, int pinnedCount,
@@ -343,8 +344,7 @@ bool ShowShellItemContextMenu(const TShellItemRef& item, int x, int y, int pinIn
     if (i >= 0) target = view.GetFolder(i);
   }
   if (!target) return false;
-  ShowShellContextMenu(owner, *target, x, y, pinIndex, pinnedCount, pins);
-  return true;
+  return ShowShellContextMenu(owner, *target, x, y, pinIndex, pinnedCount, pins);
 }
 
 bool HandleShellMenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -148,11 +148,11 @@ struct PinMenuActions {
 // them unless one follows already.
 void AddPinEntries(HMENU menu, int pinIndex, int pinnedCount);
 // Shows the item's shell menu with the pin entries at client point (x, y) of
-// owner and carries out the choice.
-void ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, int pinIndex,
+// owner and carries out the choice; false when the shell gives no menu for it.
+bool ShowShellContextMenu(HWND owner, const TMyShellFolder& item, int x, int y, int pinIndex,
                           int pinnedCount, PinMenuActions* pins);
 // Finds the item among its root's children (byPath: by path alone) and shows
-// its menu; false when it was not found.
+// its menu; false when it was not found or the shell gives no menu for it.
 bool ShowShellItemContextMenu(const TShellItemRef& item, int x, int y, int pinIndex, int pinnedCount,
                               bool byPath, HWND owner, PinMenuActions* pins, const TShellOptions& options);
 // The main and command windows forward menu-drawing and submenu messages here

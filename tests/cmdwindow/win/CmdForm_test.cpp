@@ -628,7 +628,12 @@ TEST_F(CmdFormTest, F7SwitchesSpellCheckingAndKeepsTheText) {
     host.ClearLog();
     Key(editor, VK_F7);
     EXPECT_EQ(Settings.spellcheckedit, on);
-    EXPECT_EQ(host.toasts, std::vector<String>{on ? u"Spell checking turned on" : u"Spell checking turned off"});
+    // Without the rich edit nothing checks spelling, and the toast says so.
+    const String told = !on  ? String(u"Spell checking turned off")
+                        : rich ? String(u"Spell checking turned on")
+                               : String(u"Spell checking turned on; it needs the rich text editor, which is not "
+                                        u"available on this system.");
+    EXPECT_EQ(host.toasts, std::vector<String>{told});
     EXPECT_EQ(form.MultiText(), u"teh wrod\r\nsecnod");
     DWORD start = 0, end = 0;
     ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

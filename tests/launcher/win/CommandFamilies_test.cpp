@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cmdwindow/BrowserFakes.h"
 #include "common/TempDir.h"
 #include "engine/ExecuteFakes.h"
 #include "engine/win/WindowControl_win.h"
+#include "store/KeywordList.h"
 
 using namespace qx;
 
@@ -182,6 +184,10 @@ class CommandFamiliesWin : public ::testing::Test {
     o.bits32 = true;
     o.power = &power_;
     o.systemActions = &system_;
+    // The browser as on a system without a page engine.
+    engines_.embeddedAvailable = engines_.fallbackAvailable = false;
+    browser_ = std::make_unique<TBrowserHost>(Settings, keywords_, browserPort_, engines_, later_, pages_, prompt_);
+    o.browser = browser_.get();
     ExecutePorts base;
     base.ui = &ui_;
     base.shell = &shell_;
@@ -206,8 +212,26 @@ class CommandFamiliesWin : public ::testing::Test {
   RecordingSystem system_;
   qxtest::FakeUi ui_;
   qxtest::FakeShell shell_;
+  qxtest::FakeBrowserHostPort browserPort_;
+  qxtest::ScriptedEngineFactory engines_;
+  qxtest::FakeScheduler later_;
+  qxtest::FakePageLauncher pages_;
+  qxtest::FakePrompt prompt_;
+  TKeywordList keywords_;
+  std::unique_ptr<TBrowserHost> browser_;
   TCommandCore core_;
 };
+
+// The program gives the interpreter every family: none of its commands meets
+// the interpreter's empty family, which answers "not handled".
+TEST_F(CommandFamiliesWin, EveryFamilyIsGiven) {
+  const InterpreterPorts p = core_.families->Interpreter();
+  const InternalTokenFamily* families[] = {p.window, p.system, p.switches, p.clipboard,
+                                           p.browser, p.answers, p.timing};
+  for (const InternalTokenFamily* f : families) EXPECT_NE(f, nullptr);
+  EXPECT_NE(p.ui, nullptr);
+  EXPECT_NE(p.substitute, nullptr);
+}
 
 TEST_F(CommandFamiliesWin, AnswerTokensReachTheInputLine) {
   ASSERT_TRUE(Internal(u"$FLIPCOIN$"));
@@ -336,7 +360,8 @@ TEST_F(CommandFamiliesWin, InfoLineFollowsTheSetting) {
 }
 
 // The program has no page to show yet: the browser commands say so in the
-// line, open nothing, and the start page tells that the browser is missing.
+// line, open nothing, moving a page tells there is none, and the start page
+// tells that the browser is missing.
 TEST_F(CommandFamiliesWin, BrowserCommandsFindNoPageAndSaySo) {
   host_.commandWindow = true;
   for (const char16_t* command : {u"$BROWSERURL$", u"$BROWSEREXPAND$"}) {
@@ -348,6 +373,8 @@ TEST_F(CommandFamiliesWin, BrowserCommandsFindNoPageAndSaySo) {
   EXPECT_TRUE(host_.Logged("focus-input"));
   ASSERT_TRUE(Internal(u"$BROWSERWINFULL$"));
   EXPECT_TRUE(shell_.calls.empty());
+  EXPECT_EQ(browserPort_.notices, std::vector<String>{u"No browser session found"});
+  browserPort_.notices.clear();
 
   Settings.startpage.clear();
   ASSERT_TRUE(Internal(u"$STARTPAGE$"));
@@ -355,8 +382,8 @@ TEST_F(CommandFamiliesWin, BrowserCommandsFindNoPageAndSaySo) {
   Settings.startpage = u"https://start.example/";
   host_.log.clear();
   ASSERT_TRUE(Internal(u"$STARTPAGE$"));
-  EXPECT_EQ(host_.log, (std::vector<std::string>{"show-if-inactive", "toast:The internal browser is not available.",
-                                                 "hide-dropdown"}));
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"show-if-inactive", "hide-dropdown"}));
+  EXPECT_EQ(browserPort_.notices, std::vector<String>{u"The internal browser is not available."});
   EXPECT_TRUE(shell_.calls.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "launcher/win/Menus_win.h"
 #include "store/KeywordList.h"
+#include "store/Setup.h"
 #include "ui/PopupMenu.h"
 #include "ui/WinText.h"
 
@@ -98,6 +99,27 @@ TEST(MenusWin, MainMenuEntriesChecksAndShortcutsFollowTheSettings) {
     EXPECT_NE(std::find(got.begin(), got.end(), c.entry), got.end()) << c.what;
     EXPECT_EQ(std::find(plain.begin(), plain.end(), c.entry), plain.end()) << c.what;
   }
+}
+
+// The menu reads its shortcuts and check marks from the settings each time it
+// opens: a change made in the settings dialog or by a command shows at once.
+TEST(MenusWin, MainMenuTakesShortcutsAndChecksFromTheSettingsAsItOpens) {
+  const TSettings saved = Settings;
+  const std::vector<std::string> on = {"Expand Input Area|F4", "  Help|Shift+F1",
+                                       "  Toggle Auto-Hide (Also found in settings) [x]",
+                                       "  Toggle Stay on Top (Also found in settings) [x]",
+                                       "  Toggle Lock Window Position and Size [x]"};
+  const std::vector<std::string> off = {"Expand Input Area|F10", "  Help|F1",
+                                        "  Toggle Auto-Hide (Also found in settings)",
+                                        "  Toggle Stay on Top (Also found in settings)",
+                                        "  Toggle Lock Window Position and Size"};
+  for (const bool value : {true, false}) {
+    Settings.expandf4 = Settings.startf1 = Settings.hide = Settings.stayontop = Settings.lockwindow = value;
+    const std::vector<std::string> menu = Read(MainMenuItems(MainMenuStateNow()));
+    for (const std::string& entry : value ? on : off)
+      EXPECT_NE(std::find(menu.begin(), menu.end(), entry), menu.end()) << entry << " with the settings " << value;
+  }
+  Settings = saved;
 }
 
 TEST(MenusWin, TrayMenuOpensTheLauncherByDefault) {

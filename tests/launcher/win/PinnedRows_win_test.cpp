@@ -168,6 +168,6 @@ TEST_F(DroppedFilesWin, HandedOverFileIsReadLikeADroppedOne) {
   const String file = dir_.file(u"Report.pdf");
   WriteFile(file, "%PDF");
   told_.clear();
-  EXPECT_TRUE(drops_.Receive(file, kDropOnLauncher));
+  drops_.Receive(file);
   EXPECT_EQ(told_, std::vector<std::string>{Opened(u"report", file, u"Report")});
 }

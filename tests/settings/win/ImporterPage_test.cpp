@@ -23,8 +23,6 @@ struct Host : SetupFormHost, SettingsBridgeHost, ImporterHost, HotkeyPort, Impor
   int MonitorCount() override { return 1; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
   HotkeyPort& KeywordHotkeys() override { return *this; }
   ImportSourcePort& ImportNet() override { return *this; }
   String RunConfiguredImport() override {

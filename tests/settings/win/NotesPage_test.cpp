@@ -23,8 +23,6 @@ struct PageHost : SetupFormHost, SettingsBridgeHost, NotesPageHost {
     return notes->Window()->Geometry();
   }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
   TNotes& Notes() override { return *notes; }
 };
 

@@ -39,8 +39,6 @@ struct Host final : SettingsDialogHost, HotkeyPort, ImportSourcePort {
   int MonitorCount() override { return 1; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
   // IndexingPageHost
   void StartIndexRefresh(bool) override {}
   bool IndexWorkerRunning() override { return false; }

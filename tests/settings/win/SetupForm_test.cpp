@@ -25,8 +25,6 @@ struct Host : SetupFormHost, SettingsBridgeHost {
   int MonitorCount() override { return 1; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
 };
 
 class SetupFormTest : public ::testing::Test {

@@ -79,8 +79,6 @@ struct Host : SetupPagesHost, SettingsBridgeHost {
   int MonitorCount() override { return 1; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
 };
 
 class SetupHandlersTest : public ::testing::Test {

@@ -25,8 +25,6 @@ struct Host : SetupFormHost, SettingsBridgeHost, VisualPageHost {
   int MonitorCount() override { return 1; }
   std::optional<TNotesGeometry> NotesWindowGeometry() override { return std::nullopt; }
   void ResetStartPage(bool) override {}
-  void SetHelpShortcut(bool) override {}
-  void SetMenuChecks(bool, bool, bool) override {}
   bool ScaledBuild() override { return scaled; }
   void LeaveTopmost() override { calls.push_back(u"leave"); }
   void PreviewDesign() override { calls.push_back(u"design"); }
