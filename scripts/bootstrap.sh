@@ -31,7 +31,9 @@ if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q "install ok install
   apt-get remove -y -qq wine32 >/dev/null
 fi
 
-bash "$QX_ROOT/scripts/build-deps.sh"
+# The 64-bit programs need theirs now; the test command builds the 32-bit
+# ones' in its 32-bit stage, beside the Windows tests.
+bash "$QX_ROOT/scripts/build-deps.sh" win64
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   qx_say "preparing the Wine prefix"

@@ -139,8 +139,14 @@ else
   build_failed
 fi
 
-# 4. The 32-bit Windows build: built, linked and checked for its imports.
-if timed "build win32" build win32; then
+# 4. The 32-bit Windows build: its libraries (here rather than in the
+# bootstrap, so that they build beside the Windows tests), then the programs,
+# linked and checked for their imports.
+build_win32() {
+  bash scripts/build-deps.sh win32 || { qx_say "build failed: the 32-bit libraries"; return 1; }
+  build win32
+}
+if timed "build win32" build_win32; then
   timed "tests win32" run_ctest win32
   count_ctest win32 $?
 else
