@@ -21,6 +21,7 @@
 #include "common/WinTest.h"
 #include "engine/DashCommands.h"
 #include "engine/Hotkeys.h"
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/ProgramEntry.h"
 #include "settings/win/SetupForm.h"
@@ -49,7 +50,11 @@ constexpr char kIni[] =
     "hotkeyadd=12\r\n"
     "hotkeyhide=1\r\n"
     "autoindex=0\r\n"
-    "indexidle=15\r\n";
+    "indexidle=15\r\n"
+    "\r\n"
+    "[W]\r\n"
+    "keywords=zqxkeyword\r\n"
+    "command=notepad\r\n";
 
 fs::path g_roaming;
 
@@ -278,6 +283,57 @@ TEST_F(ProgramTest, TheIdleIndexWatchFollowsAChangedSetting) {
   });
   EXPECT_EQ(Settings.autoindex, 0);
   EXPECT_FALSE(main_->IndexTriggers().IdleTimerRunning());
+  ShowLauncher();
+}
+
+// Ctrl+S on the result list opens the settings dialog on its settings pages:
+// the key goes from the command window's list to the launcher, which opens
+// the dialog.
+TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {
+  int row = -1;
+  bool listFocused = false;
+  bool opened = false;
+  bool settingsPages = false;
+  Drive([&] {
+    OnMain([&] {
+      ::SetForegroundWindow(main_->Handle());
+      ::SetWindowTextW(main_->WordEdit(), L"zqx");
+    });
+    qxtest::WaitFor(
+        [&] {
+          OnMain([&] {
+            if (!CmdForm || !::IsWindowVisible(CmdForm->Handle())) return;
+            for (int i = 0; i < CmdForm->RowCount(); ++i)
+              if (CmdForm->RowText(i) == u"zqxkeyword") row = i;
+          });
+          return row >= 0;
+        },
+        10000);
+    if (row < 0) return;
+    OnMain([&] {
+      CmdForm->FocusListAndSelect(row);
+      listFocused = CmdForm->ListHasFocus();
+    });
+    if (!listFocused) return;
+    // The keys as the keyboard gives them, to the window with the focus.
+    INPUT keys[4] = {};
+    const WORD vks[4] = {VK_CONTROL, 'S', 'S', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+      keys[i].type = INPUT_KEYBOARD;
+      keys[i].ki.wVk = vks[i];
+      keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    ::SendInput(4, keys, sizeof(INPUT));
+    opened = WaitForDialog();
+    if (!opened) return;
+    OnMain([&] { settingsPages = ::IsWindowVisible(SetupForm->SettingsPages().Handle()) != FALSE; });
+    CloseDialog();
+  });
+  ASSERT_GE(row, 0) << "the typed line did not list the keyword";
+  ASSERT_TRUE(listFocused) << "the list did not take the focus";
+  EXPECT_TRUE(opened) << "Ctrl+S in the list did not open the settings dialog";
+  EXPECT_TRUE(settingsPages) << "the dialog did not open on its settings pages";
+  ::SetWindowTextW(main_->WordEdit(), L"");
   ShowLauncher();
 }
 
