@@ -55,14 +55,13 @@ TShowSteps ShowSteps(const TSettings& s, const TShowFacts& f) {
   steps.topmost = s.stayontop;
   steps.restoreIdleInput = s.infoenabled;
   steps.center = s.center != 0;
-  steps.centerWithList = steps.center && !s.autodropdown && fresh && f.startPageWouldOpen;
+  steps.centerWithList = steps.center && !s.autodropdown && fresh && f.startPageWouldOpen && f.startPageWouldOpen();
   steps.listBack = s.autodropdown && !s.listbehaveslikedropdown;
   steps.hideIdleInfo = s.infoenabled;
   steps.infoOnFocus = s.infoonfocus && fresh && !s.holdtext;
   steps.clearLine = s.clearlast && !s.infoonfocus && fresh && !s.holdtext;
   steps.keepPrefix = s.calcchar;
-  steps.startPage = fresh;
-  steps.focusBack = fresh;
+  steps.freshInput = fresh;
   return steps;
 }
 

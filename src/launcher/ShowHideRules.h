@@ -83,7 +83,9 @@ THideSteps HideSteps(const TSettings& settings);
 // The moment of a show, as far as the steps of the show depend on it.
 struct TShowFacts {
   bool forceKeepInput = false;
-  bool startPageWouldOpen = false;  // the start page is configured to open now
+  // Whether the start page is configured to open now; asked only when the
+  // centring depends on it.
+  std::function<bool()> startPageWouldOpen;
 };
 // What a show does besides showing the windows, in the order of the show.
 struct TShowSteps {
@@ -96,8 +98,8 @@ struct TShowSteps {
   bool infoOnFocus = false;       // the information text into the line, selected
   bool clearLine = false;         // "clearlast": the line starts empty ...
   String keepPrefix;              // ... unless it starts with this ("calcchar")
-  bool startPage = false;         // the start page may open
-  bool focusBack = false;         // the element that had the focus gets it back
+  bool freshInput = false;        // nothing of the input is kept: the start page may open,
+                                  // and the element that had the focus gets it back
 
   // Whether the line, as it reads when its turn comes, is cleared.
   bool ClearsLine(const String& line) const { return clearLine && !StartsWith(line, keepPrefix); }

@@ -115,19 +115,20 @@ TEST(ShowHideSteps, TheLineOnAHideAndAShow) {
   EXPECT_FALSE(ShowSteps(s, fresh).ClearsLine(u"notepad"));
   EXPECT_TRUE(ShowSteps(s, fresh).infoOnFocus);
   EXPECT_FALSE(ShowSteps(s, kept).infoOnFocus);
-  EXPECT_TRUE(ShowSteps(s, fresh).focusBack);
-  EXPECT_FALSE(ShowSteps(s, kept).focusBack);
+  EXPECT_TRUE(ShowSteps(s, fresh).freshInput);
+  EXPECT_FALSE(ShowSteps(s, kept).freshInput);
 }
 
 TEST(ShowHideSteps, CentringCountsTheListInOnlyForAStartPageAboutToOpen) {
+  // The start page is asked about only when the centring depends on it.
   struct Case {
     int center;
     bool autodropdown, forceKeepInput, startPage;
-    bool centred, withList;
+    bool centred, withList, asked;
   } cases[] = {
-      {0, false, false, true, false, false}, {3, false, false, true, true, true},
-      {3, true, false, true, true, false},   {3, false, true, true, true, false},
-      {3, false, false, false, true, false},
+      {0, false, false, true, false, false, false}, {3, false, false, true, true, true, true},
+      {3, true, false, true, true, false, false},    {3, false, true, true, true, false, false},
+      {3, false, false, false, true, false, true},
   };
   for (const Case& c : cases) {
     TSettings s;
@@ -135,10 +136,15 @@ TEST(ShowHideSteps, CentringCountsTheListInOnlyForAStartPageAboutToOpen) {
     s.autodropdown = c.autodropdown;
     TShowFacts f;
     f.forceKeepInput = c.forceKeepInput;
-    f.startPageWouldOpen = c.startPage;
+    bool asked = false;
+    f.startPageWouldOpen = [&] {
+      asked = true;
+      return c.startPage;
+    };
     const TShowSteps steps = ShowSteps(s, f);
     EXPECT_EQ(steps.center, c.centred) << c.center << c.autodropdown << c.forceKeepInput << c.startPage;
     EXPECT_EQ(steps.centerWithList, c.withList) << c.center << c.autodropdown << c.forceKeepInput << c.startPage;
+    EXPECT_EQ(asked, c.asked) << c.center << c.autodropdown << c.forceKeepInput << c.startPage;
   }
 }
 

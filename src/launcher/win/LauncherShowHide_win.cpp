@@ -87,7 +87,9 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   if (!lock_.TryShow(now, lockMs)) return;
   TShowFacts facts;
   facts.forceKeepInput = forceKeepInput;
-  facts.startPageWouldOpen = parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false);
+  facts.startPageWouldOpen = [this] {
+    return parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false);
+  };
   const TShowSteps steps = ShowSteps(Settings, facts);
   startHidden_ = false;
   RememberForegroundWindow();
@@ -118,10 +120,10 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   if (steps.ClearsLine(parts_.input->Text())) parts_.input->Line().ResetCurrentSearch(true);
   if (parts_.edit) ::SetFocus(parts_.edit);
   // The start page, when it applies to this show ("startautoshow").
-  if (steps.startPage && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
+  if (steps.freshInput && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
     parts_.browser->ToggleBrowserStartPage(false, true, false);
   // The element that had the focus when the program lost it gets it back.
-  if (steps.focusBack) {
+  if (steps.freshInput) {
     TFocusBackFacts back;
     back.commandWindowVisible = CommandWindowExists() && CmdForm->Visible();
     back.editorReady = back.commandWindowVisible && CmdForm->EditorPanelVisible() &&
