@@ -10,6 +10,7 @@
 #include "engine/InstanceRequests.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
+#include "store/Workers.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -31,7 +32,7 @@ struct HotkeyRegistrarPort {
 
 // The keyword hotkeys. Entries point at keywords they do not own: whoever
 // deletes a keyword removes its entry first.
-class THotkeyManager {
+class THotkeyManager final : public HotkeyPort {
  public:
   THotkeyManager(TmyHotKeyManager& data, HotkeyRegistrarPort& registrar) : data_(data), reg_(registrar) {}
 
@@ -42,6 +43,9 @@ class THotkeyManager {
   // False for a disabled keyword or one without key.
   bool AddExeword(TExeWord* e);
   void Remove(const TExeWord* e);
+  // A keyword import changes the keywords' hotkeys.
+  void AddHotkey(TExeWord& word) override { AddExeword(&word); }
+  void RemoveHotkey(TExeWord& word) override { Remove(&word); }
   int Exist(const TExeWord* e) const;
   // The lowest id from 2 to 500 no entry uses; -1 when all are taken.
   int FindFreeAtom() const;

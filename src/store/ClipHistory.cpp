@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "store/SettingsFile.h"
+#include "store/Setup.h"
 #include "support/TextFile.h"
 
 namespace qx {
@@ -200,5 +201,21 @@ void ClipLaunch(const String& contextItemText, IClipMenuHost& host) {
 }
 
 void ClipSelect(const String& contextItemText, IClipMenuHost& host) { host.SetInputTextSelected(contextItemText); }
+
+void TClipHistorySaver::PrepareWrite() {
+  // The generation goes with the copy the saver takes now: a clear after
+  // this point wins over the saver's write.
+  generation_ = file_.Generation();
+  sniffer_ = Settings.clipboardsniffer;
+  hours_ = Settings.clipboardhours;
+  clipFormat_ = ClipTimeFormat(FormatSettings());
+}
+
+void TClipHistorySaver::WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) {
+  TClipSnapshot snapshot;
+  snapshot.reserve(entries.size());
+  for (const TMyClipItem& e : entries) snapshot.push_back({e.clipb, e.ts});
+  file_.Write(snapshot, generation_, sniffer_, hours_, forc, now_(), clipFormat_);
+}
 
 }  // namespace qx

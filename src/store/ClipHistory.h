@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "store/GlobalLists.h"
 #include "store/KeywordList.h"
+#include "store/Workers.h"
 #include "support/MyIniFiles.h"
 #include "support/Text.h"
 
@@ -78,6 +80,25 @@ class TClipHistoryFile {
   String path_;
   std::atomic<uint64_t> generation_{0};
   std::mutex write_;
+};
+
+// Writes the clipboard history file from the saver worker's copy of the
+// entries, with the settings and the clear generation taken on the main
+// thread as the copy was made.
+class TClipHistorySaver final : public ClipSaverPort {
+ public:
+  TClipHistorySaver(TClipHistoryFile& file, std::function<TDateTime()> now) : file_(file), now_(std::move(now)) {}
+  void PrepareWrite() override;
+  void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) override;
+
+ private:
+  TClipHistoryFile& file_;
+  std::function<TDateTime()> now_;
+  // Not changed while a saver runs.
+  uint64_t generation_ = 0;
+  bool sniffer_ = false;
+  int32_t hours_ = 0;
+  TFormatSettings clipFormat_;
 };
 
 inline String ClearedMessage(int count) {

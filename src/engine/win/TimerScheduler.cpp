@@ -15,4 +15,15 @@ void TTimerScheduler::RunAfter(int milliseconds, std::function<void()> step) {
   });
 }
 
+void TDelayedSteps::RunAfter(int milliseconds, std::function<void()> step) {
+  const UINT_PTR id = firstId_ + next_;
+  next_ = (next_ + 1) % count_;
+  const UINT ms = milliseconds > 0 ? static_cast<UINT>(milliseconds) : USER_TIMER_MINIMUM;
+  host_.StartTimer(id, ms, [this, id, step = std::move(step)] {
+    // Stop first: the step may schedule another one.
+    host_.StopTimer(id);
+    step();
+  });
+}
+
 }  // namespace qx

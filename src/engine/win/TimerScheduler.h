@@ -27,4 +27,21 @@ class TTimerScheduler final : public SchedulerPort {
   UINT_PTR timerId_;
 };
 
+// Later steps on a window's timers, any number pending at once; the ids from
+// firstId on (count of them) must be reserved for it on that window.
+class TDelayedSteps final : public SchedulerPort {
+ public:
+  TDelayedSteps(TForm& host, UINT_PTR firstId, UINT_PTR count) : host_(host), firstId_(firstId), count_(count) {}
+  TDelayedSteps(const TDelayedSteps&) = delete;
+  TDelayedSteps& operator=(const TDelayedSteps&) = delete;
+
+  void RunAfter(int milliseconds, std::function<void()> step) override;
+
+ private:
+  TForm& host_;
+  UINT_PTR firstId_;
+  UINT_PTR count_;
+  UINT_PTR next_ = 0;
+};
+
 }  // namespace qx

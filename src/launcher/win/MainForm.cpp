@@ -51,23 +51,12 @@ constexpr int kTopLevelRetryMs = 50;
 
 }  // namespace
 
-void TMainForm::TDelaySteps::RunAfter(int milliseconds, std::function<void()> step) {
-  const UINT_PTR id = kFirstDelayTimer + next_;
-  next_ = (next_ + 1) % kDelayTimerCount;
-  const UINT ms = milliseconds > 0 ? static_cast<UINT>(milliseconds) : USER_TIMER_MINIMUM;
-  host_.StartTimer(id, ms, [this, id, step = std::move(step)] {
-    // Stop first: the step may schedule another one.
-    host_.StopTimer(id);
-    step();
-  });
-}
-
 TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
       hotkeyMgr_(HotKeyManager, hotkeyReg_),
       lifecycle_(std::make_unique<TMainFormLifecycle>(*this, hotkeyReg_, hotkeyMgr_, clipViewer_)),
       multiScheduler_(*this, kMultiCommandTimer),
-      delays_(*this),
+      delays_(*this, kFirstDelayTimer, kDelayTimerCount),
       host_(std::make_unique<TMainFormHost>(*this, *lifecycle_)) {
   toast_.SetClosingFlag(&flags_.AppClosing);
 }
@@ -204,15 +193,16 @@ void TMainForm::CreateWorkers() {
   env.scan = &scanPort_;
   env.indexSystem = &indexSystem_;
   env.passesExclude = &PassesScanExcludeList;
-  env.hotkeys = &hotkeyUpdates_;
-  env.clipSaver = &clipSaver_;
+  env.hotkeys = &hotkeyMgr_;
+  clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
+  clipSaver_ = std::make_unique<TClipHistorySaver>(*clipFile_, [] { return LocalNow(); });
+  env.clipSaver = clipSaver_.get();
   env.importSource = &importSource_;
   iconWarmer_ = std::make_unique<TIconWarmer>(workerHost_, RowIconDecision(std::make_shared<TRowIconLookup>(CmdHost())));
   env.icons = iconWarmer_.get();
   env.importSkipped = [this](const String& text) { engineUi_->ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);
   workers_->SafeMode = own_.safeMode;
-  clipFile_ = std::make_unique<TClipHistoryFile>(GetAppDataFolder() + kClipFileName);
 }
 
 // --- Timers, clipboard and the workers -------------------------------------------
@@ -236,22 +226,6 @@ void TMainForm::ClipboardChanged() {
   if (!RecordClipboardChange(clipboard, ClipHistory, ClipboardTracking, options, LocalNow())) return;
   // A saver that is still writing writes this entry with another run.
   if (workers_) workers_->StartClipSaver();
-}
-
-void TMainForm::TClipSaver::PrepareWrite() {
-  // The generation goes with the copy the saver takes now: a clear after
-  // this point wins over the saver's write.
-  if (form_.clipFile_) generation = form_.clipFile_->Generation();
-  sniffer = Settings.clipboardsniffer;
-  hours = Settings.clipboardhours;
-  clipFormat = ClipTimeFormat(FormatSettings());
-}
-
-void TMainForm::TClipSaver::WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) {
-  TClipSnapshot snapshot;
-  snapshot.reserve(entries.size());
-  for (const TMyClipItem& e : entries) snapshot.push_back({e.clipb, e.ts});
-  form_.clipFile_->Write(snapshot, generation, sniffer, hours, forc, LocalNow(), clipFormat);
 }
 
 void TMainForm::FireStartUpKeys() {

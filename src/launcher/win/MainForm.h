@@ -125,43 +125,6 @@ class TMainForm : public TForm {
   void OnCreate() override;
 
  private:
-  // Later steps on the main thread, any number pending at once.
-  class TDelaySteps : public SchedulerPort {
-   public:
-    explicit TDelaySteps(TForm& host) : host_(host) {}
-    void RunAfter(int milliseconds, std::function<void()> step) override;
-
-   private:
-    TForm& host_;
-    UINT_PTR next_ = 0;
-  };
-  // Writes the clipboard history file from the saver worker's copy.
-  class TClipSaver : public ClipSaverPort {
-   public:
-    explicit TClipSaver(TMainForm& form) : form_(form) {}
-    void PrepareWrite() override;
-    void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) override;
-    // Taken on the main thread before the saver starts, with its copy; not
-    // changed while a saver runs.
-    uint64_t generation = 0;
-    bool sniffer = false;
-    int32_t hours = 0;
-    TFormatSettings clipFormat;
-
-   private:
-    TMainForm& form_;
-  };
-  // The keyword hotkeys as a keyword import changes them.
-  class THotkeyUpdates : public HotkeyPort {
-   public:
-    explicit THotkeyUpdates(THotkeyManager& manager) : manager_(manager) {}
-    void RemoveHotkey(TExeWord& word) override { manager_.Remove(&word); }
-    void AddHotkey(TExeWord& word) override { manager_.AddExeword(&word); }
-
-   private:
-    THotkeyManager& manager_;
-  };
-
   void CreateInputLine();
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
   void OnTrayIcon(LPARAM notification);
@@ -204,7 +167,7 @@ class TMainForm : public TForm {
   std::unique_ptr<TWinPermissionPrompt> permissionDialog_;
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
-  TDelaySteps delays_;
+  TDelayedSteps delays_;  // later steps on the main thread, any number pending at once
   std::unique_ptr<TMainFormHost> host_;
   TCommandCore core_;
 
@@ -213,14 +176,13 @@ class TMainForm : public TForm {
   TWinIndexSystem indexSystem_;
   TWinImportSource importSource_;
   std::unique_ptr<TIconWarmer> iconWarmer_;
-  THotkeyUpdates hotkeyUpdates_{hotkeyMgr_};
-  TClipSaver clipSaver_{*this};
-  std::unique_ptr<TWorkers> workers_;
   std::unique_ptr<TClipHistoryFile> clipFile_;
+  std::unique_ptr<TClipHistorySaver> clipSaver_;
+  std::unique_ptr<TWorkers> workers_;
   // The private browser-data folder and its deleting thread.
   std::unique_ptr<TIncognitoFolder> incognitoFolder_;
   TIndexTriggers indexTriggers_{*this, flags_};
-  TSettingsHost settingsHost_{*this, TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyUpdates_, importSource_,
+  TSettingsHost settingsHost_{*this, TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyMgr_, importSource_,
                                                         scanPort_, indexSystem_, clipViewer_}};
   TNotesHost notesHost_{*this};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
