@@ -8,7 +8,7 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "cmdwindow/win/RowIconLookup_win.h"
 #include "settings/win/SetupForm.h"
-#include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/LauncherWindow_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "skin/win/DesignDraw_win.h"
 #include "cmdwindow/BrowserHost.h"
@@ -57,7 +57,7 @@ TMainForm::TMainForm(const OwnArguments& own)
       lifecycle_(std::make_unique<TMainFormLifecycle>(*this, hotkeyReg_, hotkeyMgr_, clipViewer_)),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this, kFirstDelayTimer, kDelayTimerCount),
-      host_(std::make_unique<TMainFormHost>(*this, *lifecycle_)) {
+      host_(std::make_unique<TLauncherWindow>(*this, *lifecycle_)) {
   toast_.SetClosingFlag(&flags_.AppClosing);
 }
 

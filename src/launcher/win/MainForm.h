@@ -34,7 +34,7 @@
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherMouse_win.h"
 #include "launcher/win/LauncherView_win.h"
-#include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/LauncherWindow_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/NotesHost_win.h"
 #include "launcher/win/ToastPanel_win.h"
@@ -168,7 +168,7 @@ class TMainForm : public TForm {
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
   TDelayedSteps delays_;  // later steps on the main thread, any number pending at once
-  std::unique_ptr<TMainFormHost> host_;
+  std::unique_ptr<TLauncherWindow> host_;
   TCommandCore core_;
 
   TWinWorkerHost workerHost_;

@@ -4,7 +4,7 @@
 #include "engine/Launch.h"
 #include "engine/Report.h"
 #include "engine/win/Report_win.h"
-#include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/LauncherWindow_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainForm.h"

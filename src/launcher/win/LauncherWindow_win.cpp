@@ -1,4 +1,4 @@
-#include "launcher/win/MainFormHost_win.h"
+#include "launcher/win/LauncherWindow_win.h"
 
 #include "launcher/ShowHideRules.h"
 #include "cmdwindow/win/CmdForm.h"
@@ -14,89 +14,89 @@
 
 namespace qx {
 
-HWND TMainFormHost::MainWindowHandle() { return form_.Handle(); }
+HWND TLauncherWindow::MainWindowHandle() { return form_.Handle(); }
 
-HWND TMainFormHost::ApplicationWindowHandle() {
+HWND TLauncherWindow::ApplicationWindowHandle() {
   HWND app = Application().Handle();
   return app ? app : form_.Handle();
 }
 
-bool TMainFormHost::IsProgramWindow(HWND window) { return form_.ShowHide().IsOwnWindow(window); }
+bool TLauncherWindow::IsProgramWindow(HWND window) { return form_.ShowHide().IsOwnWindow(window); }
 
-HWND TMainFormHost::ForegroundBeforeShow() {
+HWND TLauncherWindow::ForegroundBeforeShow() {
   HWND prev = form_.ShowHide().PrevForeground();
   return prev && ::IsWindow(prev) ? prev : nullptr;
 }
 
-HWND TMainFormHost::StoredForegroundBeforeShow() { return form_.ShowHide().PrevForeground(); }
+HWND TLauncherWindow::StoredForegroundBeforeShow() { return form_.ShowHide().PrevForeground(); }
 
-void TMainFormHost::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
+void TLauncherWindow::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
 
-bool TMainFormHost::IsAppActive() { return form_.EngineUi().IsAppActive(); }
+bool TLauncherWindow::IsAppActive() { return form_.EngineUi().IsAppActive(); }
 
-bool TMainFormHost::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
+bool TLauncherWindow::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
 
-bool TMainFormHost::Closing() { return form_.Flags().AppClosing; }
+bool TLauncherWindow::Closing() { return form_.Flags().AppClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
-void TMainFormHost::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
+void TLauncherWindow::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
 
-int TMainFormHost::ListBorderSize() {
+int TLauncherWindow::ListBorderSize() {
   return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
-void TMainFormHost::DisplayList() {
+void TLauncherWindow::DisplayList() {
   if (form_.EngineUi().CommandWindowExists()) CmdForm->DisplayList(false, true);
 }
 
-void TMainFormHost::ShowToast(const String& text) { form_.ShowToast(text); }
-void TMainFormHost::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
-void TMainFormHost::ShowError(const String& text) { form_.EngineUi().ShowMessage(text); }
+void TLauncherWindow::ShowToast(const String& text) { form_.ShowToast(text); }
+void TLauncherWindow::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
+void TLauncherWindow::ShowError(const String& text) { form_.EngineUi().ShowMessage(text); }
 
-void TMainFormHost::ShowIfInactive() { form_.ShowHide().ShowIfInactive(); }
-void TMainFormHost::ShowLauncher() { form_.EngineUi().ShowLauncher(kShowHideLockMs); }
+void TLauncherWindow::ShowIfInactive() { form_.ShowHide().ShowIfInactive(); }
+void TLauncherWindow::ShowLauncher() { form_.EngineUi().ShowLauncher(kShowHideLockMs); }
 // Called by the interpreter, which the engine owns: the engine exists.
-void TMainFormHost::HideDropDownList() { form_.Engine().HideDropDownList(); }
+void TLauncherWindow::HideDropDownList() { form_.Engine().HideDropDownList(); }
 
-TRect TMainFormHost::LauncherBounds() {
+TRect TLauncherWindow::LauncherBounds() {
   RECT r{};
   ::GetWindowRect(form_.Handle(), &r);
   return TRect{r.left, r.top, r.right, r.bottom};
 }
 
-int TMainFormHost::LauncherClientWidth() {
+int TLauncherWindow::LauncherClientWidth() {
   RECT r{};
   ::GetClientRect(form_.Handle(), &r);
   return r.right - r.left;
 }
 
-void TMainFormHost::SetLauncherPosition(int left, int top) {
+void TLauncherWindow::SetLauncherPosition(int left, int top) {
   ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TMainFormHost::SetStatePanel() { form_.View().SetStatePanel(); }
-void TMainFormHost::UpdateBadges() { form_.View().UpdateBadges(); }
+void TLauncherWindow::SetStatePanel() { form_.View().SetStatePanel(); }
+void TLauncherWindow::UpdateBadges() { form_.View().UpdateBadges(); }
 
-void TMainFormHost::ApplyDesign(const String& sender, int) { form_.SetDesign(u"", false, true, sender); }
+void TLauncherWindow::ApplyDesign(const String& sender, int) { form_.SetDesign(u"", false, true, sender); }
 
-int TMainFormHost::ScaleDpi(int value) { return qx::ScaleDpi(value); }
+int TLauncherWindow::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
-bool TMainFormHost::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
+bool TLauncherWindow::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
 
-bool TMainFormHost::CommandWindowVisible() { return form_.EngineUi().CommandWindowExists() && CmdForm->Visible(); }
+bool TLauncherWindow::CommandWindowVisible() { return form_.EngineUi().CommandWindowExists() && CmdForm->Visible(); }
 
-int TMainFormHost::CommandWindowClientHeight() {
+int TLauncherWindow::CommandWindowClientHeight() {
   if (!form_.EngineUi().CommandWindowExists()) return -1;
   RECT r{};
   ::GetClientRect(CmdForm->Handle(), &r);
   return r.bottom - r.top;
 }
 
-void TMainFormHost::SaveSettings() { form_.SaveSettings(); }
+void TLauncherWindow::SaveSettings() { form_.SaveSettings(); }
 
-void TMainFormHost::OpenSettingsFileAfterShutdown() { lifecycle_.RequestEditIniAfterClose(); }
+void TLauncherWindow::OpenSettingsFileAfterShutdown() { lifecycle_.RequestEditIniAfterClose(); }
 
-void TMainFormHost::StartConfiguredHooks() {
+void TLauncherWindow::StartConfiguredHooks() {
   // A safe-mode start runs without hooks, and switching modes keeps it so.
   if (form_.Own().safeMode) return;
   qx::StartConfiguredHooks(false, Settings, lifecycle_);
@@ -131,42 +131,42 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
 
 }  // namespace
 
-void TMainFormHost::SetIncognitoMode(bool on, bool toast) {
+void TLauncherWindow::SetIncognitoMode(bool on, bool toast) {
   TIncognitoSettings mode = CurrentIncognitoSettings();
   if (!incognito_) return;
   TIncognitoSwitch host(form_, mode);
   qx::SetIncognitoMode(on, toast, mode, *incognito_, host);
 }
 
-void TMainFormHost::SetPinImage(bool boundsCheck, const String& previousFile) {
+void TLauncherWindow::SetPinImage(bool boundsCheck, const String& previousFile) {
   if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
   else ShowToast(kNoCommandWindowYet);
 }
 
-std::optional<String> TMainFormHost::ChoosePinFile() {
+std::optional<String> TLauncherWindow::ChoosePinFile() {
   if (form_.EngineUi().CommandWindowExists()) return CmdForm->ChoosePinFile();
   ShowToast(kNoCommandWindowYet);
   return std::nullopt;
 }
 
-bool TMainFormHost::StartIndexRefresh(bool force) {
+bool TLauncherWindow::StartIndexRefresh(bool force) {
   if (!workers_) return false;
   return workers_->StartIndexRefresh(force) || workers_->Running(TWorkerKind::IndexCacher);
 }
 
-void TMainFormHost::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
+void TLauncherWindow::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
 
-void TMainFormHost::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
+void TLauncherWindow::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
 
-void TMainFormHost::ClearClipboardHistory() {
+void TLauncherWindow::ClearClipboardHistory() {
   if (!clipFile_) return;
   // A saver still writing must not bring the file back after this.
   const int count = clipFile_->Clear(ClipHistory);
   form_.EngineUi().ShowMessage(ClearedMessage(count));
 }
 
-void TMainFormHost::OpenSettingsTask(TSettingsTask task) { form_.SettingsDialog().Open({int(task), {}, {}}); }
-void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
+void TLauncherWindow::OpenSettingsTask(TSettingsTask task) { form_.SettingsDialog().Open({int(task), {}, {}}); }
+void TLauncherWindow::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   // A skin named by the request loads without the dialog; everything else
   // needs the dialog.
   if (item.t == u"skin" && SkinRequestLoadsDirectly(item.param)) {
@@ -175,18 +175,18 @@ void TMainFormHost::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   }
   form_.SettingsDialog().Open({0, item.t, item.param});
 }
-void TMainFormHost::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
+void TLauncherWindow::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
   form_.AddNewKeyWord(name, command, parameters);
 }
-void TMainFormHost::OpenNotes(const String& text) { form_.Notes().OpenNotes(text); }
-String TMainFormHost::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }
-std::optional<int> TMainFormHost::NotesMemoLines() { return form_.Notes().Notes().MemoLineCount(); }
-void TMainFormHost::ShowEditWindow(bool keepText) {
+void TLauncherWindow::OpenNotes(const String& text) { form_.Notes().OpenNotes(text); }
+String TLauncherWindow::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }
+std::optional<int> TLauncherWindow::NotesMemoLines() { return form_.Notes().Notes().MemoLineCount(); }
+void TLauncherWindow::ShowEditWindow(bool keepText) {
   form_.Input().Elements().ShowEditWindow(String(), true, -2, keepText);
 }
-void TMainFormHost::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
+void TLauncherWindow::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
 
-void TMainFormHost::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
+void TLauncherWindow::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
 
 
 }  // namespace qx

@@ -1,6 +1,5 @@
-// The main window as the command families see it. Parts of the window that
-// the program does not have yet (the keyword editor) tell the user so instead
-// of pretending the action happened.
+// The launcher window as the command families see it: its handles and
+// activation, messages, layout, and the dialogs and hosts it opens.
 #pragma once
 
 #include "launcher/win/CommandFamilies.h"
@@ -13,9 +12,9 @@ class TMainForm;
 class TMainFormLifecycle;
 class TWorkers;
 
-class TMainFormHost final : public TLauncherWindowHost {
+class TLauncherWindow final : public TLauncherWindowHost {
  public:
-  TMainFormHost(TMainForm& form, TMainFormLifecycle& lifecycle) : form_(form), lifecycle_(lifecycle) {}
+  TLauncherWindow(TMainForm& form, TMainFormLifecycle& lifecycle) : form_(form), lifecycle_(lifecycle) {}
   // The private-data folder, the workers and the clipboard history file,
   // made once the window exists.
   void Join(TIncognitoFolder* incognito, TWorkers* workers, TClipHistoryFile* clipFile) {
