@@ -251,7 +251,7 @@ bool IsCalcInput(StringView text, const TSettings& settings) {
 
 bool TCalculatorFront::IsCalcInput(const String& line) { return qx::IsCalcInput(line, *settings_); }
 
-std::optional<CalculatorPort::Result> TCalculatorFront::Calculate(const String& expression) {
+CalculatorPort::Result TCalculatorFront::Calculate(const String& expression) {
   const TCalcOutcome r = CalculateEx(expression, 0.0L, *settings_);
   return Result{r.text, r.ok};
 }

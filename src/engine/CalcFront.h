@@ -47,7 +47,7 @@ class TCalculatorFront : public CalculatorPort {
  public:
   explicit TCalculatorFront(const TSettings* settings = &Settings) : settings_(settings) {}
   bool IsCalcInput(const String& line) override;
-  std::optional<Result> Calculate(const String& expression) override;
+  Result Calculate(const String& expression) override;
 
  private:
   const TSettings* settings_;

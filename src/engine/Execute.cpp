@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "engine/Substitute.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
+#include "support/RequiredPort.h"
 #include "support/tools.h"
 
 namespace qx {
@@ -16,6 +18,21 @@ namespace {
 
 constexpr size_t npos = String::npos;
 constexpr char16_t kProbeText[] = u"epo555";
+
+const ExecutePorts& Checked(const ExecutePorts& p) {
+  RequiredPort(p.ui, "launcher window");
+  RequiredPort(p.shell, "shell");
+  RequiredPort(p.browser, "browser");
+  RequiredPort(p.sound, "sound");
+  RequiredPort(p.dash, "dash commands");
+  RequiredPort(p.internal, "internal commands");
+  RequiredPort(p.calculator, "calculator");
+  RequiredPort(p.macros, "text macros");
+  RequiredPort(p.multiScheduler, "multi-command scheduler");
+  RequiredPort(p.delays, "delays");
+  RequiredPort(p.paste, "clipboard paste");
+  return p;
+}
 
 // The whole number between a token and the next "$", when it is above 0.
 std::optional<int> NumberAfter(StringView upperCommand, StringView token) {
@@ -116,7 +133,7 @@ struct TExecuteEngine::Call {
 
 TExecuteEngine::TExecuteEngine(const ExecuteData& data, const ExecutePorts& ports)
     : data_(data),
-      ports_(ports),
+      ports_(Checked(ports)),
       launcher_(*data.settings, *data.index, LaunchPorts{ports.shell, ports.ui, ports.browser}),
       runner_(MultiCommandPorts{this, this, ports.sound, ports.multiScheduler}) {}
 
@@ -166,7 +183,7 @@ void TExecuteEngine::ReportRunError(const DoExecuteArgs& args, const String& wha
     ui.SetDefaultCursor();
     ui.PaintFailColour();
     // A piece's failure sounds once, with the whole line's outcome.
-    if (!args.ischild && !args.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    if (!args.ischild && !args.forcenosound) ports_.sound->PlayEventSound(EventSound::Failure);
     if (args.ischild)
       ui.ShowMessage(u"The command \"" + Trim(args.mycmdline) + u"\" stopped at an error: " + what);
     else
@@ -198,7 +215,7 @@ bool TExecuteEngine::Run(Call& c) {
   c.typedLine = c.line;
 
   // 6-7
-  if (top && ports_.dash && ports_.dash->CheckMinusCommand(c.line)) return false;
+  if (top && ports_.dash->CheckMinusCommand(c.line)) return false;
   if (top && HasSeparator(c.line, s.separator)) {
     MultiCommandCall call;
     call.line = c.line;
@@ -347,7 +364,7 @@ bool TExecuteEngine::Dispatch(Call& c) {
   if (!c.forced) {
     if (const auto* shellItem = dynamic_cast<const TMyShellItem*>(current)) {
       const std::unique_ptr<TMyShellItem> item = shellItem->Clone();
-      const int r = ports_.shell ? ports_.shell->ExecuteShellItem(*item, c.a.forcerunas) : 0;
+      const int r = ports_.shell->ExecuteShellItem(*item, c.a.forcerunas);
       if (r < 33) {
         ui.PaintFailColour();
       } else {
@@ -393,14 +410,14 @@ bool TExecuteEngine::Dispatch(Call& c) {
   // 8: a keyword.
   if (c.keyword) return LaunchKeyword(c);
   // 9: a calculation without prefix.
-  if (top && ports_.calculator && ports_.calculator->IsCalcInput(c.line)) {
+  if (top && ports_.calculator->IsCalcInput(c.line)) {
     ShowCalculation(c.line, s.calcchar + c.typedLine, c);
     return true;
   }
   // 10: anything else goes to the shell; a piece may name an indexed program.
   if (c.a.ischild && ResolveIndexedActive(s.resolveindexed)) {
     if (const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(c.line, data_.index->get(), s.resolveindexed)) {
-      const int r = ports_.shell ? ports_.shell->ExecuteShellItem(*item, c.a.forcerunas) : 0;
+      const int r = ports_.shell->ExecuteShellItem(*item, c.a.forcerunas);
       c.result = r > 32;
       return false;
     }
@@ -452,8 +469,8 @@ bool TExecuteEngine::LaunchKeyword(Call& c) {
   f.afterwait = afterwait;
   f.aftertype = aftertype;
   f.browserStart = browserStart;
-  if (ports_.internal && ports_.internal->CheckDoInternalCMD(copy, c.para, c.noaddhistory, c.noaftercommand,
-                                                              c.a.iskeydown, c.keyword, false)) {
+  if (ports_.internal->CheckDoInternalCMD(copy, c.para, c.noaddhistory, c.noaftercommand, c.a.iskeydown,
+                                          c.keyword, false)) {
     f.noaddhistory = c.noaddhistory;
     f.noaftercommand = c.noaftercommand;
     const int result = ports_.internal->LastCommandFailed() ? kLaunchCommandFailed : kLaunchHandled;
@@ -550,8 +567,7 @@ bool TExecuteEngine::FinishLaunch(LaunchFollowUp& f, int result) {
   ui.SetDefaultCursor();
 
   auto deferred = [&] {
-    if (ports_.internal && ports_.internal->DeferredCommandWaiting() && !ui.AfterTimerRunning())
-      ui.StartAfterTimer();
+    if (ports_.internal->DeferredCommandWaiting() && !ui.AfterTimerRunning()) ui.StartAfterTimer();
   };
   if (f.forced) {
     if (result < 33 && f.a.forcenohist) ui.ShowMessage(u"Seems broken..");
@@ -601,23 +617,21 @@ void TExecuteEngine::Tail(const DoExecuteArgs& a) {
   ExecuteUiPort& ui = *ports_.ui;
   if (!a.ischild && ui.InputInFailColour()) {
     ui.DropSelection();
-    if (!a.forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Failure);
+    if (!a.forcenosound) ports_.sound->PlayEventSound(EventSound::Failure);
   }
   ui.ClearIncognitoFolder();
 }
 
 void TExecuteEngine::ShowCalculation(const String& expression, const String& historyText, const Call& c) {
-  if (!ports_.calculator) return;
-  const auto r = ports_.calculator->Calculate(expression);
-  if (!r) return;
+  const CalculatorPort::Result r = ports_.calculator->Calculate(expression);
   const TSettings& s = *data_.settings;
   ExecuteUiPort& ui = *ports_.ui;
   switch (s.calcdisplaystyle) {
-    case 1: ui.SetNewWord(s.calcchar + r->text, false); break;
-    case 2: ui.SetNewWord(ui.InputText() + u" = " + r->text, false); break;
-    default: ui.ShowResultBox(u"Quorelix - Calculation result", u"Result: ", r->text); break;
+    case 1: ui.SetNewWord(s.calcchar + r.text, false); break;
+    case 2: ui.SetNewWord(ui.InputText() + u" = " + r.text, false); break;
+    default: ui.ShowResultBox(u"Quorelix - Calculation result", u"Result: ", r.text); break;
   }
-  if (r->valid && s.addcalculationtohistory) AddHistoryEntry(historyText, nullptr, c.a.forcenohist);
+  if (r.valid && s.addcalculationtohistory) AddHistoryEntry(historyText, nullptr, c.a.forcenohist);
 }
 
 void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
@@ -644,19 +658,17 @@ void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
   const WindowHandle prev = ui.PrevForegroundWindow();
   if (!prev || !ui.WindowExists(prev)) return;
   ui.ForceForeground(prev);
-  if (data_.settings->clipautopaste && ports_.paste) ports_.paste->PasteWhenClipboardHolds(text);
+  if (data_.settings->clipautopaste) ports_.paste->PasteWhenClipboardHolds(text);
 }
 
 void TExecuteEngine::StartAfterSend(const String& text, int type, int wait) {
-  if (!ports_.delays) return;
-  TextMacroPort* macros = ports_.macros;
-  ports_.delays->RunAfter(wait, [macros, text, type] {
-    if (!macros) return;
+  TextMacroPort& macros = *ports_.macros;
+  ports_.delays->RunAfter(wait, [&macros, text, type] {
     switch (type) {
-      case 3: macros->SendTextMacro(text, true, true); break;
-      case 2: macros->SendTextMacro(text, true, false); break;
-      case 1: macros->SendTextMacro(text + u"{BR}", false, false); break;
-      default: macros->SendTextMacro(text, false, false); break;
+      case 3: macros.SendTextMacro(text, true, true); break;
+      case 2: macros.SendTextMacro(text, true, false); break;
+      case 1: macros.SendTextMacro(text + u"{BR}", false, false); break;
+      default: macros.SendTextMacro(text, false, false); break;
     }
   });
 }
@@ -672,7 +684,7 @@ void TExecuteEngine::AddHistoryEntry(const String& text, std::unique_ptr<TMyShel
 void TExecuteEngine::Aftercommand(bool forcenosound) {
   ExecuteUiPort& ui = *ports_.ui;
   const TSettings& s = *data_.settings;
-  if (!forcenosound && ports_.sound) ports_.sound->PlayEventSound(EventSound::Success);
+  if (!forcenosound) ports_.sound->PlayEventSound(EventSound::Success);
   if (s.autodropdown && s.listbehaveslikedropdown) ui.HideCommandWindow();
   if (s.hide) ui.HideLauncher(230);
   ui.SaveSettingsFile();

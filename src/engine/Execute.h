@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "engine/EnginePorts.h"
 #include "engine/Launch.h"
@@ -19,13 +18,12 @@
 namespace qx {
 
 // --- Seams for the parts the engine reaches but does not own ------------------
-// Each default answers "not handled", which is what the program does while the
-// part is absent.
 
 // Lines beginning with a dash that change settings or open dialogs.
 struct DashCommandPort {
   virtual ~DashCommandPort() = default;
-  virtual bool CheckMinusCommand(const String& line) { return false; }
+  // True when the line was a dash command and has been dealt with.
+  virtual bool CheckMinusCommand(const String& line) = 0;
 };
 
 // The internal command interpreter ("$NAME$" commands) and the deferred power
@@ -36,13 +34,12 @@ struct InternalCommandPort {
   // noaddhistory and noaftercommand.
   virtual bool CheckDoInternalCMD(const String& command, const String& para, bool& noaddhistory,
                                   bool& noaftercommand, bool iskeydown, const TExeWord* keyword,
-                                  bool forcebrowser) {
-    return false;
-  }
-  virtual bool DeferredCommandWaiting() { return false; }
+                                  bool forcebrowser) = 0;
+  // A power or logoff command waits for the after-command timer.
+  virtual bool DeferredCommandWaiting() = 0;
   // True when the last handled command stopped at an error (already shown):
   // the caller counts it as a failure.
-  virtual bool LastCommandFailed() { return false; }
+  virtual bool LastCommandFailed() = 0;
 };
 
 // The calculator front end.
@@ -52,15 +49,14 @@ struct CalculatorPort {
     String text;
     bool valid = false;
   };
-  virtual bool IsCalcInput(const String& line) { return false; }
-  // nullopt: no calculator to ask.
-  virtual std::optional<Result> Calculate(const String& expression) { return std::nullopt; }
+  virtual bool IsCalcInput(const String& line) = 0;
+  virtual Result Calculate(const String& expression) = 0;
 };
 
 // Typing and pasting text (with its text macros) into the window in front.
 struct TextMacroPort {
   virtual ~TextMacroPort() = default;
-  virtual void SendTextMacro(const String& text, bool paste, bool pressEnter) {}
+  virtual void SendTextMacro(const String& text, bool paste, bool pressEnter) = 0;
 };
 
 // The launcher window as the engine drives it.
@@ -129,8 +125,9 @@ struct ExecuteData {
   std::unique_ptr<TIndexStore>* index = &IndexList;
 };
 
+// Every port is required: the engine refuses to be built without one.
 struct ExecutePorts {
-  ExecuteUiPort* ui = nullptr;  // required
+  ExecuteUiPort* ui = nullptr;
   ShellPort* shell = nullptr;
   BrowserPort* browser = nullptr;
   SoundPort* sound = nullptr;
@@ -158,6 +155,7 @@ bool HasParamPlaceholder(const TExeWord& word);
 
 class TExecuteEngine : public LauncherPort, public ExecutePort {
  public:
+  // Throws std::invalid_argument when a port is missing.
   TExecuteEngine(const ExecuteData& data, const ExecutePorts& ports);
   TExecuteEngine(const TExecuteEngine&) = delete;
   TExecuteEngine& operator=(const TExecuteEngine&) = delete;

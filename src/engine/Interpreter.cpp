@@ -1,6 +1,7 @@
 #include "engine/Interpreter.h"
 
 #include "store/ItemLines.h"
+#include "support/RequiredPort.h"
 
 namespace qx {
 
@@ -207,19 +208,30 @@ String TInternalCommands::TakePendingPowerCommand() {
   return command;
 }
 
-InternalTokenFamily* TInternalCommands::FamilyOf(TTokenFamily family) {
-  InternalTokenFamily* f = nullptr;
+TInternalCommands::TInternalCommands(const InterpreterPorts& ports) : ports_(ports) {
+  RequiredPort(ports.ui, "interpreter window");
+  RequiredPort(ports.window, "window commands");
+  RequiredPort(ports.system, "system commands");
+  RequiredPort(ports.switches, "switch commands");
+  RequiredPort(ports.clipboard, "clipboard commands");
+  RequiredPort(ports.browser, "browser commands");
+  RequiredPort(ports.answers, "answer commands");
+  RequiredPort(ports.timing, "timing commands");
+}
+
+InternalTokenFamily& TInternalCommands::FamilyOf(TTokenFamily family) {
   switch (family) {
-    case F::Window: f = ports_.window; break;
-    case F::System: f = ports_.system; break;
-    case F::Switches: f = ports_.switches; break;
-    case F::Clipboard: f = ports_.clipboard; break;
-    case F::Browser: f = ports_.browser; break;
-    case F::Answers: f = ports_.answers; break;
-    case F::Timing: f = ports_.timing; break;
+    case F::Window: return *ports_.window;
+    case F::System: return *ports_.system;
+    case F::Switches: return *ports_.switches;
+    case F::Clipboard: return *ports_.clipboard;
+    case F::Browser: return *ports_.browser;
+    case F::Answers: return *ports_.answers;
+    case F::Timing: return *ports_.timing;
     default: break;
   }
-  return f ? f : &unavailable_;
+  // The interpreter's own families never get here.
+  throw std::logic_error("no family carries these commands");
 }
 
 TTokenResult TInternalCommands::RunTest(const TInternalTest& test, TTokenCall& call, const TExeWord& keyword) {
@@ -240,7 +252,7 @@ TTokenResult TInternalCommands::RunTest(const TInternalTest& test, TTokenCall& c
     case A::SubstRaw: ApplySubstitutedParameters(call.argument, keyword, false, false); break;
     default: break;
   }
-  return FamilyOf(test.family)->Run(call);
+  return FamilyOf(test.family).Run(call);
 }
 
 bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String& para, bool& noaddhistory,
@@ -277,7 +289,7 @@ bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String
       noaddhistory = true;
       lastFailed_ = true;
       state_.PendingPowerCommand.clear();
-      if (ports_.ui) ports_.ui->ShowError(r.error);
+      ports_.ui->ShowError(r.error);
       return true;
     }
     handled = r.handled;
@@ -294,7 +306,7 @@ bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String
   noaddhistory = handled;
   if (browserControl || nohistory) noaddhistory = true;
   if (search) noaddhistory = false;
-  if (noaftercommand && ports_.ui) ports_.ui->HideDropDownList();
+  if (noaftercommand) ports_.ui->HideDropDownList();
   return handled;
 }
 

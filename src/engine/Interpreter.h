@@ -120,12 +120,10 @@ struct TTokenCall {
   const SubstitutePorts* substitute;  // nullptr: the installed ports
 };
 
-// One family of internal commands. The default carries nothing out and answers
-// "not handled"; the interpreter uses it for a family its ports leave out,
-// which only a partial assembly does (the program gives every family).
+// One family of internal commands.
 struct InternalTokenFamily {
   virtual ~InternalTokenFamily() = default;
-  virtual TTokenResult Run(TTokenCall& /*call*/) { return TTokenResult::NotHandled(); }
+  virtual TTokenResult Run(TTokenCall& call) = 0;
 };
 
 // The launcher window as the interpreter needs it.
@@ -136,6 +134,8 @@ struct InterpreterUiPort {
   virtual void ShowError(const String& text) = 0;
 };
 
+// The window and every family are required: the interpreter refuses to be
+// built without one.
 struct InterpreterPorts {
   InterpreterUiPort* ui = nullptr;
   InternalTokenFamily* window = nullptr;
@@ -159,7 +159,8 @@ void ApplySubstitutedParameters(String& argument, const TExeWord& keyword, bool 
 
 class TInternalCommands : public InternalCommandPort {
  public:
-  explicit TInternalCommands(const InterpreterPorts& ports) : ports_(ports) {}
+  // Throws std::invalid_argument when the window or a family is missing.
+  explicit TInternalCommands(const InterpreterPorts& ports);
 
   // True when the command has been dealt with and must not be launched.
   // iskeydown is accepted for the caller's sake and not used.
@@ -174,12 +175,11 @@ class TInternalCommands : public InternalCommandPort {
   TInterpreterState& State() { return state_; }
 
  private:
-  InternalTokenFamily* FamilyOf(TTokenFamily family);
+  InternalTokenFamily& FamilyOf(TTokenFamily family);
   TTokenResult RunTest(const TInternalTest& test, TTokenCall& call, const TExeWord& keyword);
 
   InterpreterPorts ports_;
   TInterpreterState state_;
-  InternalTokenFamily unavailable_;
   bool lastFailed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Substitute.h"
+#include "support/RequiredPort.h"
 #include "support/tools.h"
 #include "store/IndexStore.h"
 
@@ -143,13 +144,14 @@ int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellC
 
 TLauncher::TLauncher(const TSettings& settings, const std::unique_ptr<TIndexStore>& index,
                      LaunchPorts ports)
-    : settings_(settings), index_(index), ports_(ports) {}
-
-BrowserPort& TLauncher::Browser() { return ports_.browser ? *ports_.browser : noBrowser_; }
+    : settings_(settings),
+      index_(index),
+      shell_(RequiredPort(ports.shell, "shell")),
+      ui_(RequiredPort(ports.ui, "launcher window")),
+      browser_(RequiredPort(ports.browser, "browser")) {}
 
 int TLauncher::Shell(const String& verb, const String& file, const String& parameters,
                      const String& directory, int showCmd) {
-  if (!ports_.shell) return 0;
   ShellCall call;
   call.verb = verb;
   call.file = file;
@@ -157,24 +159,23 @@ int TLauncher::Shell(const String& verb, const String& file, const String& param
   call.directory = directory;
   call.showCmd = showCmd;
   call.foregroundOwner = settings_.openmode == 1;
-  return ports_.shell->ShellExec(call);
+  return shell_.ShellExec(call);
 }
 
 String TLauncher::GetDefaultBrowserPath() {
   if (!settings_.browser.empty()) return ExpandPathVariables(settings_.browser, true);
-  if (!ports_.shell) return {};
-  const String raw = ReplaceAll(ports_.shell->DefaultBrowserCommand(), u"\"", u"");
+  const String raw = ReplaceAll(shell_.DefaultBrowserCommand(), u"\"", u"");
   const size_t p = PosText(u".exe", raw);
   if (p == npos) return {};
   return raw.substr(0, p + 4);
 }
 
 int TLauncher::IndexedFallback(const String& command, bool runAs, int failed) {
-  if (!ResolveIndexedActive(settings_.resolveindexed) || !ports_.shell) return failed;
+  if (!ResolveIndexedActive(settings_.resolveindexed)) return failed;
   // The shell call may pump messages; it works on its own copy of the item.
   const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(command, index_.get(), settings_.resolveindexed);
   if (!item) return failed;
-  return ports_.shell->ExecuteShellItem(*item, runAs);
+  return shell_.ExecuteShellItem(*item, runAs);
 }
 
 int TLauncher::StartShellExeThread(const String& command, const String& parameters, const String& folder,
@@ -191,12 +192,11 @@ int TLauncher::StartShellExeThread(const String& command, const String& paramete
   job.simplebrowser = settings_.simplebrowser;
   job.browserPath = GetDefaultBrowserPath();
   job.foregroundOwner = settings_.openmode == 1;
-  if (!ports_.shell) return kLaunchOnThread;
   // The index belongs to the main thread: the fall-back runs there, after the
   // worker reported, and so does the failure notice a synchronous launch would give.
-  ports_.shell->StartShellExeThread(job, [this, command, runAs](int result) {
+  shell_.StartShellExeThread(job, [this, command, runAs](int result) {
     if (result < 33) result = IndexedFallback(command, runAs, result);
-    if (result < 33 && ports_.ui) ports_.ui->AsyncLaunchFailed(command);
+    if (result < 33) ui_.AsyncLaunchFailed(command);
   });
   return kLaunchOnThread;
 }
@@ -264,7 +264,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
   }
 
   // 10: activate a running single instance.
-  if (r.onlyOne && IsLocalPathLike(command) && ports_.shell && ports_.shell->ActivateRunningProgram(command))
+  if (r.onlyOne && IsLocalPathLike(command) && shell_.ActivateRunningProgram(command))
     return kLaunchHandled;
 
   // 11: captured program output.
@@ -274,17 +274,14 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
     if (toInput || toList || toListQuiet) {
       for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
-      CapturedOutput out;
-      if (ports_.shell) out = ports_.shell->RunAndCapture(command, parameters, directory);
+      const CapturedOutput out = shell_.RunAndCapture(command, parameters, directory);
       // Told apart by whether the program started, so that a program that
       // prints "Error" still counts as run.
       String text = out.text;
       if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
       if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
-      if (ports_.ui) {
-        if (toInput) ports_.ui->SetNewWord(text, true);
-        else ports_.ui->ShowTextInMemo(text, toList);
-      }
+      if (toInput) ui_.SetNewWord(text, true);
+      else ui_.ShowTextInMemo(text, toList);
       return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
     }
   }
@@ -299,17 +296,16 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
     if (toInput || toList || toListQuiet) {
       for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
-      if (!ports_.shell) return kLaunchDownloadFailed;
       const unsigned ticket = ++downloadTicket_;
-      ports_.shell->StartDownload(command, [this, ticket, toInput, toList,
-                                            done = r.whenDone](std::optional<String> text) {
+      shell_.StartDownload(command, [this, ticket, toInput, toList,
+                                     done = r.whenDone](std::optional<String> text) {
         if (ticket != downloadTicket_) {
           if (done) done(kLaunchSuperseded);
           return;
         }
-        if (text && ports_.ui) {
-          if (toInput) ports_.ui->SetNewWord(*text, true);
-          else ports_.ui->ShowTextInMemo(*text, toList);
+        if (text) {
+          if (toInput) ui_.SetNewWord(*text, true);
+          else ui_.ShowTextInMemo(*text, toList);
         }
         if (done) done(text ? kLaunchHandled : kLaunchDownloadFailed);
       });
@@ -317,7 +313,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     }
   }
 
-  BrowserPort& browser = Browser();
+  BrowserPort& browser = browser_;
   const bool hasCmdWindow = browser.CommandWindowExists();
   auto restIsEmpty = [&command] { return IsBlank(command); };
 
@@ -339,7 +335,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     if (restIsEmpty()) return kLaunchHandled;
   }
   if (TakeToken(command, u"$BROWSERTOGGLE$")) {
-    const bool active = ports_.ui && ports_.ui->IsAppActive();
+    const bool active = ui_.IsAppActive();
     if (hasCmdWindow) browser.HideTextView();
     if (active && hasCmdWindow && browser.BrowserVisible()) {
       browser.DismissBrowser();
@@ -347,7 +343,7 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     } else {
       const bool focus = TakeTokenText(command, u"$BSETFOCUS$");
       if (hasCmdWindow) browser.DisplayBrowser(focus);
-      if (!active && ports_.ui) ports_.ui->ShowLauncher(230);
+      if (!active) ui_.ShowLauncher(230);
     }
     if (restIsEmpty()) return kLaunchHandled;
   }
@@ -368,14 +364,14 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
       BrowserPort::OpenRequest open;
       open.url = command;
       open.parameters = parameters;
-      open.inputText = ports_.ui ? ports_.ui->InputText() : String();
+      open.inputText = ui_.InputText();
       open.focus = focus;
       open.connect = connect;
       open.keyword = keyword;
       open.clickText = click;
       open.noReload = noReload;
       if (!browser.OpenUrlBrowser(open)) return kLaunchBrowserFailed;
-      if (!focus && ports_.ui) ports_.ui->FocusInput();
+      if (!focus) ui_.FocusInput();
     }
     return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
   }

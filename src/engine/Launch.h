@@ -82,29 +82,30 @@ struct ShellPort {
   // Opens an item of the index, the history or the result list.
   virtual int ExecuteShellItem(const TMyShellItem& item, bool runas) = 0;
   // Activates the window of a running instance of the program; false when
-  // none runs (or the check is not available).
-  virtual bool ActivateRunningProgram(const String& path) { return false; }
+  // none runs.
+  virtual bool ActivateRunningProgram(const String& path) = 0;
   // Downloads the text of a URL off the main thread; done is later called on
   // the main thread (never from inside this call) with the text, or nullopt
   // when it could not be downloaded.
   virtual void StartDownload(const String& url, std::function<void(std::optional<String>)> done) = 0;
 };
 
-// The internal browser in the command window. The default stands for a
-// program without command window: every browser token is removed and ignored.
+// The internal browser in the command window.
 struct BrowserPort {
   virtual ~BrowserPort() = default;
-  virtual bool CommandWindowExists() { return false; }
-  virtual void FlushAll() {}     // removes the browser and deletes its data folder
+  // False while the command window is not made yet: the browser tokens are
+  // then removed and ignored.
+  virtual bool CommandWindowExists() = 0;
+  virtual void FlushAll() = 0;  // removes the browser and deletes its data folder
   // Clears the stored data of the current page's origin; false when nothing
   // was cleared (the user has been told when it cannot be done here).
-  virtual bool FlushDomain() { return false; }
-  virtual void EndBrowser() {}
-  virtual void ClearBrowser() {}
-  virtual void HideTextView() {}
-  virtual bool BrowserVisible() { return false; }
-  virtual void DismissBrowser() {}
-  virtual void DisplayBrowser(bool focus) {}
+  virtual bool FlushDomain() = 0;
+  virtual void EndBrowser() = 0;
+  virtual void ClearBrowser() = 0;
+  virtual void HideTextView() = 0;
+  virtual bool BrowserVisible() = 0;
+  virtual void DismissBrowser() = 0;
+  virtual void DisplayBrowser(bool focus) = 0;
   struct OpenRequest {
     String url;
     String parameters;
@@ -116,10 +117,10 @@ struct BrowserPort {
     bool noReload = false;
   };
   // False when no page could be shown (the user has been told).
-  virtual bool OpenUrlBrowser(const OpenRequest& request) { return false; }
-  virtual bool BrowserWin(int mode, bool fullScreen, const String& command) { return false; }
-  virtual void BrowserClick(const String& text, const TExeWord* keyword) {}
-  virtual void BrowserSetFocus() {}
+  virtual bool OpenUrlBrowser(const OpenRequest& request) = 0;
+  virtual bool BrowserWin(int mode, bool fullScreen, const String& command) = 0;
+  virtual void BrowserClick(const String& text, const TExeWord* keyword) = 0;
+  virtual void BrowserSetFocus() = 0;
 };
 
 // The parts of the launcher window the launch routine shows results in.
@@ -176,15 +177,17 @@ std::unique_ptr<TMyShellItem> FindIndexedAppItem(StringView name, const TIndexSt
 int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellCall&)>& shell);
 
 // --- The routine ---------------------------------------------------------------
+// Every port is required: the launcher refuses to be built without one.
 struct LaunchPorts {
   ShellPort* shell = nullptr;
   LaunchUiPort* ui = nullptr;
-  BrowserPort* browser = nullptr;  // none: no command window
+  BrowserPort* browser = nullptr;
 };
 
 class TLauncher {
  public:
-  // settings and index stay owned by the caller; index may be null (no index yet).
+  // settings and index stay owned by the caller; index may be null (no index
+  // yet). Throws std::invalid_argument when a port is missing.
   TLauncher(const TSettings& settings, const std::unique_ptr<TIndexStore>& index, LaunchPorts ports);
 
   int LaunchCommand(const LaunchRequest& request);
@@ -203,12 +206,12 @@ class TLauncher {
  private:
   int Shell(const String& verb, const String& file, const String& parameters, const String& directory,
             int showCmd);
-  BrowserPort& Browser();
 
   const TSettings& settings_;
   const std::unique_ptr<TIndexStore>& index_;
-  LaunchPorts ports_;
-  BrowserPort noBrowser_;
+  ShellPort& shell_;
+  LaunchUiPort& ui_;
+  BrowserPort& browser_;
   unsigned downloadTicket_ = 0;  // the newest download; only its text is shown
 };
 

@@ -9,6 +9,7 @@
 #include "common/Dates.h"
 #include "engine/DateText.h"
 #include "engine/Interpreter.h"
+#include "engine/TokenFakes.h"
 
 using namespace qx;
 
@@ -214,9 +215,11 @@ TEST_F(Timing, WatchWhileClosingClearsWithoutShowing) {
 // Through the interpreter: the argument arrives lower-cased, and "$SOUND$"
 // plays the file between its two tokens.
 TEST_F(Timing, ThroughTheInterpreter) {
+  qxtest::RecordingInterpreterUi ui;
   InterpreterPorts ports;
+  ports.ui = &ui;
   ports.timing = &family;
-  TInternalCommands interpreter(ports);
+  TInternalCommands interpreter(qxtest::WithDecliningFamilies(ports));
   bool noadd = false, noafter = false;
   EXPECT_TRUE(interpreter.CheckDoInternalCMD(u"$ALARM$", u"11:00 Call Mom", noadd, noafter, false, nullptr, false));
   EXPECT_TRUE(noafter);

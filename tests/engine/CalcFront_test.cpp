@@ -184,15 +184,14 @@ TEST(CalculatorFront, AnswersTheExecuteEngine) {
   TSettings s;
   s.calcformat = u"%.2f";
   TCalculatorFront front(&s);
-  const auto r = front.Calculate(u"1/6");
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(ToUtf8(r->text), "0.17");
-  EXPECT_TRUE(r->valid);
+  const CalculatorPort::Result r = front.Calculate(u"1/6");
+  EXPECT_EQ(ToUtf8(r.text), "0.17");
+  EXPECT_TRUE(r.valid);
   // X is 0 for a typed line.
-  EXPECT_EQ(ToUtf8(front.Calculate(u"x+1")->text), "1.00");
-  const auto bad = front.Calculate(u"2+");
-  EXPECT_FALSE(bad->valid);
-  EXPECT_EQ(ToUtf8(bad->text), "Error at position 3");
+  EXPECT_EQ(ToUtf8(front.Calculate(u"x+1").text), "1.00");
+  const CalculatorPort::Result bad = front.Calculate(u"2+");
+  EXPECT_FALSE(bad.valid);
+  EXPECT_EQ(ToUtf8(bad.text), "Error at position 3");
   EXPECT_TRUE(front.IsCalcInput(u"2*3"));
   s.autocalc = false;
   EXPECT_FALSE(front.IsCalcInput(u"2*3"));

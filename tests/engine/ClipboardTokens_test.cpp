@@ -6,6 +6,7 @@
 
 #include "common/TempDir.h"
 #include "engine/TextMacrosFakes.h"
+#include "engine/TokenFakes.h"
 #include "support/SendKeysUnicode.h"
 #include "support/TextFile.h"
 
@@ -72,10 +73,12 @@ struct TokensFixture : ::testing::Test {
   TTextMacros macros{typing, &history};
   TTextGrabber grabber{grabSystem, clip, TGrabData{&ClipboardTracking, &KeywordList, &Settings, nullptr}};
   TClipboardTokens tokens{port, clip, macros, grabber, typing, &history};
+  qxtest::RecordingInterpreterUi ui;
   TInternalCommands interpreter{[this] {
     InterpreterPorts p;
+    p.ui = &ui;
     p.clipboard = &tokens;
-    return p;
+    return qxtest::WithDecliningFamilies(p);
   }()};
   TExeWord keyword;
   bool noaddhistory = false;

@@ -53,7 +53,7 @@ TEST(DeferredPower, StoredByTheInterpreterAndRunWhenTheTimerFires) {
   qxtest::RecordingInterpreterUi ui;
   InterpreterPorts ports;
   ports.ui = &ui;
-  TInternalCommands interpreter(ports);
+  TInternalCommands interpreter(qxtest::WithDecliningFamilies(ports));
   FakePower power;
   TDeferredPower deferred(interpreter, power);
 
@@ -78,8 +78,10 @@ TEST(DeferredPower, StoredByTheInterpreterAndRunWhenTheTimerFires) {
 }
 
 TEST(DeferredPower, ASecondCommandBeforeTheTimerReplacesTheFirst) {
+  qxtest::RecordingInterpreterUi ui;
   InterpreterPorts ports;
-  TInternalCommands interpreter(ports);
+  ports.ui = &ui;
+  TInternalCommands interpreter(qxtest::WithDecliningFamilies(ports));
   FakePower power;
   TDeferredPower deferred(interpreter, power);
   bool noaddhistory = false, noaftercommand = false;

@@ -1,5 +1,6 @@
-// Recording stand-ins for the shell, the internal browser and the launcher
-// window, so that executing and launching can be checked without a desktop.
+// Recording stand-ins for the shell, the internal browser, the dash commands
+// and the launcher window, so that executing and launching can be checked
+// without a desktop.
 #pragma once
 
 #include <functional>
@@ -83,9 +84,12 @@ class FakeShell : public qx::ShellPort {
 
 class FakeBrowser : public qx::BrowserPort {
  public:
+  // false: the command window is not made yet.
+  explicit FakeBrowser(bool commandWindow = true) : commandWindow(commandWindow) {}
   std::vector<std::string> log;
   std::vector<OpenRequest> opened;
-  bool CommandWindowExists() override { return true; }
+  bool commandWindow;
+  bool CommandWindowExists() override { return commandWindow; }
   void FlushAll() override { log.push_back("flushall"); }
   bool flushes = true;  // the current page's data can be cleared
   bool FlushDomain() override {
@@ -105,6 +109,25 @@ class FakeBrowser : public qx::BrowserPort {
     return shows;
   }
   void BrowserClick(const String& text, const qx::TExeWord*) override { log.push_back("click:" + qx::ToUtf8(text)); }
+  bool visible = false;  // the browser is shown in the command window
+  bool BrowserVisible() override { return visible; }
+  void HideTextView() override { log.push_back("hide-text"); }
+  void DismissBrowser() override { log.push_back("dismiss"); }
+  void DisplayBrowser(bool focus) override { log.push_back(focus ? "display:focus" : "display"); }
+  void BrowserSetFocus() override { log.push_back("focus"); }
+};
+
+// Dash commands: the lines listed are dash commands and are dealt with.
+class FakeDash : public qx::DashCommandPort {
+ public:
+  std::vector<String> handles;
+  std::vector<String> seen;
+  bool CheckMinusCommand(const String& line) override {
+    seen.push_back(line);
+    for (const String& h : handles)
+      if (h == line) return true;
+    return false;
+  }
 };
 
 // The launcher window: a text, a colour flag and a log of everything else.

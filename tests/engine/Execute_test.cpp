@@ -12,6 +12,7 @@
 
 using namespace qx;
 using qxtest::FakeBrowser;
+using qxtest::FakeDash;
 using qxtest::FakeShell;
 using qxtest::FakeToolsSystem;
 using qxtest::FakeUi;
@@ -21,7 +22,7 @@ namespace {
 
 struct FakeCalculator : CalculatorPort {
   bool IsCalcInput(const String& line) override { return line == u"2+3"; }
-  std::optional<Result> Calculate(const String& expression) override {
+  Result Calculate(const String& expression) override {
     if (expression == u"2+3") return Result{u"5", true};
     return Result{u"", false};
   }
@@ -60,6 +61,8 @@ struct ExecuteFixture : testing::Test {
   FakeToolsSystem tools;
   FakeShell shell;
   FakeUi ui;
+  FakeBrowser browser;
+  FakeDash dash;
   RecordingPorts sched;  // sound and both schedulers
   FakeCalculator calc;
   FakeInternal internal;
@@ -74,21 +77,22 @@ struct ExecuteFixture : testing::Test {
   std::unique_ptr<TIndexStore> index;
   std::unique_ptr<TExecuteEngine> engine;
 
-  ExecuteFixture() { Build(nullptr); }
-  void Build(BrowserPort* browser) {
-    ExecuteData data{&settings, &keywords, &history, &clips, &tags, &current, &fuzzy, &index};
+  ExecuteFixture() { engine = std::make_unique<TExecuteEngine>(Data(), Ports()); }
+  ExecuteData Data() { return {&settings, &keywords, &history, &clips, &tags, &current, &fuzzy, &index}; }
+  ExecutePorts Ports() {
     ExecutePorts ports;
-    ports.browser = browser;
+    ports.browser = &browser;
     ports.ui = &ui;
     ports.shell = &shell;
     ports.sound = &sched;
+    ports.dash = &dash;
     ports.internal = &internal;
     ports.calculator = &calc;
     ports.macros = &macros;
     ports.multiScheduler = &sched;
     ports.delays = &sched;
     ports.paste = &ui;
-    engine = std::make_unique<TExecuteEngine>(data, ports);
+    return ports;
   }
 
   TExeWord* Keyword(const char16_t* names, const char16_t* command, const char16_t* parameters = u"") {
@@ -156,6 +160,42 @@ TEST(AfterSend, ShowMappingAndPlaceholderProbe) {
   w.path.clear();
   w.command = u"prog $u$";
   EXPECT_TRUE(HasParamPlaceholder(w));
+}
+
+TEST_F(ExecuteFixture, EveryPortIsRequired) {
+  const std::pair<const char*, void (*)(ExecutePorts&)> missing[] = {
+      {"ui", [](ExecutePorts& p) { p.ui = nullptr; }},
+      {"shell", [](ExecutePorts& p) { p.shell = nullptr; }},
+      {"browser", [](ExecutePorts& p) { p.browser = nullptr; }},
+      {"sound", [](ExecutePorts& p) { p.sound = nullptr; }},
+      {"dash", [](ExecutePorts& p) { p.dash = nullptr; }},
+      {"internal", [](ExecutePorts& p) { p.internal = nullptr; }},
+      {"calculator", [](ExecutePorts& p) { p.calculator = nullptr; }},
+      {"macros", [](ExecutePorts& p) { p.macros = nullptr; }},
+      {"multiScheduler", [](ExecutePorts& p) { p.multiScheduler = nullptr; }},
+      {"delays", [](ExecutePorts& p) { p.delays = nullptr; }},
+      {"paste", [](ExecutePorts& p) { p.paste = nullptr; }},
+  };
+  const auto build = [this](const ExecutePorts& ports) { TExecuteEngine e(Data(), ports); };
+  for (const auto& [name, clear] : missing) {
+    ExecutePorts ports = Ports();
+    clear(ports);
+    EXPECT_THROW(build(ports), std::invalid_argument) << name;
+  }
+  EXPECT_NO_THROW(build(Ports()));
+}
+
+TEST_F(ExecuteFixture, DashCommandsAreDealtWithBeforeAnythingElse) {
+  dash.handles = {u"-hide"};
+  Keyword(u"-hide", u"C:\\t\\hide.exe");
+  EXPECT_FALSE(Run(u"-hide"));
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(internal.seen.empty());
+  EXPECT_TRUE(History().empty());
+  // A line the dash commands leave goes on to the launch.
+  EXPECT_TRUE(Run(u"notepad"));
+  EXPECT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(dash.seen, (std::vector<String>{u"-hide", u"notepad"}));
 }
 
 TEST_F(ExecuteFixture, NoticeLinesDoNothing) {
@@ -290,9 +330,7 @@ TEST_F(ExecuteFixture, AsyncAndBrowserResults) {
 }
 
 TEST_F(ExecuteFixture, BrowserThatCannotShowThePageFailsWithoutHistory) {
-  FakeBrowser browser;
   browser.shows = false;
-  Build(&browser);
   Keyword(u"page", u"https://example.org/$B$");
   const struct {
     const char16_t* line;

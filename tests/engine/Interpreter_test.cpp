@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/TokenFakes.h"
 
 using namespace qx;
 
@@ -246,24 +250,42 @@ TEST(InternalCommands, ArgumentRulesShareOneWorkingArgument) {
   }
 }
 
-TEST(InternalCommands, UnavailableFamilyLeavesTheCommandToTheLaunch) {
-  Journal journal;
-  RecordingFamily answers(journal, "answers");
-  RecordingUi ui;
-  InterpreterPorts ports;
-  ports.ui = &ui;
-  ports.answers = &answers;
-  TInternalCommands interpreter(ports);
-  TExeWord keyword;
-  bool noaddhistory = false, noaftercommand = false;
-  EXPECT_TRUE(interpreter.CheckDoInternalCMD(u"$TIME$", u"", noaddhistory, noaftercommand, false, &keyword, false));
+TEST(InternalCommands, EveryFamilyIsRequired) {
+  Rig rig;
+  const std::pair<const char*, void (*)(InterpreterPorts&)> missing[] = {
+      {"ui", [](InterpreterPorts& p) { p.ui = nullptr; }},
+      {"window", [](InterpreterPorts& p) { p.window = nullptr; }},
+      {"system", [](InterpreterPorts& p) { p.system = nullptr; }},
+      {"switches", [](InterpreterPorts& p) { p.switches = nullptr; }},
+      {"clipboard", [](InterpreterPorts& p) { p.clipboard = nullptr; }},
+      {"browser", [](InterpreterPorts& p) { p.browser = nullptr; }},
+      {"answers", [](InterpreterPorts& p) { p.answers = nullptr; }},
+      {"timing", [](InterpreterPorts& p) { p.timing = nullptr; }},
+  };
+  for (const auto& [name, clear] : missing) {
+    InterpreterPorts ports = rig.Ports();
+    clear(ports);
+    EXPECT_THROW(TInternalCommands{ports}, std::invalid_argument) << name;
+  }
+  // The substitution ports may be left to the installed ones.
+  InterpreterPorts installed = rig.Ports();
+  installed.substitute = nullptr;
+  EXPECT_NO_THROW(TInternalCommands{installed});
+}
+
+TEST(InternalCommands, DeclinedLastTestLeavesTheCommandToTheLaunch) {
+  Rig rig;
+  rig.window.answers[TInternalToken::WClose] = TTokenResult::NotHandled();
+  EXPECT_TRUE(rig.Run(u"$TIME$").handled);
   // The window test runs last and reports that nothing was done.
-  EXPECT_FALSE(
-      interpreter.CheckDoInternalCMD(u"$TIME$ $WCLOSE$", u"", noaddhistory, noaftercommand, false, &keyword, false));
-  EXPECT_FALSE(noaddhistory);
-  EXPECT_EQ(journal.calls, (std::vector<std::string>{"answers:$TIME$", "answers:$TIME$"}));
+  const Outcome o = rig.Run(u"$TIME$ $WCLOSE$");
+  EXPECT_FALSE(o.handled);
+  EXPECT_FALSE(o.noaddhistory);
+  EXPECT_EQ(rig.journal.calls, (std::vector<std::string>{"answers:$TIME$", "answers:$TIME$", "window:$WCLOSE$"}));
   // A missing keyword counts as one without parameters.
-  EXPECT_TRUE(interpreter.CheckDoInternalCMD(u"$TIME$", u"", noaddhistory, noaftercommand, false, nullptr, false));
+  bool noaddhistory = false, noaftercommand = false;
+  EXPECT_TRUE(
+      rig.interpreter.CheckDoInternalCMD(u"$TIME$", u"", noaddhistory, noaftercommand, false, nullptr, false));
 }
 
 TEST(InternalCommands, FamilyMaySetTheAfterCommandStepBack) {
@@ -324,9 +346,11 @@ TEST(InternalCommands, FamiliesShareTheInterpreterState) {
       return TTokenResult::Done();
     }
   } center;
+  qxtest::RecordingInterpreterUi ui;
   InterpreterPorts ports;
+  ports.ui = &ui;
   ports.switches = &center;
-  TInternalCommands interpreter(ports);
+  TInternalCommands interpreter(qxtest::WithDecliningFamilies(ports));
   EXPECT_EQ(interpreter.State().RememberedCenterMode, 2);
   bool a = false, b = false;
   interpreter.CheckDoInternalCMD(u"$SETAUTOCENTER$", u"", a, b, false, nullptr, false);

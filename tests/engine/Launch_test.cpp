@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "common/IndexStores.h"
 #include "engine/ExecuteFakes.h"
 #include "engine/FakePorts.h"
@@ -25,9 +27,10 @@ struct LaunchFixture : testing::Test {
   FakeShell shell;
   FakeUi ui;
   FakeBrowser browser;
+  FakeBrowser noWindow{false};  // the command window is not made yet
   TSettings settings;
   std::unique_ptr<TIndexStore> index;
-  TLauncher launcher{settings, index, LaunchPorts{&shell, &ui, nullptr}};
+  TLauncher launcher{settings, index, LaunchPorts{&shell, &ui, &noWindow}};
   TLauncher withBrowser{settings, index, LaunchPorts{&shell, &ui, &browser}};
 
   int Launch(const String& command, const String& params = u"", bool runAs = false) {
@@ -295,6 +298,11 @@ TEST_F(LaunchFixture, DownloadedTextArrivesLaterWhereItsTokenSays) {
   EXPECT_TRUE(shell.calls.empty());
 }
 
+TEST_F(LaunchFixture, EveryPortIsRequired) {
+  const LaunchPorts missing[] = {{nullptr, &ui, &browser}, {&shell, nullptr, &browser}, {&shell, &ui, nullptr}};
+  for (const LaunchPorts& ports : missing) EXPECT_THROW(TLauncher(settings, index, ports), std::invalid_argument);
+}
+
 TEST_F(LaunchFixture, BrowserTokens) {
   // Maintenance alone is handled without any shell call, with or without a command window.
   for (TLauncher* l : {&launcher, &withBrowser}) {
@@ -355,6 +363,8 @@ TEST_F(LaunchFixture, BrowserTokens) {
   r.command = u"https://x.example$B$";
   EXPECT_EQ(launcher.LaunchCommand(r), kLaunchHandled);
   EXPECT_EQ(shell.calls.size(), 1u);
+  EXPECT_TRUE(noWindow.log.empty());
+  EXPECT_TRUE(noWindow.opened.empty());
 }
 
 TEST_F(LaunchFixture, AsyncLaunchCopiesItsValuesAndReportsAFailureOnTheMainThread) {

@@ -1,6 +1,6 @@
 // Recording stand-ins for the launcher window as the system, switch and answer
-// token families see it, and a rig that runs commands through the real
-// interpreter with one family plugged in.
+// token families see it, a family that declines every command, and a rig that
+// runs commands through the real interpreter with one family plugged in.
 #pragma once
 
 #include <string>
@@ -35,6 +35,21 @@ struct RecordingInterpreterUi : qx::InterpreterUiPort {
   void HideDropDownList() override {}
   void ShowError(const qx::String& text) override { errors.push_back(qx::ToUtf8(text)); }
 };
+
+// Carries nothing out and answers "not handled": the family in every slot a
+// test leaves to others.
+struct DecliningFamily : qx::InternalTokenFamily {
+  qx::TTokenResult Run(qx::TTokenCall&) override { return qx::TTokenResult::NotHandled(); }
+};
+
+// The ports with the declining family in every empty family slot.
+inline qx::InterpreterPorts WithDecliningFamilies(qx::InterpreterPorts p) {
+  static DecliningFamily declining;
+  for (qx::InternalTokenFamily** slot :
+       {&p.window, &p.system, &p.switches, &p.clipboard, &p.browser, &p.answers, &p.timing})
+    if (!*slot) *slot = &declining;
+  return p;
+}
 
 struct TokenOutcome {
   bool handled = false;
@@ -72,7 +87,7 @@ class InterpreterRig {
       case Slot::Answers: p.answers = &family; break;
       case Slot::Browser: p.browser = &family; break;
     }
-    return p;
+    return WithDecliningFamilies(p);
   }
 
   qx::SubstitutePorts noPorts_;

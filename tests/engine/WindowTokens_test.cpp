@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/TokenFakes.h"
 #include "engine/WindowControlFakes.h"
 
 using namespace qx;
@@ -38,7 +39,7 @@ struct WindowTokensTest : ::testing::Test {
     p.ui = &ui;
     p.window = &tokens;
     p.substitute = &noPorts;
-    return p;
+    return qxtest::WithDecliningFamilies(p);
   }
 
   void SetUp() override {

@@ -162,8 +162,8 @@ class TCommandFamilies {
   // stored power command; so the order is: families, interpreter (with the
   // families' ports), engine (base plus the families' ports and the
   // interpreter), then the families are joined to both. The window's handles
-  // must exist. base.ui is required; base.internal, dash, sound and macros
-  // are filled here.
+  // must exist. base.internal, dash, sound, macros and paste are filled
+  // here; every other port of base is required.
   static TCommandCore Assemble(TLauncherWindowHost& host, TFamilyInputLine& input,
                                const TCommandFamilyOptions& options, const ExecuteData& data, ExecutePorts base);
 

@@ -616,9 +616,9 @@ String TLauncherInput::MinusCommandHint(const String& text) { return GetMinusCom
 
 bool TLauncherInput::Calculate(const String& text, String& result) {
   TCalculatorFront calc;
-  const auto r = calc.Calculate(text);
-  if (!r || !r->valid) return false;
-  result = r->text;
+  const CalculatorPort::Result r = calc.Calculate(text);
+  if (!r.valid) return false;
+  result = r.text;
   return true;
 }
 

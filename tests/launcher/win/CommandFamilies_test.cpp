@@ -10,6 +10,7 @@
 
 #include "cmdwindow/BrowserFakes.h"
 #include "common/TempDir.h"
+#include "engine/CalcFront.h"
 #include "engine/ExecuteFakes.h"
 #include "engine/win/WindowControl_win.h"
 #include "store/KeywordList.h"
@@ -191,6 +192,10 @@ class CommandFamiliesWin : public ::testing::Test {
     ExecutePorts base;
     base.ui = &ui_;
     base.shell = &shell_;
+    base.browser = &browser_->LaunchPort();
+    base.calculator = &calculator_;
+    base.multiScheduler = &later_;
+    base.delays = &later_;
     core_ = TCommandFamilies::Assemble(host_, host_, o, ExecuteData{}, base);
   }
   void TearDown() override {
@@ -212,6 +217,7 @@ class CommandFamiliesWin : public ::testing::Test {
   RecordingSystem system_;
   qxtest::FakeUi ui_;
   qxtest::FakeShell shell_;
+  TCalculatorFront calculator_;
   qxtest::FakeBrowserHostPort browserPort_;
   qxtest::ScriptedEngineFactory engines_;
   qxtest::FakeScheduler later_;
@@ -222,8 +228,7 @@ class CommandFamiliesWin : public ::testing::Test {
   TCommandCore core_;
 };
 
-// The program gives the interpreter every family: none of its commands meets
-// the interpreter's empty family, which answers "not handled".
+// The program gives the interpreter every family and the window.
 TEST_F(CommandFamiliesWin, EveryFamilyIsGiven) {
   const InterpreterPorts p = core_.families->Interpreter();
   const InternalTokenFamily* families[] = {p.window, p.system, p.switches, p.clipboard,
