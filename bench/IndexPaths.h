@@ -36,6 +36,9 @@ class BenchTree : public ShellScanPort {
 
   bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                   TFolderListing& out) override;
+  void Pause(int) override {}
+  void BeginScan() override {}
+  void EndScan() override {}
 
  private:
   struct Child;

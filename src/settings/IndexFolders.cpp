@@ -19,6 +19,8 @@ class TStoppableScanPort : public ShellScanPort {
   void Pause(int milliseconds) override {
     if (!stop_.load()) inner_.Pause(milliseconds);
   }
+  void BeginScan() override { inner_.BeginScan(); }
+  void EndScan() override { inner_.EndScan(); }
 
  private:
   ShellScanPort& inner_;

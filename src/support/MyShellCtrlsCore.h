@@ -181,11 +181,11 @@ struct ShellScanPort {
   // False when the folder cannot be opened or listed.
   virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                           TFolderListing& out) = 0;
-  virtual void Pause(int milliseconds) {}
+  virtual void Pause(int milliseconds) = 0;
   // A scan of one folder and its sub-folders begins or ends on the calling
   // thread; in between the port may keep what one listing learnt for the next.
-  virtual void BeginScan() {}
-  virtual void EndScan() {}
+  virtual void BeginScan() = 0;
+  virtual void EndScan() = 0;
 };
 
 // One item a scanner found, before the index keeps it.

@@ -186,6 +186,11 @@ TEST(RunTestScanTest, ExtensionsAndDepth) {
     std::atomic<bool> stop{false};
     const TTestScanResult r = RunTestScan(c.row, TScanSettings{}, TIndexPorts{tree, sys}, stop);
     EXPECT_EQ(Sorted(r.paths), Sorted(c.found)) << ToUtf8(c.row.extensions) << " " << ToUtf8(c.row.level);
+    // The scan's own set-up and tear-down reach the system's port.
+    if (!c.found.empty()) {
+      EXPECT_GT(tree.scans, 0);
+    }
+    EXPECT_EQ(tree.openScans, 0);
   }
 }
 

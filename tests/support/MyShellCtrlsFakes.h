@@ -43,8 +43,15 @@ class FakeShellTree : public qx::ShellScanPort {
     return true;
   }
   void Pause(int ms) override { pauses += ms; }
+  void BeginScan() override {
+    ++scans;
+    ++openScans;
+  }
+  void EndScan() override { --openScans; }
 
   std::vector<qx::String> calls;
+  int scans = 0;      // begun
+  int openScans = 0;  // begun and not ended
   qx::TScanKind lastKind = qx::TScanKind::Files;
   bool lastWithIcons = false;
   int pauses = 0;

@@ -130,6 +130,9 @@ struct PerItemShellPort : ShellScanPort {
     ::FindClose(find);
     return true;
   }
+  void Pause(int) override {}
+  void BeginScan() override {}
+  void EndScan() override {}
 };
 
 std::string Describe(const TScanEntry& e) {
