@@ -92,6 +92,20 @@ TIndexStoreSizes TIndexStore::Sizes() const {
                           nodes_.size(),   ps_.size(),         prepared_.text.size()};
 }
 
+std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
+  const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
+  return {{"names", bytes(names_.text)},
+          {"name_starts", bytes(names_.starts)},
+          {"pieces", bytes(pool_) + bytes(textStarts_)},
+          {"nodes", bytes(nodes_)},
+          {"identities", bytes(ps_)},
+          {"records", bytes(records_)},
+          {"groups_icons", bytes(groups_) + bytes(icons_)},
+          {"prepared_text", bytes(prepared_.text)},
+          {"prepared_entries", bytes(prepared_.entries)},
+          {"prepared_masks_flags", bytes(prepared_.masks) + bytes(prepared_.flags)}};
+}
+
 namespace {
 
 // Some room beyond the expected size, so that an index that grew a little

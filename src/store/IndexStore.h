@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/ExeWord.h"
@@ -100,6 +101,8 @@ class TIndexStore {
   // derived from a store compares.
   uint64_t Serial() const { return serial_; }
   TIndexStoreSizes Sizes() const;
+  // The bytes each of the store's blocks holds, room included, by block.
+  std::vector<std::pair<const char*, size_t>> Footprint() const;
   // Stores that exist in this process, on any thread.
   static int Live();
 
