@@ -25,7 +25,10 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
 
 }  // namespace
 
-TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) { LiveStores.fetch_add(1); }
+TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {
+  prepared_.rawNames = &names_;
+  LiveStores.fetch_add(1);
+}
 
 TIndexStore::~TIndexStore() { LiveStores.fetch_sub(1); }
 

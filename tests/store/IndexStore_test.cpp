@@ -48,6 +48,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"x", u"C:\\x", u"C:"},                                   // the folder of an earlier item
       {u"deep.txt", deep + u"\\deep.txt", deep},                // deeper than a path walks at once
       {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
+      {u" Two  words x", u"C:\\x\\ Two  words x", u"C:\\x"},  // blanks the prepared name drops
+      {u"two words", u"C:\\x\\two words", u"C:\\x"},
   };
   TIndexStoreBuilder builder;
   for (const auto& c : cases) {
@@ -84,10 +86,22 @@ TEST(IndexStore, ItemsComeBackWhole) {
   const TNameBlock& names = store->Names();
   ASSERT_EQ(prepared.Count(), store->Count());
   ASSERT_EQ(names.Count(), store->Count());
+  // Each prepared name is its name prepared, whether it is the name as it is
+  // (lower case) or differs from it (capitals, letters beyond ASCII, blanks).
   String buf;
-  ASSERT_EQ(cases[5].name, u"\u00dcbersicht.pdf");
-  EXPECT_EQ(prepared.At(5).text, PrepareName(u"\u00dcbersicht.pdf", buf).text);
-  EXPECT_EQ(names.Name(5), u"\u00dcbersicht.pdf");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TPreparedName want = PrepareName(cases[i].name, buf);
+    const TPreparedName got = prepared.At(i);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.mask, want.mask);
+    EXPECT_EQ(got.initials, want.initials);
+    EXPECT_EQ(got.endings, want.endings);
+    EXPECT_EQ(got.words, want.words);
+    EXPECT_EQ(got.lastLow, want.lastLow);
+    EXPECT_EQ(names.Name(i), cases[i].name);
+  }
+  EXPECT_EQ(prepared.At(std::size(cases)).text, u"loaded");
   EXPECT_TRUE(prepared.entries.back().skip);
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
