@@ -73,7 +73,23 @@ std::string TIndexStore::Ps(size_t i) const {
       i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
   const std::string_view held(ps_.data() + start, end - start);
   if (!(records_[i].ps & kRawIdentity) || held.empty()) return std::string(held);
-  return ShellIdentityText(held[0], held.substr(1));
+  const uint8_t kind = static_cast<uint8_t>(held[0]);
+  if (!(kind & kNameInside)) return ShellIdentityText(held[0], held.substr(1));
+  size_t at = 0;
+  size_t k = 1;
+  for (int shift = 0; k < held.size(); shift += 7) {
+    const uint8_t b = static_cast<uint8_t>(held[k++]);
+    at |= size_t{b & 0x7Fu} << shift;
+    if (!(b & 0x80)) break;
+  }
+  const std::string_view rest = held.substr(k);
+  std::string bytes(rest.substr(0, at));
+  for (const char16_t c : Name(i)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  bytes.append(rest.substr(at));
+  return ShellIdentityText(static_cast<char>(kind & ~kNameInside), bytes);
 }
 
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
@@ -369,9 +385,9 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   keyFolders_.push_back(l.folder);
   keyIds_.Put(l.slot, l.hash, id);
   if (item.idKind)
-    AppendIdentity(item.idKind, item.idList);
+    AppendIdentity(item.idKind, item.idList, item.name);
   else
-    AppendIdentityText(item.ps);
+    AppendIdentityText(item.ps, item.name);
   Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true);
   return true;
 }
@@ -382,28 +398,48 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
   if (!item) {
-    AppendIdentityText({});
+    AppendIdentityText({}, {});
     Append({}, {}, {}, {}, -2, -2, false);
     return;
   }
-  AppendIdentityText(item->ps);
+  AppendIdentityText(item->ps, item->name);
   Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
 }
 
-void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList) {
+void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
   TIndexStore& s = *store_;
   identity_ = static_cast<uint32_t>(s.ps_.size()) | TIndexStore::kRawIdentity;
-  s.ps_.push_back(kind);
-  s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+  // The name is mostly at the end, after the fixed fields and a short name.
+  size_t at = std::string_view::npos;
+  if (!name.empty() && static_cast<uint8_t>(kind) < TIndexStore::kNameInside) {
+    nameBytes_.clear();
+    for (const char16_t c : name) {
+      nameBytes_ += static_cast<char>(c & 0xFF);
+      nameBytes_ += static_cast<char>(c >> 8);
+    }
+    at = idList.rfind(nameBytes_);
+  }
+  if (at == std::string_view::npos) {
+    s.ps_.push_back(kind);
+    s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+    return;
+  }
+  s.ps_.push_back(static_cast<char>(static_cast<uint8_t>(kind) | TIndexStore::kNameInside));
+  for (size_t n = at;; n >>= 7) {
+    s.ps_.push_back(static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
+    if (n <= 0x7F) break;
+  }
+  s.ps_.insert(s.ps_.end(), idList.begin(), idList.begin() + static_cast<ptrdiff_t>(at));
+  s.ps_.insert(s.ps_.end(), idList.begin() + static_cast<ptrdiff_t>(at + nameBytes_.size()), idList.end());
 }
 
-void TIndexStoreBuilder::AppendIdentityText(std::string_view ps) {
+void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
   TIndexStore& s = *store_;
   // Kept as bytes when they give the same text back.
   if (ps.size() >= 2 && (ps[0] == 'A' || ps[0] == 'R')) {
     const std::string bytes = Decode64(FromAscii(ps.substr(1)));
     if (ShellIdentityText(ps[0], bytes) == ps) {
-      AppendIdentity(ps[0], bytes);
+      AppendIdentity(ps[0], bytes, name);
       return;
     }
   }

@@ -145,6 +145,64 @@ TEST(IndexStore, IdentitiesComeBackAsTheirText) {
   EXPECT_EQ(ShellIdentityToPIDL(store->Ps(texts.size())), list);
 }
 
+// A file's ID list holds its name in UTF-16, which the store does not keep
+// twice; wherever the name is, whatever else the list holds, the identity
+// comes back whole, from a scan and from a cache line alike.
+TEST(IndexStore, IdentitiesHoldingTheNameComeBackWhole) {
+  const auto utf16 = [](StringView name) {
+    std::string bytes;
+    for (const char16_t c : name) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  };
+  const std::string head = {'\x30', '\x00', '\x32', '\x00', '\x7f', '\x80', '\xff'};
+  const std::string far(300, '\x41');  // a position that takes two bytes to give
+  struct Case {
+    String name;
+    std::string list;
+  };
+  const Case cases[] = {
+      {u"report.txt", head + utf16(u"report.txt") + std::string("\0\0\0\0", 4)},
+      {u"report.txt", utf16(u"report.txt") + head},                       // at the start
+      {u"a", head + utf16(u"a") + head + utf16(u"a") + head},             // twice
+      {u"\u00dcbersicht \u62a5", head + utf16(u"\u00dcbersicht \u62a5")},  // beyond ASCII, at the end
+      {u"long name.docx", far + utf16(u"long name.docx") + far},
+      {u"absent", head + utf16(u"absen") + "t"},                          // only part of it
+      {u"ab", head + "ab"},                                               // 8-bit only
+      {u"", head},
+  };
+  TIndexStoreBuilder builder;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TScannedItem scanned = Scanned(c.name, u"C:\\s\\" + c.name);
+    scanned.ps.clear();
+    scanned.idKind = 'R';
+    scanned.idList = c.list;
+    EXPECT_TRUE(builder.Add(c.name + u"\\" + IntToStr(static_cast<int>(i)), scanned));
+    TMyShellItem loaded;
+    loaded.name = c.name;
+    loaded.path = u"C:\\l\\" + c.name;
+    loaded.ps = ShellIdentityText('A', c.list);
+    builder.AddLoaded(&loaded);
+  }
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), 2 * std::size(cases));
+  size_t listBytes = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store->Ps(2 * i), ShellIdentityText('R', cases[i].list));
+    EXPECT_EQ(store->Item(2 * i + 1)->ps, ShellIdentityText('A', cases[i].list));
+    listBytes += 2 * cases[i].list.size();
+  }
+  // The names found are not held a second time (a kind byte an item, and a
+  // byte or two for where a name goes back).
+  size_t namesFound = 0;
+  for (size_t i = 0; i < 5; ++i) namesFound += 2 * 2 * cases[i].name.size();
+  EXPECT_LE(store->Sizes().psBytes, listBytes - namesFound + 2 * std::size(cases) + 2 * 5 * 2);
+}
+
 namespace {
 String ScanItemKey(StringView name, StringView path) {
   String key;
