@@ -297,11 +297,9 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
-  keyStarts_.reserve(items + 1);
+  keyParts_.reserve(items);
   keyFolders_.reserve(items);
   keyIds_.Reserve(items);
-  // The key text is about the name.
-  keyText_.reserve(WithRoom(expected.nameChars));
 }
 
 namespace {
@@ -351,10 +349,23 @@ bool TIndexStoreBuilder::LookUp(StringView key) const {
   return keyIds_.Find(
              l.hash,
              [&](uint32_t k) {
-               return keyFolders_[k] == folderId &&
-                      SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), rest);
+               return keyFolders_[k] == folderId && SameKeyPart(k, rest);
              },
              l.slot) != THashIds::kNone;
+}
+
+bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
+  const uint32_t part = keyParts_[key];
+  if (part & kOwnKeyText) {
+    const char16_t* at = keyText_.data() + (part & ~kOwnKeyText);
+    const size_t length = size_t{at[0]} << 16 | at[1];
+    return SameChars(StringView(at + 2, length), folded);
+  }
+  const StringView name = store_->names_.Name(part);
+  if (name.size() != folded.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (upper_[name[i]] != folded[i]) return false;
+  return true;
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
@@ -379,9 +390,20 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
     keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);  // a new folder part has no keys
   }
   const StringView rest = l.Rest();
-  const uint32_t id = static_cast<uint32_t>(keyStarts_.size() - 1);
-  keyText_.insert(keyText_.end(), rest.begin(), rest.end());
-  keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
+  const uint32_t id = static_cast<uint32_t>(keyParts_.size());
+  // The item's name is added below; a key whose part before is not that
+  // name keeps its own text.
+  const uint32_t itemIndex = static_cast<uint32_t>(store_->records_.size());
+  bool named = item.name.size() == rest.size();
+  for (size_t i = 0; named && i < rest.size(); ++i) named = upper_[item.name[i]] == rest[i];
+  if (named) {
+    keyParts_.push_back(itemIndex);
+  } else {
+    keyParts_.push_back(kOwnKeyText | static_cast<uint32_t>(keyText_.size()));
+    keyText_.push_back(static_cast<char16_t>(rest.size() >> 16));
+    keyText_.push_back(static_cast<char16_t>(rest.size() & 0xFFFF));
+    keyText_.insert(keyText_.end(), rest.begin(), rest.end());
+  }
   keyFolders_.push_back(l.folder);
   keyIds_.Put(l.slot, l.hash, id);
   if (item.idKind)
@@ -490,7 +512,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   iconIds_.Clear();
   for (Recent& r : recent_) r = Recent{};
   keyText_ = {};
-  keyStarts_.assign(1, 0);
+  keyParts_ = {};
   folderIds_.Clear();
   folderText_ = {};
   folderStarts_.assign(1, 0);

@@ -234,9 +234,14 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t nextRecent_ = 0;
   String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
-  // The keys' parts before their folder parts, folded, end to end, by key id.
+  // The keys' parts before their folder parts, by key id. A scan's key is
+  // its item's name, a backslash and the folder's name: the part before is
+  // the item's name, read from the store; the part of any other key is kept
+  // folded in keyText_, its length first in two characters.
+  static constexpr uint32_t kOwnKeyText = 0x80000000u;
+  TBigVector<uint32_t> keyParts_;  // the item, or kOwnKeyText and the start in keyText_
   TBigVector<char16_t> keyText_;
-  TBigVector<uint32_t> keyStarts_{0};
+  bool SameKeyPart(uint32_t key, StringView folded) const;
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
   TBigVector<char16_t> folderText_;
