@@ -1,5 +1,6 @@
 #include "IndexPaths.h"
 
+#include <cctype>
 #include <filesystem>
 #include <random>
 #include <unordered_set>
@@ -59,16 +60,49 @@ String FolderName(std::mt19937& rng) {
   return name;
 }
 
-// A child ID list of about the size the shell gives a file (a fixed part and
-// the name twice, short and long), different for every path.
+// A child ID list laid out as the shell gives a file's: its size, fixed
+// fields (sizes, dates, attributes: different for every path), the short
+// name in 8 bits, further fields, the name in UTF-16 with its terminator,
+// and the offset of the extension part; then the list's terminator.
 std::string IdListFor(const String& path, const String& name) {
-  std::string bytes(40 + 2 * name.size(), '\0');
   uint32_t h = 2166136261u;
   for (const char16_t c : path) h = (h ^ c) * 16777619u;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    h = h * 1103515245u + 12345u;
-    bytes[i] = static_cast<char>(1 + (h >> 24) % 255);
+  const auto fields = [&](std::string& out, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h = h * 1103515245u + 12345u;
+      out += static_cast<char>(1 + (h >> 24) % 255);
+    }
+  };
+  std::string bytes;
+  fields(bytes, 12);
+  // "REPORT~1.TXT": six letters or digits, "~1", and three of the extension.
+  const size_t dot = name.rfind(u'.');
+  const auto shortPart = [&](size_t from, size_t to, size_t most) {
+    for (size_t i = from; i < to && most > 0; ++i) {
+      const char16_t c = name[i];
+      if (c < 128 && std::isalnum(static_cast<int>(c))) {
+        bytes += static_cast<char>(std::toupper(static_cast<int>(c)));
+        --most;
+      } else if (c >= 128) {
+        bytes += '_';
+        --most;
+      }
+    }
+  };
+  const size_t shortStart = bytes.size();
+  shortPart(0, dot == String::npos ? name.size() : dot, 6);
+  bytes += "~1";
+  if (dot != String::npos) {
+    bytes += '.';
+    shortPart(dot + 1, name.size(), 3);
   }
+  bytes.resize(shortStart + 14, '\0');
+  fields(bytes, 10);
+  for (const char16_t c : name) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  bytes.append(4, '\0');  // the name's terminator and the extension part's offset
   const uint16_t size = static_cast<uint16_t>(bytes.size() + 2);
   bytes.insert(0, 1, static_cast<char>(size >> 8));
   bytes.insert(0, 1, static_cast<char>(size & 0xFF));

@@ -207,6 +207,13 @@ void BM_IndexMemory(benchmark::State& state) {
   state.counters["peak_bytes_per_item"] = perItem(peak);
   state.counters["peak_ratio"] = perItem(peak) / perItem(steady);
   state.counters["identity_text_bytes_per_item"] = identities / items;
+  // The store's own blocks, by block: what the resident figure is made of.
+  double held = 0;
+  for (const auto& [block, bytes] : w.index->Footprint()) {
+    state.counters[std::string("store_") + block] = static_cast<double>(bytes) / items;
+    held += static_cast<double>(bytes);
+  }
+  state.counters["store_all"] = held / items;
 }
 BENCHMARK(BM_IndexMemory)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 

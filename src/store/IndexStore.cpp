@@ -25,7 +25,10 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
 
 }  // namespace
 
-TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) { LiveStores.fetch_add(1); }
+TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {
+  prepared_.rawNames = &names_;
+  LiveStores.fetch_add(1);
+}
 
 TIndexStore::~TIndexStore() { LiveStores.fetch_sub(1); }
 
@@ -70,7 +73,23 @@ std::string TIndexStore::Ps(size_t i) const {
       i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
   const std::string_view held(ps_.data() + start, end - start);
   if (!(records_[i].ps & kRawIdentity) || held.empty()) return std::string(held);
-  return ShellIdentityText(held[0], held.substr(1));
+  const uint8_t kind = static_cast<uint8_t>(held[0]);
+  if (!(kind & kNameInside)) return ShellIdentityText(held[0], held.substr(1));
+  size_t at = 0;
+  size_t k = 1;
+  for (int shift = 0; k < held.size(); shift += 7) {
+    const uint8_t b = static_cast<uint8_t>(held[k++]);
+    at |= size_t{b & 0x7Fu} << shift;
+    if (!(b & 0x80)) break;
+  }
+  const std::string_view rest = held.substr(k);
+  std::string bytes(rest.substr(0, at));
+  for (const char16_t c : Name(i)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  bytes.append(rest.substr(at));
+  return ShellIdentityText(static_cast<char>(kind & ~kNameInside), bytes);
 }
 
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
@@ -90,6 +109,20 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
 TIndexStoreSizes TIndexStore::Sizes() const {
   return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),       textStarts_.size() - 1,
                           nodes_.size(),   ps_.size(),         prepared_.text.size()};
+}
+
+std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
+  const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
+  return {{"names", bytes(names_.text)},
+          {"name_starts", bytes(names_.starts)},
+          {"pieces", bytes(pool_) + bytes(textStarts_)},
+          {"nodes", bytes(nodes_)},
+          {"identities", bytes(ps_)},
+          {"records", bytes(records_)},
+          {"groups_icons", bytes(groups_) + bytes(icons_)},
+          {"prepared_text", bytes(prepared_.text)},
+          {"prepared_entries", bytes(prepared_.entries)},
+          {"prepared_masks_flags", bytes(prepared_.masks) + bytes(prepared_.flags)}};
 }
 
 namespace {
@@ -264,11 +297,9 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
-  keyStarts_.reserve(items + 1);
+  keyParts_.reserve(items);
   keyFolders_.reserve(items);
   keyIds_.Reserve(items);
-  // The key text is about the name.
-  keyText_.reserve(WithRoom(expected.nameChars));
 }
 
 namespace {
@@ -318,10 +349,23 @@ bool TIndexStoreBuilder::LookUp(StringView key) const {
   return keyIds_.Find(
              l.hash,
              [&](uint32_t k) {
-               return keyFolders_[k] == folderId &&
-                      SameChars(StringView(keyText_.data() + keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]), rest);
+               return keyFolders_[k] == folderId && SameKeyPart(k, rest);
              },
              l.slot) != THashIds::kNone;
+}
+
+bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
+  const uint32_t part = keyParts_[key];
+  if (part & kOwnKeyText) {
+    const char16_t* at = keyText_.data() + (part & ~kOwnKeyText);
+    const size_t length = size_t{at[0]} << 16 | at[1];
+    return SameChars(StringView(at + 2, length), folded);
+  }
+  const StringView name = store_->names_.Name(part);
+  if (name.size() != folded.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (upper_[name[i]] != folded[i]) return false;
+  return true;
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
@@ -346,15 +390,26 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
     keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);  // a new folder part has no keys
   }
   const StringView rest = l.Rest();
-  const uint32_t id = static_cast<uint32_t>(keyStarts_.size() - 1);
-  keyText_.insert(keyText_.end(), rest.begin(), rest.end());
-  keyStarts_.push_back(static_cast<uint32_t>(keyText_.size()));
+  const uint32_t id = static_cast<uint32_t>(keyParts_.size());
+  // The item's name is added below; a key whose part before is not that
+  // name keeps its own text.
+  const uint32_t itemIndex = static_cast<uint32_t>(store_->records_.size());
+  bool named = item.name.size() == rest.size();
+  for (size_t i = 0; named && i < rest.size(); ++i) named = upper_[item.name[i]] == rest[i];
+  if (named) {
+    keyParts_.push_back(itemIndex);
+  } else {
+    keyParts_.push_back(kOwnKeyText | static_cast<uint32_t>(keyText_.size()));
+    keyText_.push_back(static_cast<char16_t>(rest.size() >> 16));
+    keyText_.push_back(static_cast<char16_t>(rest.size() & 0xFFFF));
+    keyText_.insert(keyText_.end(), rest.begin(), rest.end());
+  }
   keyFolders_.push_back(l.folder);
   keyIds_.Put(l.slot, l.hash, id);
   if (item.idKind)
-    AppendIdentity(item.idKind, item.idList);
+    AppendIdentity(item.idKind, item.idList, item.name);
   else
-    AppendIdentityText(item.ps);
+    AppendIdentityText(item.ps, item.name);
   Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true);
   return true;
 }
@@ -365,28 +420,48 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
   if (!item) {
-    AppendIdentityText({});
+    AppendIdentityText({}, {});
     Append({}, {}, {}, {}, -2, -2, false);
     return;
   }
-  AppendIdentityText(item->ps);
+  AppendIdentityText(item->ps, item->name);
   Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
 }
 
-void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList) {
+void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
   TIndexStore& s = *store_;
   identity_ = static_cast<uint32_t>(s.ps_.size()) | TIndexStore::kRawIdentity;
-  s.ps_.push_back(kind);
-  s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+  // The name is mostly at the end, after the fixed fields and a short name.
+  size_t at = std::string_view::npos;
+  if (!name.empty() && static_cast<uint8_t>(kind) < TIndexStore::kNameInside) {
+    nameBytes_.clear();
+    for (const char16_t c : name) {
+      nameBytes_ += static_cast<char>(c & 0xFF);
+      nameBytes_ += static_cast<char>(c >> 8);
+    }
+    at = idList.rfind(nameBytes_);
+  }
+  if (at == std::string_view::npos) {
+    s.ps_.push_back(kind);
+    s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+    return;
+  }
+  s.ps_.push_back(static_cast<char>(static_cast<uint8_t>(kind) | TIndexStore::kNameInside));
+  for (size_t n = at;; n >>= 7) {
+    s.ps_.push_back(static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
+    if (n <= 0x7F) break;
+  }
+  s.ps_.insert(s.ps_.end(), idList.begin(), idList.begin() + static_cast<ptrdiff_t>(at));
+  s.ps_.insert(s.ps_.end(), idList.begin() + static_cast<ptrdiff_t>(at + nameBytes_.size()), idList.end());
 }
 
-void TIndexStoreBuilder::AppendIdentityText(std::string_view ps) {
+void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
   TIndexStore& s = *store_;
   // Kept as bytes when they give the same text back.
   if (ps.size() >= 2 && (ps[0] == 'A' || ps[0] == 'R')) {
     const std::string bytes = Decode64(FromAscii(ps.substr(1)));
     if (ShellIdentityText(ps[0], bytes) == ps) {
-      AppendIdentity(ps[0], bytes);
+      AppendIdentity(ps[0], bytes, name);
       return;
     }
   }
@@ -437,7 +512,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   iconIds_.Clear();
   for (Recent& r : recent_) r = Recent{};
   keyText_ = {};
-  keyStarts_.assign(1, 0);
+  keyParts_ = {};
   folderIds_.Clear();
   folderText_ = {};
   folderStarts_.assign(1, 0);

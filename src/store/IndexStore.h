@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/ExeWord.h"
@@ -100,6 +101,8 @@ class TIndexStore {
   // derived from a store compares.
   uint64_t Serial() const { return serial_; }
   TIndexStoreSizes Sizes() const;
+  // The bytes each of the store's blocks holds, room included, by block.
+  std::vector<std::pair<const char*, size_t>> Footprint() const;
   // Stores that exist in this process, on any thread.
   static int Live();
 
@@ -111,6 +114,11 @@ class TIndexStore {
   // bytes, which the text gives in 6-bit characters, a third longer;
   // without it, the text as it came (one that does not read back the same).
   static constexpr uint32_t kRawIdentity = 0x80000000u;
+  // A file's ID list holds its name in UTF-16, which the store holds
+  // already: a kind with this bit is followed by where the name goes back
+  // (7 bits a byte, low ones first, a set top bit for more) and the bytes
+  // without it.
+  static constexpr uint8_t kNameInside = 0x80;
 
   // A folder, root, title or odd path: the text of its parent node, a
   // backslash and its piece; a node without parent is its piece alone. The
@@ -183,8 +191,8 @@ class TIndexStoreBuilder final : public ScanSink {
   void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
               int32_t smallIcon, bool hasItem);
   // The identity of the item Append adds next: kind and ID list, or a text.
-  void AppendIdentity(char kind, std::string_view idList);
-  void AppendIdentityText(std::string_view ps);
+  void AppendIdentity(char kind, std::string_view idList, StringView name);
+  void AppendIdentityText(std::string_view ps, StringView name);
   uint32_t InternPiece(StringView text);
   uint32_t InternNode(StringView text);
   uint32_t InternGroup(const TIndexStore::Group& group);
@@ -211,6 +219,7 @@ class TIndexStoreBuilder final : public ScanSink {
   std::unique_ptr<TIndexStore> store_;
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
+  std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;
@@ -225,9 +234,14 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t nextRecent_ = 0;
   String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
-  // The keys' parts before their folder parts, folded, end to end, by key id.
+  // The keys' parts before their folder parts, by key id. A scan's key is
+  // its item's name, a backslash and the folder's name: the part before is
+  // the item's name, read from the store; the part of any other key is kept
+  // folded in keyText_, its length first in two characters.
+  static constexpr uint32_t kOwnKeyText = 0x80000000u;
+  TBigVector<uint32_t> keyParts_;  // the item, or kOwnKeyText and the start in keyText_
   TBigVector<char16_t> keyText_;
-  TBigVector<uint32_t> keyStarts_{0};
+  bool SameKeyPart(uint32_t key, StringView folded) const;
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
   TBigVector<char16_t> folderText_;

@@ -58,7 +58,10 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   e.endings = p.endings;
   e.words = std::min(static_cast<uint32_t>(p.words), kMostWords);
   e.lastLow = p.lastLow;
-  text.insert(text.end(), p.text.begin(), p.text.end());
+  if (rawNames && SameChars(p.text, raw))
+    e.raw = 1;
+  else
+    text.insert(text.end(), p.text.begin(), p.text.end());
   entries.push_back(e);
   masks.push_back(p.mask);
   flags.push_back(static_cast<uint8_t>((skip ? kSkipped : 0) | (e.words > 1 ? kSeveralWords : 0)));

@@ -56,21 +56,27 @@ inline uint32_t FoldedBits(uint64_t bits) { return static_cast<uint32_t>(bits | 
 // Prepares raw into buf (reused between calls) and returns a view of it.
 TPreparedName PrepareName(StringView raw, String& buf);
 
+struct TNameBlock;
+
 // One list's names, prepared and stored end to end. What a first look at
 // every name of a large list reads, its mask and whether it is skipped or has
 // several words, is kept apart from the rest, so that the look reads 9 bytes
-// a name instead of its whole entry.
+// a name instead of its whole entry. Given the list's names as they are
+// (raw, by the same index), a prepared text that is the name unchanged (most
+// file names: lower case, single blanks) is read from there and not stored
+// twice.
 struct TPreparedNames {
   struct Entry {
     uint32_t initials = 0;  // as TPreparedName::initials
     uint32_t endings = 0;   // as TPreparedName::endings
-    uint32_t offset = 0;
-    uint32_t words : 23 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
+    uint32_t offset = 0;    // in text; a text read from raw adds nothing there
+    uint32_t words : 22 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
     uint32_t lastLow : 8 = 0;  // as TPreparedName::lastLow
     uint32_t skip : 1 = 0;    // never offered (an index row without item, a disabled keyword)
+    uint32_t raw : 1 = 0;     // the text is rawNames' name of the same index
   };
   // A text with this many words or more is given as having very many.
-  static constexpr uint32_t kMostWords = (1u << 23) - 1;
+  static constexpr uint32_t kMostWords = (1u << 22) - 1;
   // Bits of flags.
   static constexpr uint8_t kSkipped = 1;       // as Entry::skip
   static constexpr uint8_t kSeveralWords = 2;  // Entry::words > 1
@@ -78,20 +84,19 @@ struct TPreparedNames {
   TBigVector<Entry> entries;
   TBigVector<uint64_t> masks;  // NameCharBit of every character, per entry
   TBigVector<uint8_t> flags;   // per entry
+  // The names as they are, when the owner keeps them: name i must be the raw
+  // text entry i was added from.
+  const TNameBlock* rawNames = nullptr;
 
   size_t Count() const { return entries.size(); }
   void Clear();
   void Add(StringView raw, bool skip, String& scratch);
+  // The length of an entry's text held in text.
   uint32_t Length(size_t i) const {
     const uint32_t end = i + 1 < entries.size() ? entries[i + 1].offset : static_cast<uint32_t>(text.size());
     return end - entries[i].offset;
   }
-  TPreparedName At(size_t i) const {
-    const Entry& e = entries[i];
-    const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
-    return TPreparedName{StringView(text.data() + e.offset, Length(i)), masks[i], e.initials, e.endings,
-                         words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
-  }
+  inline TPreparedName At(size_t i) const;
 };
 
 // Names stored end to end, so that a filter over a large list reads one block
@@ -107,5 +112,12 @@ struct TNameBlock {
   size_t EntryAt(size_t at, size_t from = 0) const;
   void Add(StringView name);
 };
+
+inline TPreparedName TPreparedNames::At(size_t i) const {
+  const Entry& e = entries[i];
+  const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
+  const StringView t = e.raw ? rawNames->Name(i) : StringView(text.data() + e.offset, Length(i));
+  return TPreparedName{t, masks[i], e.initials, e.endings, words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
+}
 
 }  // namespace qx

@@ -48,6 +48,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"x", u"C:\\x", u"C:"},                                   // the folder of an earlier item
       {u"deep.txt", deep + u"\\deep.txt", deep},                // deeper than a path walks at once
       {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
+      {u" Two  words x", u"C:\\x\\ Two  words x", u"C:\\x"},  // blanks the prepared name drops
+      {u"two words", u"C:\\x\\two words", u"C:\\x"},
   };
   TIndexStoreBuilder builder;
   for (const auto& c : cases) {
@@ -84,10 +86,22 @@ TEST(IndexStore, ItemsComeBackWhole) {
   const TNameBlock& names = store->Names();
   ASSERT_EQ(prepared.Count(), store->Count());
   ASSERT_EQ(names.Count(), store->Count());
+  // Each prepared name is its name prepared, whether it is the name as it is
+  // (lower case) or differs from it (capitals, letters beyond ASCII, blanks).
   String buf;
-  ASSERT_EQ(cases[5].name, u"\u00dcbersicht.pdf");
-  EXPECT_EQ(prepared.At(5).text, PrepareName(u"\u00dcbersicht.pdf", buf).text);
-  EXPECT_EQ(names.Name(5), u"\u00dcbersicht.pdf");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TPreparedName want = PrepareName(cases[i].name, buf);
+    const TPreparedName got = prepared.At(i);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.mask, want.mask);
+    EXPECT_EQ(got.initials, want.initials);
+    EXPECT_EQ(got.endings, want.endings);
+    EXPECT_EQ(got.words, want.words);
+    EXPECT_EQ(got.lastLow, want.lastLow);
+    EXPECT_EQ(names.Name(i), cases[i].name);
+  }
+  EXPECT_EQ(prepared.At(std::size(cases)).text, u"loaded");
   EXPECT_TRUE(prepared.entries.back().skip);
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
@@ -129,6 +143,64 @@ TEST(IndexStore, IdentitiesComeBackAsTheirText) {
   }
   EXPECT_EQ(store->Item(texts.size())->ps, ShellIdentityText('R', list));
   EXPECT_EQ(ShellIdentityToPIDL(store->Ps(texts.size())), list);
+}
+
+// A file's ID list holds its name in UTF-16, which the store does not keep
+// twice; wherever the name is, whatever else the list holds, the identity
+// comes back whole, from a scan and from a cache line alike.
+TEST(IndexStore, IdentitiesHoldingTheNameComeBackWhole) {
+  const auto utf16 = [](StringView name) {
+    std::string bytes;
+    for (const char16_t c : name) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  };
+  const std::string head = {'\x30', '\x00', '\x32', '\x00', '\x7f', '\x80', '\xff'};
+  const std::string far(300, '\x41');  // a position that takes two bytes to give
+  struct Case {
+    String name;
+    std::string list;
+  };
+  const Case cases[] = {
+      {u"report.txt", head + utf16(u"report.txt") + std::string("\0\0\0\0", 4)},
+      {u"report.txt", utf16(u"report.txt") + head},                       // at the start
+      {u"a", head + utf16(u"a") + head + utf16(u"a") + head},             // twice
+      {u"\u00dcbersicht \u62a5", head + utf16(u"\u00dcbersicht \u62a5")},  // beyond ASCII, at the end
+      {u"long name.docx", far + utf16(u"long name.docx") + far},
+      {u"absent", head + utf16(u"absen") + "t"},                          // only part of it
+      {u"ab", head + "ab"},                                               // 8-bit only
+      {u"", head},
+  };
+  TIndexStoreBuilder builder;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TScannedItem scanned = Scanned(c.name, u"C:\\s\\" + c.name);
+    scanned.ps.clear();
+    scanned.idKind = 'R';
+    scanned.idList = c.list;
+    EXPECT_TRUE(builder.Add(c.name + u"\\" + IntToStr(static_cast<int>(i)), scanned));
+    TMyShellItem loaded;
+    loaded.name = c.name;
+    loaded.path = u"C:\\l\\" + c.name;
+    loaded.ps = ShellIdentityText('A', c.list);
+    builder.AddLoaded(&loaded);
+  }
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), 2 * std::size(cases));
+  size_t listBytes = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store->Ps(2 * i), ShellIdentityText('R', cases[i].list));
+    EXPECT_EQ(store->Item(2 * i + 1)->ps, ShellIdentityText('A', cases[i].list));
+    listBytes += 2 * cases[i].list.size();
+  }
+  // The names found are not held a second time (a kind byte an item, and a
+  // byte or two for where a name goes back).
+  size_t namesFound = 0;
+  for (size_t i = 0; i < 5; ++i) namesFound += 2 * 2 * cases[i].name.size();
+  EXPECT_LE(store->Sizes().psBytes, listBytes - namesFound + 2 * std::size(cases) + 2 * 5 * 2);
 }
 
 namespace {
