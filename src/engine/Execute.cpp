@@ -14,7 +14,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
 constexpr char16_t kProbeText[] = u"epo555";
 
 // The whole number between a token and the next "$", when it is above 0.
