@@ -95,6 +95,10 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
     # Without <windows.h>: the portable tests are written against the core alone.
     qx_pch(${sub}_tests TESTS)
     qx_test_code(${sub}_tests)
+    # The Windows tests' units are not written to share a batch.
+    if(NOT WIN32)
+      qx_unity(${sub}_tests)
+    endif()
     add_test(NAME ${sub} COMMAND ${sub}_tests)
     set_tests_properties(${sub} PROPERTIES TIMEOUT 600)
     if(WIN32)

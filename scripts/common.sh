@@ -103,7 +103,7 @@ qx_wine_slots_stop() {
   QX_SLOT_XVFB_PIDS=()
 }
 
-# --- Fuzz targets (tests/fuzz, built by the "fuzz" preset) -------------------
+# --- Fuzz targets (tests/fuzz, built by the "fuzz" and "native" presets) -----
 QX_FUZZ_BIN="$QX_ROOT/build/fuzz/targets"
 # The longest one input may run before it counts as a hang, in seconds.
 QX_FUZZ_BUDGET=5

@@ -105,8 +105,10 @@ else
   build_failed
 fi
 
-# 2. The portable core natively, under ASan and UBSan.
+# 2. The portable core natively, under ASan and UBSan, and the fuzz targets.
+native_built=
 if timed "build native" build native; then
+  native_built=1
   timed "tests native" run_ctest native -j "$jobs"
   count_ctest native $?
 else
@@ -114,9 +116,11 @@ else
 fi
 
 # 3. The readers' fuzz targets, each for a fixed, short number of runs over its
-# seeds (scripts/fuzz.sh runs them for longer). One test per target.
+# seeds (scripts/fuzz.sh runs them for longer, optimised, from the fuzz
+# preset). One test per target. The native build compiles them over its own
+# core, which is instrumented for them.
 run_fuzz_smoke() {
-  local t work="$QX_ROOT/build/fuzz/smoke" rc=0 targets
+  local t work="$QX_ROOT/build/native/fuzz-smoke" rc=0 targets
   rm -rf "$work"
   mapfile -t targets < <(qx_fuzz_targets)
   qx_say "fuzz smoke runs: ${#targets[@]} targets"
@@ -133,10 +137,9 @@ run_fuzz_smoke() {
   done
   return $rc
 }
-if timed "build fuzz" build fuzz; then
+if [ -n "$native_built" ]; then
+  QX_FUZZ_BIN="$QX_ROOT/build/native/targets"
   timed "fuzz smoke" run_fuzz_smoke || status=1
-else
-  build_failed
 fi
 
 # 4. The 32-bit Windows build: its libraries (here rather than in the

@@ -15,8 +15,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 String HexUnit(char16_t c) { return u"\\u" + IntToHex(c, 4); }
 
 bool IsDirectionControl(char16_t c) {

@@ -5,6 +5,7 @@
 
 #include "engine/Substitute.h"
 #include "store/ItemLines.h"
+#include "support/Calendar.h"
 #include "support/tools.h"
 
 namespace qx {
@@ -12,7 +13,6 @@ namespace qx {
 namespace {
 
 constexpr size_t kMaxMessage = 1000;
-constexpr int64_t kMsPerDay = 86400000;
 
 String Padded2(int64_t v) {
   String s = IntToStr(v);

@@ -16,7 +16,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
 constexpr char16_t kProbeText[] = u"epo555";
 
 const ExecutePorts& Checked(const ExecutePorts& p) {

@@ -11,8 +11,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 // Removes the stretch from the token's first occurrence through the end of its
 // second one (case-sensitive); the text is unchanged without two of them.
 bool TakeBlock(String& text, StringView token, String* inner = nullptr) {

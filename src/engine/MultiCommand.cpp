@@ -10,7 +10,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
 constexpr int kPiecePause = 100;  // lets a started program settle before the next piece
 
 bool StripToken(String& text, StringView token) {

@@ -10,8 +10,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 // --- Text under expansion ----------------------------------------------------
 // Every character remembers whether it belongs to the template (and may still
 // form tokens with its neighbours) or was inserted from outside the program

@@ -9,7 +9,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
 constexpr int kFileBlockPasses = 21;
 constexpr StringView kFileTag = u"{FILE ";
 constexpr int kForeignWindowChecks = 20;

@@ -12,8 +12,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = StringView::npos;
-
 using Prepared = TPreparedName;
 using Query = TFuzzyQuery;
 

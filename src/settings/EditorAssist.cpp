@@ -6,8 +6,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 // Offered word by word while a command is typed; the token is the text before
 // the first blank.
 const char16_t* const kAutoWords[] = {

@@ -14,9 +14,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
-bool HasHotkey(const TExeWord& w) { return w.key != -1 || w.keymod != -1; }
 
 void ClearRows(std::vector<TImporterRow>& rows) { rows.clear(); }
 
@@ -164,7 +161,7 @@ void TImporterPage::AddExportRow(TExeWord* w, bool checked) {
   row.checked = checked;
   row.word = w;
   if (!w->iconpath.empty()) layout_.iconsOptionEnabled = true;
-  if (HasHotkey(*w)) layout_.hotkeysOptionEnabled = true;
+  if (w->HasHotkey()) layout_.hotkeysOptionEnabled = true;
   if (!w->group.empty()) layout_.tagsOptionEnabled = true;
   rows_.push_back(std::move(row));
 }

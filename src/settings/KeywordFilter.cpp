@@ -11,12 +11,6 @@ namespace {
 
 StringList Names(const TExeWord& w) { return Split(w.keywords, u","); }
 
-bool HasHotkey(const TExeWord& w) { return w.key != -1 || w.keymod != -1; }
-
-String HotkeyText(const TExeWord& w) {
-  return HotKeyToText(w.keymod < 0 ? 0u : static_cast<unsigned>(w.keymod), w.key);
-}
-
 // One leading and one trailing double quote removed.
 String Unquote(StringView s) {
   String r(s);
@@ -148,8 +142,8 @@ bool TKeywordFilter::MatchesRules(const TExeWord& w, const TDuplicateNames* dups
     return AnyField(q, 4, tags, FieldMode::StartsWith);
   }
   if (SameText(q, u"tag:")) return !SplitTags(w.group).empty();
-  if (HasPrefixAndMore(q, u"hotkey:")) return HasHotkey(w) && MatchField(q, 7, HotkeyText(w), FieldMode::Contains);
-  if (SameText(q, u"hotkey:")) return HasHotkey(w);
+  if (HasPrefixAndMore(q, u"hotkey:")) return w.HasHotkey() && MatchField(q, 7, w.HotkeyText(), FieldMode::Contains);
+  if (SameText(q, u"hotkey:")) return w.HasHotkey();
   if (HasPrefixAndMore(q, u"perm:")) return w.permissionlevel == PermissionValue(StringView(q).substr(5));
   if (HasPrefixAndMore(q, u"permission:")) return w.permissionlevel == PermissionValue(StringView(q).substr(11));
   if (SameText(q, u"access:") || SameText(q, u"permission:") || SameText(q, u"permissions:") || SameText(q, u"perm:"))

@@ -10,14 +10,6 @@ namespace qx {
 
 std::unique_ptr<TKeywordClipboard> KeywordClipboard;
 
-namespace {
-
-String HotkeyText(const TExeWord& w) {
-  return HotKeyToText(w.keymod < 0 ? 0u : static_cast<unsigned>(w.keymod), w.key);
-}
-
-}  // namespace
-
 // --- Rows and columns --------------------------------------------------------------
 
 const std::array<TKeywordColumn, kKeywordColumnCount>& KeywordColumns() {
@@ -48,7 +40,7 @@ String KeywordFlagsText(const TExeWord& w) {
 }
 
 String KeywordHotkeyColumnText(const TExeWord& w) {
-  String text = HotkeyText(w);
+  String text = w.HotkeyText();
   return text == u"None" ? String() : text;
 }
 
@@ -112,7 +104,7 @@ int CompareFieldThenName(StringView x, StringView y, const TExeWord& a, const TE
 int CompareKeywords(int t, const TExeWord& a, const TExeWord& b) {
   switch (t) {
     case 1: return CompareFieldThenName(a.group, b.group, a, b);
-    case 2: return CompareFieldValues(LowerCase(HotkeyText(a)), LowerCase(HotkeyText(b)), u"none");
+    case 2: return CompareFieldValues(LowerCase(a.HotkeyText()), LowerCase(b.HotkeyText()), u"none");
     case 3: return CompareFieldThenName(a.command, b.command, a, b);
     case 4: return CompareFieldThenName(a.comment, b.comment, a, b);
     case 5: return CompareFieldThenName(a.parameters, b.parameters, a, b);

@@ -9,8 +9,6 @@ namespace qx {
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 TIconRequest PathIcon(const String& path, int index, int size) {
   TIconRequest r;
   r.kind = TIconKind::Path;

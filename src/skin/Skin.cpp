@@ -26,7 +26,6 @@ int SkinTypeFromText(StringView text) {
 
 namespace {
 
-bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
 
 String FolderOf(const String& path) {
   const size_t p = path.find_last_of(u"\\/");
@@ -39,7 +38,7 @@ String NameOf(const String& path) {
 }
 
 String WithoutTrailingSep(String s) {
-  if (!s.empty() && IsSep(s.back())) s.pop_back();
+  if (!s.empty() && IsPathSep(s.back())) s.pop_back();
   return s;
 }
 
@@ -54,7 +53,7 @@ String DriveOf(const String& folder) {
 // drive, no root or network path and no "..". Such names count as missing.
 String ResolveSkinPicture(const String& skinFolder, StringView name, bool allowIco) {
   const String n = Trim(name);
-  if (n.empty() || IsSep(n.front()) || n.find(u':') != String::npos) return {};
+  if (n.empty() || IsPathSep(n.front()) || n.find(u':') != String::npos) return {};
   for (const String& part : Split(ReplaceAll(n, u"/", u"\\"), u"\\"))
     if (Trim(part) == u"..") return {};
   const bool accepted = EndsText(u".bmp", n) || EndsText(u".jpg", n) || EndsText(u".png", n) ||

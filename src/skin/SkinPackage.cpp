@@ -14,12 +14,11 @@ namespace qx {
 
 namespace {
 
-bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // A relative path that stays below its folder: no drive, root, ".." or
 // control characters. Returned with backslashes; empty when refused.
 String SafeRelativePath(StringView name) {
-  if (name.empty() || IsSep(name.front())) return {};
+  if (name.empty() || IsPathSep(name.front())) return {};
   String out;
   for (const String& part : Split(ReplaceAll(name, u"/", u"\\"), u"\\")) {
     if (part.empty() || part == u".") continue;
@@ -159,7 +158,7 @@ TSkinZipResult ExtractSkinZip(const String& zipFile, const String& downloadFolde
   String skin;
   for (const TZipEntry& e : *entries) {
     const String rel = SafeRelativePath(e.name);
-    if (!rel.empty() && EndsText(u".skn", rel) && !IsSep(e.name.back())) skin = rel;
+    if (!rel.empty() && EndsText(u".skn", rel) && !IsPathSep(e.name.back())) skin = rel;
   }
   if (skin.empty()) {
     result.error = noSkin;
@@ -172,7 +171,7 @@ TSkinZipResult ExtractSkinZip(const String& zipFile, const String& downloadFolde
     const String rel = SafeRelativePath(e.name);
     if (rel.empty()) continue;
     const String target = downloadFolder + rel;
-    if (IsSep(e.name.back())) {
+    if (IsPathSep(e.name.back())) {
       ForceDirectories(target);
       continue;
     }

@@ -1,7 +1,13 @@
 // The keyword record and the list item classes.
 #include "store/ExeWord.h"
 
+#include "support/tools.h"
+
 namespace qx {
+
+String TExeWord::HotkeyText() const {
+  return HotKeyToText(keymod < 0 ? 0u : static_cast<unsigned>(keymod), key);
+}
 
 void TExeWord::Clone(const TExeWord& other) {
   if (&other == this) return;

@@ -53,6 +53,9 @@ class TExeWord : public TListObject {
   String DefaultKeyword() const;
   // The record still carries the name given to a keyword created without one.
   bool IsDefault() const;
+  // The keyword has a hotkey of its own, and its text ("Ctrl+Alt+K").
+  bool HasHotkey() const { return key != -1 || keymod != -1; }
+  String HotkeyText() const;
 };
 
 // Name given to a keyword created without a name.

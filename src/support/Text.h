@@ -14,6 +14,11 @@ namespace qx {
 using String = std::u16string;
 using StringView = std::u16string_view;
 using StringList = std::vector<String>;
+// "Not found" for every find on String and StringView.
+inline constexpr size_t npos = String::npos;
+
+// Either separator of a Windows path.
+inline constexpr bool IsPathSep(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // --- UTF conversions -------------------------------------------------------
 String FromUtf8(std::string_view utf8);      // invalid bytes become U+FFFD

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t npos = String::npos;
-
 bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Optional sign and at least one decimal digit, nothing else; small enough

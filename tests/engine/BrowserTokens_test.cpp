@@ -40,7 +40,7 @@ struct FakeBrowserCommands : BrowserCommandPort {
   void ShowAnswer(const String& text) override { log.push_back("answer:" + ToUtf8(text)); }
 };
 
-struct Rig {
+struct BrowserRig {
   TSettings settings;
   FakeBrowserCommands port;
   TBrowserTokens family{settings, port};
@@ -92,7 +92,7 @@ TEST(BrowserTokens, EachTokenByCommandWindowAndPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.command) + " where=" + std::to_string(int(c.where)));
-    Rig rig;
+    BrowserRig rig;
     rig.settings.startpage = c.startpage;
     rig.port.commandWindow = c.where != Where::NoWindow;
     rig.port.url = c.where == Where::Page ? FromUtf8(kPage) : String();
@@ -122,7 +122,7 @@ TEST(BrowserTokens, ExpandHandsOnlyWebPagesToTheLaunchRoutine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.url));
-    Rig rig;
+    BrowserRig rig;
     rig.port.url = c.url;
     const auto o = rig.interp.Run(u"$BROWSEREXPAND$");
     EXPECT_TRUE(o.handled);
@@ -136,14 +136,14 @@ TEST(BrowserTokens, ExpandHandsOnlyWebPagesToTheLaunchRoutine) {
     }
   }
   // A launch that fails claims nothing: the launcher stays as it is.
-  Rig rig;
+  BrowserRig rig;
   rig.port.url = FromUtf8(kPage);
   rig.port.launchSucceeds = false;
   EXPECT_TRUE(rig.interp.Run(u"$BROWSEREXPAND$").noaftercommand);
 }
 
 TEST(BrowserTokens, SetFocusAloneIsDeclinedWithANavigationTokenTheBrowserTakesTheFocus) {
-  Rig rig;
+  BrowserRig rig;
   rig.port.url = FromUtf8(kPage);
   auto o = rig.interp.Run(u" $BSETFOCUS$ ");
   EXPECT_FALSE(o.handled);  // the launch routine carries it out
@@ -163,7 +163,7 @@ TEST(BrowserTokens, SetFocusAloneIsDeclinedWithANavigationTokenTheBrowserTakesTh
 // leaves the command unhandled (here a family that is not plugged in), the
 // typed line stays out of the history. The page's address is no control.
 TEST(BrowserTokens, NavigationKeepsTheLineOutOfTheHistory) {
-  Rig rig;
+  BrowserRig rig;
   auto o = rig.interp.Run(u"$BROWSERREFRESH$ $LOCK$");
   EXPECT_FALSE(o.handled);
   EXPECT_TRUE(o.noaddhistory);

@@ -46,7 +46,7 @@ struct FakeSystem : SystemActionsPort, MaintenancePort {
   }
 };
 
-struct Rig {
+struct SystemRig {
   std::vector<std::string> log;
   FakeSystem system{log};
   RecordingLauncher launcher{log};
@@ -115,7 +115,7 @@ TEST(SystemTokens, MediaKeysAndWhetherTheLauncherStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.command));
-    Rig rig;
+    SystemRig rig;
     const auto o = rig.interp.Run(c.command);
     EXPECT_TRUE(o.handled);
     EXPECT_EQ(o.noaftercommand, c.noafter);
@@ -144,7 +144,7 @@ TEST(SystemTokens, SystemAndMaintenanceActions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.command));
-    Rig rig;
+    SystemRig rig;
     const auto o = rig.interp.Run(c.command);
     EXPECT_TRUE(o.handled);
     EXPECT_EQ(o.noaftercommand, c.noafter);
@@ -155,7 +155,7 @@ TEST(SystemTokens, SystemAndMaintenanceActions) {
 // Where no refresh can run (safe mode) the answer says so, and the progress
 // display is not started.
 TEST(SystemTokens, RefreshThatCannotRunSaysSo) {
-  Rig rig;
+  SystemRig rig;
   rig.system.refreshes = false;
   const auto o = rig.interp.Run(u"$REFRESHINDEX$");
   EXPECT_TRUE(o.handled);
@@ -164,7 +164,7 @@ TEST(SystemTokens, RefreshThatCannotRunSaysSo) {
 }
 
 TEST(SystemTokens, SearchKeepsATypedLineForTheHistory) {
-  Rig rig;
+  SystemRig rig;
   auto o = rig.interp.Run(u"$SEARCH$", u"holiday photos");
   EXPECT_EQ(rig.log, std::vector<std::string>{"win+s"});
   EXPECT_FALSE(o.noaddhistory);
@@ -173,7 +173,7 @@ TEST(SystemTokens, SearchKeepsATypedLineForTheHistory) {
 }
 
 TEST(SystemTokens, VolumeTakesTypedTextElseTheParameters) {
-  Rig rig;
+  SystemRig rig;
   rig.system.volume = 0.95;
   rig.interp.Run(u"$VOLUME$", u"+10");
   EXPECT_DOUBLE_EQ(rig.system.volume, 1.0);
@@ -193,7 +193,7 @@ TEST(SystemTokens, VolumeTakesTypedTextElseTheParameters) {
 }
 
 TEST(SystemTokens, EjectOpensOrClosesTheNamedTray) {
-  Rig rig;
+  SystemRig rig;
   rig.interp.Run(u"$EJECT$", u"D:");
   rig.interp.Run(u"$EJECT$", u"d close");
   rig.interp.keyword.parameters = u"E: Close";

@@ -14,14 +14,14 @@ using qxtest::LauncherFixture;
 
 namespace {
 
-std::string U(const String& s) { return ToUtf8(s); }
+std::string Utf8(const String& s) { return ToUtf8(s); }
 
 // The score the launcher gives a name for a typed query.
 int Score(StringView query, StringView candidate) {
   String scratch;
   return FuzzyScore(PrepareFuzzyQuery(query), candidate, scratch);
 }
-std::vector<std::string> U(const StringList& list) {
+std::vector<std::string> Utf8(const StringList& list) {
   std::vector<std::string> out;
   for (const String& s : list) out.push_back(ToUtf8(s));
   return out;
@@ -56,7 +56,7 @@ TEST(FuzzyScore, ScoresNamesAsTheLauncherRanksThem) {
       {u"np", u"   ", 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Score(c.query, c.candidate), c.score) << U(c.query) << " / " << U(c.candidate);
+    EXPECT_EQ(Score(c.query, c.candidate), c.score) << Utf8(c.query) << " / " << Utf8(c.candidate);
 }
 
 TEST(FuzzyScore, HelperRoutines) {
@@ -75,7 +75,7 @@ TEST(FuzzyScore, HelperRoutines) {
       {u"ab", u"abc", 20, 2},  {u"abcdef", u"abcdef", 3, 3},
   };
   for (const Prefix& p : prefixes)
-    EXPECT_EQ(CommonPrefixLength(p.a, p.b, p.limit), p.expected) << U(p.a) << " / " << U(p.b);
+    EXPECT_EQ(CommonPrefixLength(p.a, p.b, p.limit), p.expected) << Utf8(p.a) << " / " << Utf8(p.b);
 
 
   EXPECT_EQ(QueryWordsBonus(u"word doc", u"word document"), 6);
@@ -93,15 +93,15 @@ TEST(FuzzyMatch, RanksBestFirstAndShorterNamesWinTies) {
   f.AddKeyword(u"notepad2", u"", true);  // disabled
   f.AddKeyword(u"zzz,notepad");          // only the default name counts
   ASSERT_FALSE(f.matcher.FuzzyMatch(u"notpad", kFuzzyForList, false, false));
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad", "notepadxd"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"notepad", "notepadxd"}));
 
   f.matcher.FuzzyMatch(u"calc", kFuzzyForList, false, false);
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"calc", "calculator"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"calc", "calculator"}));
   // Rows carry their own copy of the keyword.
   const auto* copy = dynamic_cast<const TExeWord*>(f.fuzzyResults->Objects(0));
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, f.keywords[3]);
-  EXPECT_EQ(U(copy->keywords), "calc");
+  EXPECT_EQ(Utf8(copy->keywords), "calc");
 }
 
 TEST(FuzzyMatch, KeepsTheFirstTwentyOfEqualScores) {
@@ -112,8 +112,8 @@ TEST(FuzzyMatch, KeepsTheFirstTwentyOfEqualScores) {
   StringList texts = f.ResultTexts();
   ASSERT_EQ(texts.size(), 20u);
   std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(U(texts.front()), "naxp");
-  EXPECT_EQ(U(texts.back()), "ntxp");  // the 21st, 'nuxp', was refused
+  EXPECT_EQ(Utf8(texts.front()), "naxp");
+  EXPECT_EQ(Utf8(texts.back()), "ntxp");  // the 21st, 'nuxp', was refused
 }
 
 TEST(FuzzyMatch, SettingsChooseTheScorersPerSource) {
@@ -143,8 +143,8 @@ TEST(FuzzyMatch, SettingsChooseTheScorersPerSource) {
     f.AddIndexed(u"notepad", false);  // a row without item is never scored
     f.AddIndexed(u"notepad.exe");
     f.matcher.FuzzyMatch(c.query, kFuzzyForList, false, false);
-    EXPECT_EQ(U(f.ResultTexts()), c.expected)
-        << U(c.query) << " autoshort=" << c.autoshort << " autofuzz=" << c.autofuzz;
+    EXPECT_EQ(Utf8(f.ResultTexts()), c.expected)
+        << Utf8(c.query) << " autoshort=" << c.autoshort << " autofuzz=" << c.autofuzz;
   }
 }
 
@@ -154,7 +154,7 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.AddIndexed(u"paint.exe");
   f.settings.autofuzz = 2;
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
 
   // An edited keyword (announced to its list) and a new index.
   word->keywords = u"wordpad";
@@ -162,7 +162,7 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.indexItems[0]->name = u"notepad.exe";
   f.Reindex();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad.exe"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"notepad.exe"}));
 
   // Renamed back while the index changes as well: both are read again.
   word->keywords = u"notepad";
@@ -170,7 +170,7 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   f.indexItems[0]->name = u"zzz.exe";
   f.Reindex();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
 
   word->disabled = true;
   f.keywords.Changed();
@@ -181,7 +181,7 @@ TEST(FuzzyMatch, PreparedNamesFollowListChanges) {
   word->disabled = false;
   f.keywords.Changed();
   f.matcher.FuzzyMatch(u"notep", kFuzzyForList, false, false);
-  EXPECT_EQ(U(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
+  EXPECT_EQ(Utf8(f.ResultTexts()), (std::vector<std::string>{"notepad"}));
 }
 
 // The matcher skips candidates it can tell from their letters will not beat
@@ -230,11 +230,11 @@ TEST(FuzzyMatch, KeepsTheBestScoresOfALargeMixedList) {
       const int score = Score(query, text);
       kept.push_back(score);
       const int64_t final = int64_t{score} * 1000 - static_cast<int64_t>(text.size()) + 500;
-      EXPECT_LE(final, previous) << U(query) << ": out of order at " << U(text);
+      EXPECT_LE(final, previous) << Utf8(query) << ": out of order at " << Utf8(text);
       previous = final;
     }
     std::sort(kept.rbegin(), kept.rend());
-    EXPECT_EQ(kept, all) << U(query);
+    EXPECT_EQ(kept, all) << Utf8(query);
   }
   EXPECT_GT(checked, 60);
 }
@@ -278,7 +278,7 @@ TEST(FuzzyMatch, FullResultsTakeOnlyBetterNames) {
       {u"ab c", u"xab c y z ", 1004, u"xab c y", 1005},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(U(c.query));
+    SCOPED_TRACE(Utf8(c.query));
     LauncherFixture f;
     for (int i = 0; i < kFuzzySlots; ++i) {
       const String filler = String(c.filler) + String(static_cast<size_t>(i) + 1, u'w');
@@ -364,7 +364,7 @@ TEST(FuzzyMatch, InputPurposeMakesTheBestRowTheCurrentItem) {
   ASSERT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
   const auto* item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(U(item->name), "notepad");
+  EXPECT_EQ(Utf8(item->name), "notepad");
   const auto* word = dynamic_cast<const TExeWord*>(item->obj.get());
   ASSERT_NE(word, nullptr);
   EXPECT_NE(word, f.fuzzyResults->Objects(0));  // its own copy
@@ -374,7 +374,7 @@ TEST(FuzzyMatch, InputPurposeMakesTheBestRowTheCurrentItem) {
   ASSERT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
   item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(U(item->name), "notes.txt");
+  EXPECT_EQ(Utf8(item->name), "notes.txt");
   EXPECT_NE(dynamic_cast<const TMyShellItem*>(item->obj.get()), nullptr);
 
   // None passes: still true, and the current item stays as it was.
@@ -382,7 +382,7 @@ TEST(FuzzyMatch, InputPurposeMakesTheBestRowTheCurrentItem) {
   EXPECT_TRUE(f.matcher.FuzzyMatch(u"note", kFuzzyForInput, true, false));
   item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(U(item->name), "notes.txt");
+  EXPECT_EQ(Utf8(item->name), "notes.txt");
 
   // Suggestions only in the list.
   f.ApplyExclude(u"", kExcludeInList);
@@ -418,14 +418,14 @@ TEST(FuzzyMatch, RanksListRowsByTheirTexts) {
   f.matcher.FuzzyMatch(u"note", kFuzzyForList, false, true);
   const StringList texts = f.ResultTexts();
   ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(U(StringList(texts.begin(), texts.begin() + 4)),
+  EXPECT_EQ(Utf8(StringList(texts.begin(), texts.begin() + 4)),
             (std::vector<std::string>{"note to self", "notepad", "Notes.txt", "Notepad - file"}));
   EXPECT_EQ(texts[4].size(), 1100004u);
   const TItemList& r = *f.fuzzyResults;
   EXPECT_NE(dynamic_cast<const TMyClipItem*>(r.Objects(0)), nullptr);
   const auto* plain = dynamic_cast<const TMySimpleItem*>(r.Objects(1));
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(U(plain->name), "notepad");
+  EXPECT_EQ(Utf8(plain->name), "notepad");
   EXPECT_NE(dynamic_cast<const TMyShellItem*>(r.Objects(2)), nullptr);
   const auto* win = dynamic_cast<const TMyWindowItem*>(r.Objects(3));
   ASSERT_NE(win, nullptr);
@@ -471,7 +471,7 @@ TEST(IsSearchText, RulesInOrder) {
   f.system.appPaths[u"winword.exe"] = u"%homedrive%\\office\\winword.exe";
   f.system.files.insert(u"c:\\office\\winword.exe");
   for (const Case& c : cases)
-    EXPECT_EQ(f.matcher.IsSearchText(c.text, c.minLength, c.checkFirstWord), c.expected) << U(c.text);
+    EXPECT_EQ(f.matcher.IsSearchText(c.text, c.minLength, c.checkFirstWord), c.expected) << Utf8(c.text);
 
   f.line.infoText = true;
   EXPECT_FALSE(f.matcher.IsSearchText(u"hello world", 0, false));
@@ -515,16 +515,16 @@ TEST(CompleteFromList, TakesTheFirstRowWhenAllowed) {
     auto shell = std::make_unique<TMyShellItem>();
     shell->path = u"c:\\docs\\hello world.txt";
     f.listContent.Add(u"hello world", std::move(shell));
-    EXPECT_EQ(f.matcher.CompleteFromList(c.force), c.expected) << U(c.input) << " force=" << c.force;
+    EXPECT_EQ(f.matcher.CompleteFromList(c.force), c.expected) << Utf8(c.input) << " force=" << c.force;
     if (!c.expected) continue;
-    EXPECT_EQ(U(f.line.text), "hello world");
-    EXPECT_EQ(U(f.line.lastSetText), "hello world");
+    EXPECT_EQ(Utf8(f.line.text), "hello world");
+    EXPECT_EQ(Utf8(f.line.lastSetText), "hello world");
     EXPECT_EQ(f.line.log, (std::vector<std::string>{"SetNewWord hello world selected nodrop",
                                                      "Icon hello world item", "ProcessMessages"}));
     const auto* item = dynamic_cast<const TMyShellItem*>(f.currentItem.get());
     ASSERT_NE(item, nullptr);
     EXPECT_NE(item, f.listContent.Objects(1));
-    EXPECT_EQ(U(item->path), "c:\\docs\\hello world.txt");
+    EXPECT_EQ(Utf8(item->path), "c:\\docs\\hello world.txt");
   }
 }
 
@@ -566,10 +566,10 @@ TEST(FallbackToOpenText, PutsTheSearchKeywordInFront) {
     if (c.command) f.AddKeyword(u"Google,g", c.command);
     if (c.hasCurrent) f.currentItem = std::make_unique<TMySimpleItem>();
     const bool done = f.matcher.FallbackToOpenText();
-    EXPECT_EQ(done, c.expected != nullptr) << U(c.input);
+    EXPECT_EQ(done, c.expected != nullptr) << Utf8(c.input);
     if (!done || !c.expected) continue;
-    EXPECT_EQ(U(f.line.text), c.expected);
-    EXPECT_EQ(U(f.line.lastSetText), c.expected);
+    EXPECT_EQ(Utf8(f.line.text), c.expected);
+    EXPECT_EQ(Utf8(f.line.lastSetText), c.expected);
     EXPECT_EQ(f.line.log.front(), std::string("SetNewWord ") + c.expected + " selected");
     EXPECT_EQ(f.line.log.back(), "ProcessMessages");
   }

@@ -17,7 +17,7 @@ std::unique_ptr<TExeWord> Word(const char16_t* names, const char16_t* comment = 
   return w;
 }
 
-StringList Names(const TKeywordList& list) {
+StringList RowNames(const TKeywordList& list) {
   StringList names;
   for (const auto& w : list) names.push_back(w->keywords);
   return names;
@@ -71,7 +71,7 @@ TEST(KeywordRowsSort, CommentSortPutsEmptyLastAndTiesByName) {
   list.Add(Word(u"alpha", u"same"));
   list.Add(Word(u"beta", u"Apple"));
   SortKeywordList(list, 4);
-  EXPECT_EQ(Names(list), (StringList{u"beta", u"alpha", u"zeta", u"empty"}));
+  EXPECT_EQ(RowNames(list), (StringList{u"beta", u"alpha", u"zeta", u"empty"}));
 }
 
 TEST(KeywordRowsSort, QuestionMarkNamesSortAfterAllOthers) {
@@ -81,7 +81,7 @@ TEST(KeywordRowsSort, QuestionMarkNamesSortAfterAllOthers) {
   list.Add(Word(u"?about"));
   list.Add(Word(u"alpha"));
   SortKeywordList(list, 0);
-  EXPECT_EQ(Names(list), (StringList{u"alpha", u"Zulu", u"?about", u"?help"}));
+  EXPECT_EQ(RowNames(list), (StringList{u"alpha", u"Zulu", u"?about", u"?help"}));
 }
 
 // The hotkey order has no tie-break: keywords without hotkey keep their order.
@@ -92,7 +92,7 @@ TEST(KeywordRowsSort, HotkeySortKeepsTheOrderOfEqualKeywords) {
   list.Add(Word(u"a"));
   list.Add(Word(u"d"));
   SortKeywordList(list, 2);
-  EXPECT_EQ(Names(list), (StringList{u"b", u"c", u"a", u"d"}));
+  EXPECT_EQ(RowNames(list), (StringList{u"b", u"c", u"a", u"d"}));
 }
 
 TEST(KeywordRowsCurrentWord, NameFromInputOrFuzzyMatch) {
