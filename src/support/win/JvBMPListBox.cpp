@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/ListControls.h"
+#include "ui/KeyTiming.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -244,6 +245,7 @@ void TBmpListBox::DrawArrows(HDC dc) {
 }
 
 void TBmpListBox::Paint() {
+  const keytiming::Scope timing(keytiming::kListPaint);
   RECT rc{};
   ::GetClientRect(handle_, &rc);
   const bool buffered = doubleBuffered_ && !background_ && rc.right > 0 && rc.bottom > 0;
