@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "matching/ListContent.h"
@@ -19,6 +20,7 @@
 #include "support/tools.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/KeyTiming.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -30,6 +32,7 @@ namespace {
 constexpr COLORREF kKeyColor = RGB(255, 0, 255);  // fuchsia: see-through
 constexpr UINT_PTR kListSubclass = 0x51584331;    // "QXC1"
 constexpr int kListId = 101;
+constexpr UINT_PTR kRowLookTimer = 0x51584C4B;  // "QXLK"
 
 int FontHeight(HGDIOBJ font) { return GetFontPixelHeight(static_cast<HFONT>(font)); }
 
@@ -454,7 +457,14 @@ void TCmdForm::Impl::ClearRows() {
 void TCmdForm::Impl::Refill(const String& joined) {
   HWND h = list.Handle();
   ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  // The looks of the rows shown before go to the same rows of the new list.
+  std::unordered_map<String, TCmdRow> looks;
+  for (TCmdRow& old : rows) {
+    if (!old.looked) continue;
+    if (auto key = RowLookKey(old.text, old.item.get())) looks.emplace(std::move(*key), std::move(old));
+  }
   ClearRows();
+  const bool typedFolder = IsLocalPathLike(ListSearchText);
   std::vector<String> texts;
   texts.reserve(ListContent.Count());
   for (const auto& row : ListContent) texts.push_back(row.text);
@@ -465,6 +475,18 @@ void TCmdForm::Impl::Refill(const String& joined) {
     row.text = texts[i];
     row.item = CloneItem(ListContent.Objects(i));
     row.number = numbers[i];
+    const auto key = looks.empty() ? std::nullopt : RowLookKey(row.text, row.item.get());
+    const auto kept = key ? looks.find(*key) : looks.end();
+    if (kept != looks.end() && kept->second.lookedNetwork == RowAllowsNetwork(row.text, Settings, typedFolder)) {
+      TCmdRow& old = kept->second;
+      // The copy the look was made on keeps what the look-up stored in it.
+      row.item = std::move(old.item);
+      row.looked = true;
+      row.lookedNetwork = old.lookedNetwork;
+      row.lookTitle = std::move(old.lookTitle);
+      row.icon = std::move(old.icon);
+      looks.erase(kept);
+    }
     rows.push_back(std::move(row));
   }
   if (list.Count() > 1) {
@@ -574,17 +596,10 @@ void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
   const TDpi dpi = CmdFormDpi();
   TCmdRow& row = rows[index];
   const String shown = ShownRowText(row.text, ListSearchText, host.InputLineWidth());
-  if ((s.listicons || s.listtitles) && !row.looked && !row.text.empty() && !IsHeaderRow(row.text)) {
-    row.looked = true;
-    const bool typedFolder = IsLocalPathLike(ListSearchText);
-    const int size = RowIconSize(s);
-    lookup.SetLargeIcons(size > kIconSizeSmall);
-    TIconLookupContext ctx = lookup.Context();
-    const TItemTitleAndIcon look =
-        GetItemTitleAndIcon(row.text, static_cast<int>(row.text.size()), true, false, row.item.get(),
-                            RowAllowsNetwork(row.text, s, typedFolder), size, ctx);
-    if (s.listicons && look.icon.kind != TIconKind::None) row.icon = LoadRequestedIcon(look.icon);
-    row.title = RowTitle(shown, row.item.get(), look.title, s, *this);
+  if (RowNeedsLook(row)) ScheduleRowLooks();
+  if (row.looked && row.titleFor != shown) {
+    row.title = RowTitle(shown, row.item.get(), row.lookTitle, s, *this);
+    row.titleFor = shown;
   }
   RECT client{};
   ::GetClientRect(list.Handle(), &client);
@@ -613,6 +628,60 @@ void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
     p.layout.pinTop = pin.top;
   }
   PaintResultRow(dc, std::move(p), s, SkinState, dpi, overlay);
+}
+
+bool TCmdForm::Impl::RowNeedsLook(const TCmdRow& row) const {
+  const TSettings& s = Settings;
+  return (s.listicons || s.listtitles) && !row.looked && !row.text.empty() && !IsHeaderRow(row.text);
+}
+
+void TCmdForm::Impl::LookUpRow(TCmdRow& row, const String& shown) {
+  const keytiming::Scope timing(keytiming::kRowIcons);
+  const TSettings& s = Settings;
+  row.looked = true;
+  row.lookedNetwork = RowAllowsNetwork(row.text, s, IsLocalPathLike(ListSearchText));
+  const int size = RowIconSize(s);
+  lookup.SetLargeIcons(size > kIconSizeSmall);
+  TIconLookupContext ctx = lookup.Context();
+  const TItemTitleAndIcon look = GetItemTitleAndIcon(row.text, static_cast<int>(row.text.size()), true, false,
+                                                     row.item.get(), row.lookedNetwork, size, ctx);
+  if (s.listicons && look.icon.kind != TIconKind::None) row.icon = LoadRequestedIcon(look.icon);
+  row.lookTitle = look.title;
+  row.title = RowTitle(shown, row.item.get(), row.lookTitle, s, *this);
+  row.titleFor = shown;
+}
+
+void TCmdForm::Impl::ScheduleRowLooks() {
+  if (rowLooksScheduled) return;
+  rowLooksScheduled = true;
+  // A timer comes after the keys and paints already queued: typing goes on
+  // first, and the look-ups run when it pauses.
+  form.StartTimer(kRowLookTimer, 1, [this] { LookUpShownRows(); });
+}
+
+void TCmdForm::Impl::LookUpShownRows() {
+  HWND h = list.Handle();
+  const int height = list.ItemHeight();
+  RECT client{};
+  if (!h || host.Closing() || height <= 0 || !::GetClientRect(h, &client)) {
+    form.StopTimer(kRowLookTimer);
+    rowLooksScheduled = false;
+    return;
+  }
+  const int top = std::max(list.TopIndex(), 0);
+  const int end = std::min(static_cast<int>(rows.size()), top + static_cast<int>(client.bottom) / height + 1);
+  for (int i = top; i < end; ++i) {
+    TCmdRow& row = rows[static_cast<size_t>(i)];
+    if (!RowNeedsLook(row)) continue;
+    // A key waiting to be read goes first; the timer comes back for the rest.
+    if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return;
+    LookUpRow(row, ShownRowText(row.text, ListSearchText, host.InputLineWidth()));
+    RECT r{};
+    if (::SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+      ::InvalidateRect(h, &r, FALSE);
+  }
+  form.StopTimer(kRowLookTimer);
+  rowLooksScheduled = false;
 }
 
 // --- Rows and taking them -----------------------------------------------------------------------
