@@ -57,6 +57,7 @@ struct TCmdRow {
   bool lookedNetwork = false;  // the look-up was allowed to reach network paths
   String lookTitle;            // the looked-up title
   String titleFor;             // the shown text title was made for
+  String paintedShown;         // the text its last paint showed
   String title;
   UniqueIcon icon;
 };
