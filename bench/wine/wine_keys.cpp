@@ -135,12 +135,20 @@ bool StartLauncher(const std::wstring& folder, const std::wstring& args, Launche
     std::fprintf(stderr, "cannot start the launcher (error %lu)\n", ::GetLastError());
     return false;
   }
-  if (!WaitUntil([&] { return (l.main = ProcessWindow(l.pi.dwProcessId, L"TMainform")) != nullptr; }, 60000)) {
-    std::fprintf(stderr, "the launcher's window did not show\n");
+  // The window may exist a moment before its line does.
+  if (!WaitUntil(
+          [&] {
+            l.main = ProcessWindow(l.pi.dwProcessId, L"TMainform");
+            l.edit = l.main ? ::FindWindowExW(l.main, nullptr, L"Edit", nullptr) : nullptr;
+            return l.edit != nullptr;
+          },
+          60000)) {
+    std::fprintf(stderr, "the launcher's window and line did not show\n");
+    ::TerminateProcess(l.pi.hProcess, 1);
+    ::WaitForSingleObject(l.pi.hProcess, 5000);
     return false;
   }
-  l.edit = ::FindWindowExW(l.main, nullptr, L"Edit", nullptr);
-  return l.edit != nullptr;
+  return true;
 }
 
 bool Answers(HWND w) {
