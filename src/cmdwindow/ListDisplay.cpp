@@ -16,6 +16,54 @@ std::unique_ptr<TListObject> CloneItem(const TListObject* ob) {
   return nullptr;
 }
 
+namespace {
+
+// The fields a look depends on, each closed by a character no field holds.
+bool AppendItemKey(const TListObject* ob, String& key) {
+  constexpr char16_t kEnd = u'\x1F';
+  auto add = [&](StringView field) {
+    key += field;
+    key += kEnd;
+  };
+  if (!ob) {
+    add(u"-");
+  } else if (auto* shell = dynamic_cast<const TMyShellItem*>(ob)) {
+    add(u"s");
+    add(shell->name);
+    add(shell->root);
+    add(shell->path);
+    add(FromUtf8(shell->ps));
+  } else if (auto* window = dynamic_cast<const TMyWindowItem*>(ob)) {
+    add(u"w");
+    add(IntToStr(static_cast<int64_t>(window->hand)));
+    add(window->name);
+  } else if (auto* word = dynamic_cast<const TExeWord*>(ob)) {
+    add(u"k");
+    add(word->keywords);
+    add(word->command);
+    add(word->parameters);
+    add(word->comment);
+    add(word->iconpath);
+    add(IntToStr(word->iconidx));
+  } else if (auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(ob)) {
+    add(u"f");
+    add(fuzzy->name);
+    return AppendItemKey(fuzzy->obj.get(), key);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<String> RowLookKey(StringView text, const TListObject* item) {
+  String key(text);
+  key += u'\x1F';
+  if (!AppendItemKey(item, key)) return std::nullopt;
+  return key;
+}
+
 std::vector<String> ListRowNumbers(const std::vector<String>& rows) {
   std::vector<String> numbers(rows.size());
   int next = 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "skin/Design.h"
@@ -19,6 +20,11 @@ namespace qx {
 // A copy of a shell, window, clipboard or fuzzy item; none for anything else
 // (keywords and plain items included).
 std::unique_ptr<TListObject> CloneItem(const TListObject* ob);
+// What a row's icon and title are looked up from, as one text: rows with
+// equal keys show the same icon and title, so a refill keeps the look of a
+// row that was shown before. None for a row whose item kind it does not know
+// or whose look is its own (clipboard items).
+std::optional<String> RowLookKey(StringView text, const TListObject* item);
 
 // --- Rows -----------------------------------------------------------------------
 // Per row its shortcut number: "1" to "9" for the first nine rows that are no

@@ -213,6 +213,50 @@ TEST(ListDisplay, CloneItem) {
   EXPECT_EQ(CloneItem(nullptr), nullptr);
 }
 
+// A refill keeps a row's icon and title only for a row that would look the
+// same: its text and every field the look-up reads must match.
+TEST(ListDisplay, RowLookKey) {
+  TMyShellItem shell;
+  shell.name = u"ab";
+  shell.root = u"c";
+  shell.path = u"c:\\ab.txt";
+  TMyShellItem looked = shell;
+  looked.siconid = 7;  // what the look-up stores in the row's copy
+  EXPECT_EQ(RowLookKey(u"ab", &shell), RowLookKey(u"ab", &looked));
+  EXPECT_TRUE(RowLookKey(u"ab", &shell).has_value());
+
+  TMyShellItem shifted = shell;  // the same characters, split differently
+  shifted.name = u"a";
+  shifted.root = u"bc";
+  TMyShellItem elsewhere = shell;
+  elsewhere.path = u"d:\\ab.txt";
+  TMyFuzzyItem fuzzy;
+  fuzzy.name = u"ab";
+  fuzzy.obj = shell.Clone();
+  TExeWord word;
+  word.keywords = u"ab";
+  word.command = u"notepad";
+  TExeWord otherIcon = word;
+  otherIcon.iconpath = u"c:\\x.ico";
+  const std::optional<String> keys[] = {RowLookKey(u"ab", &shell),     RowLookKey(u"ab ", &shell),
+                                        RowLookKey(u"ab", &shifted),   RowLookKey(u"ab", &elsewhere),
+                                        RowLookKey(u"ab", &fuzzy),     RowLookKey(u"ab", nullptr),
+                                        RowLookKey(u"ab", &word),      RowLookKey(u"ab", &otherIcon)};
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    ASSERT_TRUE(keys[i].has_value()) << i;
+    for (size_t j = i + 1; j < std::size(keys); ++j) EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+  }
+
+  // A clipboard row's title is its own capture time; unknown kinds are never shared.
+  TMyClipItem clip;
+  TMySimpleItem plain;
+  TMyFuzzyItem fuzzyClip;
+  fuzzyClip.obj = clip.Clone();
+  EXPECT_FALSE(RowLookKey(u"ab", &clip).has_value());
+  EXPECT_FALSE(RowLookKey(u"ab", &plain).has_value());
+  EXPECT_FALSE(RowLookKey(u"ab", &fuzzyClip).has_value());
+}
+
 TEST(ListDisplay, DragGrips) {
   EXPECT_EQ(DragZoneAt(395, 295, 400, 300, 10), TDragZone::Corner);
   EXPECT_EQ(DragZoneAt(395, 100, 400, 300, 10), TDragZone::Right);

@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "matching/ListContent.h"
@@ -19,6 +21,7 @@
 #include "support/tools.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/KeyTiming.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -30,6 +33,7 @@ namespace {
 constexpr COLORREF kKeyColor = RGB(255, 0, 255);  // fuchsia: see-through
 constexpr UINT_PTR kListSubclass = 0x51584331;    // "QXC1"
 constexpr int kListId = 101;
+constexpr UINT_PTR kRowLookTimer = 0x51584C4B;  // "QXLK"
 
 int FontHeight(HGDIOBJ font) { return GetFontPixelHeight(static_cast<HFONT>(font)); }
 
@@ -451,29 +455,174 @@ void TCmdForm::Impl::ClearRows() {
   shownListText = kNotShown;
 }
 
+namespace {
+
+// The rows of two lists that stay, as a longest common subsequence of the
+// pairs (old row, new row) for which match holds, in order.
+template <class Match>
+std::vector<std::pair<size_t, size_t>> StayingRows(size_t oldCount, size_t newCount, Match match) {
+  std::vector<std::vector<uint16_t>> longest(oldCount + 1, std::vector<uint16_t>(newCount + 1, 0));
+  for (size_t i = oldCount; i-- > 0;)
+    for (size_t j = newCount; j-- > 0;)
+      longest[i][j] = match(i, j) ? static_cast<uint16_t>(longest[i + 1][j + 1] + 1)
+                                  : std::max(longest[i + 1][j], longest[i][j + 1]);
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t i = 0, j = 0; i < oldCount && j < newCount;) {
+    if (match(i, j) && longest[i][j] == longest[i + 1][j + 1] + 1) {
+      pairs.emplace_back(i, j);
+      ++i;
+      ++j;
+    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return pairs;
+}
+
+// What a row shows at its place, icon aside: equal pictures need no paint.
+bool SamePicture(const TCmdRow& before, const TCmdRow& now, const String& nowShown) {
+  return before.text == now.text && before.number == now.number && before.looked == now.looked &&
+         before.title == now.title && before.paintedShown == nowShown;
+}
+
+}  // namespace
+
 void TCmdForm::Impl::Refill(const String& joined) {
   HWND h = list.Handle();
-  ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
-  ClearRows();
+  const int count = ListContent.Count();
+  // Lists too long for the row comparison are built again in full.
+  constexpr int kMostCompared = 500;
+  const bool inPlace = count > 0 && static_cast<int>(rows.size()) == list.Count() && count <= kMostCompared &&
+                       rows.size() <= static_cast<size_t>(kMostCompared);
   std::vector<String> texts;
-  texts.reserve(ListContent.Count());
+  texts.reserve(static_cast<size_t>(count));
   for (const auto& row : ListContent) texts.push_back(row.text);
   const std::vector<String> numbers = ListRowNumbers(texts);
-  for (int i = 0; i < ListContent.Count(); ++i) {
-    list.AddItem(texts[i]);
-    TCmdRow row;
-    row.text = texts[i];
+  std::vector<TCmdRow> fresh(static_cast<size_t>(count));
+  std::vector<std::optional<String>> freshKeys(fresh.size());
+  for (int i = 0; i < count; ++i) {
+    TCmdRow& row = fresh[static_cast<size_t>(i)];
+    row.text = texts[static_cast<size_t>(i)];
     row.item = CloneItem(ListContent.Objects(i));
-    row.number = numbers[i];
-    rows.push_back(std::move(row));
+    row.number = numbers[static_cast<size_t>(i)];
+    freshKeys[static_cast<size_t>(i)] = RowLookKey(row.text, row.item.get());
   }
-  if (list.Count() > 1) {
-    ::SendMessageW(h, LB_DELETESTRING, 0, 0);
-    rows.erase(rows.begin());
+
+  // What the rows in view showed, to paint again only the places that change.
+  const int top = list.TopIndex();
+  const int height = list.ItemHeight();
+  RECT client{};
+  ::GetClientRect(h, &client);
+  const int inView = height > 0 ? static_cast<int>(client.bottom) / height + 1 : 0;
+  std::vector<TCmdRow> shownBefore;
+  for (int i = top; i < top + inView && i < static_cast<int>(rows.size()); ++i) {
+    const TCmdRow& r = rows[static_cast<size_t>(i)];
+    TCmdRow copy;
+    copy.text = r.text;
+    copy.number = r.number;
+    copy.looked = r.looked;
+    copy.title = r.title;
+    copy.paintedShown = r.paintedShown;
+    shownBefore.push_back(std::move(copy));
+  }
+  std::vector<HICON> iconsBefore;
+  for (int i = top; i < top + inView && i < static_cast<int>(rows.size()); ++i)
+    iconsBefore.push_back(rows[static_cast<size_t>(i)].icon.get());
+  UniqueGdiObject pending(::CreateRectRgn(0, 0, 0, 0));
+  const bool hadPending = pending && ::GetUpdateRgn(h, static_cast<HRGN>(pending.get()), FALSE) > NULLREGION;
+
+  ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  std::vector<TCmdRow> old = std::move(rows);
+  rows.clear();
+  // The looks of the rows that go, for new rows of the same look.
+  std::unordered_map<String, TCmdRow*> looks;
+  std::vector<bool> stays(old.size(), false);
+  std::vector<std::pair<size_t, size_t>> staying;
+  if (inPlace) {
+    std::vector<std::optional<String>> oldKeys(old.size());
+    for (size_t i = 0; i < old.size(); ++i) oldKeys[i] = RowLookKey(old[i].text, old[i].item.get());
+    staying = StayingRows(old.size(), fresh.size(), [&](size_t i, size_t j) {
+      return old[i].text == fresh[j].text && oldKeys[i] && oldKeys[i] == freshKeys[j];
+    });
+    for (const auto& [i, j] : staying) stays[i] = true;
+    for (size_t i = 0; i < old.size(); ++i)
+      if (!stays[i] && old[i].looked && oldKeys[i]) looks.emplace(*oldKeys[i], &old[i]);
+  } else {
+    for (TCmdRow& r : old)
+      if (r.looked)
+        if (auto key = RowLookKey(r.text, r.item.get())) looks.emplace(std::move(*key), &r);
+    list.Clear();
+  }
+  const bool typedFolder = IsLocalPathLike(ListSearchText);
+  auto takeLook = [&](TCmdRow& row, const std::optional<String>& key) {
+    if (!key) return;
+    const auto kept = looks.find(*key);
+    if (kept == looks.end() || kept->second->lookedNetwork != RowAllowsNetwork(row.text, Settings, typedFolder))
+      return;
+    TCmdRow& from = *kept->second;
+    // The copy the look was made on keeps what the look-up stored in it.
+    row.item = std::move(from.item);
+    row.looked = true;
+    row.lookedNetwork = from.lookedNetwork;
+    row.lookTitle = std::move(from.lookTitle);
+    row.icon = std::move(from.icon);
+    looks.erase(kept);
+  };
+
+  // The list box follows: rows that go are deleted, new rows inserted, rows
+  // that stay are left where they are.
+  size_t next = 0;  // the next staying pair
+  size_t i = 0;     // the next old row
+  int at = 0;       // the list box index being worked on
+  for (size_t j = 0; j < fresh.size(); ++j) {
+    if (next < staying.size() && staying[next].second == j) {
+      // The old rows before the one that stays go.
+      for (; i < staying[next].first; ++i) ::SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
+      TCmdRow row = std::move(old[i]);
+      row.number = fresh[j].number;
+      rows.push_back(std::move(row));
+      ++i;
+      ++next;
+    } else {
+      TCmdRow& row = fresh[j];
+      takeLook(row, freshKeys[j]);
+      ::SendMessageW(h, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(W(row.text)));
+      rows.push_back(std::move(row));
+    }
+    ++at;
+  }
+  if (inPlace)
+    for (; i < old.size(); ++i) ::SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
+  if (rows.empty()) {
+    list.AddItem(u"");
+    rows.emplace_back();
   }
   shownListText = joined;
   ::SendMessageW(h, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(h, nullptr, TRUE);
+
+  if (!inPlace || list.TopIndex() != top || height <= 0) {
+    ::InvalidateRect(h, nullptr, TRUE);
+    return;
+  }
+  // Only the places whose picture changed are painted again.
+  ::ValidateRect(h, nullptr);
+  if (hadPending) ::InvalidateRgn(h, static_cast<HRGN>(pending.get()), TRUE);
+  for (int k = top; k < top + inView; ++k) {
+    const size_t before = static_cast<size_t>(k - top);
+    RECT r{0, (k - top) * height, client.right, (k - top + 1) * height};
+    if (k >= static_cast<int>(rows.size())) {
+      // Below the last row: the list's colour where rows were.
+      if (before < shownBefore.size()) ::InvalidateRect(h, &r, TRUE);
+      continue;
+    }
+    const TCmdRow& now = rows[static_cast<size_t>(k)];
+    const String shown = ShownRowText(now.text, ListSearchText, host.InputLineWidth());
+    if (before >= shownBefore.size() || !SamePicture(shownBefore[before], now, shown) ||
+        iconsBefore[before] != now.icon.get())
+      ::InvalidateRect(h, &r, FALSE);
+  }
 }
 
 void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const String& sender) {
@@ -574,17 +723,11 @@ void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
   const TDpi dpi = CmdFormDpi();
   TCmdRow& row = rows[index];
   const String shown = ShownRowText(row.text, ListSearchText, host.InputLineWidth());
-  if ((s.listicons || s.listtitles) && !row.looked && !row.text.empty() && !IsHeaderRow(row.text)) {
-    row.looked = true;
-    const bool typedFolder = IsLocalPathLike(ListSearchText);
-    const int size = RowIconSize(s);
-    lookup.SetLargeIcons(size > kIconSizeSmall);
-    TIconLookupContext ctx = lookup.Context();
-    const TItemTitleAndIcon look =
-        GetItemTitleAndIcon(row.text, static_cast<int>(row.text.size()), true, false, row.item.get(),
-                            RowAllowsNetwork(row.text, s, typedFolder), size, ctx);
-    if (s.listicons && look.icon.kind != TIconKind::None) row.icon = LoadRequestedIcon(look.icon);
-    row.title = RowTitle(shown, row.item.get(), look.title, s, *this);
+  row.paintedShown = shown;
+  if (RowNeedsLook(row)) ScheduleRowLooks();
+  if (row.looked && row.titleFor != shown) {
+    row.title = RowTitle(shown, row.item.get(), row.lookTitle, s, *this);
+    row.titleFor = shown;
   }
   RECT client{};
   ::GetClientRect(list.Handle(), &client);
@@ -613,6 +756,60 @@ void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
     p.layout.pinTop = pin.top;
   }
   PaintResultRow(dc, std::move(p), s, SkinState, dpi, overlay);
+}
+
+bool TCmdForm::Impl::RowNeedsLook(const TCmdRow& row) const {
+  const TSettings& s = Settings;
+  return (s.listicons || s.listtitles) && !row.looked && !row.text.empty() && !IsHeaderRow(row.text);
+}
+
+void TCmdForm::Impl::LookUpRow(TCmdRow& row, const String& shown) {
+  const keytiming::Scope timing(keytiming::kRowIcons);
+  const TSettings& s = Settings;
+  row.looked = true;
+  row.lookedNetwork = RowAllowsNetwork(row.text, s, IsLocalPathLike(ListSearchText));
+  const int size = RowIconSize(s);
+  lookup.SetLargeIcons(size > kIconSizeSmall);
+  TIconLookupContext ctx = lookup.Context();
+  const TItemTitleAndIcon look = GetItemTitleAndIcon(row.text, static_cast<int>(row.text.size()), true, false,
+                                                     row.item.get(), row.lookedNetwork, size, ctx);
+  if (s.listicons && look.icon.kind != TIconKind::None) row.icon = LoadRequestedIcon(look.icon);
+  row.lookTitle = look.title;
+  row.title = RowTitle(shown, row.item.get(), row.lookTitle, s, *this);
+  row.titleFor = shown;
+}
+
+void TCmdForm::Impl::ScheduleRowLooks() {
+  if (rowLooksScheduled) return;
+  rowLooksScheduled = true;
+  // A timer comes after the keys and paints already queued: typing goes on
+  // first, and the look-ups run when it pauses.
+  form.StartTimer(kRowLookTimer, 1, [this] { LookUpShownRows(); });
+}
+
+void TCmdForm::Impl::LookUpShownRows() {
+  HWND h = list.Handle();
+  const int height = list.ItemHeight();
+  RECT client{};
+  if (!h || host.Closing() || height <= 0 || !::GetClientRect(h, &client)) {
+    form.StopTimer(kRowLookTimer);
+    rowLooksScheduled = false;
+    return;
+  }
+  const int top = std::max(list.TopIndex(), 0);
+  const int end = std::min(static_cast<int>(rows.size()), top + static_cast<int>(client.bottom) / height + 1);
+  for (int i = top; i < end; ++i) {
+    TCmdRow& row = rows[static_cast<size_t>(i)];
+    if (!RowNeedsLook(row)) continue;
+    // A key waiting to be read goes first; the timer comes back for the rest.
+    if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return;
+    LookUpRow(row, ShownRowText(row.text, ListSearchText, host.InputLineWidth()));
+    RECT r{};
+    if (::SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+      ::InvalidateRect(h, &r, FALSE);
+  }
+  form.StopTimer(kRowLookTimer);
+  rowLooksScheduled = false;
 }
 
 // --- Rows and taking them -----------------------------------------------------------------------

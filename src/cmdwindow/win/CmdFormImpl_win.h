@@ -48,12 +48,16 @@ class TCmdPanel : public TForm {
 };
 
 // One result row beside its text in the list box: the copy of its item, the
-// title and icon found at its first painting, and its shortcut number.
+// title and icon looked up after its first painting, and its shortcut number.
 struct TCmdRow {
   String text;
   std::unique_ptr<TListObject> item;
   String number;
   bool looked = false;
+  bool lookedNetwork = false;  // the look-up was allowed to reach network paths
+  String lookTitle;            // the looked-up title
+  String titleFor;             // the shown text title was made for
+  String paintedShown;         // the text its last paint showed
   String title;
   UniqueIcon icon;
 };
@@ -137,6 +141,13 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   void Refill(const String& joined);
   void ClearRows();
   void DrawRow(HDC dc, int index, const RECT& rect, UINT state);
+  // Icons and titles are looked up after the paint that first shows their
+  // rows, never within it: a row is painted without them until then.
+  bool RowNeedsLook(const TCmdRow& row) const;
+  void LookUpRow(TCmdRow& row, const String& shown);
+  void ScheduleRowLooks();
+  void LookUpShownRows();
+  bool rowLooksScheduled = false;
   bool IsPinnedRowSelected();
   void ReselectAfterDelete(int index);
   void DeleteSelectedRow();

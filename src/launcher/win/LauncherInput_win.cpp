@@ -18,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Handle.h"
+#include "ui/KeyTiming.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -64,6 +65,7 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
   if (n > 0 && n < MAX_PATH) timingFile_.assign(file, n);
+  keytiming::Current().on = !timingFile_.empty();
 }
 
 double TLauncherInput::TimingNowMs() {
@@ -79,8 +81,15 @@ void TLauncherInput::KeyTimingEnd(int key) {
   if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const double ms = keyWorkMs_ + (TimingNowMs() - start);
   keyWorkMs_ = 0;
-  char line[64];
-  const int len = std::snprintf(line, sizeof line, "%d %.3f\r\n", key, ms);
+  // The key, its milliseconds, then the parts (keytiming::kPartNames).
+  char line[256];
+  int len = std::snprintf(line, sizeof line, "%d %.3f", key, ms);
+  keytiming::State& parts = keytiming::Current();
+  for (double& part : parts.ms) {
+    len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), " %.3f", part);
+    part = 0;
+  }
+  len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "\r\n");
   HANDLE f = ::CreateFileW(timingFile_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return;
@@ -102,6 +111,9 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   if (timingFile_.empty()) return HandleEditMessage(msg, wp, lp);
   // A keystroke costs the time of its key-down, character and key-up
   // handling and of the paint that follows, not the time the key is held.
+  // The parts count from the key's first message: what ran between keys is
+  // no part of it.
+  if (keyWorkMs_ == 0 && (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)) keytiming::Current() = {true, {}};
   const double start = TimingNowMs();
   const bool consumed = HandleEditMessage(msg, wp, lp);
   if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_KEYUP || msg == WM_SYSKEYUP)
@@ -324,14 +336,17 @@ bool TLauncherInput::ListElementVisible() { return CommandWindowExists() && elem
 void TLauncherInput::RefreshIconAndTitle() { form_.View().RefreshIconAndTitle(); }
 
 void TLauncherInput::SetIconForCurrentWord(const String& text, bool withCurrentItem) {
+  const keytiming::Scope timing(keytiming::kWordIcon);
   form_.View().SetIconForCurrentWord(text, withCurrentItem ? CurrentItem.get() : nullptr, false);
 }
 
 void TLauncherInput::SetIconForCurrentWord(const String& text, const TListObject* item, bool tempAllowHint) {
+  const keytiming::Scope timing(keytiming::kWordIcon);
   form_.View().SetIconForCurrentWord(text, const_cast<TListObject*>(item), tempAllowHint);
 }
 
 void TLauncherInput::SetIconForCurrentWord() {
+  const keytiming::Scope timing(keytiming::kWordIcon);
   form_.View().SetIconForCurrentWord(Text(), CurrentItem.get(), false);
 }
 
@@ -439,10 +454,12 @@ void TLauncherInput::BuildListContent(bool matchall, bool reverse, bool translat
   input.text = Text();
   input.selStart = SelStart();
   input.selLength = SelLength();
+  const keytiming::Scope timing(keytiming::kListContent);
   qx::BuildListContent(input, matchall, reverse, translateInputToPath, forceInput, listServices_);
 }
 
 void TLauncherInput::DisplayList(bool doFocus, bool callerIsList) {
+  const keytiming::Scope timing(keytiming::kDisplay);
   if (CommandWindowExists()) CmdForm->DisplayList(doFocus, callerIsList);
 }
 
@@ -456,6 +473,7 @@ int TLauncherInput::ListRowCount() { return ListContent.Count(); }
 
 bool TLauncherInput::SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart,
                                        bool isforward, bool& isshell) {
+  const keytiming::Scope timing(keytiming::kComplete);
   return completion_.SetAutoCompletion(typ, calccount, word, wordstart, isforward, isshell);
 }
 

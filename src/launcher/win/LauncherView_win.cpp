@@ -691,7 +691,12 @@ void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool
   bool found = st.look.found;
   showingSkinIcon_ = false;
   if (found) {
-    wordIcon_ = LoadRequestedIcon(st.look.icon);
+    // The icon shown already is kept when the line asks for the same one; a
+    // window's icon is its own to change.
+    if (!wordIcon_ || !(st.look.icon == wordIconRequest_) || st.look.icon.kind == TIconKind::Window) {
+      wordIcon_ = LoadRequestedIcon(st.look.icon);
+      wordIconRequest_ = st.look.icon;
+    }
     if (!wordIcon_) found = false;
   }
   if (!found && st.useSkinIcon) found = SetSkinIcon();

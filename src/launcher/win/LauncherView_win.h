@@ -170,6 +170,7 @@ class TLauncherView final : private ISkinHost {
   TPicture defaultIcon_;
   String defaultIconPath_;
   UniqueIcon wordIcon_;
+  TIconRequest wordIconRequest_;  // what wordIcon_ was made from
   bool showingSkinIcon_ = false;
   bool iconVisible_ = false;
   bool arrowUp_ = false;

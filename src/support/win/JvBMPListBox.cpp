@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/ListControls.h"
+#include "ui/KeyTiming.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -187,6 +188,8 @@ LRESULT TBmpListBox::EraseBackground(HDC dc) {
 void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   if (static_cast<int>(dis.itemID) < 0) return;
   HDC dc = dis.hDC;
+  // A paint of some rows draws no others.
+  if (!::RectVisible(dc, &dis.rcItem)) return;
   const UINT state = dis.itemState & ~static_cast<UINT>(ODS_FOCUS);
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
@@ -244,10 +247,14 @@ void TBmpListBox::DrawArrows(HDC dc) {
 }
 
 void TBmpListBox::Paint() {
+  const keytiming::Scope timing(keytiming::kListPaint);
   RECT rc{};
   ::GetClientRect(handle_, &rc);
   const bool buffered = doubleBuffered_ && !background_ && rc.right > 0 && rc.bottom > 0;
   PAINTSTRUCT ps;
+  // The places to paint, so that the buffer paints no more than the screen would.
+  UniqueGdiObject region(buffered ? ::CreateRectRgn(0, 0, 0, 0) : nullptr);
+  const bool clipped = region && ::GetUpdateRgn(handle_, static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
   skipScreenErase_ = buffered;
   HDC dc = ::BeginPaint(handle_, &ps);
   skipScreenErase_ = false;
@@ -255,8 +262,10 @@ void TBmpListBox::Paint() {
     HDC mem = ::CreateCompatibleDC(dc);
     HBITMAP bmp = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
     HGDIOBJ old = ::SelectObject(mem, bmp);
+    if (clipped) ::SelectClipRgn(mem, static_cast<HRGN>(region.get()));
     // Start from what is on screen, so skipped erases leave the same picture.
-    ::BitBlt(mem, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+    ::BitBlt(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
     ::SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
     ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
     if (hiddenBars_) DrawArrows(mem);

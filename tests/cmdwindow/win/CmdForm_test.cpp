@@ -256,23 +256,34 @@ TEST_F(CmdFormTest, DigitTakesTheRowOfItsNumber) {
 }
 
 TEST_F(CmdFormTest, RefillsOnlyWhenTheRowsChange) {
+  auto mark = [&](int row) { return ::SendMessageW(List(), LB_GETITEMDATA, row, 0); };
   Fill({u"a", u"b"});
   form.DisplayList(false, true);
-  // A mark on the first row survives a display of the same rows...
+  // Marks on the rows survive a display of the same rows...
   ::SendMessageW(List(), LB_SETITEMDATA, 0, 42);
+  ::SendMessageW(List(), LB_SETITEMDATA, 1, 43);
   form.DisplayList(false, true);
-  EXPECT_EQ(::SendMessageW(List(), LB_GETITEMDATA, 0, 0), 42);
-  // ...and goes with a refill.
+  EXPECT_EQ(mark(0), 42);
+  EXPECT_EQ(mark(1), 43);
+  // ...a refill replaces the row that changed and leaves the one that stays...
   Fill({u"a", u"c"});
   form.DisplayList(false, true);
   EXPECT_EQ(ListRows(), (std::vector<String>{u"a", u"c"}));
-  EXPECT_NE(::SendMessageW(List(), LB_GETITEMDATA, 0, 0), 42);
+  EXPECT_EQ(mark(0), 42);
+  EXPECT_NE(mark(1), 43);
+  // ...also when rows come before it and go after it.
+  Fill({u"x", u"y", u"a"});
+  form.DisplayList(false, true);
+  EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y", u"a"}));
+  EXPECT_EQ(mark(2), 42);
+  EXPECT_NE(mark(0), 42);
+  EXPECT_NE(mark(1), 42);
 
   // ClearList leaves one empty row and forgets what was shown.
   form.ClearList();
   EXPECT_EQ(ListRows(), std::vector<String>{u""});
   form.DisplayList(false, true);
-  EXPECT_EQ(ListRows(), (std::vector<String>{u"a", u"c"}));
+  EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y", u"a"}));
   Fill({});
   form.DisplayList(false, true);
   EXPECT_EQ(ListRows(), std::vector<String>{u""});
