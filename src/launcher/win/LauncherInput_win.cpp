@@ -68,18 +68,11 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
   keytiming::Current().on = !timingFile_.empty();
 }
 
-double TLauncherInput::TimingNowMs() {
-  LARGE_INTEGER now, freq;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&freq);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
 void TLauncherInput::KeyTimingEnd(int key) {
   // The list paints now rather than when the queue runs dry.
-  const double start = TimingNowMs();
+  const double start = keytiming::NowMs();
   if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const double ms = keyWorkMs_ + (TimingNowMs() - start);
+  const double ms = keyWorkMs_ + (keytiming::NowMs() - start);
   keyWorkMs_ = 0;
   // The key, its milliseconds, then the parts (keytiming::kPartNames).
   char line[256];
@@ -114,10 +107,10 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   // The parts count from the key's first message: what ran between keys is
   // no part of it.
   if (keyWorkMs_ == 0 && (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)) keytiming::Current() = {true, {}};
-  const double start = TimingNowMs();
+  const double start = keytiming::NowMs();
   const bool consumed = HandleEditMessage(msg, wp, lp);
   if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_KEYUP || msg == WM_SYSKEYUP)
-    keyWorkMs_ += TimingNowMs() - start;
+    keyWorkMs_ += keytiming::NowMs() - start;
   if (msg == WM_KEYUP || msg == WM_SYSKEYUP) KeyTimingEnd(static_cast<int>(wp));
   return consumed;
 }

@@ -184,7 +184,6 @@ class TLauncherInput final : public InputLinePort,
   bool HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp);
   // With QX_KEY_TIMING naming a file, each keystroke's handling time up to
   // the painted list is appended to it (the key code and milliseconds).
-  static double TimingNowMs();
   void KeyTimingEnd(int key);
 
   TMainForm& form_;
