@@ -1,4 +1,4 @@
-// Runs the engine's scheduled steps from a one-shot timer of a window, so that
+// Runs the engine's scheduled steps from one-shot timers of a window, so that
 // pauses between the pieces of a multi-command line keep the message loop going.
 #pragma once
 
@@ -11,29 +11,17 @@
 
 namespace qx {
 
+// Steps run later on a window's timers. The ids from firstId on (count of them)
+// must be reserved for this scheduler on that window. With one id a new step
+// replaces a step not yet run; with more, up to count steps are pending at once
+// (the ids are taken in turn).
 class TTimerScheduler final : public SchedulerPort {
  public:
-  // The timer id must be reserved for this scheduler on that window.
-  TTimerScheduler(TForm& host, UINT_PTR timerId) : host_(host), timerId_(timerId) {}
+  TTimerScheduler(TForm& host, UINT_PTR firstId, UINT_PTR count = 1)
+      : host_(host), firstId_(firstId), count_(count > 0 ? count : 1) {}
   ~TTimerScheduler() override;
   TTimerScheduler(const TTimerScheduler&) = delete;
   TTimerScheduler& operator=(const TTimerScheduler&) = delete;
-
-  // One step is pending at a time: a new one replaces a step not yet run.
-  void RunAfter(int milliseconds, std::function<void()> step) override;
-
- private:
-  TForm& host_;
-  UINT_PTR timerId_;
-};
-
-// Later steps on a window's timers, any number pending at once; the ids from
-// firstId on (count of them) must be reserved for it on that window.
-class TDelayedSteps final : public SchedulerPort {
- public:
-  TDelayedSteps(TForm& host, UINT_PTR firstId, UINT_PTR count) : host_(host), firstId_(firstId), count_(count) {}
-  TDelayedSteps(const TDelayedSteps&) = delete;
-  TDelayedSteps& operator=(const TDelayedSteps&) = delete;
 
   void RunAfter(int milliseconds, std::function<void()> step) override;
 

@@ -167,7 +167,7 @@ class TMainForm : public TForm {
   std::unique_ptr<TWinPermissionPrompt> permissionDialog_;
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
-  TDelayedSteps delays_;  // later steps on the main thread, any number pending at once
+  TTimerScheduler delays_;  // later steps on the main thread, any number pending at once
   std::unique_ptr<TLauncherWindow> host_;
   TCommandCore core_;
 
