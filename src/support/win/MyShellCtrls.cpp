@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -27,6 +28,17 @@ String StrRetText(STRRET& str, LPCITEMIDLIST pidl) {
   wchar_t buf[MAX_PATH * 2] = {};
   if (FAILED(::StrRetToBufW(&str, pidl, buf, ARRAYSIZE(buf)))) return {};
   return CleanShellName(FromW(buf));
+}
+
+// The name as the shell gives it; false when it gives none.
+bool RawNameOf(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags, String& name) {
+  STRRET str{};
+  wchar_t buf[MAX_PATH * 2] = {};
+  if (!folder || FAILED(folder->GetDisplayNameOf(pidl, flags, &str)) ||
+      FAILED(::StrRetToBufW(&str, pidl, buf, ARRAYSIZE(buf))))
+    return false;
+  name = FromW(buf);
+  return true;
 }
 
 String NameOf(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags) {
@@ -383,12 +395,90 @@ struct IconPlaceHash {
 };
 // Shared by the scans that run at the same time (the index worker's and the
 // list's folder listing on the main thread): they ask the same image list.
+// Besides the icon places it holds what the scans learnt about kinds of file.
 struct IconMemo {
   std::mutex lock;
   int scans = 0;  // scans running
   std::unordered_map<IconPlace, std::pair<int, int>, IconPlaceHash> indexes;
+  // By lower-cased extension: whether every file of the kind has the same icon
+  // (FixedIconKind), and the indexes of such a kind once its first file was looked up.
+  std::unordered_map<String, bool> fixedKinds;
+  std::unordered_map<String, std::pair<int, int>> kindIndexes;
+  // By lower-cased extension: how a plain file-system folder shows the names of
+  // the kind's files (NameRule).
+  std::unordered_map<String, int> nameRules;
 };
 IconMemo g_icons;
+
+// The class names (ProgIDs) an extension is associated with: the one its key
+// names and the user's own choice, when there is one.
+StringList ExtensionClasses(const String& ext) {
+  StringList classes;
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  if (::RegGetValueW(HKEY_CLASSES_ROOT, W(ext), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS &&
+      value[0])
+    classes.push_back(FromW(value));
+  const String choice = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\" + ext + u"\\UserChoice";
+  size = sizeof value;
+  if (::RegGetValueW(HKEY_CURRENT_USER, W(choice), L"ProgId", RRF_RT_REG_SZ, nullptr, value, &size) ==
+          ERROR_SUCCESS &&
+      value[0])
+    classes.push_back(FromW(value));
+  return classes;
+}
+
+bool ClassKeyExists(const String& key) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, W(key), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(opened);
+  return true;
+}
+
+String ClassText(const String& key, const wchar_t* value = nullptr) {
+  wchar_t text[MAX_PATH * 2] = {};
+  DWORD size = sizeof text;
+  if (::RegGetValueW(HKEY_CLASSES_ROOT, W(key), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                     text, &size) != ERROR_SUCCESS)
+    return {};
+  return FromW(text);
+}
+
+// Whether the shell gives every file of a kind (a lower-cased extension) the
+// same icon, read from the registry as the shell reads it: no icon handler
+// answers for the kind's files (on the extension, its classes or all files),
+// no class is a shell object of its own or a shortcut, and no class's icon
+// names the file itself ("%1"), nor, without an icon, does the program that
+// opens it. Kinds whose files are, hold or point to their own icon never are,
+// whatever the registry says.
+bool FixedIconKind(const String& ext) {
+  static const char16_t* const kOwnIcons[] = {u".exe", u".dll", u".ico", u".cur", u".ani", u".lnk", u".pif",
+                                              u".url", u".scr", u".cpl", u".msc", u".appref-ms", u".website"};
+  if (ext.size() < 2 || ext[0] != u'.') return false;
+  for (const char16_t* own : kOwnIcons)
+    if (ext == own) return false;
+  for (const String& key : {ext, u"SystemFileAssociations\\" + ext, String(u"*"), String(u"AllFilesystemObjects")})
+    if (ClassKeyExists(key + u"\\shellex\\IconHandler")) return false;
+  auto namesTheFile = [](String text) {
+    text = LowerCase(Trim(text));
+    return text.find(u"%1") != String::npos || text.find(u"%l") != String::npos || text.find(u"%*") != String::npos;
+  };
+  for (const String& cls : ExtensionClasses(ext)) {
+    if (ClassKeyExists(cls + u"\\shellex\\IconHandler") || ClassKeyExists(cls + u"\\CLSID")) return false;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, W(cls), L"IsShortcut", RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+        ERROR_SUCCESS)
+      return false;
+    const String icon = ClassText(cls + u"\\DefaultIcon");
+    if (!icon.empty()) {
+      if (namesTheFile(icon)) return false;
+      continue;
+    }
+    String command = Trim(ClassText(cls + u"\\shell\\open\\command"));
+    if (!command.empty() && command[0] == u'"') command.erase(0, 1);
+    if (StartsText(u"%1", command) || StartsText(u"%l", command)) return false;
+  }
+  return true;
+}
 
 String IconKind(const String& path, bool isFolder) {
   if (isFolder) return u"\\";
@@ -399,15 +489,38 @@ String IconKind(const String& path, bool isFolder) {
 }
 
 // The large and small system image indexes of child (an ID list relative to
-// folder, whose absolute list is folderId).
+// folder, whose absolute list is folderId). plainFile: the child is a file of
+// a plain file-system folder, whose icon comes from its kind alone when the
+// kind's icon is fixed.
 std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPCITEMIDLIST child,
-                               const String& kind) {
+                               const String& kind, bool plainFile = false) {
   IconPlace place;
   bool known = false;
   bool scanning = false;
+  std::optional<bool> fixed;
   {
     std::lock_guard<std::mutex> hold(g_icons.lock);
     scanning = g_icons.scans > 0;
+    if (scanning && plainFile) {
+      auto verdict = g_icons.fixedKinds.find(kind);
+      if (verdict != g_icons.fixedKinds.end()) fixed = verdict->second;
+      if (fixed == true) {
+        auto it = g_icons.kindIndexes.find(kind);
+        if (it != g_icons.kindIndexes.end()) return it->second;
+      }
+    }
+  }
+  if (scanning && plainFile && !fixed) {
+    fixed = FixedIconKind(kind);
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (g_icons.scans > 0) g_icons.fixedKinds.emplace(kind, *fixed);
+  }
+  if (fixed == true) {
+    const UniquePidl absolute = Combine(folderId, child);
+    const std::pair<int, int> icons{IconIndexOf(absolute.get(), true), IconIndexOf(absolute.get(), false)};
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (g_icons.scans > 0 && icons.first >= 0 && icons.second >= 0) g_icons.kindIndexes.emplace(kind, icons);
+    return icons;
   }
   if (scanning) {
     ComPtr<IExtractIconW> handler;
@@ -432,6 +545,9 @@ std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPC
   return icons;
 }
 
+// The shell's own file-system folder.
+constexpr CLSID kFileSystemFolder = {0xf3364ba0, 0x65b9, 0x11ce, {0xa9, 0xba, 0x00, 0xaa, 0x00, 0x4a, 0xe8, 0x37}};
+
 // Hidden and system entries are listed too: the file listing shows them all.
 constexpr SHCONTF kAllChildren = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN | 0x10000;  // and super-hidden
 
@@ -448,6 +564,10 @@ class EnumeratedFolder {
     if (ILIsEmpty(id_.get()) ||
         FAILED(desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void())) || !folder_)
       return;
+    ComPtr<IPersist> persist;
+    CLSID kind{};
+    plain_ = SUCCEEDED(folder_->QueryInterface(IID_IPersist, persist.put_void())) && persist &&
+             SUCCEEDED(persist->GetClassID(&kind)) && IsEqualCLSID(kind, kFileSystemFolder);
     ComPtr<IEnumIDList> list;
     if (folder_->EnumObjects(nullptr, kAllChildren, list.put()) != S_OK || !list) return;
     ITEMIDLIST* batch[256];
@@ -466,6 +586,8 @@ class EnumeratedFolder {
 
   IShellFolder* Folder() const { return folder_.get(); }
   LPCITEMIDLIST Id() const { return id_.get(); }
+  // Bound as the shell's own file-system folder, not a folder of its own kind.
+  bool Plain() const { return plain_; }
   // The child listed under fileName; null when the enumeration did not give it.
   LPCITEMIDLIST Find(const String& fileName) const {
     auto it = children_.find(fileName);
@@ -475,6 +597,7 @@ class EnumeratedFolder {
  private:
   UniquePidl id_;
   ComPtr<IShellFolder> folder_;
+  bool plain_ = false;
   std::unordered_map<String, UniquePidl> children_;
 };
 
@@ -525,27 +648,60 @@ bool FindFiles(const String& base, std::vector<FoundFile>& found) {
   return true;
 }
 
+// How a plain folder shows the names of one kind of file.
+enum NameRule : int { kAskEach = 1, kFileName, kWithoutExtension };
+
+// The in-folder name of a file of a plain folder: one bound as the shell's own
+// file-system folder that holds no "desktop.ini" (which may name files of its
+// own). There the shell shows the file name, without its extension when the
+// kind's settings hide it, alike for every file of a kind: the first file of
+// each kind is asked for, and the others follow its answer. A file whose name
+// is all extension is always asked for.
+String PlainFileName(IShellFolder* folder, LPCITEMIDLIST child, const String& fileName, const String& kind) {
+  const size_t stem = kind.empty() ? fileName.size() : fileName.size() - kind.size();
+  int rule = kAskEach;
+  if (stem > 0) {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    auto it = g_icons.nameRules.find(kind);
+    rule = it == g_icons.nameRules.end() ? 0 : it->second;
+  }
+  if (rule == kFileName) return CleanShellName(fileName);
+  if (rule == kWithoutExtension) return CleanShellName(StringView(fileName).substr(0, stem));
+  String raw;
+  if (!RawNameOf(folder, child, SHGDN_INFOLDER, raw)) return {};
+  if (rule == 0) {
+    int learnt = kAskEach;
+    if (raw == fileName) learnt = kFileName;
+    else if (!kind.empty() && StringView(raw) == StringView(fileName).substr(0, stem)) learnt = kWithoutExtension;
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (g_icons.scans > 0) g_icons.nameRules.emplace(kind, learnt);
+  }
+  return CleanShellName(raw);
+}
+
 // Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
 // to the listed folder by the calling thread), or by its full path when the enumeration did not
-// give it. e.name holds the file name until then.
-void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool withIcons,
-                   ListedChild& e) {
+// give it. e.name holds the file name until then. plain: the folder is plain (PlainFileName).
+void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool plain,
+                   bool withIcons, ListedChild& e) {
   LPCITEMIDLIST child = folder ? shell.Find(e.name) : nullptr;
   if (!child) {
     DescribeByPath(desktop, withIcons, e);
     return;
   }
-  String shown = NameOf(folder, child, SHGDN_INFOLDER);
+  const bool plainFile = plain && !e.isFolder;
+  const String kind = IconKind(e.path, e.isFolder);
+  String shown = plainFile ? PlainFileName(folder, child, e.name, kind) : NameOf(folder, child, SHGDN_INFOLDER);
   if (!shown.empty()) e.name = std::move(shown);
   e.idList = PidlBytes(child);
-  if (withIcons) std::tie(e.largeIcon, e.smallIcon) = ChildIcons(folder, shell.Id(), child, IconKind(e.path, e.isFolder));
+  if (withIcons) std::tie(e.largeIcon, e.smallIcon) = ChildIcons(folder, shell.Id(), child, kind, plainFile);
 }
 
 // The entries of one listed folder, shared out among the threads that describe them.
 class FolderJob {
  public:
-  FolderJob(const EnumeratedFolder& shell, bool withIcons, std::vector<ListedChild>& entries)
-      : shell_(shell), withIcons_(withIcons), entries_(entries) {}
+  FolderJob(const EnumeratedFolder& shell, bool plain, bool withIcons, std::vector<ListedChild>& entries)
+      : shell_(shell), plain_(plain), withIcons_(withIcons), entries_(entries) {}
 
   // Describes entries until none is left. A helper thread binds the folder for itself, so that no
   // shell object is used by two threads.
@@ -563,12 +719,14 @@ class FolderJob {
       const size_t first = next_.fetch_add(kChunk);
       if (first >= entries_.size()) break;
       const size_t end = std::min(first + kChunk, entries_.size());
-      for (size_t i = first; i < end; ++i) DescribeEntry(desktop.get(), folder, shell_, withIcons_, entries_[i]);
+      for (size_t i = first; i < end; ++i)
+        DescribeEntry(desktop.get(), folder, shell_, plain_, withIcons_, entries_[i]);
     }
   }
 
  private:
   const EnumeratedFolder& shell_;
+  const bool plain_;
   const bool withIcons_;
   std::vector<ListedChild>& entries_;
   std::atomic<size_t> next_{0};
@@ -690,13 +848,16 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
   if (!FindFiles(base, found)) return false;
   if (found.empty()) return true;
   const EnumeratedFolder shell(DesktopFolder().get(), base);
+  const bool plain = shell.Plain() && std::none_of(found.begin(), found.end(), [](const FoundFile& f) {
+                       return SameText(f.name, u"desktop.ini");
+                     });
   std::vector<ListedChild> entries(found.size());
   for (size_t i = 0; i < found.size(); ++i) {
     entries[i].path = base + found[i].name;
     entries[i].name = std::move(found[i].name);
     entries[i].isFolder = found[i].isFolder;
   }
-  FolderJob job(shell, withIcons, entries);
+  FolderJob job(shell, plain, withIcons, entries);
   ScanHelpers::Get().Run(job, entries.size());
   for (const ListedChild& e : entries) e.AddTo(out);
   return true;
@@ -739,7 +900,12 @@ void TWinShellScanPort::BeginScan() {
 void TWinShellScanPort::EndScan() {
   ScanHelpers::Get().EndScan();
   std::lock_guard<std::mutex> hold(g_icons.lock);
-  if (g_icons.scans > 0 && --g_icons.scans == 0) g_icons.indexes.clear();
+  if (g_icons.scans > 0 && --g_icons.scans == 0) {
+    g_icons.indexes.clear();
+    g_icons.fixedKinds.clear();
+    g_icons.kindIndexes.clear();
+    g_icons.nameRules.clear();
+  }
 }
 
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/TempDir.h"
 #include "store/Index.h"
@@ -135,6 +136,85 @@ struct PerItemShellPort : ShellScanPort {
   void EndScan() override {}
 };
 
+// A 16 x 16 icon file of one colour.
+std::string IconFileBytes(uint8_t shade) {
+  std::string ico = {0, 0, 1, 0, 1, 0};                                   // icon file, one image
+  ico += std::string{16, 16, 0, 0, 1, 0, 32, 0};                          // 16 x 16, 32 bits
+  const uint32_t size = 40 + 16 * 16 * 4 + 16 * 4, offset = 6 + 16;
+  for (uint32_t v : {size, offset})
+    for (int b = 0; b < 4; ++b) ico += static_cast<char>((v >> (8 * b)) & 0xFF);
+  std::string header(40, '\0');
+  header[0] = 40, header[4] = 16, header[8] = 32, header[12] = 1, header[14] = 32;  // height counts the mask
+  ico += header;
+  for (int i = 0; i < 16 * 16; ++i) ico += std::string{static_cast<char>(shade), 0x40, 0x20, static_cast<char>(0xFF)};
+  ico += std::string(16 * 4, '\0');
+  return ico;
+}
+
+bool MakeShortcut(const String& file, const String& target, int iconIndex) {
+  ComPtr<IShellLinkW> link;
+  ComPtr<IPersistFile> store;
+  return SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      link.put_void())) &&
+         SUCCEEDED(link->SetPath(W(target))) && SUCCEEDED(link->SetIconLocation(L"shell32.dll", iconIndex)) &&
+         SUCCEEDED(link->QueryInterface(IID_IPersistFile, store.put_void())) &&
+         SUCCEEDED(store->Save(W(file), TRUE));
+}
+
+// File kinds of the test's own, registered for the current user while it
+// lives: each entry is a key under HKCU\Software\Classes and its values.
+class TestClasses {
+ public:
+  struct Value {
+    String key, name, data;
+  };
+  explicit TestClasses(std::vector<Value> values) {
+    for (const Value& v : values) {
+      HKEY key = nullptr;
+      const String path = u"Software\\Classes\\" + v.key;
+      EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, W(path), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      const DWORD bytes = static_cast<DWORD>((v.data.size() + 1) * sizeof(wchar_t));
+      ::RegSetValueExW(key, v.name.empty() ? nullptr : W(v.name), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(W(v.data)), bytes);
+      ::RegCloseKey(key);
+      const String top = v.key.substr(0, v.key.find(u'\\'));
+      if (std::find(tops_.begin(), tops_.end(), top) == tops_.end()) tops_.push_back(top);
+    }
+  }
+  ~TestClasses() {
+    for (const String& top : tops_) ::RegDeleteTreeW(HKEY_CURRENT_USER, W(u"Software\\Classes\\" + top));
+  }
+
+ private:
+  StringList tops_;
+};
+
+// Sets the user's "hide extensions of known file types" while it lives.
+class HiddenExtensions {
+ public:
+  explicit HiddenExtensions(DWORD hide) {
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    DWORD size = sizeof old_;
+    had_ = ::RegQueryValueExW(key_, L"HideFileExt", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+           ERROR_SUCCESS;
+    ::RegSetValueExW(key_, L"HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hide), sizeof hide);
+  }
+  ~HiddenExtensions() {
+    if (had_)
+      ::RegSetValueExW(key_, L"HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+    else
+      ::RegDeleteValueW(key_, L"HideFileExt");
+    ::RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+  HKEY key_ = nullptr;
+  DWORD old_ = 0;
+  bool had_ = false;
+};
+
 std::string Describe(const TScanEntry& e) {
   return ToUtf8(e.name) + " | " + ToUtf8(e.path) + " | " + (e.isFolder ? "folder" : "file") + " | " +
          IdListText(e.idList) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
@@ -251,7 +331,43 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   }
   ::SetFileAttributesW(W(root + u"\\hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
   ::SetFileAttributesW(W(root + u"\\system.txt"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  const StringList folders = {root, root + u"\\sub", root + u"\\sub\\deeper", root + u"\\empty", root + u"\\many"};
+
+  // Files whose names or icons the shell gives each on its own, beside many of
+  // the same kind: shortcuts with icons of their own, programs, icon files,
+  // kinds whose icon is the file itself, or comes from a handler, or whose
+  // extension is never shown, and a folder that names its files in a
+  // "desktop.ini".
+  const TestClasses classes({{u".qxfixed", u"", u"qxtest.fixed"},
+                             {u"qxtest.fixed\\DefaultIcon", u"", u"shell32.dll,3"},
+                             {u".qxeach", u"", u"qxtest.each"},
+                             {u"qxtest.each\\DefaultIcon", u"", u"%1"},
+                             {u".qxhandled", u"", u"qxtest.handled"},
+                             {u"qxtest.handled\\DefaultIcon", u"", u"shell32.dll,4"},
+                             {u"qxtest.handled\\shellex\\IconHandler", u"", u"{9A3F2C61-5B0E-4D7A-8C21-6E4B0F1D2A37}"},
+                             {u".qxnoext", u"", u"qxtest.noext"},
+                             {u"qxtest.noext", u"NeverShowExt", u""},
+                             {u"qxtest.noext\\DefaultIcon", u"", u"shell32.dll,5"}});
+  wchar_t system[MAX_PATH] = {};
+  ::GetSystemDirectoryW(system, MAX_PATH);
+  const String programs[] = {FromW(system) + u"\\notepad.exe", FromW(system) + u"\\cmd.exe"};
+  ASSERT_TRUE(ForceDirectories(root + u"\\local"));
+  for (const String& folder : {root, root + u"\\many", root + u"\\local"}) {
+    for (int i = 0; i < 2; ++i) {
+      const String n = IntToStr(i);
+      ASSERT_TRUE(MakeShortcut(folder + u"\\link" + n + u".lnk", programs[i], 3 + 5 * i));
+      ASSERT_TRUE(CopyFileTo(programs[i], folder + u"\\program" + n + u".exe"));
+      ASSERT_TRUE(WriteFileBytes(folder + u"\\picture" + n + u".ico", IconFileBytes(static_cast<uint8_t>(40 * i))));
+      ASSERT_TRUE(WriteFileBytes(folder + u"\\own" + n + u".qxeach", IconFileBytes(static_cast<uint8_t>(90 + 40 * i))));
+      for (const char16_t* kind : {u".qxfixed", u".qxhandled", u".qxnoext", u".txt"})
+        ASSERT_TRUE(WriteFileBytes(folder + u"\\kind" + n + kind, "x"));
+    }
+  }
+  ASSERT_TRUE(WriteFileBytes(root + u"\\local\\desktop.ini",
+                             "[.ShellClassInfo]\r\n[LocalizedFileNames]\r\nkind0.txt=Local name\r\n"));
+  ::SetFileAttributesW(W(root + u"\\local\\desktop.ini"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  ::SetFileAttributesW(W(root + u"\\local"), FILE_ATTRIBUTE_READONLY);
+  const StringList folders = {root,           root + u"\\sub",  root + u"\\sub\\deeper",
+                              root + u"\\empty", root + u"\\many", root + u"\\local"};
 
   TWinShellScanPort port;
   PerItemShellPort reference;
@@ -262,33 +378,52 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
     reference.ListFolder(folder + u"\\", TScanKind::Files, true, true, warm);
   }
 
-  // Inside one scan the port reuses what it learnt about icons: the first
-  // file listing below looks them up afresh, the later ones reuse them.
-  port.BeginScan();
-  for (TScanKind kind : {TScanKind::Files, TScanKind::Files, TScanKind::ShellLevel, TScanKind::ShellView}) {
-    for (bool withIcons : {true, false}) {
-      for (const String& folder : folders) {
-        const String listed = kind == TScanKind::Files ? folder + u"\\" : folder;
-        TFolderListing got, want;
-        ASSERT_TRUE(reference.ListFolder(listed, kind, true, withIcons, want));
-        ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, got));
-        EXPECT_EQ(got.folderPath, want.folderPath);
-        std::string gotText, wantText;
-        for (const TScanEntry e : got) gotText += Describe(e) + "\n";
-        for (const TScanEntry e : want) wantText += Describe(e) + "\n";
-        EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons " << withIcons;
-        if (kind == TScanKind::Files && folder == root + u"\\many") {
-          EXPECT_EQ(got.Size(), 151u);
-        }
-        if (kind == TScanKind::Files && folder == root) {
-          EXPECT_EQ(got.Size(), 15u);
-          // The icon look-up found something for every entry.
-          for (const TScanEntry e : got) EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
+  // Inside one scan the port reuses what it learnt about names and icons: the
+  // first file listing below looks them up afresh, the later ones reuse them.
+  // Once with the extensions of known kinds shown, once hidden.
+  for (DWORD hide : {0u, 1u}) {
+    const HiddenExtensions hidden(hide);
+    port.BeginScan();
+    for (TScanKind kind : {TScanKind::Files, TScanKind::Files, TScanKind::ShellLevel, TScanKind::ShellView}) {
+      for (bool withIcons : {true, false}) {
+        for (const String& folder : folders) {
+          const String listed = kind == TScanKind::Files ? folder + u"\\" : folder;
+          TFolderListing got, want;
+          ASSERT_TRUE(reference.ListFolder(listed, kind, true, withIcons, want));
+          ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, got));
+          EXPECT_EQ(got.folderPath, want.folderPath);
+          std::string gotText, wantText;
+          for (const TScanEntry e : got) gotText += Describe(e) + "\n";
+          for (const TScanEntry e : want) wantText += Describe(e) + "\n";
+          EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons "
+                                       << withIcons << " hidden extensions " << hide;
+          if (kind == TScanKind::Files && folder == root + u"\\many") {
+            EXPECT_EQ(got.Size(), 151u + 16u);
+            // The two shortcuts show icons of their own, beside many files of the same kind.
+            std::set<int> linkIcons;
+            for (const TScanEntry e : got)
+              if (e.path.ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
+            if (withIcons) EXPECT_GE(linkIcons.size(), 2u);
+            // The setting is in force: a text file's extension is hidden or shown.
+            bool sawKind0 = false;
+            for (const TScanEntry e : got)
+              if (e.path.ends_with(u"\\kind0.txt")) {
+                sawKind0 = true;
+                EXPECT_EQ(e.name, hide ? u"kind0" : u"kind0.txt");
+              }
+            EXPECT_TRUE(sawKind0);
+          }
+          if (kind == TScanKind::Files && folder == root) {
+            EXPECT_EQ(got.Size(), 15u + 16u + 1u);
+            // The icon look-up found something for every entry.
+            for (const TScanEntry e : got)
+              EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
+          }
         }
       }
     }
+    port.EndScan();
   }
-  port.EndScan();
 
   // Whole scans, as the index builds them, in each "indexmode".
   for (int mode : {0, 1, 1000}) {
