@@ -84,10 +84,13 @@ std::string TIndexStore::Ps(size_t i) const {
   }
   const std::string_view rest = held.substr(k);
   std::string bytes(rest.substr(0, at));
-  for (const char16_t c : Name(i)) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  names_.With(i, [&](auto name) {
+    for (const auto c : name) {
+      const char16_t unit = CharCode(c);
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+  });
   bytes.append(rest.substr(at));
   return ShellIdentityText(static_cast<char>(kind & ~kNameInside), bytes);
 }
@@ -95,7 +98,7 @@ std::string TIndexStore::Ps(size_t i) const {
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   if (!HasItem(i)) return nullptr;
   auto item = std::make_unique<TMyShellItem>();
-  item->name = String(Name(i));
+  item->name = Name(i);
   item->root = Root(i);
   item->path = Path(i);
   item->title = Title(i);
@@ -113,7 +116,7 @@ TIndexStoreSizes TIndexStore::Sizes() const {
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
   const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
-  return {{"names", bytes(names_.text)},
+  return {{"names", names_.Footprint() - bytes(names_.starts)},
           {"name_starts", bytes(names_.starts)},
           {"pieces", bytes(pool_) + bytes(textStarts_)},
           {"nodes", bytes(nodes_)},
@@ -361,11 +364,12 @@ bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
     const size_t length = size_t{at[0]} << 16 | at[1];
     return SameChars(StringView(at + 2, length), folded);
   }
-  const StringView name = store_->names_.Name(part);
-  if (name.size() != folded.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (upper_[name[i]] != folded[i]) return false;
-  return true;
+  return store_->names_.With(part, [&](auto name) {
+    if (name.size() != folded.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (upper_[CharCode(name[i])] != folded[i]) return false;
+    return true;
+  });
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
@@ -494,6 +498,9 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   // for long, so it gives the rest back.
   ShrinkIfLoose(done->names_.text);
   ShrinkIfLoose(done->names_.starts);
+  ShrinkIfLoose(done->names_.wideItems);
+  ShrinkIfLoose(done->names_.wideText);
+  ShrinkIfLoose(done->names_.wideStarts);
   ShrinkIfLoose(done->pool_);
   ShrinkIfLoose(done->textStarts_);
   ShrinkIfLoose(done->nodes_);

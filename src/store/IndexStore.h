@@ -84,7 +84,9 @@ class TIndexStore {
   size_t Count() const { return records_.size(); }
   // False for an entry without item (a cache line that is no item line).
   bool HasItem(size_t i) const { return records_[i].group != kNone; }
-  StringView Name(size_t i) const { return names_.Name(i); }
+  String Name(size_t i) const { return names_.Name(i); }
+  // Name i through buf, as TNameBlock::Name gives it.
+  StringView Name(size_t i, String& buf) const { return names_.Name(i, buf); }
   String Path(size_t i) const;
   String Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : String(); }
   String Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : String(); }

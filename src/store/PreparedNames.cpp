@@ -89,9 +89,28 @@ size_t TNameBlock::EntryAt(size_t at, size_t from) const {
   return low;
 }
 
+size_t TNameBlock::WideAt(size_t i) const {
+  const auto at = std::lower_bound(wideItems.begin(), wideItems.end(), static_cast<uint32_t>(i));
+  return at != wideItems.end() && *at == i ? static_cast<size_t>(at - wideItems.begin()) : kNotWide;
+}
+
 void TNameBlock::Add(StringView name) {
-  text.insert(text.end(), name.begin(), name.end());
+  const bool narrow = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
+  if (narrow) {
+    const size_t at = text.size();
+    text.resize(at + name.size());
+    for (size_t k = 0; k < name.size(); ++k) text[at + k] = static_cast<char>(name[k]);
+  } else {
+    wideItems.push_back(static_cast<uint32_t>(Count()));
+    wideText.insert(wideText.end(), name.begin(), name.end());
+    wideStarts.push_back(static_cast<uint32_t>(wideText.size()));
+  }
   starts.push_back(static_cast<uint32_t>(text.size()));
+}
+
+size_t TNameBlock::Footprint() const {
+  return text.capacity() + starts.capacity() * sizeof(uint32_t) + wideItems.capacity() * sizeof(uint32_t) +
+         wideText.capacity() * sizeof(char16_t) + wideStarts.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace qx

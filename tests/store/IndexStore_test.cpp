@@ -50,6 +50,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
       {u" Two  words x", u"C:\\x\\ Two  words x", u"C:\\x"},  // blanks the prepared name drops
       {u"two words", u"C:\\x\\two words", u"C:\\x"},
+      {u"\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x\\\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x"},  // beyond a byte
+      {u"\u00ff\u0100", u"C:\\x\\\u00ff\u0100", u"C:\\x"},
   };
   TIndexStoreBuilder builder;
   for (const auto& c : cases) {
@@ -92,7 +94,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const TPreparedName want = PrepareName(cases[i].name, buf);
-    const TPreparedName got = prepared.At(i);
+    String widened;
+    const TPreparedName got = prepared.At(i, widened);
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.mask, want.mask);
     EXPECT_EQ(got.initials, want.initials);
@@ -101,7 +104,7 @@ TEST(IndexStore, ItemsComeBackWhole) {
     EXPECT_EQ(got.lastLow, want.lastLow);
     EXPECT_EQ(names.Name(i), cases[i].name);
   }
-  EXPECT_EQ(prepared.At(std::size(cases)).text, u"loaded");
+  EXPECT_EQ(prepared.At(std::size(cases), buf).text, u"loaded");
   EXPECT_TRUE(prepared.entries.back().skip);
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
@@ -284,7 +287,8 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
       ASSERT_EQ(sized->Root(i), plain->Root(i));
       ASSERT_EQ(sized->Title(i), plain->Title(i));
       ASSERT_EQ(sized->Ps(i), plain->Ps(i));
-      ASSERT_EQ(sized->Prepared().At(i).text, plain->Prepared().At(i).text);
+      String a, b;
+      ASSERT_EQ(sized->Prepared().At(i, a).text, plain->Prepared().At(i, b).text);
     }
   }
 }
