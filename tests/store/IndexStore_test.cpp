@@ -109,6 +109,64 @@ TEST(IndexStore, ItemsComeBackWhole) {
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
 
+// Items of one folder share what they have in common; an entry without item,
+// another folder, another root or title, or a path of its own between them
+// leaves every item its own folder, root, title and identity.
+TEST(IndexStore, NeighboursKeepTheirOwnFolderRootAndTitle) {
+  struct Case {
+    const char16_t* name;  // null: an entry without item, as the cache gives one
+    const char16_t* path;
+    const char16_t* root;
+    const char16_t* title;
+  };
+  const Case cases[] = {
+      {u"a", u"C:\\x\\a", u"C:\\x", u"x"},
+      {u"b", u"C:\\x\\b", u"C:\\x", u"x"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {u"c", u"C:\\x\\c", u"C:\\x", u"x"},
+      {u"d", u"C:\\x\\d", u"C:\\", u"x"},         // another root
+      {u"e", u"C:\\x\\e", u"C:\\", u"other"},     // another title
+      {u"f", u"C:\\y\\f", u"C:\\", u"other"},     // another folder
+      {u"Places", u"::{places}", u"C:\\", u"other"},  // a path of its own
+      {u"g", u"C:\\y\\g", u"C:\\", u"other"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr},
+      {u"h", u"C:\\x\\h", u"C:\\x", u"x"},
+  };
+  TIndexStoreBuilder builder;
+  for (const Case& c : cases) {
+    if (!c.name) {
+      builder.AddLoaded(nullptr);
+      continue;
+    }
+    TMyShellItem item;
+    item.name = c.name;
+    item.path = c.path;
+    item.root = c.root;
+    item.title = c.title;
+    item.ps = "R" + ToUtf8(c.name);
+    builder.AddLoaded(&item);
+  }
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    const auto item = store->Item(i);
+    ASSERT_EQ(store->HasItem(i), c.name != nullptr);
+    if (!c.name) {
+      EXPECT_EQ(item, nullptr);
+      EXPECT_EQ(store->Path(i), u"");
+      continue;
+    }
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->path, c.path);
+    EXPECT_EQ(item->root, c.root);
+    EXPECT_EQ(item->title, c.title);
+    EXPECT_EQ(item->ps, "R" + ToUtf8(c.name));
+  }
+}
+
 // Every shell identity comes back as the text it was, whether it is kept as
 // bytes or, when its text would not read back the same, as that text.
 TEST(IndexStore, IdentitiesComeBackAsTheirText) {
