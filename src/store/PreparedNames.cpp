@@ -95,12 +95,19 @@ size_t TNameBlock::WideAt(size_t i) const {
 }
 
 void TNameBlock::Add(StringView name) {
-  const bool narrow = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
-  if (narrow) {
-    const size_t at = text.size();
-    text.resize(at + name.size());
-    for (size_t k = 0; k < name.size(); ++k) text[at + k] = static_cast<char>(name[k]);
-  } else {
+  // Copied as bytes in one pass, which a character beyond a byte takes back.
+  const size_t at = text.size();
+  const size_t n = name.size();
+  text.resize(at + n);
+  char* to = text.data() + at;
+  const char16_t* from = name.data();
+  char16_t all = 0;
+  for (size_t k = 0; k < n; ++k) {
+    all |= from[k];
+    to[k] = static_cast<char>(from[k]);
+  }
+  if (all >= 0x100) {
+    text.resize(at);
     wideItems.push_back(static_cast<uint32_t>(Count()));
     wideText.insert(wideText.end(), name.begin(), name.end());
     wideStarts.push_back(static_cast<uint32_t>(wideText.size()));
