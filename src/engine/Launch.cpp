@@ -103,10 +103,10 @@ std::unique_ptr<TMyShellItem> FindIndexedAppItem(StringView name, const TIndexSt
   if (wanted.empty() || !index) return nullptr;
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t last = kNone;
+  const TNameBlock& names = index->Names();
   for (size_t i = 0; i < index->Count(); ++i) {
     // Lower-casing keeps the length: only names of the same length can match.
-    if (!index->HasItem(i) || index->Name(i).size() != wanted.size() || LowerCase(index->Name(i)) != wanted)
-      continue;
+    if (!index->HasItem(i) || names.Size(i) != wanted.size() || LowerCase(index->Name(i)) != wanted) continue;
     if (EndsText(u".lnk", index->Path(i))) return index->Item(i);
     last = i;
   }

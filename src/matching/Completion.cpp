@@ -194,12 +194,13 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
   String folded = c.t;
   for (char16_t& ch : folded) ch = UpperChar(ch);
   const TFoldedSearch prefix(folded);
+  String buf;
   for (size_t i = 0; i < names.Count(); ++i) {
-    if (!prefix.IsPrefixOf(names.Name(i))) continue;
-    if (!index->HasItem(i) || !PassesExclude(index->Name(i))) continue;
+    if (!names.With(i, [&](auto name) { return prefix.IsPrefixOf(name); })) continue;
+    if (!index->HasItem(i) || !PassesExclude(index->Name(i, buf))) continue;
     ++c.counter;
     if (shortestRule) {
-      const size_t rest = RemoveText(index->Name(i), c.t).size();
+      const size_t rest = RemoveText(index->Name(i, buf), c.t).size();
       if (shortest == kNone || rest < shortestRest) {
         shortest = i;
         shortestRest = rest;

@@ -106,8 +106,9 @@ int ScorePrepared(const Query& q, const Prepared& c) {
 // its last two (their pair's bits, 20 more). A name of several words none of
 // which starts or ends like the query scores at most plainWordsMost less
 // words div 2.
-inline bool MayScoreAbove(const Query& q, const Prepared& c, int floor) {
-  if (q.text.empty() || c.text.empty()) return false;
+// emptyText: the candidate's text is empty (c's text need not be there).
+inline bool MayScoreAbove(const Query& q, const Prepared& c, bool emptyText, int floor) {
+  if (q.text.empty() || emptyText) return false;
   const bool startsLike = (c.initials & q.front) != 0;
   const bool endsLike = (c.endings & q.tail) == q.tail;
   const int backMost = c.lastLow != q.backLow ? 0 : endsLike ? 30 : 10;
@@ -384,7 +385,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         if (indexTrigramSerial_ != index->Serial()) {
           indexTrigrams_.Clear();
           for (size_t i = 0; i < index->Count(); ++i)
-            indexTrigrams_.Add(index->HasItem(i) ? index->Name(i) : StringView());
+            indexTrigrams_.Add(index->HasItem(i) ? index->Name(i, scratch_) : StringView());
           indexTrigramSerial_ = index->Serial();
         }
         indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
@@ -396,9 +397,12 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
           if (names.entries[i].skip) continue;
           int score = 0;
           if (s.autoshort >= 2) {
-            const Prepared name = names.At(i);
+            Prepared name = names.Head(i);
             const int floor = static_cast<int>(lowest_);
-            if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+            if (MayScoreAbove(query, name, names.Empty(i), floor)) {
+              name.text = names.Text(i, scratch_);
+              score = RankScore(query, name, floor);
+            }
           }
           if (trigrams) score = std::max(score, percents_[i]);
           if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
@@ -416,9 +420,10 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
                  ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
         };
         const auto rank = [&](size_t i) {
-          const Prepared name = names.At(i);
+          Prepared name = names.Head(i);
           const int floor = static_cast<int>(lowest_);
-          if (MayScoreAbove(query, name, floor)) {
+          if (MayScoreAbove(query, name, names.Empty(i), floor)) {
+            name.text = names.Text(i, scratch_);
             const int score = RankScore(query, name, floor);
             if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
           }
@@ -468,9 +473,9 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
         if (keywordNames_.names.entries[i].skip) continue;
         int score = 0;
         if (s.autoshort >= 1) {
-          const Prepared name = keywordNames_.names.At(i);
+          const Prepared name = keywordNames_.names.At(i, scratch_);
           const int floor = static_cast<int>(lowest_);
-          if (MayScoreAbove(query, name, floor)) score = RankScore(query, name, floor);
+          if (MayScoreAbove(query, name, name.text.empty(), floor)) score = RankScore(query, name, floor);
         }
         if (trigrams) score = std::max(score, percents_[i]);
         if (score > lowest_) Offer(score, Candidate{Candidate::kKeyword, keywords[static_cast<int>(i)], nullptr});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -149,10 +150,24 @@ TFoldedSearch::TFoldedSearch(StringView foldedNeedle) : needle_(foldedNeedle), f
     for (int j = extras; j < kMostExtras; ++j) extra_[k][j] = all[0];
     extras_ = extras > kMostExtras || extras_ < 0 ? -1 : std::max(extras_, extras);
     if (k < 2) lastOnly_ = (k == 0 || lastOnly_) && extras == 0;
+    // In bytes: the case pair when it is below 0x100 (its two cases differ
+    // in a low bit only), else the first extra that is.
+    if (base_[k] < 0x100) {
+      narrowBit_[k] = static_cast<uint8_t>(caseBit_[k]);
+      narrowBase_[k] = static_cast<uint8_t>(base_[k]);
+    } else {
+      const auto* narrow = std::find_if(extra_[k], extra_[k] + kMostExtras, [](char16_t c) { return c < 0x100; });
+      if (narrow == extra_[k] + kMostExtras) narrowImpossible_ = true;
+      narrowBit_[k] = 0;
+      narrowBase_[k] = narrow == extra_[k] + kMostExtras ? 0 : static_cast<uint8_t>(*narrow);
+    }
+    for (int j = 0; j < kMostExtras; ++j)
+      narrowExtra_[k][j] = extra_[k][j] < 0x100 ? static_cast<uint8_t>(extra_[k][j]) : narrowBase_[k];
   }
 }
 
-bool TFoldedSearch::MatchesAt(const char16_t* at) const {
+template <class Unit>
+bool TFoldedSearch::MatchesAt(const Unit* at) const {
   const size_t m = needle_.size();
   if (fold_[at[0]] != needle_[0] || fold_[at[m - 1]] != needle_[m - 1]) return false;
   for (size_t k = 1; k + 1 < m; ++k)
@@ -160,52 +175,59 @@ bool TFoldedSearch::MatchesAt(const char16_t* at) const {
   return true;
 }
 
-bool TFoldedSearch::IsPrefixOf(StringView text) const {
-  return text.size() >= needle_.size() && (needle_.empty() || MatchesAt(text.data()));
-}
-
 // A block of positions is tested at once for the needle's characters at its
 // three chosen places, each against the few characters that fold to it, which
 // the compiler turns into vector compares; the whole needle is compared only
 // where all three may agree.
-template <int Extras, bool LastOnly>
-size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
+template <int Extras, bool LastOnly, class Unit>
+size_t TFoldedSearch::FindFrom(const Unit* p, size_t size, size_t from) const {
   const size_t m = needle_.size();
-  const char16_t* p = text.data();
-  const size_t end = text.size() - m + 1;  // positions a match can start at
-  const char16_t bit0 = caseBit_[0], bit1 = caseBit_[1], bit2 = caseBit_[2];
-  const char16_t base0 = base_[0], base1 = base_[1], base2 = base_[2];
-  char16_t extra[3][kMostExtras];
-  std::copy(&extra_[0][0], &extra_[0][0] + 3 * kMostExtras, &extra[0][0]);
+  const size_t end = size - m + 1;  // positions a match can start at
+  // The tests in the text's own width, so that a block is as many lanes as
+  // the vector holds.
+  using Lane = std::conditional_t<sizeof(Unit) == 1, uint8_t, uint16_t>;
+  constexpr bool kNarrow = sizeof(Unit) == 1;
+  if constexpr (kNarrow && Extras >= 0) {
+    if (narrowImpossible_) return StringView::npos;
+  }
+  const Unit bit0 = kNarrow ? narrowBit_[0] : caseBit_[0];
+  const Unit bit1 = kNarrow ? narrowBit_[1] : caseBit_[1];
+  const Unit bit2 = kNarrow ? narrowBit_[2] : caseBit_[2];
+  const Unit base0 = kNarrow ? narrowBase_[0] : base_[0];
+  const Unit base1 = kNarrow ? narrowBase_[1] : base_[1];
+  const Unit base2 = kNarrow ? narrowBase_[2] : base_[2];
+  Unit extra[3][kMostExtras];
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < kMostExtras; ++j) extra[k][j] = kNarrow ? narrowExtra_[k][j] : extra_[k][j];
   const char16_t w0 = needle_[at_[0]];
   const char16_t w1 = needle_[at_[1]];
   const char16_t w2 = needle_[at_[2]];
   constexpr size_t kBlock = 32;
   size_t i = from;
   for (; i + kBlock <= end; i += kBlock) {
-    const char16_t* a = p + i + at_[0];
-    const char16_t* b = p + i + at_[1];
-    const char16_t* c = p + i + at_[2];
-    uint16_t any = 0;
-    uint16_t hit[kBlock];
+    const Unit* a = p + i + at_[0];
+    const Unit* b = p + i + at_[1];
+    const Unit* c = p + i + at_[2];
+    Lane any = 0;
+    Lane hit[kBlock];
     for (size_t k = 0; k < kBlock; ++k) {
-      uint16_t h0;
-      uint16_t h1;
-      uint16_t h2;
+      Lane h0;
+      Lane h1;
+      Lane h2;
       if constexpr (Extras < 0) {
-        h0 = static_cast<uint16_t>(-(fold_[a[k]] == w0));
-        h1 = static_cast<uint16_t>(-(fold_[b[k]] == w1));
-        h2 = static_cast<uint16_t>(-(fold_[c[k]] == w2));
+        h0 = static_cast<Lane>(-(fold_[a[k]] == w0));
+        h1 = static_cast<Lane>(-(fold_[b[k]] == w1));
+        h2 = static_cast<Lane>(-(fold_[c[k]] == w2));
       } else {
-        h0 = static_cast<uint16_t>(-((a[k] | bit0) == base0));
-        h1 = static_cast<uint16_t>(-((b[k] | bit1) == base1));
-        h2 = static_cast<uint16_t>(-((c[k] | bit2) == base2));
+        h0 = static_cast<Lane>(-(static_cast<Unit>(a[k] | bit0) == base0));
+        h1 = static_cast<Lane>(-(static_cast<Unit>(b[k] | bit1) == base1));
+        h2 = static_cast<Lane>(-(static_cast<Unit>(c[k] | bit2) == base2));
         for (int j = 0; j < Extras; ++j) {
           if constexpr (!LastOnly) {
-            h0 |= static_cast<uint16_t>(-(a[k] == extra[0][j]));
-            h1 |= static_cast<uint16_t>(-(b[k] == extra[1][j]));
+            h0 |= static_cast<Lane>(-(a[k] == extra[0][j]));
+            h1 |= static_cast<Lane>(-(b[k] == extra[1][j]));
           }
-          h2 |= static_cast<uint16_t>(-(c[k] == extra[2][j]));
+          h2 |= static_cast<Lane>(-(c[k] == extra[2][j]));
         }
       }
       hit[k] = h0 & h1 & h2;
@@ -225,17 +247,23 @@ size_t TFoldedSearch::FindFrom(StringView text, size_t from) const {
   return StringView::npos;
 }
 
-size_t TFoldedSearch::Find(StringView text, size_t from) const {
+template <class Unit>
+size_t TFoldedSearch::Find(const Unit* text, size_t size, size_t from) const {
   const size_t m = needle_.size();
-  if (m == 0) return from <= text.size() ? from : StringView::npos;
-  if (impossible_ || text.size() < m || from > text.size() - m) return StringView::npos;
+  if (m == 0) return from <= size ? from : StringView::npos;
+  if (impossible_ || size < m || from > size - m) return StringView::npos;
   switch (extras_) {
-    case 0: return FindFrom<0, false>(text, from);
-    case 1: return lastOnly_ ? FindFrom<1, true>(text, from) : FindFrom<1, false>(text, from);
-    case 2: return lastOnly_ ? FindFrom<2, true>(text, from) : FindFrom<2, false>(text, from);
-    default: return FindFrom<-1, false>(text, from);
+    case 0: return FindFrom<0, false>(text, size, from);
+    case 1: return lastOnly_ ? FindFrom<1, true>(text, size, from) : FindFrom<1, false>(text, size, from);
+    case 2: return lastOnly_ ? FindFrom<2, true>(text, size, from) : FindFrom<2, false>(text, size, from);
+    default: return FindFrom<-1, false>(text, size, from);
   }
 }
+
+template size_t TFoldedSearch::Find(const char16_t*, size_t, size_t) const;
+template size_t TFoldedSearch::Find(const unsigned char*, size_t, size_t) const;
+template bool TFoldedSearch::MatchesAt(const char16_t*) const;
+template bool TFoldedSearch::MatchesAt(const unsigned char*) const;
 
 namespace {
 
@@ -699,7 +727,8 @@ void TListBuilder::IndexedItemsSection() {
         installers.push_back(i);
         return true;
       }
-      const StringView name = index.Name(i);
+      String buf;
+      const StringView name = index.Name(i, buf);
       if (IsProgramHelperName(name)) {
         helpers.push_back(i);
       } else if (Passes(name)) {
@@ -712,16 +741,18 @@ void TListBuilder::IndexedItemsSection() {
     const TNameBlock& names = index.Names();
     const TFoldedSearch inst(UpperCase(u"inst"));
     ForEachFoldedMatch(names, search_, containsMode_, [&](size_t i) {
-      const StringView name = names.Name(i);
-      if (StartsWith(name, u"==")) return true;
-      return take(i, inst.Find(name) != StringView::npos);
+      return names.With(i, [&](auto name) {
+        if (name.size() >= 2 && name[0] == '=' && name[1] == '=') return true;
+        return take(i, inst.Find(name) != StringView::npos);
+      });
     });
     // The deferred groups obey the row limit too: a short search text would
     // otherwise pour every uninstaller of the index into the list.
     for (const auto* group : {&helpers, &installers}) {
       for (const size_t i : *group) {
         if (CapReached()) return;
-        if (Passes(index.Name(i))) add(i);
+        String buf;
+        if (Passes(index.Name(i, buf))) add(i);
       }
     }
   });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "matching/Completion.h"
 #include "matching/FuzzyMatch.h"
@@ -41,18 +42,32 @@ bool MatchListEntry(StringView searchText, StringView entry, bool containsMode);
 class TFoldedSearch {
  public:
   explicit TFoldedSearch(StringView foldedNeedle);
-  // The first position at or after from where the needle occurs, or npos.
-  size_t Find(StringView text, size_t from = 0) const;
-  bool IsPrefixOf(StringView text) const;
+  // The first position at or after from where the needle occurs, or npos;
+  // the text in 16 bits, or in bytes, each a character's code.
+  size_t Find(StringView text, size_t from = 0) const { return Find(text.data(), text.size(), from); }
+  size_t Find(std::string_view text, size_t from = 0) const {
+    return Find(reinterpret_cast<const unsigned char*>(text.data()), text.size(), from);
+  }
+  bool IsPrefixOf(StringView text) const { return IsPrefixOf(text.data(), text.size()); }
+  bool IsPrefixOf(std::string_view text) const {
+    return IsPrefixOf(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
   size_t Size() const { return needle_.size(); }
 
  private:
+  template <class Unit>
+  size_t Find(const Unit* text, size_t size, size_t from) const;
+  template <class Unit>
+  bool IsPrefixOf(const Unit* text, size_t size) const {
+    return size >= needle_.size() && (needle_.empty() || MatchesAt(text));
+  }
   // Extras: the most characters besides the two cases that fold to the
   // character of a place (-1: tested through the fold table); LastOnly: only
   // the third place has any.
-  template <int Extras, bool LastOnly>
-  size_t FindFrom(StringView text, size_t from) const;
-  bool MatchesAt(const char16_t* at) const;
+  template <int Extras, bool LastOnly, class Unit>
+  size_t FindFrom(const Unit* text, size_t size, size_t from) const;
+  template <class Unit>
+  bool MatchesAt(const Unit* at) const;
 
   String needle_;
   const char16_t* fold_;
@@ -71,6 +86,14 @@ class TFoldedSearch {
   char16_t caseBit_[3] = {};
   char16_t base_[3] = {};
   char16_t extra_[3][kMostExtras] = {};
+  // The same tests for a text in bytes, where the characters beyond a byte
+  // never occur: a place's case pair beyond a byte gives way to an extra
+  // that is not, an extra beyond a byte to its place's first character;
+  // narrowImpossible_: a place no byte folds to.
+  bool narrowImpossible_ = false;
+  uint8_t narrowBit_[3] = {};
+  uint8_t narrowBase_[3] = {};
+  uint8_t narrowExtra_[3][kMostExtras] = {};
 };
 
 // Calls visit (returning false to stop) with each name, in order, that holds
@@ -80,10 +103,19 @@ class TFoldedSearch {
 template <class Visit>
 void ForEachFoldedMatch(const TNameBlock& names, StringView searchText, bool containsMode, Visit&& visit) {
   if (containsMode) {
-    // One search runs over all names end to end; a hit that runs into the
-    // next name does not count.
+    // One search runs over all names held in bytes end to end; a hit that
+    // runs into the next name does not count. The names held in 16 bits are
+    // searched one by one, each in its turn.
     const TFoldedSearch needle(UpperCase(searchText));
-    const StringView text(names.text.data(), names.text.size());
+    const std::string_view text(names.text.data(), names.text.size());
+    const size_t wides = names.wideItems.size();
+    size_t wide = 0;  // the next name held in 16 bits
+    // The names held in 16 bits before item end; false once visit stopped.
+    const auto widesBefore = [&](size_t end) {
+      for (; wide < wides && names.wideItems[wide] < end; ++wide)
+        if (needle.Find(names.Wide(wide)) != StringView::npos && !visit(size_t{names.wideItems[wide]})) return false;
+      return true;
+    };
     size_t from = 0;
     size_t name = 0;  // the name holding from
     for (;;) {
@@ -95,20 +127,22 @@ void ForEachFoldedMatch(const TNameBlock& names, StringView searchText, bool con
       if (hit + needle.Size() > next) {
         from = hit + 1;
       } else {
-        if (!visit(i)) break;
+        if (!widesBefore(i) || !visit(i)) return;
         from = next;
       }
     }
+    widesBefore(names.Count());
   } else {
     // A prefix of the name, or a word start inside it.
     String prefixText(searchText);
     for (char16_t& c : prefixText) c = UpperChar(c);
     const TFoldedSearch prefix(prefixText);
     const TFoldedSearch wordStart(UpperCase(u" " + String(searchText)));
-    for (size_t i = 0; i < names.Count(); ++i) {
-      const StringView name = names.Name(i);
-      if ((prefix.IsPrefixOf(name) || wordStart.Find(name) != StringView::npos) && !visit(i)) break;
-    }
+    const auto holds = [&](auto name) {
+      return prefix.IsPrefixOf(name) || wordStart.Find(name) != StringView::npos;
+    };
+    for (size_t i = 0; i < names.Count(); ++i)
+      if (names.With(i, holds) && !visit(i)) break;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "store/IndexStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -53,8 +54,14 @@ void TIndexStore::AppendText(uint32_t node, String& out) const {
   }
 }
 
+const TIndexStore::Run& TIndexStore::RunOf(size_t i) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(i),
+                                      [](uint32_t item, const Run& run) { return item < run.first; });
+  return *(after - 1);
+}
+
 String TIndexStore::Path(size_t i) const {
-  const Record& r = records_[i];
+  const Run& r = RunOf(i);
   if (r.path == kNone) return String();
   String path;
   if (r.path & kWholePath) {
@@ -84,10 +91,13 @@ std::string TIndexStore::Ps(size_t i) const {
   }
   const std::string_view rest = held.substr(k);
   std::string bytes(rest.substr(0, at));
-  for (const char16_t c : Name(i)) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  names_.With(i, [&](auto name) {
+    for (const auto c : name) {
+      const char16_t unit = CharCode(c);
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+  });
   bytes.append(rest.substr(at));
   return ShellIdentityText(static_cast<char>(kind & ~kNameInside), bytes);
 }
@@ -95,7 +105,7 @@ std::string TIndexStore::Ps(size_t i) const {
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   if (!HasItem(i)) return nullptr;
   auto item = std::make_unique<TMyShellItem>();
-  item->name = String(Name(i));
+  item->name = Name(i);
   item->root = Root(i);
   item->path = Path(i);
   item->title = Title(i);
@@ -107,18 +117,18 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
 }
 
 TIndexStoreSizes TIndexStore::Sizes() const {
-  return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),       textStarts_.size() - 1,
-                          nodes_.size(),   ps_.size(),         prepared_.text.size()};
+  return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),           textStarts_.size() - 1,
+                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size()};
 }
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
   const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
-  return {{"names", bytes(names_.text)},
+  return {{"names", names_.Footprint() - bytes(names_.starts)},
           {"name_starts", bytes(names_.starts)},
           {"pieces", bytes(pool_) + bytes(textStarts_)},
           {"nodes", bytes(nodes_)},
           {"identities", bytes(ps_)},
-          {"records", bytes(records_)},
+          {"records", bytes(records_) + bytes(runs_)},
           {"groups_icons", bytes(groups_) + bytes(icons_)},
           {"prepared_text", bytes(prepared_.text)},
           {"prepared_entries", bytes(prepared_.entries)},
@@ -271,7 +281,7 @@ uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
 uint32_t TIndexStoreBuilder::InternIcons(const TIndexStore::Icons& icons) {
   TBigVector<TIndexStore::Icons>& all = store_->icons_;
   const TBigVector<TIndexStore::Record>& records = store_->records_;
-  if (!records.empty() && records.back().group != TIndexStore::kNone && all[records.back().icons] == icons)
+  if (!records.empty() && store_->runs_.back().group != TIndexStore::kNone && all[records.back().icons] == icons)
     return records.back().icons;
   const uint64_t hash = HashPair(static_cast<uint32_t>(icons.large), static_cast<uint32_t>(icons.small));
   size_t slot;
@@ -285,6 +295,7 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   TIndexStore& s = *store_;
   const size_t items = WithRoom(expected.items);
   s.records_.reserve(items);
+  s.runs_.reserve(WithRoom(expected.runs));
   s.names_.starts.reserve(items + 1);
   s.names_.text.reserve(WithRoom(expected.nameChars));
   s.pool_.reserve(WithRoom(expected.poolChars));
@@ -361,11 +372,12 @@ bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
     const size_t length = size_t{at[0]} << 16 | at[1];
     return SameChars(StringView(at + 2, length), folded);
   }
-  const StringView name = store_->names_.Name(part);
-  if (name.size() != folded.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (upper_[name[i]] != folded[i]) return false;
-  return true;
+  return store_->names_.With(part, [&](auto name) {
+    if (name.size() != folded.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (upper_[CharCode(name[i])] != folded[i]) return false;
+    return true;
+  });
 }
 
 bool TIndexStoreBuilder::Contains(StringView key) const {
@@ -473,15 +485,18 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
                                 int32_t largeIcon, int32_t smallIcon, bool hasItem) {
   TIndexStore& s = *store_;
   TIndexStore::Record r;
+  TIndexStore::Run run;
+  run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
     StringView folder;
     if (SplitNameTail(path, name, folder))
-      r.path = InternNode(folder);
+      run.path = InternNode(folder);
     else
-      r.path = InternNode(path) | TIndexStore::kWholePath;
-    r.group = InternGroup(TIndexStore::Group{InternNode(root), InternNode(title)});
+      run.path = InternNode(path) | TIndexStore::kWholePath;
+    run.group = InternGroup(TIndexStore::Group{InternNode(root), InternNode(title)});
     r.icons = InternIcons(TIndexStore::Icons{largeIcon, smallIcon});
   }
+  if (s.runs_.empty() || s.runs_.back().path != run.path || s.runs_.back().group != run.group) s.runs_.push_back(run);
   r.ps = identity_;
   s.names_.Add(name);
   s.records_.push_back(r);
@@ -494,11 +509,15 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   // for long, so it gives the rest back.
   ShrinkIfLoose(done->names_.text);
   ShrinkIfLoose(done->names_.starts);
+  ShrinkIfLoose(done->names_.wideItems);
+  ShrinkIfLoose(done->names_.wideText);
+  ShrinkIfLoose(done->names_.wideStarts);
   ShrinkIfLoose(done->pool_);
   ShrinkIfLoose(done->textStarts_);
   ShrinkIfLoose(done->nodes_);
   ShrinkIfLoose(done->ps_);
   ShrinkIfLoose(done->records_);
+  ShrinkIfLoose(done->runs_);
   ShrinkIfLoose(done->groups_);
   ShrinkIfLoose(done->icons_);
   ShrinkIfLoose(done->prepared_.text);

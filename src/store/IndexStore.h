@@ -72,6 +72,7 @@ struct TIndexStoreSizes {
   size_t nodes = 0;
   size_t psBytes = 0;
   size_t preparedChars = 0;
+  size_t runs = 0;
 };
 
 class TIndexStore {
@@ -83,11 +84,13 @@ class TIndexStore {
 
   size_t Count() const { return records_.size(); }
   // False for an entry without item (a cache line that is no item line).
-  bool HasItem(size_t i) const { return records_[i].group != kNone; }
-  StringView Name(size_t i) const { return names_.Name(i); }
+  bool HasItem(size_t i) const { return !(prepared_.flags[i] & TPreparedNames::kSkipped); }
+  String Name(size_t i) const { return names_.Name(i); }
+  // Name i through buf, as TNameBlock::Name gives it.
+  StringView Name(size_t i, String& buf) const { return names_.Name(i, buf); }
   String Path(size_t i) const;
-  String Root(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].root) : String(); }
-  String Title(size_t i) const { return HasItem(i) ? Text(groups_[records_[i].group].title) : String(); }
+  String Root(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].root) : String(); }
+  String Title(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].title) : String(); }
   // The shell identity text.
   std::string Ps(size_t i) const;
   // The item as an object of its own; none for an entry without item.
@@ -128,11 +131,17 @@ class TIndexStore {
     uint32_t piece = 0;  // text id in pool_
   };
   struct Record {
-    uint32_t path = kNone;   // node of the folder (path = folder + "\" + name) or, with kWholePath, of the path
-    uint32_t group = kNone;  // in groups_; kNone: an entry without item
     uint32_t ps = 0;         // start in ps_ (kRawIdentity aside); it ends where the next one starts
     uint32_t icons = 0;      // in icons_
   };
+  // Items that follow one another with the same path node and group (the
+  // items of a folder, as a scan adds them) share one run.
+  struct Run {
+    uint32_t first = 0;      // the run's first item; it ends where the next run starts
+    uint32_t path = kNone;   // node of the folder (path = folder + "\" + name) or, with kWholePath, of the path
+    uint32_t group = kNone;  // in groups_; kNone: entries without item
+  };
+  const Run& RunOf(size_t i) const;
   // What the items of a folder share, stored once for all of them.
   struct Group {
     uint32_t root = kNone;   // nodes
@@ -161,6 +170,7 @@ class TIndexStore {
   TBigVector<Node> nodes_;
   TBigVector<char> ps_;
   TBigVector<Record> records_;
+  TBigVector<Run> runs_;
   TBigVector<Group> groups_;
   TBigVector<Icons> icons_;
   TPreparedNames prepared_;

@@ -89,9 +89,35 @@ size_t TNameBlock::EntryAt(size_t at, size_t from) const {
   return low;
 }
 
+size_t TNameBlock::WideAt(size_t i) const {
+  const auto at = std::lower_bound(wideItems.begin(), wideItems.end(), static_cast<uint32_t>(i));
+  return at != wideItems.end() && *at == i ? static_cast<size_t>(at - wideItems.begin()) : kNotWide;
+}
+
 void TNameBlock::Add(StringView name) {
-  text.insert(text.end(), name.begin(), name.end());
+  // Copied as bytes in one pass, which a character beyond a byte takes back.
+  const size_t at = text.size();
+  const size_t n = name.size();
+  text.resize(at + n);
+  char* to = text.data() + at;
+  const char16_t* from = name.data();
+  char16_t all = 0;
+  for (size_t k = 0; k < n; ++k) {
+    all |= from[k];
+    to[k] = static_cast<char>(from[k]);
+  }
+  if (all >= 0x100) {
+    text.resize(at);
+    wideItems.push_back(static_cast<uint32_t>(Count()));
+    wideText.insert(wideText.end(), name.begin(), name.end());
+    wideStarts.push_back(static_cast<uint32_t>(wideText.size()));
+  }
   starts.push_back(static_cast<uint32_t>(text.size()));
+}
+
+size_t TNameBlock::Footprint() const {
+  return text.capacity() + starts.capacity() * sizeof(uint32_t) + wideItems.capacity() * sizeof(uint32_t) +
+         wideText.capacity() * sizeof(char16_t) + wideStarts.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace qx

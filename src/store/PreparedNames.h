@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "support/BigBlocks.h"
@@ -96,28 +97,95 @@ struct TPreparedNames {
     const uint32_t end = i + 1 < entries.size() ? entries[i + 1].offset : static_cast<uint32_t>(text.size());
     return end - entries[i].offset;
   }
-  inline TPreparedName At(size_t i) const;
+  // Entry i; buf holds the text when it is widened from the raw names.
+  TPreparedName At(size_t i, String& buf) const {
+    TPreparedName p = Head(i);
+    p.text = Text(i, buf);
+    return p;
+  }
+  // Entry i without its text (left empty), which Text gives: a name ruled
+  // out by its masks is never read.
+  inline TPreparedName Head(size_t i) const;
+  inline StringView Text(size_t i, String& buf) const;
+  inline bool Empty(size_t i) const;
 };
 
 // Names stored end to end, so that a filter over a large list reads one block
-// instead of every item.
+// instead of every item. A name whose characters are all below 0x100 (nearly
+// every file name) is held a byte a character; the others are held in 16 bits
+// in a block of their own, and their range in the bytes is empty.
 struct TNameBlock {
-  TBigVector<char16_t> text;
-  TBigVector<uint32_t> starts{0};  // name i is text[starts[i], starts[i + 1])
+  TBigVector<char> text;           // the names in bytes (each character's code)
+  TBigVector<uint32_t> starts{0};  // name i is text[starts[i], starts[i + 1]) when it is in bytes
+  TBigVector<uint32_t> wideItems;  // the names held in 16 bits, by index, ascending
+  TBigVector<char16_t> wideText;
+  TBigVector<uint32_t> wideStarts{0};  // the k-th of them is wideText[wideStarts[k], wideStarts[k + 1])
+
+  static constexpr size_t kNotWide = static_cast<size_t>(-1);
 
   size_t Count() const { return starts.size() - 1; }
-  StringView Name(size_t i) const { return StringView(text.data() + starts[i], starts[i + 1] - starts[i]); }
+  // The bytes of name i; empty for a name held in 16 bits.
+  std::string_view Narrow(size_t i) const { return std::string_view(text.data() + starts[i], starts[i + 1] - starts[i]); }
+  // Where name i is among those held in 16 bits, or kNotWide.
+  size_t WideAt(size_t i) const;
+  StringView Wide(size_t k) const {
+    return StringView(wideText.data() + wideStarts[k], wideStarts[k + 1] - wideStarts[k]);
+  }
+  // Calls read with name i as it is held, a std::string_view of bytes or a
+  // StringView, and gives back what it gives.
+  template <class Read>
+  decltype(auto) With(size_t i, Read&& read) const {
+    const std::string_view narrow = Narrow(i);
+    if (!narrow.empty() || wideItems.empty()) return read(narrow);
+    const size_t k = WideAt(i);
+    return k == kNotWide ? read(narrow) : read(Wide(k));
+  }
+  // Name i in 16 bits: a view of the block or, for a name held in bytes, of
+  // buf, which it is widened into (buf only grows, so that a scan reusing it
+  // neither allocates nor clears it again).
+  StringView Name(size_t i, String& buf) const {
+    const std::string_view narrow = Narrow(i);
+    if (narrow.empty() && !wideItems.empty()) {
+      const size_t k = WideAt(i);
+      if (k != kNotWide) return Wide(k);
+    }
+    if (buf.size() < narrow.size()) buf.resize(narrow.size());
+    char16_t* to = buf.data();
+    const auto* from = reinterpret_cast<const unsigned char*>(narrow.data());
+    for (size_t k = 0; k < narrow.size(); ++k) to[k] = from[k];
+    return StringView(to, narrow.size());
+  }
+  String Name(size_t i) const {
+    String buf;
+    return String(Name(i, buf));
+  }
+  size_t Size(size_t i) const {
+    return With(i, [](auto name) { return name.size(); });
+  }
   // The name holding text position at; from: a name at or before it, where
   // the search starts (a scan going forward passes the last name it found).
   size_t EntryAt(size_t at, size_t from = 0) const;
   void Add(StringView name);
+  // The bytes the blocks hold, room included.
+  size_t Footprint() const;
 };
 
-inline TPreparedName TPreparedNames::At(size_t i) const {
+// The code of a character of a name held in bytes or in 16 bits.
+inline char16_t CharCode(char c) { return static_cast<unsigned char>(c); }
+inline char16_t CharCode(char16_t c) { return c; }
+
+inline TPreparedName TPreparedNames::Head(size_t i) const {
   const Entry& e = entries[i];
   const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
-  const StringView t = e.raw ? rawNames->Name(i) : StringView(text.data() + e.offset, Length(i));
-  return TPreparedName{t, masks[i], e.initials, e.endings, words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
+  return TPreparedName{{}, masks[i], e.initials, e.endings, words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
+}
+
+inline StringView TPreparedNames::Text(size_t i, String& buf) const {
+  return entries[i].raw ? rawNames->Name(i, buf) : StringView(text.data() + entries[i].offset, Length(i));
+}
+
+inline bool TPreparedNames::Empty(size_t i) const {
+  return entries[i].raw ? rawNames->Size(i) == 0 : Length(i) == 0;
 }
 
 }  // namespace qx

@@ -34,7 +34,12 @@ void* AllocateBigBlock(size_t bytes) {
   if (block == MAP_FAILED) throw std::bad_alloc();
   // Large pages where the system has them: a block is filled once from end
   // to end, and a fault for every small page costs more than the filling.
-  if (bytes >= kHugePageBytes) madvise(block, bytes, MADV_HUGEPAGE);
+  // Not at its end, where the room a block is reserved with mostly stays
+  // unused: a large page there would be held whole for the few bytes used.
+  if (bytes >= kHugePageBytes) {
+    const size_t pageBytes = 4096;
+    madvise(block, (bytes - bytes / 16) / pageBytes * pageBytes, MADV_HUGEPAGE);
+  }
   return block;
 #endif
 }

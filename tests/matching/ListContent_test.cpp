@@ -724,7 +724,8 @@ TEST_F(ListContentTest, RanksWithTheFuzzyMatcher) {
 // The search folds the text as it reads it: it finds exactly what folding
 // the text first finds, from any position, whether few or many characters
 // fold to a needle's character (here, under a mapping that also folds the
-// accented a's to A).
+// accented a's to A), in a text of 16 bits and in one of bytes (where a
+// needle character only characters beyond a byte fold to is never found).
 TEST(FoldedSearch, FindsWhatFoldingTheTextFinds) {
   SetPlatformCaseMapping(nullptr, nullptr);
   static std::vector<char16_t> builtin(0x10000);
@@ -735,29 +736,44 @@ TEST(FoldedSearch, FindsWhatFoldingTheTextFinds) {
       text[i] = (c >= 0xC0 && c <= 0xC5) || (c >= 0xE0 && c <= 0xE5) ? u'A' : builtin[c];
     }
   };
-  const String alphabet = u"aAbsS-\u0131\u017f\u00e4\u00c4\u03c3\u03c2\u03a3\u0444";
+  const String alphabet = u"aAbsS-\u0131\u017f\u00e4\u00c4\u03c3\u03c2\u03a3\u0444\u00ff";
+  String narrowAlphabet;
+  for (const char16_t c : alphabet)
+    if (c < 0x100) narrowAlphabet += c;
   std::mt19937 rng(11);
   for (const CaseMapFn upper : {CaseMapFn{}, accentsToA}) {
     SCOPED_TRACE(upper ? "accents folded to A" : "built-in mapping");
     SetPlatformCaseMapping(upper, nullptr);
-    String text;
-    for (int i = 0; i < 300; ++i) text += alphabet[rng() % alphabet.size()];
-    int hits = 0;
-    for (int n = 0; n < 400; ++n) {
-      String needle;
-      for (size_t k = 1 + rng() % 4; k > 0; --k) needle += alphabet[rng() % alphabet.size()];
-      const String folded = UpperCase(needle);
-      const size_t from = rng() % 40;
-      size_t expected = StringView::npos;
-      for (size_t i = from; i + folded.size() <= text.size() && expected == StringView::npos; ++i) {
-        size_t k = 0;
-        while (k < folded.size() && UpperChar(text[i + k]) == folded[k]) ++k;
-        if (k == folded.size()) expected = i;
+    for (const bool bytes : {false, true}) {
+      SCOPED_TRACE(bytes ? "bytes" : "16 bits");
+      const String& letters = bytes ? narrowAlphabet : alphabet;
+      String text;
+      for (int i = 0; i < 300; ++i) text += letters[rng() % letters.size()];
+      std::string narrow;
+      for (const char16_t c : text) narrow += static_cast<char>(c);
+      int hits = 0;
+      for (int n = 0; n < 400; ++n) {
+        String needle;
+        for (size_t k = 1 + rng() % 4; k > 0; --k) needle += alphabet[rng() % alphabet.size()];
+        const String folded = UpperCase(needle);
+        const size_t from = rng() % 40;
+        size_t expected = StringView::npos;
+        for (size_t i = from; i + folded.size() <= text.size() && expected == StringView::npos; ++i) {
+          size_t k = 0;
+          while (k < folded.size() && UpperChar(text[i + k]) == folded[k]) ++k;
+          if (k == folded.size()) expected = i;
+        }
+        const TFoldedSearch search(folded);
+        if (bytes) {
+          ASSERT_EQ(search.Find(std::string_view(narrow), from), expected) << ToUtf8(needle) << " from " << from;
+          ASSERT_EQ(search.IsPrefixOf(std::string_view(narrow).substr(from)), expected == from) << ToUtf8(needle);
+        } else {
+          ASSERT_EQ(search.Find(text, from), expected) << ToUtf8(needle) << " from " << from;
+        }
+        hits += expected != StringView::npos;
       }
-      ASSERT_EQ(TFoldedSearch(folded).Find(text, from), expected) << ToUtf8(needle) << " from " << from;
-      hits += expected != StringView::npos;
+      EXPECT_GT(hits, 100);
     }
-    EXPECT_GT(hits, 100);
   }
   SetPlatformCaseMapping(nullptr, nullptr);
 }

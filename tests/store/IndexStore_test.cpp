@@ -50,6 +50,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
       {u" Two  words x", u"C:\\x\\ Two  words x", u"C:\\x"},  // blanks the prepared name drops
       {u"two words", u"C:\\x\\two words", u"C:\\x"},
+      {u"\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x\\\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x"},  // beyond a byte
+      {u"\u00ff\u0100", u"C:\\x\\\u00ff\u0100", u"C:\\x"},
   };
   TIndexStoreBuilder builder;
   for (const auto& c : cases) {
@@ -92,7 +94,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const TPreparedName want = PrepareName(cases[i].name, buf);
-    const TPreparedName got = prepared.At(i);
+    String widened;
+    const TPreparedName got = prepared.At(i, widened);
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.mask, want.mask);
     EXPECT_EQ(got.initials, want.initials);
@@ -101,9 +104,67 @@ TEST(IndexStore, ItemsComeBackWhole) {
     EXPECT_EQ(got.lastLow, want.lastLow);
     EXPECT_EQ(names.Name(i), cases[i].name);
   }
-  EXPECT_EQ(prepared.At(std::size(cases)).text, u"loaded");
+  EXPECT_EQ(prepared.At(std::size(cases), buf).text, u"loaded");
   EXPECT_TRUE(prepared.entries.back().skip);
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
+}
+
+// Items of one folder share what they have in common; an entry without item,
+// another folder, another root or title, or a path of its own between them
+// leaves every item its own folder, root, title and identity.
+TEST(IndexStore, NeighboursKeepTheirOwnFolderRootAndTitle) {
+  struct Case {
+    const char16_t* name;  // null: an entry without item, as the cache gives one
+    const char16_t* path;
+    const char16_t* root;
+    const char16_t* title;
+  };
+  const Case cases[] = {
+      {u"a", u"C:\\x\\a", u"C:\\x", u"x"},
+      {u"b", u"C:\\x\\b", u"C:\\x", u"x"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {u"c", u"C:\\x\\c", u"C:\\x", u"x"},
+      {u"d", u"C:\\x\\d", u"C:\\", u"x"},         // another root
+      {u"e", u"C:\\x\\e", u"C:\\", u"other"},     // another title
+      {u"f", u"C:\\y\\f", u"C:\\", u"other"},     // another folder
+      {u"Places", u"::{places}", u"C:\\", u"other"},  // a path of its own
+      {u"g", u"C:\\y\\g", u"C:\\", u"other"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr},
+      {u"h", u"C:\\x\\h", u"C:\\x", u"x"},
+  };
+  TIndexStoreBuilder builder;
+  for (const Case& c : cases) {
+    if (!c.name) {
+      builder.AddLoaded(nullptr);
+      continue;
+    }
+    TMyShellItem item;
+    item.name = c.name;
+    item.path = c.path;
+    item.root = c.root;
+    item.title = c.title;
+    item.ps = "R" + ToUtf8(c.name);
+    builder.AddLoaded(&item);
+  }
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    const auto item = store->Item(i);
+    ASSERT_EQ(store->HasItem(i), c.name != nullptr);
+    if (!c.name) {
+      EXPECT_EQ(item, nullptr);
+      EXPECT_EQ(store->Path(i), u"");
+      continue;
+    }
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->path, c.path);
+    EXPECT_EQ(item->root, c.root);
+    EXPECT_EQ(item->title, c.title);
+    EXPECT_EQ(item->ps, "R" + ToUtf8(c.name));
+  }
 }
 
 // Every shell identity comes back as the text it was, whether it is kept as
@@ -284,7 +345,8 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
       ASSERT_EQ(sized->Root(i), plain->Root(i));
       ASSERT_EQ(sized->Title(i), plain->Title(i));
       ASSERT_EQ(sized->Ps(i), plain->Ps(i));
-      ASSERT_EQ(sized->Prepared().At(i).text, plain->Prepared().At(i).text);
+      String a, b;
+      ASSERT_EQ(sized->Prepared().At(i, a).text, plain->Prepared().At(i, b).text);
     }
   }
 }
