@@ -77,8 +77,8 @@ LRESULT TCmdPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = ::BeginPaint(Handle(), &ps);
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
-      UniqueGdiObject brush(::CreateSolidBrush(color));
-      ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.get()));
+      ::SetDCBrushColor(dc, color);
+      ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
       if (picture) {
         HDC mem = ::CreateCompatibleDC(dc);
         HGDIOBJ old = ::SelectObject(mem, picture);
@@ -239,16 +239,17 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
       const int px = ScaleDpi(1);
-      UniqueGdiObject key(::CreateSolidBrush(kKeyColor));
-      UniqueGdiObject frame(::CreateSolidBrush(static_cast<COLORREF>(Settings.windowcolor)));
-      ::FillRect(dc, &rc, static_cast<HBRUSH>(key.get()));
+      const auto brush = static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
+      ::SetDCBrushColor(dc, kKeyColor);
+      ::FillRect(dc, &rc, brush);
+      ::SetDCBrushColor(dc, static_cast<COLORREF>(Settings.windowcolor));
       if (Settings.borderstyle == 1) {
-        ::FillRect(dc, &rc, static_cast<HBRUSH>(frame.get()));
+        ::FillRect(dc, &rc, brush);
       } else {
         const RECT tall{0, px, rc.right, rc.bottom - px};
         const RECT wide{px, 0, rc.right - px, rc.bottom};
-        ::FillRect(dc, &tall, static_cast<HBRUSH>(frame.get()));
-        ::FillRect(dc, &wide, static_cast<HBRUSH>(frame.get()));
+        ::FillRect(dc, &tall, brush);
+        ::FillRect(dc, &wide, brush);
       }
       ::EndPaint(Handle(), &ps);
       return 0;

@@ -22,9 +22,10 @@ bool gFirstEraseDone = false;
 
 RECT ToRect(const TRect2& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// The device context's own brush takes the colour: no brush is made per fill.
 void FillSolid(HDC dc, const RECT& r, COLORREF c) {
-  UniqueGdiObject brush(::CreateSolidBrush(c));
-  ::FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+  ::SetDCBrushColor(dc, c);
+  ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
 }
 
 }  // namespace
