@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "matching/ListContent.h"
@@ -503,10 +504,15 @@ void TCmdForm::Impl::Refill(const String& joined) {
   // The looks of the rows shown until now, for new rows of the same look.
   std::vector<TCmdRow> old = std::move(rows);
   rows.clear();
+  // A look's key starts with its row's text: rows of other texts need no key.
   std::unordered_map<String, TCmdRow*> looks;
+  std::unordered_set<StringView> lookedTexts;
   for (TCmdRow& r : old)
     if (r.looked)
-      if (auto key = RowLookKey(r.text, r.item.get())) looks.emplace(std::move(*key), &r);
+      if (auto key = RowLookKey(r.text, r.item.get())) {
+        looks.emplace(std::move(*key), &r);
+        lookedTexts.insert(r.text);
+      }
   const bool typedFolder = IsLocalPathLike(ListSearchText);
   rows.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -514,7 +520,7 @@ void TCmdForm::Impl::Refill(const String& joined) {
     row.text = texts[static_cast<size_t>(i)];
     row.item = CloneItem(ListContent.Objects(i));
     row.number = numbers[static_cast<size_t>(i)];
-    if (looks.empty()) continue;
+    if (!lookedTexts.contains(row.text)) continue;
     const std::optional<String> key = RowLookKey(row.text, row.item.get());
     if (!key) continue;
     const auto kept = looks.find(*key);
@@ -547,6 +553,7 @@ void TCmdForm::Impl::Refill(const String& joined) {
     return;
   }
   // Only the places whose picture changed are painted again.
+  const int lineWidth = host.InputLineWidth();
   ::ValidateRect(h, nullptr);
   if (hadPending) ::InvalidateRgn(h, static_cast<HRGN>(pending.get()), TRUE);
   for (int k = top; k < top + inView; ++k) {
@@ -558,7 +565,7 @@ void TCmdForm::Impl::Refill(const String& joined) {
       continue;
     }
     const TCmdRow& now = rows[static_cast<size_t>(k)];
-    const String shown = ShownRowText(now.text, ListSearchText, host.InputLineWidth());
+    const String shown = ShownRowText(now.text, ListSearchText, lineWidth);
     if (at >= shownBefore.size() || !SamePicture(shownBefore[at].row, now, shown) ||
         shownBefore[at].icon != now.icon.get())
       ::InvalidateRect(h, &r, FALSE);

@@ -250,6 +250,8 @@ void TLauncherInput::RestoreTextColor() {
 }
 
 void TLauncherInput::ScrollBackIfNarrow() {
+  // A line that shows its first character has nothing to scroll back.
+  if (::SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0) == 0) return;
   RECT client;
   ::GetClientRect(edit_, &client);
   const String text = Text();
