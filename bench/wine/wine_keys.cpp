@@ -264,7 +264,8 @@ struct KeyLine {
   std::vector<double> parts;
 };
 
-constexpr const char* kParts[] = {"complete", "content", "display", "paint", "icons", "wordicon"};
+constexpr const char* kParts[] = {"complete", "content", "display", "paint",  "icons",
+                                  "wordicon", "keydown", "char",    "keyup", "endpaint"};
 
 std::vector<KeyLine> TimesIn(const std::wstring& file) {
   std::ifstream in(std::filesystem::path(file), std::ios::binary);

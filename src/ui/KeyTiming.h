@@ -9,10 +9,25 @@
 
 namespace qx::keytiming {
 
-enum Part { kComplete, kListContent, kDisplay, kListPaint, kRowIcons, kWordIcon, kPartCount };
+// The last four hold the others: the line's handling of the key's down,
+// character and up messages, and the paint of the list at the key's end.
+enum Part {
+  kComplete,
+  kListContent,
+  kDisplay,
+  kListPaint,
+  kRowIcons,
+  kWordIcon,
+  kKeyDown,
+  kKeyChar,
+  kKeyUp,
+  kEndPaint,
+  kPartCount
+};
 
 // The part names, in the order the log's columns follow the total.
-inline constexpr const char* kPartNames[kPartCount] = {"complete", "content", "display", "paint", "icons", "wordicon"};
+inline constexpr const char* kPartNames[kPartCount] = {"complete", "content", "display", "paint", "icons",
+                                                       "wordicon", "keydown", "char", "keyup", "endpaint"};
 
 struct State {
   bool on = false;

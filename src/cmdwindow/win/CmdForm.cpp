@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cmdwindow/win/CmdFormImpl_win.h"
 #include "matching/ListContent.h"
@@ -77,8 +78,8 @@ LRESULT TCmdPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = ::BeginPaint(Handle(), &ps);
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
-      UniqueGdiObject brush(::CreateSolidBrush(color));
-      ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.get()));
+      ::SetDCBrushColor(dc, color);
+      ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
       if (picture) {
         HDC mem = ::CreateCompatibleDC(dc);
         HGDIOBJ old = ::SelectObject(mem, picture);
@@ -187,7 +188,9 @@ void TCmdForm::Impl::CreateChildren() {
   list.OnDrawItem = [this](TBmpListBox&, HDC dc, int index, const RECT& rect, UINT state) {
     DrawRow(dc, index, rect, state);
   };
-  list.Create(panel, kListId, 0, 0, ScaleDpi(300), ScaleDpi(249), ScaleDpi(17));
+  list.CreateOwnerRows(panel, kListId, 0, 0, ScaleDpi(300), ScaleDpi(249), ScaleDpi(17), [this](int index) {
+    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].text : String();
+  });
   ::SetWindowSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   memo = ::CreateWindowExW(0, L"EDIT", L"",
@@ -237,16 +240,17 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
       const int px = ScaleDpi(1);
-      UniqueGdiObject key(::CreateSolidBrush(kKeyColor));
-      UniqueGdiObject frame(::CreateSolidBrush(static_cast<COLORREF>(Settings.windowcolor)));
-      ::FillRect(dc, &rc, static_cast<HBRUSH>(key.get()));
+      const auto brush = static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
+      ::SetDCBrushColor(dc, kKeyColor);
+      ::FillRect(dc, &rc, brush);
+      ::SetDCBrushColor(dc, static_cast<COLORREF>(Settings.windowcolor));
       if (Settings.borderstyle == 1) {
-        ::FillRect(dc, &rc, static_cast<HBRUSH>(frame.get()));
+        ::FillRect(dc, &rc, brush);
       } else {
         const RECT tall{0, px, rc.right, rc.bottom - px};
         const RECT wide{px, 0, rc.right - px, rc.bottom};
-        ::FillRect(dc, &tall, static_cast<HBRUSH>(frame.get()));
-        ::FillRect(dc, &wide, static_cast<HBRUSH>(frame.get()));
+        ::FillRect(dc, &tall, brush);
+        ::FillRect(dc, &wide, brush);
       }
       ::EndPaint(Handle(), &ps);
       return 0;
@@ -447,39 +451,15 @@ bool HasVisibleStyle(HWND h) { return (::GetWindowLongPtrW(h, GWL_STYLE) & WS_VI
 
 void TCmdForm::Impl::ClearRows() {
   rows.clear();
-  list.Clear();
-  list.AddItem(u"");
   rows.emplace_back();
+  list.Clear();
+  list.SetCount(1);
   // Never equal to real content, so the next display refills.
   static const String kNotShown(u"l");
   shownListText = kNotShown;
 }
 
 namespace {
-
-// The rows of two lists that stay, as a longest common subsequence of the
-// pairs (old row, new row) for which match holds, in order.
-template <class Match>
-std::vector<std::pair<size_t, size_t>> StayingRows(size_t oldCount, size_t newCount, Match match) {
-  std::vector<std::vector<uint16_t>> longest(oldCount + 1, std::vector<uint16_t>(newCount + 1, 0));
-  for (size_t i = oldCount; i-- > 0;)
-    for (size_t j = newCount; j-- > 0;)
-      longest[i][j] = match(i, j) ? static_cast<uint16_t>(longest[i + 1][j + 1] + 1)
-                                  : std::max(longest[i + 1][j], longest[i][j + 1]);
-  std::vector<std::pair<size_t, size_t>> pairs;
-  for (size_t i = 0, j = 0; i < oldCount && j < newCount;) {
-    if (match(i, j) && longest[i][j] == longest[i + 1][j + 1] + 1) {
-      pairs.emplace_back(i, j);
-      ++i;
-      ++j;
-    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return pairs;
-}
 
 // What a row shows at its place, icon aside: equal pictures need no paint.
 bool SamePicture(const TCmdRow& before, const TCmdRow& now, const String& nowShown) {
@@ -492,23 +472,10 @@ bool SamePicture(const TCmdRow& before, const TCmdRow& now, const String& nowSho
 void TCmdForm::Impl::Refill(const String& joined) {
   HWND h = list.Handle();
   const int count = ListContent.Count();
-  // Lists too long for the row comparison are built again in full.
-  constexpr int kMostCompared = 500;
-  const bool inPlace = count > 0 && static_cast<int>(rows.size()) == list.Count() && count <= kMostCompared &&
-                       rows.size() <= static_cast<size_t>(kMostCompared);
   std::vector<String> texts;
   texts.reserve(static_cast<size_t>(count));
   for (const auto& row : ListContent) texts.push_back(row.text);
   const std::vector<String> numbers = ListRowNumbers(texts);
-  std::vector<TCmdRow> fresh(static_cast<size_t>(count));
-  std::vector<std::optional<String>> freshKeys(fresh.size());
-  for (int i = 0; i < count; ++i) {
-    TCmdRow& row = fresh[static_cast<size_t>(i)];
-    row.text = texts[static_cast<size_t>(i)];
-    row.item = CloneItem(ListContent.Objects(i));
-    row.number = numbers[static_cast<size_t>(i)];
-    freshKeys[static_cast<size_t>(i)] = RowLookKey(row.text, row.item.get());
-  }
 
   // What the rows in view showed, to paint again only the places that change.
   const int top = list.TopIndex();
@@ -516,111 +483,91 @@ void TCmdForm::Impl::Refill(const String& joined) {
   RECT client{};
   ::GetClientRect(h, &client);
   const int inView = height > 0 ? static_cast<int>(client.bottom) / height + 1 : 0;
-  std::vector<TCmdRow> shownBefore;
+  struct TShown {
+    TCmdRow row;  // text, number, look and title only
+    HICON icon = nullptr;
+  };
+  std::vector<TShown> shownBefore;
   for (int i = top; i < top + inView && i < static_cast<int>(rows.size()); ++i) {
     const TCmdRow& r = rows[static_cast<size_t>(i)];
-    TCmdRow copy;
-    copy.text = r.text;
-    copy.number = r.number;
-    copy.looked = r.looked;
-    copy.title = r.title;
-    copy.paintedShown = r.paintedShown;
-    shownBefore.push_back(std::move(copy));
+    TShown& s = shownBefore.emplace_back();
+    s.row.text = r.text;
+    s.row.number = r.number;
+    s.row.looked = r.looked;
+    s.row.title = r.title;
+    s.row.paintedShown = r.paintedShown;
+    s.icon = r.icon.get();
   }
-  std::vector<HICON> iconsBefore;
-  for (int i = top; i < top + inView && i < static_cast<int>(rows.size()); ++i)
-    iconsBefore.push_back(rows[static_cast<size_t>(i)].icon.get());
   UniqueGdiObject pending(::CreateRectRgn(0, 0, 0, 0));
   const bool hadPending = pending && ::GetUpdateRgn(h, static_cast<HRGN>(pending.get()), FALSE) > NULLREGION;
 
-  ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  // The looks of the rows shown until now, for new rows of the same look.
   std::vector<TCmdRow> old = std::move(rows);
   rows.clear();
-  // The looks of the rows that go, for new rows of the same look.
+  // A look's key starts with its row's text: rows of other texts need no key.
   std::unordered_map<String, TCmdRow*> looks;
-  std::vector<bool> stays(old.size(), false);
-  std::vector<std::pair<size_t, size_t>> staying;
-  if (inPlace) {
-    std::vector<std::optional<String>> oldKeys(old.size());
-    for (size_t i = 0; i < old.size(); ++i) oldKeys[i] = RowLookKey(old[i].text, old[i].item.get());
-    staying = StayingRows(old.size(), fresh.size(), [&](size_t i, size_t j) {
-      return old[i].text == fresh[j].text && oldKeys[i] && oldKeys[i] == freshKeys[j];
-    });
-    for (const auto& [i, j] : staying) stays[i] = true;
-    for (size_t i = 0; i < old.size(); ++i)
-      if (!stays[i] && old[i].looked && oldKeys[i]) looks.emplace(*oldKeys[i], &old[i]);
-  } else {
-    for (TCmdRow& r : old)
-      if (r.looked)
-        if (auto key = RowLookKey(r.text, r.item.get())) looks.emplace(std::move(*key), &r);
-    list.Clear();
-  }
+  std::unordered_set<StringView> lookedTexts;
+  for (TCmdRow& r : old)
+    if (r.looked)
+      if (auto key = RowLookKey(r.text, r.item.get())) {
+        looks.emplace(std::move(*key), &r);
+        lookedTexts.insert(r.text);
+      }
   const bool typedFolder = IsLocalPathLike(ListSearchText);
-  auto takeLook = [&](TCmdRow& row, const std::optional<String>& key) {
-    if (!key) return;
+  rows.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TCmdRow& row = rows[static_cast<size_t>(i)];
+    row.text = texts[static_cast<size_t>(i)];
+    row.item = CloneItem(ListContent.Objects(i));
+    row.number = numbers[static_cast<size_t>(i)];
+    if (!lookedTexts.contains(row.text)) continue;
+    const std::optional<String> key = RowLookKey(row.text, row.item.get());
+    if (!key) continue;
     const auto kept = looks.find(*key);
     if (kept == looks.end() || kept->second->lookedNetwork != RowAllowsNetwork(row.text, Settings, typedFolder))
-      return;
+      continue;
     TCmdRow& from = *kept->second;
     // The copy the look was made on keeps what the look-up stored in it.
     row.item = std::move(from.item);
     row.looked = true;
     row.lookedNetwork = from.lookedNetwork;
     row.lookTitle = std::move(from.lookTitle);
+    row.title = std::move(from.title);
+    row.titleFor = std::move(from.titleFor);
     row.icon = std::move(from.icon);
     looks.erase(kept);
-  };
-
-  // The list box follows: rows that go are deleted, new rows inserted, rows
-  // that stay are left where they are.
-  size_t next = 0;  // the next staying pair
-  size_t i = 0;     // the next old row
-  int at = 0;       // the list box index being worked on
-  for (size_t j = 0; j < fresh.size(); ++j) {
-    if (next < staying.size() && staying[next].second == j) {
-      // The old rows before the one that stays go.
-      for (; i < staying[next].first; ++i) ::SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
-      TCmdRow row = std::move(old[i]);
-      row.number = fresh[j].number;
-      rows.push_back(std::move(row));
-      ++i;
-      ++next;
-    } else {
-      TCmdRow& row = fresh[j];
-      takeLook(row, freshKeys[j]);
-      ::SendMessageW(h, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(W(row.text)));
-      rows.push_back(std::move(row));
-    }
-    ++at;
   }
-  if (inPlace)
-    for (; i < old.size(); ++i) ::SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
-  if (rows.empty()) {
-    list.AddItem(u"");
-    rows.emplace_back();
-  }
+  if (rows.empty()) rows.emplace_back();
   shownListText = joined;
-  ::SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 
-  if (!inPlace || list.TopIndex() != top || height <= 0) {
+  // The list holds no rows of its own: only their count changes.
+  const int before = list.Count();
+  if (before != static_cast<int>(rows.size())) {
+    list.SetCount(static_cast<int>(rows.size()));
+    // A shorter list may leave its top past the last page.
+    if (static_cast<int>(rows.size()) < before) list.SetTopIndex(list.TopIndex());
+  }
+
+  if (list.TopIndex() != top || height <= 0) {
     ::InvalidateRect(h, nullptr, TRUE);
     return;
   }
   // Only the places whose picture changed are painted again.
+  const int lineWidth = host.InputLineWidth();
   ::ValidateRect(h, nullptr);
   if (hadPending) ::InvalidateRgn(h, static_cast<HRGN>(pending.get()), TRUE);
   for (int k = top; k < top + inView; ++k) {
-    const size_t before = static_cast<size_t>(k - top);
+    const size_t at = static_cast<size_t>(k - top);
     RECT r{0, (k - top) * height, client.right, (k - top + 1) * height};
     if (k >= static_cast<int>(rows.size())) {
       // Below the last row: the list's colour where rows were.
-      if (before < shownBefore.size()) ::InvalidateRect(h, &r, TRUE);
+      if (at < shownBefore.size()) ::InvalidateRect(h, &r, TRUE);
       continue;
     }
     const TCmdRow& now = rows[static_cast<size_t>(k)];
-    const String shown = ShownRowText(now.text, ListSearchText, host.InputLineWidth());
-    if (before >= shownBefore.size() || !SamePicture(shownBefore[before], now, shown) ||
-        iconsBefore[before] != now.icon.get())
+    const String shown = ShownRowText(now.text, ListSearchText, lineWidth);
+    if (at >= shownBefore.size() || !SamePicture(shownBefore[at].row, now, shown) ||
+        shownBefore[at].icon != now.icon.get())
       ::InvalidateRect(h, &r, FALSE);
   }
 }

@@ -47,7 +47,7 @@ class TCmdPanel : public TForm {
   String text_;
 };
 
-// One result row beside its text in the list box: the copy of its item, the
+// One result row of the list, which draws it from here: its text, the copy of its item, the
 // title and icon looked up after its first painting, and its shortcut number.
 struct TCmdRow {
   String text;

@@ -9,9 +9,10 @@ namespace qx {
 
 namespace {
 
+// The device context's own brush takes the colour: no brush is made per fill.
 void Fill(HDC dc, const RECT& r, COLORREF color) {
-  UniqueGdiObject brush(CreateSolidBrush(color));
-  FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+  SetDCBrushColor(dc, color);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void DrawAt(HDC dc, const String& text, const TTextSpot& spot, int bottom) {

@@ -71,7 +71,10 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
 void TLauncherInput::KeyTimingEnd(int key) {
   // The list paints now rather than when the queue runs dry.
   const double start = keytiming::NowMs();
-  if (CommandWindowVisible()) ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (CommandWindowVisible()) {
+    const keytiming::Scope timing(keytiming::kEndPaint);
+    ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
   const double ms = keyWorkMs_ + (keytiming::NowMs() - start);
   keyWorkMs_ = 0;
   // The key, its milliseconds, then the parts (keytiming::kPartNames).
@@ -108,9 +111,13 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   // no part of it.
   if (keyWorkMs_ == 0 && (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)) keytiming::Current() = {true, {}};
   const double start = keytiming::NowMs();
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN, up = msg == WM_KEYUP || msg == WM_SYSKEYUP;
   const bool consumed = HandleEditMessage(msg, wp, lp);
-  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_KEYUP || msg == WM_SYSKEYUP)
-    keyWorkMs_ += keytiming::NowMs() - start;
+  if (down || up || msg == WM_CHAR) {
+    const double ms = keytiming::NowMs() - start;
+    keyWorkMs_ += ms;
+    keytiming::Current().ms[down ? keytiming::kKeyDown : up ? keytiming::kKeyUp : keytiming::kKeyChar] += ms;
+  }
   if (msg == WM_KEYUP || msg == WM_SYSKEYUP) KeyTimingEnd(static_cast<int>(wp));
   return consumed;
 }
@@ -243,6 +250,8 @@ void TLauncherInput::RestoreTextColor() {
 }
 
 void TLauncherInput::ScrollBackIfNarrow() {
+  // A line that shows its first character has nothing to scroll back.
+  if (::SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0) == 0) return;
   RECT client;
   ::GetClientRect(edit_, &client);
   const String text = Text();

@@ -36,6 +36,7 @@ constexpr UINT_PTR kTimeTimer = 0x4D02;
 constexpr UINT kTitleHintMs = 2000;
 constexpr UINT kTimeMs = 1000;
 constexpr UINT_PTR kFocusTimer = 0x4D03;
+constexpr UINT_PTR kWordLookTimer = 0x4D04;
 constexpr UINT kFocusMs = 2000;
 constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
 
@@ -116,6 +117,7 @@ TLauncherView::TLauncherView(TMainForm& form, TLauncherInput& input)
     : form_(form), input_(input), lookup_(std::make_unique<TRowIconLookup>(form.CmdHost())) {}
 
 TLauncherView::~TLauncherView() {
+  form_.StopTimer(kWordLookTimer);
   FreeTitleHint();
   FreeAlphaWindow();
   if (iconTip_) ::DestroyWindow(iconTip_);
@@ -676,6 +678,20 @@ void TLauncherView::ApplyTopmost(bool topmost) {
 void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool tempAllowHint) {
   if (form_.Flags().AppClosing) return;
   if (!(Settings.showwordicon || Settings.autoshowhint || tempAllowHint)) return;
+  // The look-up asks the disk and the shell: it runs after the keystroke and
+  // its paint, as the rows' look-ups do, and only for the last text asked.
+  wordLook_.emplace(TWordLook{s, CloneItem(ob), tempAllowHint});
+  form_.StartTimer(kWordLookTimer, 1, [this] { ShowWordLook(); });
+}
+
+void TLauncherView::ShowWordLook() {
+  // A key waiting to be read goes first; the timer comes back.
+  if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return;
+  form_.StopTimer(kWordLookTimer);
+  if (!wordLook_) return;
+  const TWordLook look = std::move(*wordLook_);
+  wordLook_.reset();
+  if (form_.Flags().AppClosing) return;
   TIconLookupContext ctx = lookup_->Context();
   lookup_->SetLargeIcons(layout_.displayType > kDisplaySmall && !SkinState.iconSmall);
   int caret = 0;
@@ -685,7 +701,7 @@ void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool
     caret = static_cast<int>(end);
   }
   int size = layout_.displayType;
-  const TInputIconState st = ComputeInputIcon(s, caret, ob, tempAllowHint, size, ctx);
+  const TInputIconState st = ComputeInputIcon(look.text, caret, look.item.get(), look.tempAllowHint, size, ctx);
   if (!st.update) return;
   title_ = st.look.title;
   bool found = st.look.found;
@@ -705,6 +721,11 @@ void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool
   RepaintCustomElements();
 }
 
+void TLauncherView::CancelWordLook() {
+  form_.StopTimer(kWordLookTimer);
+  wordLook_.reset();
+}
+
 UniqueIcon TLauncherView::IconForText(const String& text) {
   TIconLookupContext ctx = lookup_->Context();
   lookup_->SetLargeIcons(true);
@@ -715,6 +736,8 @@ UniqueIcon TLauncherView::IconForText(const String& text) {
 }
 
 void TLauncherView::RefreshIconAndTitle() {
+  // What a look-up still to come would show is outdated by this.
+  CancelWordLook();
   iconVisible_ = SetSkinIcon();
   DisplayTitle(false);
   RepaintCustomElements();

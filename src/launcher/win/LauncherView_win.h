@@ -154,6 +154,8 @@ class TLauncherView final : private ISkinHost {
   void ShowTitleHint();
   void AfterDesign();
   void FocusTimerTick();
+  void ShowWordLook();
+  void CancelWordLook();
 
   TMainForm& form_;
   TLauncherInput& input_;
@@ -171,6 +173,13 @@ class TLauncherView final : private ISkinHost {
   String defaultIconPath_;
   UniqueIcon wordIcon_;
   TIconRequest wordIconRequest_;  // what wordIcon_ was made from
+  // The line's icon and title still to look up.
+  struct TWordLook {
+    String text;
+    std::unique_ptr<TListObject> item;
+    bool tempAllowHint = false;
+  };
+  std::optional<TWordLook> wordLook_;
   bool showingSkinIcon_ = false;
   bool iconVisible_ = false;
   bool arrowUp_ = false;

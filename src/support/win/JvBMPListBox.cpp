@@ -22,9 +22,10 @@ bool gFirstEraseDone = false;
 
 RECT ToRect(const TRect2& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// The device context's own brush takes the colour: no brush is made per fill.
 void FillSolid(HDC dc, const RECT& r, COLORREF c) {
-  UniqueGdiObject brush(::CreateSolidBrush(c));
-  ::FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+  ::SetDCBrushColor(dc, c);
+  ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
 }
 
 }  // namespace
@@ -49,9 +50,29 @@ void TBmpListBox::Detach() {
 
 bool TBmpListBox::Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight) {
   if (handle_ || !parent) return false;
+  return CreateList(parent, id, x, y, width, height, itemHeight, LBS_HASSTRINGS);
+}
+
+bool TBmpListBox::CreateOwnerRows(HWND parent, int id, int x, int y, int width, int height, int itemHeight,
+                                  TRowTextEvent rowText) {
+  if (handle_ || !parent || !rowText) return false;
+  rowText_ = std::move(rowText);
+  if (!CreateList(parent, id, x, y, width, height, itemHeight, LBS_NODATA)) {
+    rowText_ = nullptr;
+    return false;
+  }
+  // The list keeps its own copy of the style it was made with; the window's
+  // style tells readers outside the process that the rows are text, which
+  // the list then answers from rowText.
+  ::SetWindowLongPtrW(handle_, GWL_STYLE, ::GetWindowLongPtrW(handle_, GWL_STYLE) | LBS_HASSTRINGS);
+  return true;
+}
+
+bool TBmpListBox::CreateList(HWND parent, int id, int x, int y, int width, int height, int itemHeight,
+                             DWORD rowStyle) {
   hiddenBars_ = gHideScrollBars;
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_OWNERDRAWFIXED | rowStyle | LBS_NOTIFY |
+                LBS_NOINTEGRALHEIGHT;
   if (!hiddenBars_) style |= WS_VSCROLL;
   HWND h = ::CreateWindowExW(0, L"LISTBOX", L"", style, x, y, width, height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -110,6 +131,9 @@ int TBmpListBox::AddItem(const String& text) {
   if (!handle_) return -1;
   return static_cast<int>(::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text))));
 }
+void TBmpListBox::SetCount(int count) {
+  if (handle_ && rowText_) ::SendMessageW(handle_, LB_SETCOUNT, static_cast<WPARAM>(std::max(count, 0)), 0);
+}
 void TBmpListBox::Clear() {
   if (handle_) ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
 }
@@ -118,6 +142,7 @@ int TBmpListBox::Count() const {
 }
 String TBmpListBox::Item(int index) const {
   if (!handle_) return {};
+  if (rowText_) return index >= 0 && index < Count() ? rowText_(index) : String();
   const LRESULT len = ::SendMessageW(handle_, LB_GETTEXTLEN, index, 0);
   if (len == LB_ERR) return {};
   std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
@@ -286,9 +311,44 @@ void TBmpListBox::ReapplyScrollPos() {
   ::SetScrollPos(handle_, SB_VERT, ::GetScrollPos(handle_, SB_VERT), TRUE);
 }
 
+LRESULT TBmpListBox::RowTextMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  const int index = static_cast<int>(wp);
+  if (index < 0 || index >= Count()) return LB_ERR;
+  const String text = rowText_(index);
+  if (msg == LB_GETTEXT && lp) {
+    auto* out = reinterpret_cast<wchar_t*>(lp);
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = L'\0';
+  }
+  return static_cast<LRESULT>(text.size());
+}
+
+void TBmpListBox::SelectByFirstLetter(wchar_t c) {
+  // As a list holding its rows does: the next row after the caret whose text
+  // starts with the letter, from the top again after the last.
+  const int count = Count();
+  if (count <= 0) return;
+  const int caret = static_cast<int>(::SendMessageW(handle_, LB_GETCARETINDEX, 0, 0));
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((caret < 0 ? -1 : caret) + step) % count;
+    const String text = rowText_(i);
+    if (text.empty() ||
+        ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, &c, 1, W(text), 1) != CSTR_EQUAL)
+      continue;
+    SetItemIndex(i);
+    ::SendMessageW(parent_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(handle_), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(handle_));
+    return;
+  }
+}
+
 LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
   HWND h = handle_;
   switch (msg) {
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+      if (rowText_) return RowTextMessage(msg, wp, lp);
+      break;
     case WM_ERASEBKGND:
       return EraseBackground(reinterpret_cast<HDC>(wp));
     case WM_PAINT:
@@ -315,7 +375,8 @@ LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_CHAR: {
-      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      const LRESULT r = rowText_ && wp >= L' ' ? (SelectByFirstLetter(static_cast<wchar_t>(wp)), 0)
+                                               : ::DefSubclassProc(h, msg, wp, lp);
       ::InvalidateRect(h, nullptr, TRUE);
       ReapplyScrollPos();
       return r;

@@ -19,6 +19,8 @@ class TBmpListBox {
   // text is drawn.
   using TDrawItemEvent =
       std::function<void(TBmpListBox& sender, HDC dc, int index, const RECT& rect, UINT state)>;
+  // The text of a row of a list whose rows live with its owner.
+  using TRowTextEvent = std::function<String(int index)>;
 
   TBmpListBox() = default;
   ~TBmpListBox();
@@ -28,6 +30,12 @@ class TBmpListBox {
   // Creates the list window as a child of parent with fixed items of
   // itemHeight pixels. The hidden-scroll-bar mode must be set before.
   bool Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight);
+  // The same list holding no rows of its own: it knows only their count
+  // (SetCount), its owner draws them and tells their texts through rowText,
+  // which also answers the list's text messages, from inside the process or
+  // outside it. A refill then costs one message, whatever the number of rows.
+  bool CreateOwnerRows(HWND parent, int id, int x, int y, int width, int height, int itemHeight,
+                       TRowTextEvent rowText);
   HWND Handle() const { return handle_; }
 
   // The list keeps its own copy of the picture; nullptr removes it.
@@ -44,7 +52,9 @@ class TBmpListBox {
   // Whether painting currently goes through an off-screen buffer.
   bool DoubleBuffered() const { return doubleBuffered_; }
 
+  // AddItem is for lists that hold their rows; SetCount for the others.
   int AddItem(const String& text);
+  void SetCount(int count);
   void Clear();
   int Count() const;
   String Item(int index) const;
@@ -77,10 +87,14 @@ class TBmpListBox {
   void DrawArrows(HDC dc);
   void ReapplyScrollPos();
   void Detach();
+  bool CreateList(HWND parent, int id, int x, int y, int width, int height, int itemHeight, DWORD rowStyle);
+  LRESULT RowTextMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void SelectByFirstLetter(wchar_t c);
 
   HWND handle_ = nullptr;
   HWND parent_ = nullptr;
   bool hiddenBars_ = false;
+  TRowTextEvent rowText_;  // set for a list without rows of its own
   UniqueGdiObject background_;
   int bmpWidth_ = 0;
   int bmpHeight_ = 0;

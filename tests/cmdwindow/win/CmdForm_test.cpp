@@ -1,9 +1,12 @@
 #include "cmdwindow/win/CmdForm.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "common/WinTest.h"
@@ -255,35 +258,63 @@ TEST_F(CmdFormTest, DigitTakesTheRowOfItsNumber) {
   EXPECT_EQ(host.input, u"");
 }
 
+// The rows the list paints, as the item drawing reaches the list's parent.
+struct PaintedRows {
+  explicit PaintedRows(HWND list) : parent(::GetParent(list)), list(list) {
+    ::SetWindowSubclass(parent, &Proc, kId, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~PaintedRows() { ::RemoveWindowSubclass(parent, &Proc, kId); }
+  // Paints what is pending now and gives the rows that painted.
+  std::vector<int> Take() {
+    ::RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
+    std::vector<int> out;
+    out.swap(rows);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<PaintedRows*>(ref);
+    if (msg == WM_DRAWITEM) {
+      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (dis->hwndItem == self->list && ::RectVisible(dis->hDC, &dis->rcItem))
+        self->rows.push_back(static_cast<int>(dis->itemID));
+    }
+    return ::DefSubclassProc(h, msg, wp, lp);
+  }
+  static constexpr UINT_PTR kId = 0x54535450;
+  HWND parent, list;
+  std::vector<int> rows;
+};
+
 TEST_F(CmdFormTest, RefillsOnlyWhenTheRowsChange) {
-  auto mark = [&](int row) { return ::SendMessageW(List(), LB_GETITEMDATA, row, 0); };
   Fill({u"a", u"b"});
   form.DisplayList(false, true);
-  // Marks on the rows survive a display of the same rows...
-  ::SendMessageW(List(), LB_SETITEMDATA, 0, 42);
-  ::SendMessageW(List(), LB_SETITEMDATA, 1, 43);
+  ASSERT_TRUE(form.Visible());
+  PaintedRows painted(List());
+  painted.Take();
+  // A display of the same rows paints none of them...
   form.DisplayList(false, true);
-  EXPECT_EQ(mark(0), 42);
-  EXPECT_EQ(mark(1), 43);
-  // ...a refill replaces the row that changed and leaves the one that stays...
+  EXPECT_EQ(painted.Take(), std::vector<int>{});
+  // ...a refill paints the row that changed and leaves the one that stays...
   Fill({u"a", u"c"});
   form.DisplayList(false, true);
   EXPECT_EQ(ListRows(), (std::vector<String>{u"a", u"c"}));
-  EXPECT_EQ(mark(0), 42);
-  EXPECT_NE(mark(1), 43);
-  // ...also when rows come before it and go after it.
+  EXPECT_EQ(painted.Take(), std::vector<int>{1});
+  // ...and rows that come, go or move are painted at their new places.
   Fill({u"x", u"y", u"a"});
   form.DisplayList(false, true);
   EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y", u"a"}));
-  EXPECT_EQ(mark(2), 42);
-  EXPECT_NE(mark(0), 42);
-  EXPECT_NE(mark(1), 42);
+  EXPECT_EQ(painted.Take(), (std::vector<int>{0, 1, 2}));
+  Fill({u"x", u"y"});
+  form.DisplayList(false, true);
+  EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y"}));
+  EXPECT_EQ(painted.Take(), std::vector<int>{});
 
   // ClearList leaves one empty row and forgets what was shown.
   form.ClearList();
   EXPECT_EQ(ListRows(), std::vector<String>{u""});
   form.DisplayList(false, true);
-  EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y", u"a"}));
+  EXPECT_EQ(ListRows(), (std::vector<String>{u"x", u"y"}));
   Fill({});
   form.DisplayList(false, true);
   EXPECT_EQ(ListRows(), std::vector<String>{u""});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/Form.h"
+#include "ui/WinText.h"
 
 using namespace qx;
 
@@ -192,6 +193,47 @@ TEST(BmpListBox, WheelWithoutScrollBarsMovesTopItem) {
   list.SetTopIndex(1);
   SendMessageW(list.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
   EXPECT_EQ(list.TopIndex(), 0);
+}
+
+// A list whose rows live with its owner: their count is set in one go, their
+// texts are read as from any list, and a letter selects as in a list of texts.
+TEST(BmpListBox, OwnerRowsAnswerAsAListOfTexts) {
+  Host host;
+  std::vector<String> rows{u"alpha", u"Beta", u"bravo", u"", u"charlie"};
+  TBmpListBox list;
+  ASSERT_TRUE(list.CreateOwnerRows(host.Handle(), 1, 0, 0, 200, 100, 20, [&](int i) { return rows[i]; }));
+  EXPECT_TRUE(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & LBS_HASSTRINGS);
+  list.SetCount(5);
+  ASSERT_EQ(list.Count(), 5);
+  auto text = [&](int i) {
+    wchar_t buf[32] = {};
+    const LRESULT len = SendMessageW(list.Handle(), LB_GETTEXTLEN, i, 0);
+    const LRESULT got = SendMessageW(list.Handle(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+    EXPECT_EQ(len, got) << i;
+    return got == LB_ERR ? String(u"<error>") : FromW(buf);
+  };
+  EXPECT_EQ(text(1), u"Beta");
+  EXPECT_EQ(text(3), u"");
+  EXPECT_EQ(text(5), u"<error>");
+  EXPECT_EQ(list.Item(4), u"charlie");
+  // The owner changes a row: the list tells the new text.
+  rows[1] = u"bee";
+  EXPECT_EQ(text(1), u"bee");
+
+  struct Case { wchar_t key; int from, to; };
+  for (const Case c : {Case{L'b', -1, 1}, Case{L'B', 1, 2}, Case{L'b', 2, 1}, Case{L'c', 0, 4}, Case{L'z', 2, 2}}) {
+    list.SetItemIndex(c.from);
+    if (c.from < 0) SendMessageW(list.Handle(), LB_SETCARETINDEX, 0, 0);
+    SendMessageW(list.Handle(), WM_CHAR, c.key, 1);
+    EXPECT_EQ(list.ItemIndex(), c.to) << static_cast<char>(c.key) << " from " << c.from;
+  }
+
+  // A shorter count keeps the first rows; none clears the list.
+  list.SetCount(2);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(text(2), u"<error>");
+  list.SetCount(0);
+  EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace
