@@ -203,6 +203,15 @@ bool PutOnClipboard(const std::wstring& text) {
   return ok;
 }
 
+bool EmptyTheClipboard() {
+  bool open = false;
+  for (int i = 0; i < 20 && !(open = ::OpenClipboard(nullptr)); ++i) ::Sleep(50);
+  if (!open) return false;
+  const bool ok = ::EmptyClipboard();
+  ::CloseClipboard();
+  return ok;
+}
+
 std::wstring ClipboardText() {
   std::wstring text;
   if (!::OpenClipboard(nullptr)) return text;

@@ -76,6 +76,8 @@ std::wstring Lower(std::wstring s);
 // The clipboard, as another program puts text on it and reads it back.
 bool PutOnClipboard(const std::wstring& text);
 std::wstring ClipboardText();
+// Empties the clipboard: a launcher started then finds no text an earlier test left on it.
+bool EmptyTheClipboard();
 
 // Checks pred every 20 ms until it holds; false when its bound passed first
 // (timeoutMs on a quiet machine; every wait of these helpers is stretched by

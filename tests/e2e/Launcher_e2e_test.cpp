@@ -187,6 +187,7 @@ TEST_F(LauncherE2e, EnterOnATagListsItsKeywords) {
 }
 
 TEST_F(LauncherE2e, EnterOnAClipboardRowPutsThatEntryBackOnTheClipboard) {
+  ASSERT_TRUE(EmptyTheClipboard());
   StartLauncher();
   // The second entry goes on the clipboard once the launcher lists the first.
   ASSERT_TRUE(PutOnClipboard(L"alpha one"));

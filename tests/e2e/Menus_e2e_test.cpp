@@ -39,6 +39,7 @@ class MenusE2e : public LauncherTest {
 }  // namespace
 
 TEST_F(MenusE2e, RemoveInAClipboardRowsMenuTakesTheEntryOutOfTheList) {
+  ASSERT_TRUE(EmptyTheClipboard());
   StartLauncher("[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n");
   ASSERT_TRUE(PutOnClipboard(L"alpha one"));
   ASSERT_TRUE(FocusWindow(edit_));
