@@ -11,6 +11,7 @@
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
 #include "store/win/DataFolder_win.h"
+#include "support/win/DelayLoad.h"
 #include "support/win/PlatformText.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -108,6 +109,7 @@ int TRunningInstance::ExitCode() const {
 }
 
 int QuorelixMain(HINSTANCE instance) {
+  ReportDelayLoadFailures();
   InstallPlatformText();
   UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, W(String(kInstanceMutexName))));
   const DWORD wait = mutex ? ::WaitForSingleObject(mutex.get(), 0) : WAIT_FAILED;
