@@ -76,6 +76,9 @@ TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, 
   if (!main_->Create() || main_->ExitRequested()) return;
   // A "-s" start with auto-hide stays hidden until the user asks for it.
   if (!main_->StartHidden()) main_->Show(SW_SHOWNORMAL);
+  // The workers, the index cache and the clipboard history once the window
+  // shows: none of them is needed to show it.
+  main_->Started();
   cmd_ = std::make_unique<TCmdForm>();
   CmdForm = cmd_.get();
   if (cmd_->Create(main_->Handle(), main_->CmdHost())) {
