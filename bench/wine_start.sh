@@ -5,6 +5,9 @@
 #
 #   bench/wine_start.sh [STARTS]        (default: 10 of each)
 #
+# With OTHER=path/to/quorelix64.exe (another build, e.g. a copy of the program
+# before a change) that build takes its turns beside the launcher and notepad.
+#
 # Wine runs in the project's prefix (scripts/common.sh) on an Xvfb display of
 # its own. Environment: CPU (default: all), the processors Wine may use.
 set -euo pipefail
@@ -26,6 +29,7 @@ folder() {
   local dir="$work/$1" n=$2
   mkdir -p "$dir"
   cp "$build/quorelix64.exe" "$dir/"
+  if [ -n "${OTHER:-}" ]; then cp "$OTHER" "$dir/other.exe"; fi
   cp -r "$build/skins" "$dir/" 2>/dev/null || true
   for f in defaulticon.ico reminder.bmp browseractive.bmp banner.png; do
     [ -f "$build/$f" ] && cp "$build/$f" "$dir/"
@@ -43,5 +47,5 @@ for n in 0 10000; do
   folder "k$n" "$n"
   echo "== $n keywords, $STARTS starts each"
   ${CPU:+taskset -c "$CPU"} wine "$build/qxstartbench.exe" "$(winepath -w "$work/k$n/quorelix64.exe")" \
-    "$(winepath -w "$work/k$n")" "$STARTS" 2>/dev/null
+    "$(winepath -w "$work/k$n")" "$STARTS" ${OTHER:+"$(winepath -w "$work/k$n/other.exe")"} 2>/dev/null
 done

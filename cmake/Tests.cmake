@@ -26,7 +26,7 @@ if(WIN32)
     list(APPEND _paths $<TARGET_FILE:${p}>)
   endforeach()
   add_test(NAME no_runtime_dlls COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QX_OBJDUMP}
-           "-DPROGRAMS=${_paths}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckImports.cmake)
+           "-DPROGRAMS=${_paths}" "-DDELAYED=${QX_DELAYED_DLLS}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckImports.cmake)
   # These machines cannot run 32-bit programs: the 32-bit build stops here.
   if(QX_BITS EQUAL 32)
     return()

@@ -3,11 +3,13 @@
 // minutes, for Wine's own notepad. Each start is ended (WM_CLOSE, then
 // TerminateProcess) before the next one.
 //
-//   qxstartbench.exe LAUNCHER FOLDER [STARTS]
+//   qxstartbench.exe LAUNCHER FOLDER [STARTS [OTHER]]
 //
 // LAUNCHER is the program to start with FOLDER as its working folder (the
 // folder holds its copy and its settings). The starts alternate: launcher,
-// notepad, launcher, ... so that both see the same load.
+// notepad, launcher, ... so that both see the same load. OTHER, another build
+// of the launcher in the same folder, joins the turns (launcher, other,
+// notepad, ...) to compare two builds side by side.
 #include <windows.h>
 
 #include <algorithm>
@@ -80,28 +82,41 @@ void Report(const char* name, const std::vector<double>& v) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: qxstartbench LAUNCHER FOLDER [STARTS]\n");
+    std::fprintf(stderr, "usage: qxstartbench LAUNCHER FOLDER [STARTS [OTHER]]\n");
     return 2;
   }
-  const std::wstring launcher = L"\"" + std::wstring(argv[1]) + L"\"";
   const std::wstring folder = argv[2];
   const int starts = argc > 3 ? std::max(1, _wtoi(argv[3])) : 10;
-  std::vector<double> ours, notepad;
+  struct Program {
+    const char* name;
+    std::wstring commandLine;
+    std::wstring folder;
+    std::vector<double> times;
+  };
+  std::vector<Program> programs;
+  programs.push_back({"launcher", L"\"" + std::wstring(argv[1]) + L"\"", folder, {}});
+  if (argc > 4) programs.push_back({"other", L"\"" + std::wstring(argv[4]) + L"\"", folder, {}});
+  programs.push_back({"notepad", L"notepad.exe", L"", {}});
   // One start of each first, not counted: the first start of a program reads
   // its files from the disk.
-  const double firstOurs = TimeToWindow(launcher, folder);
-  const double firstNotepad = TimeToWindow(L"notepad.exe", L"");
-  if (firstOurs < 0 || firstNotepad < 0) return 1;
-  std::printf("first start: launcher %.0f ms, notepad %.0f ms\n", firstOurs, firstNotepad);
-  for (int i = 0; i < starts; ++i) {
-    const double a = TimeToWindow(launcher, folder);
-    const double b = TimeToWindow(L"notepad.exe", L"");
-    if (a < 0 || b < 0) return 1;
-    ours.push_back(a);
-    notepad.push_back(b);
+  std::printf("first start:");
+  for (Program& p : programs) {
+    const double ms = TimeToWindow(p.commandLine, p.folder);
+    if (ms < 0) return 1;
+    std::printf(" %s %.0f ms", p.name, ms);
   }
-  Report("launcher", ours);
-  Report("notepad", notepad);
-  std::printf("ratio of the medians: %.2f\n", Median(ours) / Median(notepad));
+  std::printf("\n");
+  for (int i = 0; i < starts; ++i) {
+    for (Program& p : programs) {
+      const double ms = TimeToWindow(p.commandLine, p.folder);
+      if (ms < 0) return 1;
+      p.times.push_back(ms);
+    }
+  }
+  for (const Program& p : programs) Report(p.name, p.times);
+  const std::vector<double>& notepad = programs.back().times;
+  for (size_t i = 0; i + 1 < programs.size(); ++i)
+    std::printf("ratio of the medians, %s to notepad: %.2f\n", programs[i].name,
+                Median(programs[i].times) / Median(notepad));
   return 0;
 }

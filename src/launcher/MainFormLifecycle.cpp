@@ -61,8 +61,11 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   if (left != oldLeft || top != oldTop) port.SetWindowPosition(left, top);
 
   flags.StartupDone = true;
+}
 
-  // The workers start last; each checks safe mode itself.
+void RunFormStarted(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args) {
+  const bool safe = args.SafeMode();
+  // The workers start first; each checks safe mode itself.
   if (!settings.nolisticoncache && (settings.listicons || settings.listtitles)) port.StartIconCacher();
   if (port.IndexHasSources()) {
     if (settings.cacheindex) port.LoadScanCache();

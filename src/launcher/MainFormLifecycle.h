@@ -110,8 +110,13 @@ inline constexpr char16_t kHotkeyFailedText[] = u"Unable to assign hotkey.";
 inline constexpr char16_t kHotkeyFailedCaption[] = u"Warning";
 constexpr int kHintHidePauseMs = 6666;
 
-// The create handler's steps, in order; ends with StartupDone set.
+// The create handler's steps, in order: what the window needs to show; ends
+// with StartupDone set.
 void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args);
+// The rest of the start, once the window shows (or would, on a hidden start):
+// the workers, the index cache, the clipboard history and the alarms. The
+// window's first look needs none of them.
+void RunFormStarted(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args);
 // The first paint: offers the first argument as a new keyword once.
 void RunFirstPaint(LifecyclePort& port, TLauncherFlags& flags);
 // The close handler's steps; false when the close is refused (already

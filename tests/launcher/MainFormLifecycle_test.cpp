@@ -110,6 +110,12 @@ class RecordingLifecycle : public LifecyclePort {
   void Terminate() override { Log("terminate"); }
 };
 
+// The whole start: what the window needs, then the rest once it shows.
+void StartUp(RecordingLifecycle& port, TSettings& s, TLauncherFlags& f, const TStartArguments& args) {
+  RunFormCreate(port, s, f, args);
+  RunFormStarted(port, s, f, args);
+}
+
 TEST(FormCreate, OrderOfAPlainStart) {
   RecordingLifecycle port;
   TSettings s;
@@ -119,12 +125,17 @@ TEST(FormCreate, OrderOfAPlainStart) {
   port.indexSources = true;
   port.alarm = true;
   RunFormCreate(port, s, f, {});
-  const std::vector<std::string> expected = {
+  // Up to the show: no worker, cache, clipboard or alarm yet.
+  std::vector<std::string> expected = {
       "seed", "remember", "hint 6666", "scandirs", "drawmode 3", "orders",
-      "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys", "cursor",
-      "icon", "icon-cacher", "load-cache", "index", "import", "clip-chain", "clear-clips", "read-clips", "alarm"};
+      "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys", "cursor", "icon"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.StartupDone);
+  EXPECT_FALSE(f.ClipHistoryLoaded);
+  RunFormStarted(port, s, f, {});
+  for (const char* step : {"icon-cacher", "load-cache", "index", "import", "clip-chain", "clear-clips", "read-clips", "alarm"})
+    expected.push_back(step);
+  EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.ClipHistoryLoaded);
   EXPECT_FALSE(f.SendToPending);
 }
@@ -166,7 +177,7 @@ TEST(FormCreate, SafeMode) {
   TSettings s;
   s.hookwin = 3;
   TLauncherFlags f;
-  RunFormCreate(port, s, f, {u"-SafeMode"});
+  StartUp(port, s, f, {u"-SafeMode"});
   EXPECT_EQ(port.log[1], "input Started in safemode");
   EXPECT_FALSE(port.Has("remember"));
   EXPECT_FALSE(port.Has("hook 3 350"));
@@ -219,7 +230,7 @@ TEST(FormCreate, PositionAndConditionalSteps) {
   s.autoindex = 2;
   port.indexSources = true;
   TLauncherFlags f;
-  RunFormCreate(port, s, f, {});
+  StartUp(port, s, f, {});
   EXPECT_EQ(port.left, 300);
   EXPECT_EQ(port.top, 100);
   EXPECT_TRUE(port.Has("priority 1"));

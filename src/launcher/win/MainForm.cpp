@@ -79,12 +79,11 @@ bool TMainForm::Create() {
   // Without an Alt+Tab entry when asked: a tool window has none.
   const DWORD exStyle = Settings.noalttab ? WS_EX_TOOLWINDOW : 0;
   // Other programs find the window by its class and title: it gets the title
-  // once it is complete, so that none finds it half built.
+  // once the start is complete (Started), so that none finds it half built.
   if (!CreateHandle(reinterpret_cast<const wchar_t*>(kMainWindowClass), u"", WS_POPUP | WS_CLIPCHILDREN, exStyle,
                     Application().Handle(), x, y, w, h))
     return false;
   FormCreate();
-  SetCaption(kMainWindowTitle);
   return true;
 }
 
@@ -125,9 +124,14 @@ void TMainForm::FormCreate() {
   hotkeyResponder_ = std::make_unique<THotkeyResponder>(*engineUi_, *input_, showHide_, run);
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
-  TStartArguments start;
-  if (!args.empty()) start.first = args[0];
-  RunFormCreate(*lifecycle_, Settings, flags_, start);
+  if (!args.empty()) startArgs_.first = args[0];
+  RunFormCreate(*lifecycle_, Settings, flags_, startArgs_);
+}
+
+void TMainForm::Started() {
+  RunFormStarted(*lifecycle_, Settings, flags_, startArgs_);
+  // Complete now: the clipboard is watched and the index cache is read.
+  SetCaption(kMainWindowTitle);
 }
 
 void TMainForm::CreateCore() {

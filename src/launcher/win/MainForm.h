@@ -97,6 +97,10 @@ class TMainForm : public TForm {
   CmdFormHost& CmdHost() { return *input_; }
   // The internal browser of the command window; null until the core is made.
   TBrowserHost* BrowserHost() { return browserHost_.get(); }
+  // The window shows (or stays hidden on a hidden start): the rest of the
+  // start, which its first look does not need, runs now, and the window
+  // takes the title other programs find it by.
+  void Started();
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();
@@ -141,6 +145,7 @@ class TMainForm : public TForm {
   OwnArguments own_;
   bool exitRequested_ = false;
   bool firstStart_ = false;
+  TStartArguments startArgs_;
 
   HWND wordEdit_ = nullptr;
   std::unique_ptr<TLauncherInput> input_;

@@ -11,6 +11,7 @@
 #include "launcher/win/SystemFolders.h"
 #include "store/HandOff.h"
 #include "store/win/DataFolder_win.h"
+#include "support/win/DelayLoad.h"
 #include "support/win/PlatformText.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -75,6 +76,9 @@ TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, 
   if (!main_->Create() || main_->ExitRequested()) return;
   // A "-s" start with auto-hide stays hidden until the user asks for it.
   if (!main_->StartHidden()) main_->Show(SW_SHOWNORMAL);
+  // The workers, the index cache and the clipboard history once the window
+  // shows: none of them is needed to show it.
+  main_->Started();
   cmd_ = std::make_unique<TCmdForm>();
   CmdForm = cmd_.get();
   if (cmd_->Create(main_->Handle(), main_->CmdHost())) {
@@ -108,6 +112,7 @@ int TRunningInstance::ExitCode() const {
 }
 
 int QuorelixMain(HINSTANCE instance) {
+  ReportDelayLoadFailures();
   InstallPlatformText();
   UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, W(String(kInstanceMutexName))));
   const DWORD wait = mutex ? ::WaitForSingleObject(mutex.get(), 0) : WAIT_FAILED;
