@@ -118,7 +118,8 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
 
 TIndexStoreSizes TIndexStore::Sizes() const {
   return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),           textStarts_.size() - 1,
-                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size()};
+                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size(),
+                          prepared_.entries.size()};
 }
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
@@ -131,8 +132,9 @@ std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
           {"records", bytes(records_) + bytes(runs_)},
           {"groups_icons", bytes(groups_) + bytes(icons_)},
           {"prepared_text", bytes(prepared_.text)},
-          {"prepared_entries", bytes(prepared_.entries)},
-          {"prepared_masks_flags", bytes(prepared_.masks) + bytes(prepared_.flags)}};
+          {"prepared_entries", bytes(prepared_.entries) + bytes(prepared_.heads)},
+          {"prepared_masks_flags",
+           bytes(prepared_.masks) + bytes(prepared_.flags) + bytes(prepared_.held) + bytes(prepared_.heldBefore)}};
 }
 
 namespace {
@@ -302,9 +304,12 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.textStarts_.reserve(WithRoom(expected.texts) + 1);
   s.nodes_.reserve(WithRoom(expected.nodes));
   s.ps_.reserve(WithRoom(expected.psBytes));
-  s.prepared_.entries.reserve(items);
+  s.prepared_.entries.reserve(WithRoom(expected.preparedEntries));
   s.prepared_.masks.reserve(items);
   s.prepared_.flags.reserve(items);
+  s.prepared_.heads.reserve(items);
+  s.prepared_.held.reserve(items / 64 + 1);
+  s.prepared_.heldBefore.reserve(items / 64 + 1);
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
@@ -524,6 +529,9 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->prepared_.entries);
   ShrinkIfLoose(done->prepared_.masks);
   ShrinkIfLoose(done->prepared_.flags);
+  ShrinkIfLoose(done->prepared_.heads);
+  ShrinkIfLoose(done->prepared_.held);
+  ShrinkIfLoose(done->prepared_.heldBefore);
   store_ = std::make_unique<TIndexStore>();
   pieceIds_.Clear();
   nodeIds_.Clear();

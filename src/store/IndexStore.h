@@ -73,6 +73,7 @@ struct TIndexStoreSizes {
   size_t psBytes = 0;
   size_t preparedChars = 0;
   size_t runs = 0;
+  size_t preparedEntries = 0;
 };
 
 class TIndexStore {
