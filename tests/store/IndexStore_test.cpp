@@ -318,10 +318,14 @@ TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
     for (size_t j = 0; j < keys.size(); ++j) EXPECT_EQ(builder.Contains(UpperCase(keys[j])), j <= i) << i << " " << j;
   }
   EXPECT_FALSE(builder.Contains(u"p\\q"));
+  builder.AddLoaded(nullptr);  // entries without key between keyed ones
   EXPECT_TRUE(builder.Add(u"r\\q", Scanned(u"r", u"C:\\q\\r")));
+  builder.AddLoaded(nullptr);
   EXPECT_TRUE(builder.Add(u"p\\q", Scanned(u"p", u"C:\\q\\p")));
   EXPECT_FALSE(builder.Add(u"P\\Q", Scanned(u"P", u"C:\\Q\\P")));
-  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 2);
+  EXPECT_FALSE(builder.Add(u"R\\Q", Scanned(u"R", u"C:\\Q\\R")));
+  EXPECT_TRUE(builder.Contains(u"X\\B"));
+  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 4);
 }
 
 // A rebuild sized ahead from an earlier store, whether that store was
