@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -210,6 +211,29 @@ size_t PeakResidentBytes() {
 #else
   return StatusBytes("VmHWM:");
 #endif
+}
+
+MemoryParts ReadMemoryParts() {
+  MemoryParts parts;
+#if !defined(_WIN32) && defined(__GLIBC__)
+  const struct mallinfo2 heap = mallinfo2();
+  parts.heapUsed = heap.uordblks;
+  parts.heapFree = heap.fordblks;
+  parts.anonResident = StatusBytes("RssAnon:");
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inHeap = false;
+  while (std::getline(maps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+        line.find(':') != std::string::npos && line.compare(0, 4, "Rss:") != 0) {
+      inHeap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+    } else if (inHeap && line.compare(0, 4, "Rss:") == 0) {
+      parts.heapResident = static_cast<size_t>(std::stoull(line.substr(4))) * 1024;
+      inHeap = false;
+    }
+  }
+#endif
+  return parts;
 }
 
 void TrimBenchGarbage() {

@@ -148,4 +148,16 @@ void ResetPeakResident();
 // the program holds.
 void TrimBenchGarbage();
 
+// Where the process's memory is, for telling the index's blocks from the
+// rest: the heap's blocks in use and its free room kept (both resident or
+// not), the resident part of the main heap's own area, and the anonymous
+// resident memory. Zero where the system does not tell.
+struct MemoryParts {
+  size_t heapUsed = 0;
+  size_t heapFree = 0;
+  size_t heapResident = 0;
+  size_t anonResident = 0;
+};
+MemoryParts ReadMemoryParts();
+
 }  // namespace qx::bench

@@ -170,6 +170,7 @@ void BM_IndexMemory(benchmark::State& state) {
   bench::Shown shown;
   bench::TypeKey(w, u"rep", shown);
   size_t before = 0, first = 0, steady = 0, peak = 0;
+  bench::MemoryParts partsBefore, partsSteady;
   for (auto _ : state) {
     state.PauseTiming();
     w.index.reset();
@@ -180,6 +181,7 @@ void BM_IndexMemory(benchmark::State& state) {
     w.listContent.Clear();
     bench::TrimBenchGarbage();
     before = bench::ResidentBytes();
+    partsBefore = bench::ReadMemoryParts();
     state.ResumeTiming();
     Install(w, BuildFromTree(tree));
     state.PauseTiming();
@@ -194,6 +196,7 @@ void BM_IndexMemory(benchmark::State& state) {
     bench::TypeKey(w, u"repo", shown);
     peak = bench::PeakResidentBytes();
     steady = bench::ResidentBytes();
+    partsSteady = bench::ReadMemoryParts();
     state.ResumeTiming();
   }
   const double items = static_cast<double>(HeldItems(w));
@@ -214,6 +217,13 @@ void BM_IndexMemory(benchmark::State& state) {
     held += static_cast<double>(bytes);
   }
   state.counters["store_all"] = held / items;
+  // Outside the store's blocks: what the heap grew by, in use and kept free,
+  // over the index's life (the store's small blocks are in the heap too).
+  const auto grown = [&](size_t after, size_t was) { return (static_cast<double>(after) - static_cast<double>(was)) / items; };
+  state.counters["heap_used_per_item"] = grown(partsSteady.heapUsed, partsBefore.heapUsed);
+  state.counters["heap_free_kept_per_item"] = grown(partsSteady.heapFree, partsBefore.heapFree);
+  state.counters["heap_resident_per_item"] = grown(partsSteady.heapResident, partsBefore.heapResident);
+  state.counters["anon_resident_per_item"] = grown(partsSteady.anonResident, partsBefore.anonResident);
 }
 BENCHMARK(BM_IndexMemory)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 

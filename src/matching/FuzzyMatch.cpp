@@ -394,7 +394,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       if (trigrams || s.autoshort < 2) {
         standingSerial_ = 0;
         for (size_t i = 0; i < count; ++i) {
-          if (names.entries[i].skip) continue;
+          if (names.Skipped(i)) continue;
           int score = 0;
           if (s.autoshort >= 2) {
             Prepared name = names.Head(i);
@@ -470,7 +470,7 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
       }
       const size_t count = keywordNames_.names.Count();
       for (size_t i = 0; i < count; ++i) {
-        if (keywordNames_.names.entries[i].skip) continue;
+        if (keywordNames_.names.Skipped(i)) continue;
         int score = 0;
         if (s.autoshort >= 1) {
           const Prepared name = keywordNames_.names.At(i, scratch_);

@@ -118,7 +118,8 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
 
 TIndexStoreSizes TIndexStore::Sizes() const {
   return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),           textStarts_.size() - 1,
-                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size()};
+                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size(),
+                          prepared_.entries.size()};
 }
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
@@ -131,8 +132,9 @@ std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
           {"records", bytes(records_) + bytes(runs_)},
           {"groups_icons", bytes(groups_) + bytes(icons_)},
           {"prepared_text", bytes(prepared_.text)},
-          {"prepared_entries", bytes(prepared_.entries)},
-          {"prepared_masks_flags", bytes(prepared_.masks) + bytes(prepared_.flags)}};
+          {"prepared_entries", bytes(prepared_.entries) + bytes(prepared_.heads)},
+          {"prepared_masks_flags",
+           bytes(prepared_.masks) + bytes(prepared_.flags) + bytes(prepared_.held) + bytes(prepared_.heldBefore)}};
 }
 
 namespace {
@@ -179,28 +181,25 @@ uint32_t THashIds::Put(size_t slot, uint64_t hash, uint32_t id) {
 }
 
 void THashIds::Reserve(size_t ids) {
-  size_t slots = slots_.size();
-  while (slots * 3 < ids * 4) slots *= 2;
+  // Filled to three quarters at most, in whole pages of slots.
+  const size_t perPage = 4096 / sizeof(Slot);
+  const size_t slots = (ids * 4 / 3 + perPage) / perPage * perPage;
   if (slots > slots_.size()) Grow(slots);
 }
 
 void THashIds::Clear() {
   TBigVector<Slot>(first_).swap(slots_);  // a large table's room goes back
-  shift_ = 32;
-  for (size_t n = first_; n > 1; n >>= 1) --shift_;
   count_ = 0;
 }
 
 void THashIds::Grow(size_t slots) {
   TBigVector<Slot> held(slots);
   held.swap(slots_);
-  shift_ = 32;
-  for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
-  const size_t mask = slots_.size() - 1;
+  const size_t size = slots_.size();
   for (const Slot& s : held) {
     if (!s.id) continue;
     size_t at = Home(s.tag);
-    while (slots_[at].id) at = (at + 1) & mask;
+    while (slots_[at].id) at = at + 1 == size ? 0 : at + 1;
     slots_[at] = s;
   }
 }
@@ -302,14 +301,15 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   s.textStarts_.reserve(WithRoom(expected.texts) + 1);
   s.nodes_.reserve(WithRoom(expected.nodes));
   s.ps_.reserve(WithRoom(expected.psBytes));
-  s.prepared_.entries.reserve(items);
+  s.prepared_.entries.reserve(WithRoom(expected.preparedEntries));
   s.prepared_.masks.reserve(items);
   s.prepared_.flags.reserve(items);
+  s.prepared_.heads.reserve(items);
+  s.prepared_.held.reserve(items / 64 + 1);
+  s.prepared_.heldBefore.reserve(items / 64 + 1);
   s.prepared_.text.reserve(WithRoom(expected.preparedChars));
   pieceIds_.Reserve(WithRoom(expected.texts));
   nodeIds_.Reserve(WithRoom(expected.nodes));
-  keyParts_.reserve(items);
-  keyFolders_.reserve(items);
   keyIds_.Reserve(items);
 }
 
@@ -360,19 +360,30 @@ bool TIndexStoreBuilder::LookUp(StringView key) const {
   return keyIds_.Find(
              l.hash,
              [&](uint32_t k) {
-               return keyFolders_[k] == folderId && SameKeyPart(k, rest);
+               return KeyFolder(k) == folderId && SameKeyPart(k, rest);
              },
              l.slot) != THashIds::kNone;
 }
 
+namespace {
+// The entry of list (ascending by item) that holds item: the last one at or
+// before it.
+template <class List>
+auto LastAtOrBefore(const List& list, uint32_t item) {
+  return std::upper_bound(list.begin(), list.end(), item, [](uint32_t i, const auto& e) { return i < e.item; });
+}
+}  // namespace
+
+uint32_t TIndexStoreBuilder::KeyFolder(uint32_t key) const { return std::prev(LastAtOrBefore(keyFolders_, key))->value; }
+
 bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
-  const uint32_t part = keyParts_[key];
-  if (part & kOwnKeyText) {
-    const char16_t* at = keyText_.data() + (part & ~kOwnKeyText);
+  const auto own = LastAtOrBefore(ownKeyTexts_, key);
+  if (own != ownKeyTexts_.begin() && std::prev(own)->item == key) {
+    const char16_t* at = keyText_.data() + std::prev(own)->value;
     const size_t length = size_t{at[0]} << 16 | at[1];
     return SameChars(StringView(at + 2, length), folded);
   }
-  return store_->names_.With(part, [&](auto name) {
+  return store_->names_.With(key, [&](auto name) {
     if (name.size() != folded.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
       if (upper_[CharCode(name[i])] != folded[i]) return false;
@@ -402,21 +413,18 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
     keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);  // a new folder part has no keys
   }
   const StringView rest = l.Rest();
-  const uint32_t id = static_cast<uint32_t>(keyParts_.size());
   // The item's name is added below; a key whose part before is not that
   // name keeps its own text.
-  const uint32_t itemIndex = static_cast<uint32_t>(store_->records_.size());
+  const uint32_t id = static_cast<uint32_t>(store_->records_.size());
   bool named = item.name.size() == rest.size();
   for (size_t i = 0; named && i < rest.size(); ++i) named = upper_[item.name[i]] == rest[i];
-  if (named) {
-    keyParts_.push_back(itemIndex);
-  } else {
-    keyParts_.push_back(kOwnKeyText | static_cast<uint32_t>(keyText_.size()));
+  if (!named) {
+    ownKeyTexts_.push_back(ItemAndValue{id, static_cast<uint32_t>(keyText_.size())});
     keyText_.push_back(static_cast<char16_t>(rest.size() >> 16));
     keyText_.push_back(static_cast<char16_t>(rest.size() & 0xFFFF));
     keyText_.insert(keyText_.end(), rest.begin(), rest.end());
   }
-  keyFolders_.push_back(l.folder);
+  if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
   keyIds_.Put(l.slot, l.hash, id);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name);
@@ -524,6 +532,9 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->prepared_.entries);
   ShrinkIfLoose(done->prepared_.masks);
   ShrinkIfLoose(done->prepared_.flags);
+  ShrinkIfLoose(done->prepared_.heads);
+  ShrinkIfLoose(done->prepared_.held);
+  ShrinkIfLoose(done->prepared_.heldBefore);
   store_ = std::make_unique<TIndexStore>();
   pieceIds_.Clear();
   nodeIds_.Clear();
@@ -531,7 +542,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   iconIds_.Clear();
   for (Recent& r : recent_) r = Recent{};
   keyText_ = {};
-  keyParts_ = {};
+  ownKeyTexts_ = {};
   folderIds_.Clear();
   folderText_ = {};
   folderStarts_.assign(1, 0);

@@ -27,7 +27,7 @@ namespace qx {
 class THashIds {
  public:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  // slots: a power of two, the room it starts with.
+  // slots: the room it starts with.
   explicit THashIds(size_t slots = 1024) : first_(slots) { Clear(); }
 
   // The id of hash for which same(id) holds, or kNone; slot is where it
@@ -35,8 +35,8 @@ class THashIds {
   template <class Same>
   uint32_t Find(uint64_t hash, Same&& same, size_t& slot) const {
     const uint32_t tag = static_cast<uint32_t>(hash >> 32);
-    const size_t mask = slots_.size() - 1;
-    for (slot = Home(tag); slots_[slot].id; slot = (slot + 1) & mask)
+    const size_t size = slots_.size();
+    for (slot = Home(tag); slots_[slot].id; slot = slot + 1 == size ? 0 : slot + 1)
       if (slots_[slot].tag == tag && same(slots_[slot].id - 1)) return slots_[slot].id - 1;
     return kNone;
   }
@@ -53,12 +53,13 @@ class THashIds {
     uint32_t tag = 0;
     uint32_t id = 0;  // id + 1; 0: empty
   };
-  size_t Home(uint32_t tag) const { return static_cast<size_t>(tag >> shift_); }
+  // The tag scaled to the table, whatever its size: a table reserved ahead
+  // is as large as its ids need, not the next power of two.
+  size_t Home(uint32_t tag) const { return static_cast<size_t>((uint64_t{tag} * slots_.size()) >> 32); }
   void Grow(size_t slots);
 
   TBigVector<Slot> slots_;
   size_t first_;
-  int shift_ = 32;
   size_t count_ = 0;
 };
 
@@ -73,6 +74,7 @@ struct TIndexStoreSizes {
   size_t psBytes = 0;
   size_t preparedChars = 0;
   size_t runs = 0;
+  size_t preparedEntries = 0;
 };
 
 class TIndexStore {
@@ -244,14 +246,21 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t nextRecent_ = 0;
   String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
-  // The keys' parts before their folder parts, by key id. A scan's key is
-  // its item's name, a backslash and the folder's name: the part before is
-  // the item's name, read from the store; the part of any other key is kept
-  // folded in keyText_, its length first in two characters.
-  static constexpr uint32_t kOwnKeyText = 0x80000000u;
-  TBigVector<uint32_t> keyParts_;  // the item, or kOwnKeyText and the start in keyText_
+  // A key's id is the item it was added with. The part before its folder
+  // part is mostly that item's name, read from the store; a key whose part
+  // is not keeps it folded in keyText_, its length first in two characters,
+  // listed in ownKeyTexts_ by item. The folder parts go by runs of items:
+  // the items of a folder come one after the other. Both are read only when
+  // a key's hash is found again, mostly for a key that is there.
+  struct ItemAndValue {
+    uint32_t item;
+    uint32_t value;
+  };
+  TBigVector<ItemAndValue> ownKeyTexts_;  // item, start in keyText_; by item
   TBigVector<char16_t> keyText_;
+  TBigVector<ItemAndValue> keyFolders_;  // first item of a run, its folder part; by item
   bool SameKeyPart(uint32_t key, StringView folded) const;
+  uint32_t KeyFolder(uint32_t key) const;
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
   TBigVector<char16_t> folderText_;
@@ -259,7 +268,6 @@ class TIndexStoreBuilder final : public ScanSink {
   // Key ids by folder part and the part before, in one table whose blocks
   // go back to the system with the builder's.
   THashIds keyIds_;
-  TBigVector<uint32_t> keyFolders_;  // the folder part of each key id
   const char16_t* upper_;
   mutable LookedKey looked_;
   // looked_ holds the key Contains found missing, while nothing was added since.

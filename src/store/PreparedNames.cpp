@@ -47,24 +47,44 @@ void TPreparedNames::Clear() {
   entries.clear();
   masks.clear();
   flags.clear();
+  heads.clear();
+  held.clear();
+  heldBefore.clear();
 }
 
 void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   const TPreparedName p = PrepareName(raw, scratch);
-  Entry e;
-  e.skip = skip ? 1u : 0u;
-  e.offset = static_cast<uint32_t>(text.size());
-  e.initials = p.initials;
-  e.endings = p.endings;
-  e.words = std::min(static_cast<uint32_t>(p.words), kMostWords);
-  e.lastLow = p.lastLow;
-  if (rawNames && SameChars(p.text, raw))
-    e.raw = 1;
-  else
-    text.insert(text.end(), p.text.begin(), p.text.end());
-  entries.push_back(e);
+  const size_t i = flags.size();
+  const uint32_t words = std::min(static_cast<uint32_t>(p.words), kMostWords);
+  uint8_t f = static_cast<uint8_t>((skip ? kSkipped : 0) | (words > 1 ? kSeveralWords : 0));
+  if (rawNames && SameChars(p.text, raw)) f |= kRaw;
+  uint32_t head = 0;
+  if (words == 1 && p.text.size() >= 2) {
+    // One initial and one or two bits of its ending; folded bits are below 32.
+    const uint32_t firstEnd = static_cast<uint32_t>(std::countr_zero(p.endings));
+    const uint32_t lastEnd = static_cast<uint32_t>(31 - std::countl_zero(p.endings));
+    head = static_cast<uint32_t>(std::countr_zero(p.initials)) | firstEnd << 5 | lastEnd << 10 |
+           uint32_t{p.lastLow} << 16;
+    f |= kPacked;
+  }
+  if (i % 64 == 0) {
+    held.push_back(0);
+    heldBefore.push_back(static_cast<uint32_t>(entries.size()));
+  }
+  if ((f & (kRaw | kPacked)) != (kRaw | kPacked)) {
+    Entry e;
+    e.offset = static_cast<uint32_t>(text.size());
+    e.initials = p.initials;
+    e.endings = p.endings;
+    e.words = words;
+    e.lastLow = p.lastLow;
+    if (!(f & kRaw)) text.insert(text.end(), p.text.begin(), p.text.end());
+    entries.push_back(e);
+    held.back() |= uint64_t{1} << (i % 64);
+  }
   masks.push_back(p.mask);
-  flags.push_back(static_cast<uint8_t>((skip ? kSkipped : 0) | (e.words > 1 ? kSeveralWords : 0)));
+  flags.push_back(f);
+  heads.push_back(head);
 }
 
 size_t TNameBlock::EntryAt(size_t at, size_t from) const {

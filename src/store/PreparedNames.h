@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -65,37 +66,53 @@ struct TNameBlock;
 // a name instead of its whole entry. Given the list's names as they are
 // (raw, by the same index), a prepared text that is the name unchanged (most
 // file names: lower case, single blanks) is read from there and not stored
-// twice.
+// twice. What the scorer's bounds read of a name of one word (its initial,
+// its ending, its last character) is packed in 32 bits a name; a name of
+// that kind read from the raw names has no entry at all, and the entries of
+// the others are found by their rank among them.
 struct TPreparedNames {
   struct Entry {
     uint32_t initials = 0;  // as TPreparedName::initials
     uint32_t endings = 0;   // as TPreparedName::endings
     uint32_t offset = 0;    // in text; a text read from raw adds nothing there
-    uint32_t words : 22 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
+    uint32_t words : 24 = 1;  // blanks + 1 up to kMostWords; more than one makes the text "blank"
     uint32_t lastLow : 8 = 0;  // as TPreparedName::lastLow
-    uint32_t skip : 1 = 0;    // never offered (an index row without item, a disabled keyword)
-    uint32_t raw : 1 = 0;     // the text is rawNames' name of the same index
   };
   // A text with this many words or more is given as having very many.
-  static constexpr uint32_t kMostWords = (1u << 22) - 1;
+  static constexpr uint32_t kMostWords = (1u << 24) - 1;
   // Bits of flags.
-  static constexpr uint8_t kSkipped = 1;       // as Entry::skip
-  static constexpr uint8_t kSeveralWords = 2;  // Entry::words > 1
+  static constexpr uint8_t kSkipped = 1;       // never offered (an index row without item, a disabled keyword)
+  static constexpr uint8_t kSeveralWords = 2;  // more than one word
+  static constexpr uint8_t kRaw = 4;           // the text is rawNames' name of the same index
+  static constexpr uint8_t kPacked = 8;        // one word of two characters or more: heads holds the rest
   TBigVector<char16_t> text;
-  TBigVector<Entry> entries;
-  TBigVector<uint64_t> masks;  // NameCharBit of every character, per entry
-  TBigVector<uint8_t> flags;   // per entry
+  TBigVector<Entry> entries;   // of the names that are not both kRaw and kPacked, in order
+  TBigVector<uint64_t> masks;  // NameCharBit of every character, per name
+  TBigVector<uint8_t> flags;   // per name
+  // Per name with kPacked: the bit of its initial (five bits), the two bits
+  // of its ending (five each) and, from bit 16, its lastLow.
+  TBigVector<uint32_t> heads;
+  // A bit per name with an entry, 64 names a word, and how many entries the
+  // names before each word have.
+  TBigVector<uint64_t> held;
+  TBigVector<uint32_t> heldBefore;
   // The names as they are, when the owner keeps them: name i must be the raw
   // text entry i was added from.
   const TNameBlock* rawNames = nullptr;
 
-  size_t Count() const { return entries.size(); }
+  size_t Count() const { return flags.size(); }
   void Clear();
   void Add(StringView raw, bool skip, String& scratch);
-  // The length of an entry's text held in text.
-  uint32_t Length(size_t i) const {
-    const uint32_t end = i + 1 < entries.size() ? entries[i + 1].offset : static_cast<uint32_t>(text.size());
-    return end - entries[i].offset;
+  bool Skipped(size_t i) const { return (flags[i] & kSkipped) != 0; }
+  // Where name i's entry is in entries (the name has one).
+  size_t EntryOf(size_t i) const {
+    const size_t w = i / 64;
+    return heldBefore[w] + static_cast<size_t>(std::popcount(held[w] & ((uint64_t{1} << (i % 64)) - 1)));
+  }
+  // The length of the text of the e-th entry.
+  uint32_t Length(size_t e) const {
+    const uint32_t end = e + 1 < entries.size() ? entries[e + 1].offset : static_cast<uint32_t>(text.size());
+    return end - entries[e].offset;
   }
   // Entry i; buf holds the text when it is widened from the raw names.
   TPreparedName At(size_t i, String& buf) const {
@@ -104,7 +121,7 @@ struct TPreparedNames {
     return p;
   }
   // Entry i without its text (left empty), which Text gives: a name ruled
-  // out by its masks is never read.
+  // out by its masks is never widened.
   inline TPreparedName Head(size_t i) const;
   inline StringView Text(size_t i, String& buf) const;
   inline bool Empty(size_t i) const;
@@ -175,17 +192,26 @@ inline char16_t CharCode(char c) { return static_cast<unsigned char>(c); }
 inline char16_t CharCode(char16_t c) { return c; }
 
 inline TPreparedName TPreparedNames::Head(size_t i) const {
-  const Entry& e = entries[i];
+  const uint8_t f = flags[i];
+  if (f & kPacked) {
+    const uint32_t h = heads[i];
+    const uint32_t endings = (1u << (h >> 5 & 31)) | (1u << (h >> 10 & 31));
+    return TPreparedName{{}, masks[i], 1u << (h & 31), endings, 1, false, static_cast<uint8_t>(h >> 16)};
+  }
+  const Entry& e = entries[EntryOf(i)];
   const int words = e.words == kMostWords ? std::numeric_limits<int>::max() / 2 : static_cast<int>(e.words);
   return TPreparedName{{}, masks[i], e.initials, e.endings, words, e.words > 1, static_cast<uint8_t>(e.lastLow)};
 }
 
 inline StringView TPreparedNames::Text(size_t i, String& buf) const {
-  return entries[i].raw ? rawNames->Name(i, buf) : StringView(text.data() + entries[i].offset, Length(i));
+  if (flags[i] & kRaw) return rawNames->Name(i, buf);
+  const size_t e = EntryOf(i);
+  return StringView(text.data() + entries[e].offset, Length(e));
 }
 
 inline bool TPreparedNames::Empty(size_t i) const {
-  return entries[i].raw ? rawNames->Size(i) == 0 : Length(i) == 0;
+  if (flags[i] & kPacked) return false;
+  return flags[i] & kRaw ? rawNames->Size(i) == 0 : Length(EntryOf(i)) == 0;
 }
 
 }  // namespace qx

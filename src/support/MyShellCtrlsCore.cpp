@@ -330,14 +330,14 @@ void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::s
                             static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder});
   text_.insert(text_.end(), name.begin(), name.end());
   text_.insert(text_.end(), path.begin(), path.end());
-  ids_.append(idList);
+  ids_.insert(ids_.end(), idList.begin(), idList.end());
 }
 
 TScanEntry TFolderListing::operator[](size_t i) const {
   const Child& c = children_[i];
   const StringView text(text_.data() + c.text, c.nameSize + c.pathSize);
   return TScanEntry{text.substr(0, c.nameSize), text.substr(c.nameSize), c.isFolder,
-                    std::string_view(ids_).substr(c.id, c.idSize), c.largeIcon, c.smallIcon};
+                    std::string_view(ids_.data() + c.id, c.idSize), c.largeIcon, c.smallIcon};
 }
 
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/BigBlocks.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -168,9 +169,11 @@ class TFolderListing {
     int32_t smallIcon;
     bool isFolder;
   };
-  std::vector<Child> children_;
-  std::vector<char16_t> text_;
-  std::string ids_;
+  // Large blocks of their own, given back when the listing goes: one large
+  // folder's listing leaves no room behind in the heap.
+  TBigVector<Child> children_;
+  TBigVector<char16_t> text_;
+  TBigVector<char> ids_;
 };
 
 // The Windows layer lists folders through the shell; tests give fixed trees.

@@ -50,6 +50,8 @@ TEST(IndexStore, ItemsComeBackWhole) {
       {u"d1", deep.substr(0, 40), deep.substr(0, 37)},
       {u" Two  words x", u"C:\\x\\ Two  words x", u"C:\\x"},  // blanks the prepared name drops
       {u"two words", u"C:\\x\\two words", u"C:\\x"},
+      {u"a b  c", u"C:\\x\\a b  c", u"C:\\x"},
+      {u"\u0436\u0443\u0440 \u043d\u0430\u043b", u"C:\\x\\\u0436\u0443\u0440 \u043d\u0430\u043b", u"C:\\x"},  // lower case beyond a byte
       {u"\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x\\\u0416\u0443\u0440\u043d\u0430\u043b.txt", u"C:\\x"},  // beyond a byte
       {u"\u00ff\u0100", u"C:\\x\\\u00ff\u0100", u"C:\\x"},
   };
@@ -105,7 +107,7 @@ TEST(IndexStore, ItemsComeBackWhole) {
     EXPECT_EQ(names.Name(i), cases[i].name);
   }
   EXPECT_EQ(prepared.At(std::size(cases), buf).text, u"loaded");
-  EXPECT_TRUE(prepared.entries.back().skip);
+  EXPECT_TRUE(prepared.Skipped(store->Count() - 1));
   EXPECT_EQ(names.Name(store->Count() - 1), u"");
 }
 
@@ -316,10 +318,14 @@ TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
     for (size_t j = 0; j < keys.size(); ++j) EXPECT_EQ(builder.Contains(UpperCase(keys[j])), j <= i) << i << " " << j;
   }
   EXPECT_FALSE(builder.Contains(u"p\\q"));
+  builder.AddLoaded(nullptr);  // entries without key between keyed ones
   EXPECT_TRUE(builder.Add(u"r\\q", Scanned(u"r", u"C:\\q\\r")));
+  builder.AddLoaded(nullptr);
   EXPECT_TRUE(builder.Add(u"p\\q", Scanned(u"p", u"C:\\q\\p")));
   EXPECT_FALSE(builder.Add(u"P\\Q", Scanned(u"P", u"C:\\Q\\P")));
-  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 2);
+  EXPECT_FALSE(builder.Add(u"R\\Q", Scanned(u"R", u"C:\\Q\\R")));
+  EXPECT_TRUE(builder.Contains(u"X\\B"));
+  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 4);
 }
 
 // A rebuild sized ahead from an earlier store, whether that store was
@@ -379,4 +385,55 @@ TEST(PreparedNames, LettersAndDigitsHaveMaskBitsOfTheirOwn) {
   }
   String buf;
   EXPECT_EQ(PrepareName(u"A.5", buf).mask, NameCharBit(u'a') | NameCharBit(u'.') | NameCharBit(u'5'));
+}
+
+// Names read off the raw block and names with an entry of their own, mixed
+// over many 64-name words, each give what preparing it gives; so do lists
+// without raw names.
+TEST(PreparedNames, EveryNameGivesItsPreparedForm) {
+  const String shapes[] = {u"plain.txt", u"Capital.txt", u"two words", u"a  b", u"x", u"", u" lead",
+                           u"\u0436\u0443\u0440", u"\u0416\u0443\u0440", u"\u00e9t\u00e9 x y", u"ab"};
+  std::vector<String> list;
+  for (int i = 0; i < 700; ++i) list.push_back(shapes[(i * 7 + i / 64) % std::size(shapes)] + String(i % 5, u'q'));
+  TNameBlock block;
+  TPreparedNames withRaw, alone;
+  withRaw.rawNames = &block;
+  String scratch;
+  for (size_t i = 0; i < list.size(); ++i) {
+    block.Add(list[i]);
+    withRaw.Add(list[i], i % 11 == 0, scratch);
+    alone.Add(list[i], false, scratch);
+  }
+  for (const TPreparedNames* names : {&withRaw, &alone}) {
+    ASSERT_EQ(names->Count(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE(i);
+      String buf, widened;
+      const TPreparedName want = PrepareName(list[i], buf);
+      const TPreparedName got = names->At(i, widened);
+      EXPECT_EQ(got.text, want.text);
+      EXPECT_EQ(got.mask, want.mask);
+      EXPECT_EQ(got.initials, want.initials);
+      EXPECT_EQ(got.endings, want.endings);
+      EXPECT_EQ(got.words, want.words);
+      EXPECT_EQ(got.blank, want.blank);
+      EXPECT_EQ(got.lastLow, want.lastLow);
+      EXPECT_EQ(names->Empty(i), want.text.empty());
+      EXPECT_EQ(names->Skipped(i), names == &withRaw && i % 11 == 0);
+    }
+  }
+  // A name of one word that prepares to itself holds no entry beside the raw
+  // names; without them every name of more than one character has the
+  // packed part only.
+  size_t plainWords = 0, longer = 0;
+  String buf;
+  for (const String& name : list) {
+    const TPreparedName p = PrepareName(name, buf);
+    longer += p.words == 1 && p.text.size() >= 2;
+    plainWords += p.words == 1 && p.text.size() >= 2 && p.text == name;
+  }
+  ASSERT_GT(plainWords, 0u);
+  EXPECT_EQ(withRaw.entries.size(), list.size() - plainWords);
+  EXPECT_EQ(alone.entries.size(), list.size());
+  EXPECT_LT(longer, list.size());
 }
