@@ -199,16 +199,42 @@ LRESULT TBmpListBox::EraseBackground(HDC dc) {
   if (skipScreenErase_) return 1;
   RECT rc{};
   ::GetClientRect(handle_, &rc);
+  FillBelowItems(dc, rc, Count(), TopIndex(), ItemHeight());
+  return 1;
+}
+
+void TBmpListBox::FillBelowItems(HDC dc, const RECT& rc, int count, int top, int itemHeight) {
   if (!gFirstEraseDone) {
     gFirstEraseDone = true;
     FillSolid(dc, rc, color_);
-    return 1;
+    return;
   }
   // Items paint their own rows; only the space below the last one would keep
   // stale pixels.
-  const TRect2 below = AreaBelowItems(Count(), TopIndex(), ItemHeight(), rc.right, rc.bottom);
+  const TRect2 below = AreaBelowItems(count, top, itemHeight, rc.right, rc.bottom);
   if (!below.Empty()) FillSolid(dc, ToRect(below), color_);
-  return 1;
+}
+
+void TBmpListBox::DrawRows(HDC dc, const RECT& area, int width, int count, int top, int itemHeight) {
+  if (itemHeight <= 0 || count <= 0) return;
+  // As the list would draw them, without a message for each row: the rows
+  // in the area, each with its selected and enabled state.
+  const int selected = ItemIndex();
+  const UINT disabled = ::IsWindowEnabled(handle_) ? 0 : ODS_DISABLED;
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTBOX;
+  dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(handle_));
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hwndItem = handle_;
+  dis.hDC = dc;
+  for (int i = top + std::max(0, static_cast<int>(area.top) / itemHeight); i < count; ++i) {
+    const int y = (i - top) * itemHeight;
+    if (y >= area.bottom) break;
+    dis.itemID = static_cast<UINT>(i);
+    dis.itemState = (i == selected ? ODS_SELECTED : 0) | disabled;
+    dis.rcItem = RECT{0, y, width, y + itemHeight};
+    DrawItem(dis);
+  }
 }
 
 void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
@@ -246,13 +272,15 @@ void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   ::RestoreDC(dc, saved);
 }
 
-void TBmpListBox::DrawArrows(HDC dc) {
+void TBmpListBox::DrawArrows(HDC dc) { DrawArrows(dc, Count(), TopIndex(), ItemHeight()); }
+
+void TBmpListBox::DrawArrows(HDC dc, int count, int top, int itemHeight) {
   RECT rc{};
   ::GetClientRect(handle_, &rc);
   TScrollArrowInput in;
-  in.count = Count();
-  in.topIndex = TopIndex();
-  in.itemHeight = ItemHeight();
+  in.count = count;
+  in.topIndex = top;
+  in.itemHeight = itemHeight;
   in.width = rc.right;
   in.height = rc.bottom;
   in.topPadding = arrowtoppadding;
@@ -350,9 +378,14 @@ void TBmpListBox::Paint() {
   if (regionKind == COMPLEXREGION) ::SelectClipRgn(bufferDc_, region);
   else ::IntersectClipRect(bufferDc_, p.left, p.top, p.right, p.bottom);
   painting_ = true;
-  ::SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(bufferDc_), 0);
-  ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bufferDc_), PRF_CLIENT);
-  if (hiddenBars_) DrawArrows(bufferDc_);
+  const int count = Count(), itemHeight = ItemHeight();
+  FillBelowItems(bufferDc_, rc, count, top, itemHeight);
+  if (!OnDrawItem) {
+    if (HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(handle_, WM_GETFONT, 0, 0)))
+      ::SelectObject(bufferDc_, font);
+  }
+  DrawRows(bufferDc_, p, rc.right, count, top, itemHeight);
+  if (hiddenBars_) DrawArrows(bufferDc_, count, top, itemHeight);
   painting_ = false;
   ::RestoreDC(bufferDc_, saved);
   ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, bufferDc_, p.left, p.top, SRCCOPY);

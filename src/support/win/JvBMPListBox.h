@@ -89,6 +89,9 @@ class TBmpListBox {
   void DropBuffer();
   void MirrorDirectDraw(const DRAWITEMSTRUCT& dis);
   void DrawArrows(HDC dc);
+  void DrawArrows(HDC dc, int count, int top, int itemHeight);
+  void FillBelowItems(HDC dc, const RECT& rc, int count, int top, int itemHeight);
+  void DrawRows(HDC dc, const RECT& area, int width, int count, int top, int itemHeight);
   void ReapplyScrollPos();
   void Detach();
   bool CreateList(HWND parent, int id, int x, int y, int width, int height, int itemHeight, DWORD rowStyle);
