@@ -552,24 +552,44 @@ void TCmdForm::Impl::Refill(const String& joined) {
     ::InvalidateRect(h, nullptr, TRUE);
     return;
   }
-  // Only the places whose picture changed are painted again.
+  // Only the places whose picture changed are painted again. They are
+  // gathered first and handed to the list in at most two calls: each call
+  // is a trip to the server under Wine.
   const int lineWidth = host.InputLineWidth();
-  ::ValidateRect(h, nullptr);
-  if (hadPending) ::InvalidateRgn(h, static_cast<HRGN>(pending.get()), TRUE);
+  UniqueGdiObject erased(::CreateRectRgn(0, 0, 0, 0));
+  UniqueGdiObject changed(::CreateRectRgn(0, 0, 0, 0));
+  if (!erased || !changed) {
+    ::InvalidateRect(h, nullptr, TRUE);
+    return;
+  }
+  const auto add = [](const UniqueGdiObject& to, const RECT& r) {
+    const HRGN rgn = static_cast<HRGN>(to.get());
+    HRGN part = ::CreateRectRgnIndirect(&r);
+    if (part) ::CombineRgn(rgn, rgn, part, RGN_OR);
+    if (part) ::DeleteObject(part);
+  };
+  if (hadPending)
+    ::CombineRgn(static_cast<HRGN>(erased.get()), static_cast<HRGN>(pending.get()), nullptr, RGN_COPY);
   for (int k = top; k < top + inView; ++k) {
     const size_t at = static_cast<size_t>(k - top);
     RECT r{0, (k - top) * height, client.right, (k - top + 1) * height};
     if (k >= static_cast<int>(rows.size())) {
       // Below the last row: the list's colour where rows were.
-      if (at < shownBefore.size()) ::InvalidateRect(h, &r, TRUE);
+      if (at < shownBefore.size()) add(erased, r);
       continue;
     }
     const TCmdRow& now = rows[static_cast<size_t>(k)];
     const String shown = ShownRowText(now.text, ListSearchText, lineWidth);
     if (at >= shownBefore.size() || !SamePicture(shownBefore[at].row, now, shown) ||
         shownBefore[at].icon != now.icon.get())
-      ::InvalidateRect(h, &r, FALSE);
+      add(changed, r);
   }
+  ::ValidateRect(h, nullptr);
+  RECT box{};
+  if (::GetRgnBox(static_cast<HRGN>(erased.get()), &box) != NULLREGION)
+    ::InvalidateRgn(h, static_cast<HRGN>(erased.get()), TRUE);
+  if (::GetRgnBox(static_cast<HRGN>(changed.get()), &box) != NULLREGION)
+    ::InvalidateRgn(h, static_cast<HRGN>(changed.get()), FALSE);
 }
 
 void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const String& sender) {

@@ -103,7 +103,24 @@ unsigned TLauncherInput::ShiftState() {
   return s;
 }
 
+void TLauncherInput::ForgetLineUnlessReading(UINT msg) {
+  switch (msg) {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case EM_GETSEL:
+    case EM_GETFIRSTVISIBLELINE:
+    case WM_GETFONT:
+      return;
+    default:
+      lineText_.reset();
+      lineSel_.reset();
+  }
+}
+
+void TLauncherInput::EditMessageDone(UINT msg) { ForgetLineUnlessReading(msg); }
+
 bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
+  ForgetLineUnlessReading(msg);
   if (timingFile_.empty()) return HandleEditMessage(msg, wp, lp);
   // A keystroke costs the time of its key-down, character and key-up
   // handling and of the paint that follows, not the time the key is held.
@@ -198,21 +215,27 @@ void TLauncherInput::ListTimerFired() {
 // --- The edit control -------------------------------------------------------------
 
 String TLauncherInput::Text() {
+  if (lineText_) return *lineText_;
   const int n = ::GetWindowTextLengthW(edit_);
   std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
   const int got = ::GetWindowTextW(edit_, buf.data(), n + 1);
-  return FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
+  String text = FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
+  lineText_ = text;
+  return text;
 }
 
-int TLauncherInput::SelStart() {
+std::pair<DWORD, DWORD> TLauncherInput::LineSel() {
+  if (lineSel_) return *lineSel_;
   DWORD start = 0, end = 0;
   ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return static_cast<int>(start);
+  lineSel_.emplace(start, end);
+  return *lineSel_;
 }
+
+int TLauncherInput::SelStart() { return static_cast<int>(LineSel().first); }
 
 int TLauncherInput::SelLength() {
-  DWORD start = 0, end = 0;
-  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const auto [start, end] = LineSel();
   return static_cast<int>(end - start);
 }
 

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "cmdwindow/win/CmdForm.h"
 #include "matching/Completion.h"
@@ -44,6 +46,8 @@ class TLauncherInput final : public InputLinePort,
   // The edit's messages, from its window procedure. True when the message
   // was consumed and must not reach the edit.
   bool EditMessage(UINT msg, WPARAM& wp, LPARAM lp);
+  // The edit handled a message: what it changed is read again.
+  void EditMessageDone(UINT msg);
   // The edit reported a change of its text.
   void EditChanged() { line_.TextChanged(); }
   // The list refresh timer fired.
@@ -197,6 +201,13 @@ class TLauncherInput final : public InputLinePort,
   std::unique_ptr<TWinInputAssist> assist_;  // made on the first Ctrl+Space
   std::wstring timingFile_;
   double keyWorkMs_ = 0;
+  // The line's text and selection as last read from the edit. Each reading
+  // asks the edit by messages; they hold until any message other than a
+  // reading reaches the edit, before it is handled and again after.
+  std::optional<String> lineText_;
+  std::optional<std::pair<DWORD, DWORD>> lineSel_;
+  void ForgetLineUnlessReading(UINT msg);
+  std::pair<DWORD, DWORD> LineSel();
   TWinPinnedRows pins_{*this};
   TWinDroppedFiles drops_;
   TWinCustomElements elements_;

@@ -278,7 +278,9 @@ LRESULT CALLBACK TMainForm::WordEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
   } catch (...) {
     return 0;
   }
-  return ::CallWindowProcW(self->editDefProc_, hwnd, msg, wp, lp);
+  const LRESULT r = ::CallWindowProcW(self->editDefProc_, hwnd, msg, wp, lp);
+  if (self->input_) self->input_->EditMessageDone(msg);
+  return r;
 }
 
 void TMainForm::ShowToast(const String& msg) {

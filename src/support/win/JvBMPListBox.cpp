@@ -33,6 +33,7 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
 void TBmpListBox::SetHideScrollBars(bool on) { gHideScrollBars = on; }
 
 TBmpListBox::~TBmpListBox() {
+  DropBuffer();
   if (!handle_) return;
   HWND h = handle_;
   Detach();
@@ -198,21 +199,49 @@ LRESULT TBmpListBox::EraseBackground(HDC dc) {
   if (skipScreenErase_) return 1;
   RECT rc{};
   ::GetClientRect(handle_, &rc);
+  FillBelowItems(dc, rc, Count(), TopIndex(), ItemHeight());
+  return 1;
+}
+
+void TBmpListBox::FillBelowItems(HDC dc, const RECT& rc, int count, int top, int itemHeight) {
   if (!gFirstEraseDone) {
     gFirstEraseDone = true;
     FillSolid(dc, rc, color_);
-    return 1;
+    return;
   }
   // Items paint their own rows; only the space below the last one would keep
   // stale pixels.
-  const TRect2 below = AreaBelowItems(Count(), TopIndex(), ItemHeight(), rc.right, rc.bottom);
+  const TRect2 below = AreaBelowItems(count, top, itemHeight, rc.right, rc.bottom);
   if (!below.Empty()) FillSolid(dc, ToRect(below), color_);
-  return 1;
+}
+
+void TBmpListBox::DrawRows(HDC dc, const RECT& area, int width, int count, int top, int itemHeight) {
+  if (itemHeight <= 0 || count <= 0) return;
+  // As the list would draw them, without a message for each row: the rows
+  // in the area, each with its selected and enabled state.
+  const int selected = ItemIndex();
+  const UINT disabled = ::IsWindowEnabled(handle_) ? 0 : ODS_DISABLED;
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTBOX;
+  dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(handle_));
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hwndItem = handle_;
+  dis.hDC = dc;
+  for (int i = top + std::max(0, static_cast<int>(area.top) / itemHeight); i < count; ++i) {
+    const int y = (i - top) * itemHeight;
+    if (y >= area.bottom) break;
+    dis.itemID = static_cast<UINT>(i);
+    dis.itemState = (i == selected ? ODS_SELECTED : 0) | disabled;
+    dis.rcItem = RECT{0, y, width, y + itemHeight};
+    DrawItem(dis);
+  }
 }
 
 void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   if (static_cast<int>(dis.itemID) < 0) return;
   HDC dc = dis.hDC;
+  if (!painting_ && bufferShown_ && bufferDc_ && dc != bufferDc_ && ::WindowFromDC(dc) == handle_)
+    return MirrorDirectDraw(dis);
   // A paint of some rows draws no others.
   if (!::RectVisible(dc, &dis.rcItem)) return;
   const UINT state = dis.itemState & ~static_cast<UINT>(ODS_FOCUS);
@@ -243,13 +272,15 @@ void TBmpListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   ::RestoreDC(dc, saved);
 }
 
-void TBmpListBox::DrawArrows(HDC dc) {
+void TBmpListBox::DrawArrows(HDC dc) { DrawArrows(dc, Count(), TopIndex(), ItemHeight()); }
+
+void TBmpListBox::DrawArrows(HDC dc, int count, int top, int itemHeight) {
   RECT rc{};
   ::GetClientRect(handle_, &rc);
   TScrollArrowInput in;
-  in.count = Count();
-  in.topIndex = TopIndex();
-  in.itemHeight = ItemHeight();
+  in.count = count;
+  in.topIndex = top;
+  in.itemHeight = itemHeight;
   in.width = rc.right;
   in.height = rc.bottom;
   in.topPadding = arrowtoppadding;
@@ -271,39 +302,113 @@ void TBmpListBox::DrawArrows(HDC dc) {
   ::SelectObject(dc, oldPen);
 }
 
+bool TBmpListBox::MakeBuffer(HDC screen, int width, int height) {
+  DropBuffer();
+  HDC dc = ::CreateCompatibleDC(screen);
+  if (!dc) return false;
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, width, height);
+  if (!bmp) {
+    ::DeleteDC(dc);
+    return false;
+  }
+  bufferDc_ = dc;
+  bufferBitmap_.reset(bmp);
+  bufferOld_ = ::SelectObject(dc, bmp);
+  bufferWidth_ = width;
+  bufferHeight_ = height;
+  return true;
+}
+
+void TBmpListBox::DropBuffer() {
+  bufferShown_ = false;
+  if (!bufferDc_) return;
+  ::SelectObject(bufferDc_, bufferOld_);
+  ::DeleteDC(bufferDc_);
+  bufferDc_ = nullptr;
+  bufferOld_ = nullptr;
+  bufferBitmap_.reset();
+  bufferWidth_ = bufferHeight_ = 0;
+}
+
+void TBmpListBox::PaintDirect() {
+  // The screen gets pixels the buffer does not see.
+  bufferShown_ = false;
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(handle_, &ps);
+  ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  if (hiddenBars_) DrawArrows(dc);
+  ::EndPaint(handle_, &ps);
+}
+
 void TBmpListBox::Paint() {
   const keytiming::Scope timing(keytiming::kListPaint);
   RECT rc{};
   ::GetClientRect(handle_, &rc);
-  const bool buffered = doubleBuffered_ && !background_ && rc.right > 0 && rc.bottom > 0;
-  PAINTSTRUCT ps;
+  if (!doubleBuffered_ || background_ || rc.right <= 0 || rc.bottom <= 0) return PaintDirect();
+  // A new buffer starts from the whole screen picture, once.
+  const bool fresh = !bufferShown_ || !bufferDc_ || rc.right != bufferWidth_ || rc.bottom != bufferHeight_;
+  if (fresh) ::InvalidateRect(handle_, nullptr, FALSE);
   // The places to paint, so that the buffer paints no more than the screen would.
-  UniqueGdiObject region(buffered ? ::CreateRectRgn(0, 0, 0, 0) : nullptr);
-  const bool clipped = region && ::GetUpdateRgn(handle_, static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
-  skipScreenErase_ = buffered;
+  if (!updateRegion_) updateRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
+  const HRGN region = static_cast<HRGN>(updateRegion_.get());
+  const int regionKind = region ? ::GetUpdateRgn(handle_, region, FALSE) : ERROR;
+  PAINTSTRUCT ps;
+  skipScreenErase_ = true;
   HDC dc = ::BeginPaint(handle_, &ps);
   skipScreenErase_ = false;
-  if (buffered) {
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bmp = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    if (clipped) ::SelectClipRgn(mem, static_cast<HRGN>(region.get()));
-    // Start from what is on screen, so skipped erases leave the same picture.
-    ::BitBlt(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    if (hiddenBars_) DrawArrows(mem);
-    ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-  } else {
-    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  if (fresh && !MakeBuffer(dc, rc.right, rc.bottom)) {
+    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     if (hiddenBars_) DrawArrows(dc);
+    ::EndPaint(handle_, &ps);
+    return;
   }
+  const int top = TopIndex();
+  if (fresh) {
+    ::BitBlt(bufferDc_, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+  } else if (top != bufferTop_) {
+    // The list moved its rows on screen by itself (a scroll); the buffer
+    // follows, and the places uncovered are in this paint.
+    const int dy = (bufferTop_ - top) * ItemHeight();
+    if (dy > -rc.bottom && dy < rc.bottom)
+      ::BitBlt(bufferDc_, 0, dy, rc.right, rc.bottom, bufferDc_, 0, 0, SRCCOPY);
+  }
+  bufferTop_ = top;
+  const RECT& p = ps.rcPaint;
+  const int saved = ::SaveDC(bufferDc_);
+  if (regionKind == COMPLEXREGION) ::SelectClipRgn(bufferDc_, region);
+  else ::IntersectClipRect(bufferDc_, p.left, p.top, p.right, p.bottom);
+  painting_ = true;
+  const int count = Count(), itemHeight = ItemHeight();
+  FillBelowItems(bufferDc_, rc, count, top, itemHeight);
+  if (!OnDrawItem) {
+    if (HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(handle_, WM_GETFONT, 0, 0)))
+      ::SelectObject(bufferDc_, font);
+  }
+  DrawRows(bufferDc_, p, rc.right, count, top, itemHeight);
+  if (hiddenBars_) DrawArrows(bufferDc_, count, top, itemHeight);
+  painting_ = false;
+  ::RestoreDC(bufferDc_, saved);
+  ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, bufferDc_, p.left, p.top, SRCCOPY);
+  bufferShown_ = true;
   ::EndPaint(handle_, &ps);
+}
+
+// The list draws a row straight on the screen when its selection or caret
+// moves: the row is drawn in the buffer and shown from there, so that the
+// buffer keeps what the screen shows.
+void TBmpListBox::MirrorDirectDraw(const DRAWITEMSTRUCT& dis) {
+  DRAWITEMSTRUCT inBuffer = dis;
+  inBuffer.hDC = bufferDc_;
+  const RECT& r = dis.rcItem;
+  const int saved = ::SaveDC(bufferDc_);
+  ::IntersectClipRect(bufferDc_, r.left, r.top, r.right, r.bottom);
+  if (HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(handle_, WM_GETFONT, 0, 0)))
+    ::SelectObject(bufferDc_, font);
+  painting_ = true;
+  DrawItem(inBuffer);
+  painting_ = false;
+  ::RestoreDC(bufferDc_, saved);
+  ::BitBlt(dis.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, bufferDc_, r.left, r.top, SRCCOPY);
 }
 
 void TBmpListBox::ReapplyScrollPos() {
@@ -408,8 +513,13 @@ LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (y < 0 || y >= rc.bottom - 1) return 0;
       break;
     }
+    case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED_AFTERPARENT:
+      DropBuffer();
+      break;
     case WM_NCDESTROY: {
       const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      DropBuffer();
       Detach();
       return r;
     }

@@ -84,7 +84,14 @@ class TBmpListBox {
   LRESULT EraseBackground(HDC dc);
   void PaintPicture(HDC dc);
   void Paint();
+  void PaintDirect();
+  bool MakeBuffer(HDC screen, int width, int height);
+  void DropBuffer();
+  void MirrorDirectDraw(const DRAWITEMSTRUCT& dis);
   void DrawArrows(HDC dc);
+  void DrawArrows(HDC dc, int count, int top, int itemHeight);
+  void FillBelowItems(HDC dc, const RECT& rc, int count, int top, int itemHeight);
+  void DrawRows(HDC dc, const RECT& area, int width, int count, int top, int itemHeight);
   void ReapplyScrollPos();
   void Detach();
   bool CreateList(HWND parent, int id, int x, int y, int width, int height, int itemHeight, DWORD rowStyle);
@@ -103,6 +110,19 @@ class TBmpListBox {
   COLORREF fontColor_ = RGB(0, 0, 0);
   bool doubleBuffered_ = true;
   bool skipScreenErase_ = false;  // set while a buffered paint begins
+  // The off-screen picture buffered paints draw into, kept between paints
+  // and made again for a new size. While bufferShown_ it holds what the
+  // screen shows, with the rows from bufferTop_ on: a paint then draws only
+  // its own places, and the rest of the buffer stays right.
+  HDC bufferDc_ = nullptr;
+  UniqueGdiObject bufferBitmap_;
+  HGDIOBJ bufferOld_ = nullptr;
+  int bufferWidth_ = 0;
+  int bufferHeight_ = 0;
+  int bufferTop_ = 0;
+  bool bufferShown_ = false;
+  bool painting_ = false;
+  UniqueGdiObject updateRegion_;  // reused by every paint
 };
 
 }  // namespace qx

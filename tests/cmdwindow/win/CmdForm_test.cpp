@@ -11,6 +11,7 @@
 #include "common/TempDir.h"
 #include "common/WinTest.h"
 #include "matching/ListContent.h"
+#include "support/win/JvBMPListBox.h"
 #include "skin/Skin.h"
 #include "store/GlobalLists.h"
 #include "support/win/JvBMPListBox.h"
@@ -259,30 +260,25 @@ TEST_F(CmdFormTest, DigitTakesTheRowOfItsNumber) {
 }
 
 // The rows the list paints, as the item drawing reaches the list's parent.
+// The rows the list draws on its screen picture, seen through its row painter.
 struct PaintedRows {
-  explicit PaintedRows(HWND list) : parent(::GetParent(list)), list(list) {
-    ::SetWindowSubclass(parent, &Proc, kId, reinterpret_cast<DWORD_PTR>(this));
+  explicit PaintedRows(TBmpListBox& list) : list(list), inner(list.OnDrawItem) {
+    list.OnDrawItem = [this](TBmpListBox& sender, HDC dc, int index, const RECT& rect, UINT state) {
+      if (::RectVisible(dc, &rect)) rows.push_back(index);
+      if (inner) inner(sender, dc, index, rect, state);
+    };
   }
-  ~PaintedRows() { ::RemoveWindowSubclass(parent, &Proc, kId); }
+  ~PaintedRows() { list.OnDrawItem = inner; }
   // Paints what is pending now and gives the rows that painted.
   std::vector<int> Take() {
-    ::RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
+    ::RedrawWindow(list.Handle(), nullptr, nullptr, RDW_UPDATENOW);
     std::vector<int> out;
     out.swap(rows);
     std::sort(out.begin(), out.end());
     return out;
   }
-  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<PaintedRows*>(ref);
-    if (msg == WM_DRAWITEM) {
-      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      if (dis->hwndItem == self->list && ::RectVisible(dis->hDC, &dis->rcItem))
-        self->rows.push_back(static_cast<int>(dis->itemID));
-    }
-    return ::DefSubclassProc(h, msg, wp, lp);
-  }
-  static constexpr UINT_PTR kId = 0x54535450;
-  HWND parent, list;
+  TBmpListBox& list;
+  TBmpListBox::TDrawItemEvent inner;
   std::vector<int> rows;
 };
 
@@ -290,7 +286,7 @@ TEST_F(CmdFormTest, RefillsOnlyWhenTheRowsChange) {
   Fill({u"a", u"b"});
   form.DisplayList(false, true);
   ASSERT_TRUE(form.Visible());
-  PaintedRows painted(List());
+  PaintedRows painted(form.EntryList());
   painted.Take();
   // A display of the same rows paints none of them...
   form.DisplayList(false, true);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "common/WinTest.h"
 #include "engine/DashCommands.h"
@@ -289,6 +290,43 @@ TEST_F(ProgramTest, TheIdleIndexWatchFollowsAChangedSetting) {
 // Ctrl+S on the result list opens the settings dialog on its settings pages:
 // the key goes from the command window's list to the launcher, which opens
 // the dialog.
+// The line's text and selection, read once and kept, follow every change
+// the edit goes through, whoever makes it.
+TEST_F(ProgramTest, TheLineReadsWhatTheEditHolds) {
+  TLauncherInput& line = main_->Input();
+  HWND edit = main_->WordEdit();
+  auto editText = [&] {
+    wchar_t buf[256] = {};
+    ::GetWindowTextW(edit, buf, 256);
+    return FromW(buf);
+  };
+  auto editSel = [&] {
+    DWORD from = 0, to = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to - from));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"text set from outside", [&] { ::SetWindowTextW(edit, L"zqxalpha"); }},
+      {"selection set", [&] { ::SendMessageW(edit, EM_SETSEL, 2, 5); }},
+      {"selection replaced", [&] { ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"Q")); }},
+      {"caret moved to the start", [&] { ::SendMessageW(edit, EM_SETSEL, 0, 0); }},
+      {"text emptied", [&] { ::SetWindowTextW(edit, L""); }},
+  };
+  for (const Step& step : steps) {
+    // A reading before the change, so that a kept one would show.
+    (void)line.Text();
+    (void)line.SelStart();
+    step.change();
+    EXPECT_EQ(line.Text(), editText()) << step.what;
+    EXPECT_EQ((std::pair<int, int>(line.SelStart(), line.SelLength())), editSel()) << step.what;
+  }
+  EXPECT_EQ(line.Text(), u"");
+}
+
 TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {
   int row = -1;
   bool listFocused = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,89 @@ TEST(BmpListBox, OwnerRowsAnswerAsAListOfTexts) {
   EXPECT_EQ(text(2), u"<error>");
   list.SetCount(0);
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A list painted through its kept off-screen picture shows on screen what a
+// list painting straight on the screen shows, through partial paints, its
+// own scrolling and selection moves. The rows paint their whole width only
+// once or when selected, so whatever the buffer holds beside them later shows too.
+TEST(BmpListBox, BufferedScreenMatchesDirectPainting) {
+  Host host;
+  ShowWindow(host.Handle(), SW_SHOWNA);
+  constexpr int kWidth = 160, kHeight = 100, kRow = 20;
+  auto rowColor = [](int i, UINT state) {
+    return (state & ODS_SELECTED) ? RGB(0, 0, 0) : RGB((i * 37) & 0xFF, 255 - ((i * 53) & 0xFF), 40 + i);
+  };
+  TBmpListBox direct, buffered;
+  direct.forcenodoublebuffer = true;
+  ASSERT_TRUE(direct.Create(host.Handle(), 1, 0, 0, kWidth, kHeight, kRow));
+  ASSERT_TRUE(buffered.Create(host.Handle(), 2, kWidth + 10, 0, kWidth, kHeight, kRow));
+  direct.SetBackground(nullptr);
+  ASSERT_FALSE(direct.DoubleBuffered());
+  ASSERT_TRUE(buffered.DoubleBuffered());
+  std::vector<bool> seen[2] = {std::vector<bool>(30), std::vector<bool>(30)};
+  for (TBmpListBox* list : {&direct, &buffered}) {
+    list->SetColor(kYellow);
+    list->OnDrawItem = [&, &seen = seen[list == &buffered]](TBmpListBox&, HDC dc, int i, const RECT& r,
+                                                             UINT state) {
+      // A row paints all its width the first time and while selected, else
+      // its left part only.
+      RECT part = r;
+      if (seen[i] && !(state & ODS_SELECTED)) part.right = r.left + (r.right - r.left) * 3 / 5;
+      seen[i] = true;
+      HBRUSH b = CreateSolidBrush(rowColor(i, state));
+      FillRect(dc, &part, b);
+      DeleteObject(b);
+    };
+    for (int i = 0; i < 30; ++i) list->AddItem(u"row");
+  }
+  {
+    // The one full erase of the program would fall on one list only.
+    Canvas warm(kWidth, kHeight, kMagenta);
+    SendMessageW(direct.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(warm.dc), 0);
+  }
+  auto screen = [&](TBmpListBox& list) {
+    UpdateWindow(list.Handle());
+    auto c = std::make_unique<Canvas>(kWidth, kHeight, kMagenta);
+    HDC dc = GetDC(list.Handle());
+    BitBlt(c->dc, 0, 0, kWidth, kHeight, dc, 0, 0, SRCCOPY);
+    ReleaseDC(list.Handle(), dc);
+    return c;
+  };
+  auto invalidateRow = [&](TBmpListBox& list, int i) {
+    RECT r{};
+    SendMessageW(list.Handle(), LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    InvalidateRect(list.Handle(), &r, FALSE);
+  };
+  struct Step {
+    const char* what;
+    std::function<void(TBmpListBox&)> run;
+  };
+  const std::vector<Step> steps{
+      {"first paint", [](TBmpListBox&) {}},
+      {"selection drawn outside a paint", [](TBmpListBox& l) { l.SetItemIndex(2); }},
+      {"selection moved", [](TBmpListBox& l) { l.SetItemIndex(3); }},
+      {"rows painted under the old selection", [&](TBmpListBox& l) { invalidateRow(l, 2); invalidateRow(l, 3); }},
+      {"scrolled down", [](TBmpListBox& l) { l.SetTopIndex(4); }},
+      {"selection moved, then scrolled up", [](TBmpListBox& l) { l.SetItemIndex(6); l.SetTopIndex(1); }},
+      {"two rows painted", [&](TBmpListBox& l) { invalidateRow(l, 1); invalidateRow(l, 5); }},
+      {"fewer rows", [](TBmpListBox& l) { l.Clear(); for (int i = 0; i < 3; ++i) l.AddItem(u"row"); }},
+      {"resized", [](TBmpListBox& l) {
+         SetWindowPos(l.Handle(), nullptr, 0, 0, kWidth, kHeight - 10, SWP_NOMOVE | SWP_NOZORDER); }},
+  };
+  for (const Step& step : steps) {
+    step.run(direct);
+    step.run(buffered);
+    auto want = screen(direct);
+    auto got = screen(buffered);
+    int differ = 0;
+    for (int y = 0; y < kHeight; y += 3)
+      for (int x = 0; x < kWidth; x += 7) differ += want->At(x, y) != got->At(x, y);
+    EXPECT_EQ(differ, 0) << step.what;
+  }
+  // The rows did paint: the first row shows its own colour, not the list's.
+  auto last = screen(buffered);
+  EXPECT_EQ(last->At(10, 5), rowColor(0, 0));
 }
 
 }  // namespace
