@@ -49,11 +49,6 @@ void TBmpListBox::Detach() {
   parent_ = nullptr;
 }
 
-bool TBmpListBox::Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight) {
-  if (handle_ || !parent) return false;
-  return CreateList(parent, id, x, y, width, height, itemHeight, LBS_HASSTRINGS);
-}
-
 bool TBmpListBox::CreateOwnerRows(HWND parent, int id, int x, int y, int width, int height, int itemHeight,
                                   TRowTextEvent rowText) {
   if (handle_ || !parent || !rowText) return false;
@@ -128,10 +123,6 @@ void TBmpListBox::SetFontColor(COLORREF c) {
   if (handle_) ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
-int TBmpListBox::AddItem(const String& text) {
-  if (!handle_) return -1;
-  return static_cast<int>(::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text))));
-}
 void TBmpListBox::SetCount(int count) {
   if (handle_ && rowText_) ::SendMessageW(handle_, LB_SETCOUNT, static_cast<WPARAM>(std::max(count, 0)), 0);
 }
@@ -142,13 +133,8 @@ int TBmpListBox::Count() const {
   return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETCOUNT, 0, 0)) : 0;
 }
 String TBmpListBox::Item(int index) const {
-  if (!handle_) return {};
-  if (rowText_) return index >= 0 && index < Count() ? rowText_(index) : String();
-  const LRESULT len = ::SendMessageW(handle_, LB_GETTEXTLEN, index, 0);
-  if (len == LB_ERR) return {};
-  std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
-  const LRESULT got = ::SendMessageW(handle_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buf.data()));
-  return got == LB_ERR ? String() : FromW(buf.data(), static_cast<size_t>(got));
+  if (!handle_ || !rowText_) return {};
+  return index >= 0 && index < Count() ? rowText_(index) : String();
 }
 int TBmpListBox::TopIndex() const {
   return handle_ ? static_cast<int>(::SendMessageW(handle_, LB_GETTOPINDEX, 0, 0)) : 0;

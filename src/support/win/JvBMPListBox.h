@@ -27,13 +27,12 @@ class TBmpListBox {
   TBmpListBox(const TBmpListBox&) = delete;
   TBmpListBox& operator=(const TBmpListBox&) = delete;
 
-  // Creates the list window as a child of parent with fixed items of
-  // itemHeight pixels. The hidden-scroll-bar mode must be set before.
-  bool Create(HWND parent, int id, int x, int y, int width, int height, int itemHeight);
-  // The same list holding no rows of its own: it knows only their count
-  // (SetCount), its owner draws them and tells their texts through rowText,
-  // which also answers the list's text messages, from inside the process or
-  // outside it. A refill then costs one message, whatever the number of rows.
+  // Creates the list window as a child of parent with fixed rows of
+  // itemHeight pixels. The list holds no rows of its own: it knows only their
+  // count (SetCount), its owner draws them and tells their texts through
+  // rowText, which also answers the list's text messages, from inside the
+  // process or outside it. A refill then costs one message, whatever the
+  // number of rows. The hidden-scroll-bar mode must be set before.
   bool CreateOwnerRows(HWND parent, int id, int x, int y, int width, int height, int itemHeight,
                        TRowTextEvent rowText);
   HWND Handle() const { return handle_; }
@@ -52,8 +51,6 @@ class TBmpListBox {
   // Whether painting currently goes through an off-screen buffer.
   bool DoubleBuffered() const { return doubleBuffered_; }
 
-  // AddItem is for lists that hold their rows; SetCount for the others.
-  int AddItem(const String& text);
   void SetCount(int count);
   void Clear();
   int Count() const;

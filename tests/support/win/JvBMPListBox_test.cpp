@@ -64,6 +64,12 @@ HBITMAP TwoColumnBitmap() {
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0),
                    kMagenta = RGB(255, 0, 255), kYellow = RGB(255, 255, 0);
 
+// A list as the program makes them: its rows live with its owner (here every
+// row reads "row"), and a fill sets their count.
+bool CreateRows(TBmpListBox& list, HWND parent, int id, int x, int y, int width, int height, int itemHeight) {
+  return list.CreateOwnerRows(parent, id, x, y, width, height, itemHeight, [](int) { return String(u"row"); });
+}
+
 struct ScrollModeGuard {
   explicit ScrollModeGuard(bool on) { TBmpListBox::SetHideScrollBars(on); }
   ~ScrollModeGuard() { TBmpListBox::SetHideScrollBars(false); }
@@ -73,7 +79,7 @@ TEST(BmpListBox, ArrowsOverHiddenScrollBars) {
   Host host;
   ScrollModeGuard mode(true);
   TBmpListBox list;
-  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  ASSERT_TRUE(CreateRows(list, host.Handle(), 1, 0, 0, 200, 100, 20));
   RECT rc;
   GetClientRect(list.Handle(), &rc);
   ASSERT_EQ(rc.right, 200);
@@ -90,7 +96,7 @@ TEST(BmpListBox, ArrowsOverHiddenScrollBars) {
     FillRect(dc, &r, b);
     DeleteObject(b);
   };
-  for (int i = 0; i < 10; ++i) list.AddItem(u"item");
+  list.SetCount(10);
 
   auto render = [&] {
     auto c = std::make_unique<Canvas>(200, 100, kMagenta);
@@ -119,14 +125,14 @@ TEST(BmpListBox, ArrowsOverHiddenScrollBars) {
 TEST(BmpListBox, PictureTiledOrStretched) {
   Host host;
   TBmpListBox list;
-  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  ASSERT_TRUE(CreateRows(list, host.Handle(), 1, 0, 0, 200, 100, 20));
   RECT rc;
   GetClientRect(list.Handle(), &rc);
   HBITMAP pic = TwoColumnBitmap();
   list.SetBackground(pic);
   DeleteObject(pic);  // the list keeps its own copy
   EXPECT_FALSE(list.DoubleBuffered());
-  list.AddItem(u"");  // an item that paints nothing over the picture
+  list.SetCount(1);  // a row that paints nothing over the picture
   list.OnDrawItem = [](TBmpListBox&, HDC, int, const RECT&, UINT) {};
 
   auto render = [&] {
@@ -159,10 +165,9 @@ TEST(BmpListBox, PictureTiledOrStretched) {
 TEST(BmpListBox, EraseWithoutPictureClearsBelowTheItems) {
   Host host;
   TBmpListBox list;
-  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
+  ASSERT_TRUE(CreateRows(list, host.Handle(), 1, 0, 0, 200, 100, 20));
   list.SetColor(kYellow);
-  list.AddItem(u"a");
-  list.AddItem(u"b");
+  list.SetCount(2);
   {
     // Let the one full erase of the program happen first, wherever it falls.
     Canvas warm(200, 100, kMagenta);
@@ -180,8 +185,8 @@ TEST(BmpListBox, WheelWithoutScrollBarsMovesTopItem) {
   Host host;
   ScrollModeGuard mode(true);
   TBmpListBox list;
-  ASSERT_TRUE(list.Create(host.Handle(), 1, 0, 0, 200, 100, 20));
-  for (int i = 0; i < 50; ++i) list.AddItem(u"x");
+  ASSERT_TRUE(CreateRows(list, host.Handle(), 1, 0, 0, 200, 100, 20));
+  list.SetCount(50);
   EXPECT_EQ(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & WS_VSCROLL, 0);
   UINT lines = 0;
   if (!SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 1;
@@ -250,8 +255,8 @@ TEST(BmpListBox, BufferedScreenMatchesDirectPainting) {
   };
   TBmpListBox direct, buffered;
   direct.forcenodoublebuffer = true;
-  ASSERT_TRUE(direct.Create(host.Handle(), 1, 0, 0, kWidth, kHeight, kRow));
-  ASSERT_TRUE(buffered.Create(host.Handle(), 2, kWidth + 10, 0, kWidth, kHeight, kRow));
+  ASSERT_TRUE(CreateRows(direct, host.Handle(), 1, 0, 0, kWidth, kHeight, kRow));
+  ASSERT_TRUE(CreateRows(buffered, host.Handle(), 2, kWidth + 10, 0, kWidth, kHeight, kRow));
   direct.SetBackground(nullptr);
   ASSERT_FALSE(direct.DoubleBuffered());
   ASSERT_TRUE(buffered.DoubleBuffered());
@@ -269,7 +274,7 @@ TEST(BmpListBox, BufferedScreenMatchesDirectPainting) {
       FillRect(dc, &part, b);
       DeleteObject(b);
     };
-    for (int i = 0; i < 30; ++i) list->AddItem(u"row");
+    list->SetCount(30);
   }
   {
     // The one full erase of the program would fall on one list only.
@@ -301,7 +306,7 @@ TEST(BmpListBox, BufferedScreenMatchesDirectPainting) {
       {"scrolled down", [](TBmpListBox& l) { l.SetTopIndex(4); }},
       {"selection moved, then scrolled up", [](TBmpListBox& l) { l.SetItemIndex(6); l.SetTopIndex(1); }},
       {"two rows painted", [&](TBmpListBox& l) { invalidateRow(l, 1); invalidateRow(l, 5); }},
-      {"fewer rows", [](TBmpListBox& l) { l.Clear(); for (int i = 0; i < 3; ++i) l.AddItem(u"row"); }},
+      {"fewer rows", [](TBmpListBox& l) { l.SetCount(3); }},
       {"resized", [](TBmpListBox& l) {
          SetWindowPos(l.Handle(), nullptr, 0, 0, kWidth, kHeight - 10, SWP_NOMOVE | SWP_NOZORDER); }},
   };
