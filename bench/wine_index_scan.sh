@@ -2,15 +2,22 @@
 # How long the launcher takes under Wine to index one folder of N empty files,
 # and how much memory it holds with and without that index.
 #
-#   bench/wine_index_scan.sh [N ...]        (default: 10000)
+#   bench/wine_index_scan.sh [N[/FOLDERS] ...]        (default: 10000)
 #
-# Environment: EXE (default build/win64/quorelix64.exe), WINEPREFIX (default
-# build/wineprefix), DISPLAY_NUM (default 72; an Xvfb is started on it when
-# none answers there), ICONS=0 to switch off the icon look-up at scan time
-# ("nolistprogramsiconcache=1"), KEEP=1 to keep the temporary folders.
+# Environment: EXE (default build/win64/quorelix64.exe), the launchers to
+# measure, separated by blanks: each round runs each of them in turn on the
+# same tree, so that an older build is timed beside a newer one in the same
+# minutes, and the index caches they write are compared byte for byte;
+# ROUNDS (default 1); CPUS, the processors the launcher runs on (taskset; all
+# when empty); WINEPREFIX (default build/wineprefix), DISPLAY_NUM (default 72;
+# an Xvfb is started on it when none answers there), ICONS=0 to switch off the
+# icon look-up at scan time ("nolistprogramsiconcache=1"), KEEP=1 to keep the
+# temporary folders.
 #
-# The files are spread over 10 x 10 folders two levels down (the index folder
-# is scanned with level 3, extension "txt"). For each N the launcher runs
+# The files are spread evenly over FOLDERS folders (default 100) two levels
+# down, about the square root of FOLDERS of them at the top (the index folder
+# is scanned with level 3, extension "txt"): "100000/1000" is 1,000 folders of
+# 100 files, "100000/10000" 10,000 folders of 10. For each N the launcher runs
 # twice from a fresh data folder: once without indexing (its resident memory
 # with an empty index) and once indexing at start. The scan counts as done
 # when the process has used no CPU for QUIET_MS; the time printed runs from
@@ -35,7 +42,9 @@ ICONS=${ICONS:-1}
 COUNTS=("$@")
 [ ${#COUNTS[@]} -eq 0 ] && COUNTS=(10000)
 
-[ -f "$EXE" ] || { echo "no $EXE: build the win64 preset first" >&2; exit 1; }
+for exe in $EXE; do
+  [ -f "$exe" ] || { echo "no $exe: build the win64 preset first" >&2; exit 1; }
+done
 
 XVFB_PID=""
 cleanup() {
@@ -63,25 +72,32 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 # Windows form of a Linux path (Wine maps / to Z:).
 winpath() { echo "Z:${1//\//\\}"; }
 
-make_tree() {  # folder count
-  local dir=$1 n=$2 per=$(( $2 / 100 )) rest=$(( $2 % 100 ))
-  local a b k made=0
-  for a in $(seq 0 9); do
-    for b in $(seq 0 9); do
-      mkdir -p "$dir/a$a/b$b"
-      k=$per
-      [ $(( a * 10 + b )) -lt "$rest" ] && k=$(( k + 1 ))
-      [ "$k" -gt 0 ] || continue
-      (cd "$dir/a$a/b$b" && seq -f "file%06g.txt" "$made" $(( made + k - 1 )) | xargs touch)
-      made=$(( made + k ))
-    done
-  done
+make_tree() {  # folder files folders
+  python3 - "$1" "$2" "$3" <<'PY'
+import math, os, sys
+root, n, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+tops = max(1, math.isqrt(folders))
+while tops * tops < folders:
+    tops += 1
+per, rest = divmod(n, folders)
+made = 0
+for f in range(folders):
+    sub = os.path.join(root, "a%d" % (f // tops), "b%d" % (f % tops))
+    os.makedirs(sub)
+    for i in range(made, made + per + (1 if f < rest else 0)):
+        open(os.path.join(sub, "file%06d.txt" % i), "wb").close()
+    made += per + (1 if f < rest else 0)
+PY
 }
 
 # Starts the launcher in its data folder; sets LAUNCHER_PID.
 start_launcher() {
   local data=$1
-  (cd "$data" && exec wine "$data/quorelix64.exe" >/dev/null 2>&1) &
+  if [ -n "${CPUS:-}" ]; then
+    (cd "$data" && exec taskset -c "$CPUS" wine "$data/quorelix64.exe" >/dev/null 2>&1) &
+  else
+    (cd "$data" && exec wine "$data/quorelix64.exe" >/dev/null 2>&1) &
+  fi
   LAUNCHER_PID=$!
 }
 
@@ -134,22 +150,42 @@ run_once() {  # data-folder autoindex -> "ms rss"
   echo "$ms $rss"
 }
 
-printf '%-9s %-9s %-10s %-11s %-11s %-11s %s\n' files "scan s" "files/s" "RSS empty" "RSS index" "bytes/item" "cache lines"
-for n in "${COUNTS[@]}"; do
-  tree="$WORK/tree$n"
-  data="$WORK/data$n"
-  mkdir -p "$tree" "$data"
-  make_tree "$tree" "$n"
-  cp "$EXE" "$data/quorelix64.exe"
-
-  read -r base_ms rss_empty < <(run_once "$data" 0 "$tree")
-  read -r full_ms rss_full < <(run_once "$data" 1 "$tree")
-  lines=0
-  [ -f "$data/scancache.dat" ] && lines=$(grep -c '<exet>1</exet>' "$data/scancache.dat" || true)
-  scan_ms=$(( full_ms - base_ms ))
-  [ "$scan_ms" -gt 0 ] || scan_ms=1
-  awk -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" 'BEGIN {
-    printf "%-9d %-9.2f %-10.0f %-11s %-11s %-11.0f %d%s\n", n, ms / 1000, n * 1000 / ms,
-      sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n, l,
-      (l == n ? "" : "  (incomplete!)") }'
+read -r -a EXES <<<"${EXE}"
+# The first start of a prefix's programs is slower than the others: one start is not counted.
+mkdir -p "$WORK/warm" && cp "${EXES[0]}" "$WORK/warm/quorelix64.exe" && run_once "$WORK/warm" 0 "$WORK/warm" >/dev/null
+ROUNDS=${ROUNDS:-1}
+printf '%-14s %-9s %-10s %-11s %-11s %-11s %-12s %s\n' "files/folders" "scan s" "files/s" "RSS empty" "RSS index" \
+  "bytes/item" "cache lines" "build"
+for spec in "${COUNTS[@]}"; do
+  n=${spec%%/*}
+  folders=100
+  [ "$spec" != "$n" ] && folders=${spec#*/}
+  tree="$WORK/tree$n-$folders"
+  data="$WORK/data$n-$folders"
+  mkdir -p "$data"
+  make_tree "$tree" "$n" "$folders"
+  for round in $(seq 1 "$ROUNDS"); do
+    for e in "${!EXES[@]}"; do
+      cp "${EXES[$e]}" "$data/quorelix64.exe"
+      read -r base_ms rss_empty < <(run_once "$data" 0 "$tree")
+      read -r full_ms rss_full < <(run_once "$data" 1 "$tree")
+      lines=0
+      [ -f "$data/scancache.dat" ] && lines=$(grep -c '<exet>1</exet>' "$data/scancache.dat" || true)
+      same=""
+      if [ -f "$data/scancache.dat" ]; then
+        if [ -f "$data/scancache.first" ]; then
+          cmp -s "$data/scancache.first" "$data/scancache.dat" && same="" || same="  (cache differs from the first build's!)"
+        else
+          cp "$data/scancache.dat" "$data/scancache.first"
+        fi
+      fi
+      scan_ms=$(( full_ms - base_ms ))
+      [ "$scan_ms" -gt 0 ] || scan_ms=1
+      awk -v spec="$n/$folders" -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" \
+        -v exe="${EXES[$e]}" -v same="$same" 'BEGIN {
+        printf "%-14s %-9.2f %-10.0f %-11s %-11s %-11.0f %-12s %s%s\n", spec, ms / 1000, n * 1000 / ms,
+          sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n,
+          l (l == n ? "" : " (incomplete!)"), exe, same }'
+    done
+  done
 done
