@@ -134,28 +134,43 @@ stop_launcher() {
   LAUNCHER_PID=""
 }
 
-run_once() {  # data-folder autoindex -> "ms rss"
-  local data=$1 auto=$2 scanned=$3 start ms rss
+# The prefix's Wine server (its working folder names the prefix's device and inode).
+server_pid() {
+  local id p
+  id=$(stat -c '%d %i' "$WINEPREFIX" | awk '{printf "server-%x-%x", $1, $2}')
+  for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    case $(readlink "/proc/$p/cwd" 2>/dev/null) in */"$id") echo "$p"; return ;; esac
+  done
+  echo 0
+}
+
+run_once() {  # data-folder autoindex -> "ms rss cpu-ticks server-ticks"
+  local data=$1 auto=$2 scanned=$3 start ms rss cpu server server0
   local icons=0
   [ "$ICONS" = 1 ] || icons=1
   rm -f "$data/quorelix.ini" "$data/scancache.dat"
   printf '\xEF\xBB\xBF[Setup]\r\nhide=0\r\nautoindex=%s\r\nscanwindowsitems=0\r\nindexuwp=0\r\ncacheindex=1\r\nnolistprogramsiconcache=%s\r\nscandirs="%s","txt","3"|\r\n' \
     "$auto" "$icons" "$(winpath "$scanned")" >"$data/quorelix.ini"
+  server=$(server_pid)
+  server0=$(cpu_ticks "$server")
   start=$(now_ms)
   start_launcher "$data"
   sleep 0.3
   ms=$(wait_quiet "$LAUNCHER_PID" "$start")
   rss=$(rss_kb "$LAUNCHER_PID")
+  cpu=$(cpu_ticks "$LAUNCHER_PID")
+  [ "$server" = 0 ] && server=$(server_pid)
+  server=$(( $(cpu_ticks "$server") - server0 ))
   stop_launcher "$data"
-  echo "$ms $rss"
+  echo "$ms $rss $cpu $server"
 }
 
 read -r -a EXES <<<"${EXE}"
 # The first start of a prefix's programs is slower than the others: one start is not counted.
 mkdir -p "$WORK/warm" && cp "${EXES[0]}" "$WORK/warm/quorelix64.exe" && run_once "$WORK/warm" 0 "$WORK/warm" >/dev/null
 ROUNDS=${ROUNDS:-1}
-printf '%-14s %-9s %-10s %-11s %-11s %-11s %-12s %s\n' "files/folders" "scan s" "files/s" "RSS empty" "RSS index" \
-  "bytes/item" "cache lines" "build"
+printf '%-14s %-9s %-10s %-9s %-9s %-11s %-11s %-11s %-12s %s\n' "files/folders" "scan s" "files/s" "CPU s" \
+  "server s" "RSS empty" "RSS index" "bytes/item" "cache lines" "build"
 for spec in "${COUNTS[@]}"; do
   n=${spec%%/*}
   folders=100
@@ -167,8 +182,8 @@ for spec in "${COUNTS[@]}"; do
   for round in $(seq 1 "$ROUNDS"); do
     for e in "${!EXES[@]}"; do
       cp "${EXES[$e]}" "$data/quorelix64.exe"
-      read -r base_ms rss_empty < <(run_once "$data" 0 "$tree")
-      read -r full_ms rss_full < <(run_once "$data" 1 "$tree")
+      read -r base_ms rss_empty base_cpu base_srv < <(run_once "$data" 0 "$tree")
+      read -r full_ms rss_full full_cpu full_srv < <(run_once "$data" 1 "$tree")
       lines=0
       [ -f "$data/scancache.dat" ] && lines=$(grep -c '<exet>1</exet>' "$data/scancache.dat" || true)
       same=""
@@ -182,8 +197,10 @@ for spec in "${COUNTS[@]}"; do
       scan_ms=$(( full_ms - base_ms ))
       [ "$scan_ms" -gt 0 ] || scan_ms=1
       awk -v spec="$n/$folders" -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" \
-        -v exe="${EXES[$e]}" -v same="$same" 'BEGIN {
-        printf "%-14s %-9.2f %-10.0f %-11s %-11s %-11.0f %-12s %s%s\n", spec, ms / 1000, n * 1000 / ms,
+        -v exe="${EXES[$e]}" -v same="$same" -v cpu=$(( full_cpu - base_cpu )) -v srv=$(( full_srv - base_srv )) \
+        -v hz="$(getconf CLK_TCK)" 'BEGIN {
+        printf "%-14s %-9.2f %-10.0f %-9.2f %-9.2f %-11s %-11s %-11.0f %-12s %s%s\n", spec, ms / 1000, n * 1000 / ms,
+          cpu / hz, srv / hz,
           sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n,
           l (l == n ? "" : " (incomplete!)"), exe, same }'
     done
