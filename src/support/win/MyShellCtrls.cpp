@@ -738,14 +738,13 @@ String PlainFileName(IShellFolder* folder, LPCITEMIDLIST child, const String& fi
 
 // How many entries of a listed folder the shell is asked about: all but the files of a plain folder
 // whose name and icons come from what this scan learnt about their kind.
-size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bool withIcons) {
-  if (!plain) return entries.size();
+size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bool withIcons,
+                         bool describeFolders) {
   size_t asked = 0;
   std::lock_guard<std::mutex> hold(g_icons.lock);
-  if (g_icons.scans == 0) return entries.size();
   for (const ListedChild& e : entries) {
-    if (e.isFolder) {
-      ++asked;
+    if (e.isFolder || !plain || g_icons.scans == 0) {
+      if (!e.isFolder || describeFolders) ++asked;
       continue;
     }
     const String kind = IconKind(e.path, false);
@@ -763,8 +762,10 @@ size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bo
 // Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
 // to the listed folder by the calling thread), or by its full path when the enumeration did not
 // give it. e.name holds the file name until then. plain: the folder is plain (PlainFileName).
+// Without describeFolders a folder keeps its file name.
 void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool plain,
-                   bool withIcons, ListedChild& e) {
+                   bool withIcons, bool describeFolders, ListedChild& e) {
+  if (e.isFolder && !describeFolders) return;
   LPCITEMIDLIST child = folder ? shell.Find(e.name) : nullptr;
   if (!child) {
     DescribeByPath(desktop, withIcons, e);
@@ -781,8 +782,9 @@ void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const Enumerated
 // The entries of one listed folder, shared out among the threads that describe them.
 class FolderJob {
  public:
-  FolderJob(const EnumeratedFolder& shell, bool plain, bool withIcons, std::vector<ListedChild>& entries)
-      : shell_(shell), plain_(plain), withIcons_(withIcons), entries_(entries) {}
+  FolderJob(const EnumeratedFolder& shell, bool plain, bool withIcons, bool describeFolders,
+            std::vector<ListedChild>& entries)
+      : shell_(shell), plain_(plain), withIcons_(withIcons), describeFolders_(describeFolders), entries_(entries) {}
 
   // Describes entries until none is left. A helper thread binds the folder for itself, so that no
   // shell object is used by two threads.
@@ -801,7 +803,7 @@ class FolderJob {
       if (first >= entries_.size()) break;
       const size_t end = std::min(first + kChunk, entries_.size());
       for (size_t i = first; i < end; ++i)
-        DescribeEntry(desktop.get(), folder, shell_, plain_, withIcons_, entries_[i]);
+        DescribeEntry(desktop.get(), folder, shell_, plain_, withIcons_, describeFolders_, entries_[i]);
     }
   }
 
@@ -809,6 +811,7 @@ class FolderJob {
   const EnumeratedFolder& shell_;
   const bool plain_;
   const bool withIcons_;
+  const bool describeFolders_;
   std::vector<ListedChild>& entries_;
   std::atomic<size_t> next_{0};
 };
@@ -922,7 +925,7 @@ class ScanHelpers {
 // The directory listing gives the entries and their order; the shell, asked
 // once for the whole folder, gives each entry's ID list, and then its
 // in-folder name and icon from the bound folder.
-bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
+bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFolderListing& out) {
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
   out.folderPath = base.substr(0, base.size() - 1);
@@ -939,8 +942,8 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
     entries[i].name = std::move(found[i].name);
     entries[i].isFolder = found[i].isFolder;
   }
-  FolderJob job(*shell, plain, withIcons, entries);
-  ScanHelpers::Get().Run(job, ShellAskedEntries(entries, plain, withIcons));
+  FolderJob job(*shell, plain, withIcons, describeFolders, entries);
+  ScanHelpers::Get().Run(job, ShellAskedEntries(entries, plain, withIcons, describeFolders));
   for (const ListedChild& e : entries) e.AddTo(out);
   KeepListedFolder(std::move(shell));
   return true;
@@ -994,9 +997,9 @@ void TWinShellScanPort::EndScan() {
 }
 
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
-                                   TFolderListing& out) {
+                                   bool describeFolders, TFolderListing& out) {
   QuietErrors quiet;
-  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, out);
+  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, describeFolders, out);
   return ListShellFolder(folder, includeHidden, withIcons, out);
 }
 
