@@ -12,18 +12,20 @@
 # when empty); WINEPREFIX (default build/wineprefix), DISPLAY_NUM (default 72;
 # an Xvfb is started on it when none answers there), ICONS=0 to switch off the
 # icon look-up at scan time ("nolistprogramsiconcache=1"), KEEP=1 to keep the
-# temporary folders.
+# temporary folders; MASK (default "txt"), the extensions indexed ("*": all
+# files and folders, as the typing benchmark indexes its tree).
 #
 # The files are spread evenly over FOLDERS folders (default 100) two levels
 # down, about the square root of FOLDERS of them at the top (the index folder
-# is scanned with level 3, extension "txt"): "100000/1000" is 1,000 folders of
+# is scanned with level 3, extension MASK): "100000/1000" is 1,000 folders of
 # 100 files, "100000/10000" 10,000 folders of 10. For each N the launcher runs
 # twice from a fresh data folder: once without indexing (its resident memory
 # with an empty index) and once indexing at start. The scan counts as done
 # when the process has used no CPU for QUIET_MS; the time printed runs from
 # the process start to its last busy sample, minus the start-up time of the
 # run without indexing. The launcher is then closed with "-exit", and the
-# index cache it writes ("scancache.dat") must hold N item lines, which
+# index cache it writes ("scancache.dat") must hold N item lines (more with
+# MASK="*": the folders), which
 # proves that the whole folder was indexed before the quiet period.
 # Not part of the test run.
 set -euo pipefail
@@ -149,8 +151,8 @@ run_once() {  # data-folder autoindex -> "ms rss cpu-ticks server-ticks"
   local icons=0
   [ "$ICONS" = 1 ] || icons=1
   rm -f "$data/quorelix.ini" "$data/scancache.dat"
-  printf '\xEF\xBB\xBF[Setup]\r\nhide=0\r\nautoindex=%s\r\nscanwindowsitems=0\r\nindexuwp=0\r\ncacheindex=1\r\nnolistprogramsiconcache=%s\r\nscandirs="%s","txt","3"|\r\n' \
-    "$auto" "$icons" "$(winpath "$scanned")" >"$data/quorelix.ini"
+  printf '\xEF\xBB\xBF[Setup]\r\nhide=0\r\nautoindex=%s\r\nscanwindowsitems=0\r\nindexuwp=0\r\ncacheindex=1\r\nnolistprogramsiconcache=%s\r\nscandirs="%s","%s","3"|\r\n' \
+    "$auto" "$icons" "$(winpath "$scanned")" "${MASK:-txt}" >"$data/quorelix.ini"
   server=$(server_pid)
   server0=$(cpu_ticks "$server")
   start=$(now_ms)
@@ -202,7 +204,7 @@ for spec in "${COUNTS[@]}"; do
         printf "%-14s %-9.2f %-10.0f %-9.2f %-9.2f %-11s %-11s %-11.0f %-12s %s%s\n", spec, ms / 1000, n * 1000 / ms,
           cpu / hz, srv / hz,
           sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n,
-          l (l == n ? "" : " (incomplete!)"), exe, same }'
+          l (l >= n ? "" : " (incomplete!)"), exe, same }'
     done
   done
 done
