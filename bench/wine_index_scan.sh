@@ -27,7 +27,7 @@
 # index cache it writes ("scancache.dat") must hold N item lines (more with
 # MASK="*": the folders), which
 # proves that the whole folder was indexed before the quiet period.
-# Not part of the test run.
+# The tests do not run it.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -173,14 +173,17 @@ mkdir -p "$WORK/warm" && cp "${EXES[0]}" "$WORK/warm/quorelix64.exe" && run_once
 ROUNDS=${ROUNDS:-1}
 printf '%-14s %-9s %-10s %-9s %-9s %-11s %-11s %-11s %-12s %s\n' "files/folders" "scan s" "files/s" "CPU s" \
   "server s" "RSS empty" "RSS index" "bytes/item" "cache lines" "build"
-for spec in "${COUNTS[@]}"; do
-  n=${spec%%/*}
+for shape in "${COUNTS[@]}"; do
+  n=${shape%%/*}
   folders=100
-  [ "$spec" != "$n" ] && folders=${spec#*/}
+  [ "$shape" != "$n" ] && folders=${shape#*/}
   tree="$WORK/tree$n-$folders"
   data="$WORK/data$n-$folders"
   mkdir -p "$data"
   make_tree "$tree" "$n" "$folders"
+  # The folders' ID lists carry their access times, which their first reading sets: read once
+  # here, so that every build's cache sees the same.
+  ls -R "$tree" >/dev/null
   for round in $(seq 1 "$ROUNDS"); do
     for e in "${!EXES[@]}"; do
       cp "${EXES[$e]}" "$data/quorelix64.exe"
@@ -198,10 +201,10 @@ for spec in "${COUNTS[@]}"; do
       fi
       scan_ms=$(( full_ms - base_ms ))
       [ "$scan_ms" -gt 0 ] || scan_ms=1
-      awk -v spec="$n/$folders" -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" \
+      awk -v shape="$n/$folders" -v n="$n" -v ms="$scan_ms" -v e="$rss_empty" -v f="$rss_full" -v l="$lines" \
         -v exe="${EXES[$e]}" -v same="$same" -v cpu=$(( full_cpu - base_cpu )) -v srv=$(( full_srv - base_srv )) \
         -v hz="$(getconf CLK_TCK)" 'BEGIN {
-        printf "%-14s %-9.2f %-10.0f %-9.2f %-9.2f %-11s %-11s %-11.0f %-12s %s%s\n", spec, ms / 1000, n * 1000 / ms,
+        printf "%-14s %-9.2f %-10.0f %-9.2f %-9.2f %-11s %-11s %-11.0f %-12s %s%s\n", shape, ms / 1000, n * 1000 / ms,
           cpu / hz, srv / hz,
           sprintf("%.1f MB", e / 1024), sprintf("%.1f MB", f / 1024), (f - e) * 1024 / n,
           l (l >= n ? "" : " (incomplete!)"), exe, same }'
