@@ -272,7 +272,7 @@ void BenchTree::MakeListings(FolderMap& folders) {
   }
 }
 
-bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, TFolderListing& out) {
+bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, bool, TFolderListing& out) {
   // A whole-tree scan asks for the listings in order: the next one is tried
   // before the look-up by path.
   const auto isNext = [&] {

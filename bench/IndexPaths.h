@@ -34,7 +34,7 @@ class BenchTree : public ShellScanPort {
   // The bytes of the shell identities the scan gives its items.
   size_t IdentityBytes() const { return identityBytes_; }
 
-  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
                   TFolderListing& out) override;
   void Pause(int) override {}
   void BeginScan() override {}

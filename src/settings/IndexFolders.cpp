@@ -11,10 +11,10 @@ String WithoutCommas(StringView s) { return ReplaceAll(s, u",", u""); }
 class TStoppableScanPort : public ShellScanPort {
  public:
   TStoppableScanPort(ShellScanPort& inner, const std::atomic<bool>& stop) : inner_(inner), stop_(stop) {}
-  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
                   TFolderListing& out) override {
     if (stop_.load()) return false;
-    return inner_.ListFolder(folder, kind, includeHidden, withIcons, out);
+    return inner_.ListFolder(folder, kind, includeHidden, withIcons, describeFolders, out);
   }
   void Pause(int milliseconds) override {
     if (!stop_.load()) inner_.Pause(milliseconds);

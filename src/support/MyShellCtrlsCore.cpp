@@ -234,7 +234,12 @@ class ScanScope {
 class TWalk {
  public:
   TWalk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind)
-      : request_(request), target_(target), context_(context), kind_(kind), fileScan_(kind == TScanKind::Files) {}
+      : request_(request),
+        target_(target),
+        context_(context),
+        kind_(kind),
+        fileScan_(kind == TScanKind::Files),
+        describeFolders_(!fileScan_ || request.extensions.empty() || request.includeFolders) {}
 
   int Run() {
     if (Stopping()) return 0;
@@ -255,7 +260,8 @@ class TWalk {
     const bool withIcons = !context_.settings.nolistprogramsiconcache;
     listed_.assign(folder);
     if (fileScan_ && (listed_.empty() || (listed_.back() != u'\\' && listed_.back() != u'/'))) listed_ += u'\\';
-    if (!context_.port.ListFolder(listed_, kind_, context_.settings.includehidden, withIcons, listing))
+    if (!context_.port.ListFolder(listed_, kind_, context_.settings.includehidden, withIcons, describeFolders_,
+                                  listing))
       return 0;
     if (kind_ == TScanKind::ShellView) context_.port.Pause(10);
 
@@ -304,6 +310,8 @@ class TWalk {
   const TScanContext& context_;
   const TScanKind kind_;
   const bool fileScan_;
+  // Whether a folder entry may be admitted (ScanEntryAdmitted).
+  const bool describeFolders_;
   std::vector<std::unique_ptr<TFolderListing>> listings_;  // by depth below the request's
   String listed_;
   String key_;

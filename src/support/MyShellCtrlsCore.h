@@ -181,9 +181,11 @@ struct ShellScanPort {
   virtual ~ShellScanPort() = default;
   // The children of folder (a root name or a path; the file scan passes it
   // with a trailing backslash). withIcons asks for the system icon indexes.
-  // False when the folder cannot be opened or listed.
+  // Without describeFolders the caller keeps no folder entry of a file
+  // listing but to go down into it: those may keep their file names, no ID
+  // list and no icons. False when the folder cannot be opened or listed.
   virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
-                          TFolderListing& out) = 0;
+                          bool describeFolders, TFolderListing& out) = 0;
   virtual void Pause(int milliseconds) = 0;
   // A scan of one folder and its sub-folders begins or ends on the calling
   // thread; in between the port may keep what one listing learnt for the next.

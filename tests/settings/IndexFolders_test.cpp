@@ -197,8 +197,9 @@ TEST(RunTestScanTest, ExtensionsAndDepth) {
 // Sets the stop token once the first folder has been listed.
 struct StoppingTree : FakeShellTree {
   std::atomic<bool>* stop = nullptr;
-  bool ListFolder(const String& folder, TScanKind kind, bool hidden, bool icons, TFolderListing& out) override {
-    const bool ok = FakeShellTree::ListFolder(folder, kind, hidden, icons, out);
+  bool ListFolder(const String& folder, TScanKind kind, bool hidden, bool icons, bool folders,
+                  TFolderListing& out) override {
+    const bool ok = FakeShellTree::ListFolder(folder, kind, hidden, icons, folders, out);
     stop->store(true);
     return ok;
   }

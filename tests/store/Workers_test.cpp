@@ -263,9 +263,9 @@ TEST(Workers, IndexWorkerBuildsPrivatelyAndTheMainThreadInstalls) {
   bool go = false, listing = false;
   struct GatedTree : FakeShellTree {
     std::function<void()> gate;
-    bool ListFolder(const String& f, TScanKind k, bool h, bool i, TFolderListing& out) override {
+    bool ListFolder(const String& f, TScanKind k, bool h, bool i, bool d, TFolderListing& out) override {
       gate();
-      return FakeShellTree::ListFolder(f, k, h, i, out);
+      return FakeShellTree::ListFolder(f, k, h, i, d, out);
     }
   } tree;
   tree.Add(u"rfStartMenu", u"new.lnk", false);

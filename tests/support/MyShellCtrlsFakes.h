@@ -33,10 +33,11 @@ class FakeShellTree : public qx::ShellScanPort {
   }
 
   bool ListFolder(const qx::String& folder, qx::TScanKind kind, bool includeHidden, bool withIcons,
-                  qx::TFolderListing& out) override {
+                  bool describeFolders, qx::TFolderListing& out) override {
     calls.push_back(folder);
     lastKind = kind;
     lastWithIcons = withIcons;
+    lastDescribeFolders = describeFolders;
     auto it = tree_.find(Key(folder));
     if (it == tree_.end()) return false;
     out = it->second;
@@ -54,6 +55,7 @@ class FakeShellTree : public qx::ShellScanPort {
   int openScans = 0;  // begun and not ended
   qx::TScanKind lastKind = qx::TScanKind::Files;
   bool lastWithIcons = false;
+  bool lastDescribeFolders = false;
   int pauses = 0;
 
  private:

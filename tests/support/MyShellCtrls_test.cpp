@@ -253,6 +253,25 @@ TEST(ShellScan, FileScanDepthOrderAndItems) {
   ScanFolderItems(r, again, {tree, {0, true, true}, nullptr});
   EXPECT_EQ(list.Count(), 3);
   EXPECT_FALSE(tree.lastWithIcons);
+
+  // A file scan asks for its folders' names and icons only when it may keep folders.
+  const struct {
+    const char16_t* extensions;
+    bool includeFolders;
+    int indexmode;
+    bool described;
+  } folderCases[] = {{u".lnk", false, 0, false}, {u"", false, 0, true}, {u".lnk", true, 0, true},
+                     {u".lnk", false, 1, true}};
+  for (const auto& c : folderCases) {
+    FakeShellTree small = SmallTree();
+    TShellItemList items;
+    TScanTarget into(items);
+    r.extensions = c.extensions;
+    r.includeFolders = c.includeFolders;
+    small.lastDescribeFolders = !c.described;
+    ScanFolderItems(r, into, {small, {c.indexmode, true, false}, nullptr});
+    EXPECT_EQ(small.lastDescribeFolders, c.described) << ToUtf8(c.extensions) << " " << c.includeFolders;
+  }
 }
 
 TEST(ShellScan, ShellScansRecurseAfterTheEntryAndOnlyBelowTheFolder) {
@@ -329,8 +348,9 @@ TEST(ShellScan, StopFlagsExcludesAndProgress) {
 namespace {
 // Sets the closing flag while the second entry of a folder is listed.
 struct ClosingTree : FakeShellTree {
-  bool ListFolder(const String& folder, TScanKind kind, bool hidden, bool icons, TFolderListing& out) override {
-    const bool ok = FakeShellTree::ListFolder(folder, kind, hidden, icons, out);
+  bool ListFolder(const String& folder, TScanKind kind, bool hidden, bool icons, bool folders,
+                  TFolderListing& out) override {
+    const bool ok = FakeShellTree::ListFolder(folder, kind, hidden, icons, folders, out);
     if (StartsText(u"C:\\Idx\\sub", folder)) AppClosing = true;
     return ok;
   }

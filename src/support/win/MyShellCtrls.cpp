@@ -555,7 +555,8 @@ constexpr SHCONTF kAllChildren = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_
 // enumeration, found by their file names.
 class EnumeratedFolder {
  public:
-  EnumeratedFolder(IShellFolder* desktop, const String& base) {
+  // base: the folder's path with a trailing backslash, bound from the desktop.
+  EnumeratedFolder(IShellFolder* desktop, const String& base) : path_(base) {
     ITEMIDLIST* raw = nullptr;
     if (!desktop || FAILED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(base)), nullptr, &raw,
                                                      nullptr)))
@@ -564,6 +565,38 @@ class EnumeratedFolder {
     if (ILIsEmpty(id_.get()) ||
         FAILED(desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void())) || !folder_)
       return;
+    Enumerate();
+  }
+
+  // The sub-folder child (an ID list of parent's enumeration) of parent, whose path is base, bound
+  // from parent. Binding from the desktop takes the same steps through every folder above it.
+  EnumeratedFolder(const EnumeratedFolder& parent, LPCITEMIDLIST child, const String& base) : path_(base) {
+    if (!parent.folder_ ||
+        FAILED(parent.folder_->BindToObject(child, nullptr, IID_IShellFolder, folder_.put_void())) || !folder_) {
+      folder_.reset();
+      return;
+    }
+    id_ = Combine(parent.Id(), child);
+    if (!id_) {
+      folder_.reset();
+      return;
+    }
+    Enumerate();
+  }
+
+  IShellFolder* Folder() const { return folder_.get(); }
+  LPCITEMIDLIST Id() const { return id_.get(); }
+  const String& Path() const { return path_; }
+  // Bound as the shell's own file-system folder, not a folder of its own kind.
+  bool Plain() const { return plain_; }
+  // The child listed under fileName; null when the enumeration did not give it.
+  LPCITEMIDLIST Find(const String& fileName) const {
+    auto it = children_.find(fileName);
+    return it == children_.end() ? nullptr : it->second.get();
+  }
+
+ private:
+  void Enumerate() {
     ComPtr<IPersist> persist;
     CLSID kind{};
     plain_ = SUCCEEDED(folder_->QueryInterface(IID_IPersist, persist.put_void())) && persist &&
@@ -584,22 +617,46 @@ class EnumeratedFolder {
     }
   }
 
-  IShellFolder* Folder() const { return folder_.get(); }
-  LPCITEMIDLIST Id() const { return id_.get(); }
-  // Bound as the shell's own file-system folder, not a folder of its own kind.
-  bool Plain() const { return plain_; }
-  // The child listed under fileName; null when the enumeration did not give it.
-  LPCITEMIDLIST Find(const String& fileName) const {
-    auto it = children_.find(fileName);
-    return it == children_.end() ? nullptr : it->second.get();
-  }
-
- private:
+  String path_;
   UniquePidl id_;
   ComPtr<IShellFolder> folder_;
   bool plain_ = false;
   std::unordered_map<String, UniquePidl> children_;
 };
+
+// The folders a file scan on this thread listed, from the first down to the one listed last, each
+// kept bound with its children's ID lists while the scan runs: the scan goes down the tree, and a
+// sub-folder is bound from its parent in one step.
+struct ThreadScan {
+  int scans = 0;
+  std::vector<std::unique_ptr<EnumeratedFolder>> path;
+};
+thread_local ThreadScan t_scan;
+
+// The folder base (with a trailing backslash) bound and enumerated: from the folder of this
+// thread's scan that holds it, when that one's enumeration gave it; else from the desktop.
+std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base) {
+  auto& above = t_scan.path;
+  while (!above.empty() &&
+         !(base.size() > above.back()->Path().size() && StartsWith(base, above.back()->Path())))
+    above.pop_back();
+  if (!above.empty()) {
+    const EnumeratedFolder& parent = *above.back();
+    const StringView rest = StringView(base).substr(parent.Path().size());
+    if (rest.size() > 1 && rest.find(u'\\') == rest.size() - 1) {
+      if (LPCITEMIDLIST child = parent.Find(String(rest.substr(0, rest.size() - 1)))) {
+        auto folder = std::make_unique<EnumeratedFolder>(parent, child, base);
+        if (folder->Folder()) return folder;
+      }
+    }
+  }
+  return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base);
+}
+
+// Keeps a listed folder for its sub-folders while a scan runs on this thread.
+void KeepListedFolder(std::unique_ptr<EnumeratedFolder> folder) {
+  if (t_scan.scans > 0 && folder->Folder()) t_scan.path.push_back(std::move(folder));
+}
 
 // One child while it is described, before the listing keeps it.
 struct ListedChild {
@@ -679,11 +736,36 @@ String PlainFileName(IShellFolder* folder, LPCITEMIDLIST child, const String& fi
   return CleanShellName(raw);
 }
 
+// How many entries of a listed folder the shell is asked about: all but the files of a plain folder
+// whose name and icons come from what this scan learnt about their kind.
+size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bool withIcons,
+                         bool describeFolders) {
+  size_t asked = 0;
+  std::lock_guard<std::mutex> hold(g_icons.lock);
+  for (const ListedChild& e : entries) {
+    if (e.isFolder || !plain || g_icons.scans == 0) {
+      if (!e.isFolder || describeFolders) ++asked;
+      continue;
+    }
+    const String kind = IconKind(e.path, false);
+    auto rule = g_icons.nameRules.find(kind);
+    bool known = kind.size() < e.name.size() && rule != g_icons.nameRules.end() && rule->second != kAskEach;
+    if (known && withIcons) {
+      auto fixed = g_icons.fixedKinds.find(kind);
+      known = fixed != g_icons.fixedKinds.end() && fixed->second && g_icons.kindIndexes.count(kind) > 0;
+    }
+    if (!known) ++asked;
+  }
+  return asked;
+}
+
 // Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
 // to the listed folder by the calling thread), or by its full path when the enumeration did not
 // give it. e.name holds the file name until then. plain: the folder is plain (PlainFileName).
+// Without describeFolders a folder keeps its file name.
 void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool plain,
-                   bool withIcons, ListedChild& e) {
+                   bool withIcons, bool describeFolders, ListedChild& e) {
+  if (e.isFolder && !describeFolders) return;
   LPCITEMIDLIST child = folder ? shell.Find(e.name) : nullptr;
   if (!child) {
     DescribeByPath(desktop, withIcons, e);
@@ -700,8 +782,9 @@ void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const Enumerated
 // The entries of one listed folder, shared out among the threads that describe them.
 class FolderJob {
  public:
-  FolderJob(const EnumeratedFolder& shell, bool plain, bool withIcons, std::vector<ListedChild>& entries)
-      : shell_(shell), plain_(plain), withIcons_(withIcons), entries_(entries) {}
+  FolderJob(const EnumeratedFolder& shell, bool plain, bool withIcons, bool describeFolders,
+            std::vector<ListedChild>& entries)
+      : shell_(shell), plain_(plain), withIcons_(withIcons), describeFolders_(describeFolders), entries_(entries) {}
 
   // Describes entries until none is left. A helper thread binds the folder for itself, so that no
   // shell object is used by two threads.
@@ -720,7 +803,7 @@ class FolderJob {
       if (first >= entries_.size()) break;
       const size_t end = std::min(first + kChunk, entries_.size());
       for (size_t i = first; i < end; ++i)
-        DescribeEntry(desktop.get(), folder, shell_, plain_, withIcons_, entries_[i]);
+        DescribeEntry(desktop.get(), folder, shell_, plain_, withIcons_, describeFolders_, entries_[i]);
     }
   }
 
@@ -728,6 +811,7 @@ class FolderJob {
   const EnumeratedFolder& shell_;
   const bool plain_;
   const bool withIcons_;
+  const bool describeFolders_;
   std::vector<ListedChild>& entries_;
   std::atomic<size_t> next_{0};
 };
@@ -763,8 +847,9 @@ class ScanHelpers {
     ending_ = false;
   }
 
-  // Describes every entry of job, with the helpers when the folder is large enough to be worth
-  // waking them, a scan is running and no other listing has them; returns when all are done.
+  // Describes every entry of job, with the helpers when the entries the shell is asked about are
+  // enough to be worth waking them, a scan is running and no other listing has them; returns when
+  // all are done.
   void Run(FolderJob& job, size_t entries) {
     std::unique_lock<std::mutex> running(runLock_, std::defer_lock);
     if (entries < kHelpedEntries || !running.try_lock() || !Hand(job)) {
@@ -840,15 +925,15 @@ class ScanHelpers {
 // The directory listing gives the entries and their order; the shell, asked
 // once for the whole folder, gives each entry's ID list, and then its
 // in-folder name and icon from the bound folder.
-bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
+bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFolderListing& out) {
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
   out.folderPath = base.substr(0, base.size() - 1);
   std::vector<FoundFile> found;
   if (!FindFiles(base, found)) return false;
   if (found.empty()) return true;
-  const EnumeratedFolder shell(DesktopFolder().get(), base);
-  const bool plain = shell.Plain() && std::none_of(found.begin(), found.end(), [](const FoundFile& f) {
+  std::unique_ptr<EnumeratedFolder> shell = OpenEnumeratedFolder(base);
+  const bool plain = shell->Plain() && std::none_of(found.begin(), found.end(), [](const FoundFile& f) {
                        return SameText(f.name, u"desktop.ini");
                      });
   std::vector<ListedChild> entries(found.size());
@@ -857,9 +942,10 @@ bool ListFiles(const String& folder, bool withIcons, TFolderListing& out) {
     entries[i].name = std::move(found[i].name);
     entries[i].isFolder = found[i].isFolder;
   }
-  FolderJob job(shell, plain, withIcons, entries);
-  ScanHelpers::Get().Run(job, entries.size());
+  FolderJob job(*shell, plain, withIcons, describeFolders, entries);
+  ScanHelpers::Get().Run(job, ShellAskedEntries(entries, plain, withIcons, describeFolders));
   for (const ListedChild& e : entries) e.AddTo(out);
+  KeepListedFolder(std::move(shell));
   return true;
 }
 
@@ -890,6 +976,7 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
 }  // namespace
 
 void TWinShellScanPort::BeginScan() {
+  ++t_scan.scans;
   {
     std::lock_guard<std::mutex> hold(g_icons.lock);
     ++g_icons.scans;
@@ -898,6 +985,7 @@ void TWinShellScanPort::BeginScan() {
 }
 
 void TWinShellScanPort::EndScan() {
+  if (t_scan.scans > 0 && --t_scan.scans == 0) t_scan.path.clear();
   ScanHelpers::Get().EndScan();
   std::lock_guard<std::mutex> hold(g_icons.lock);
   if (g_icons.scans > 0 && --g_icons.scans == 0) {
@@ -909,9 +997,9 @@ void TWinShellScanPort::EndScan() {
 }
 
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
-                                   TFolderListing& out) {
+                                   bool describeFolders, TFolderListing& out) {
   QuietErrors quiet;
-  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, out);
+  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, describeFolders, out);
   return ListShellFolder(folder, includeHidden, withIcons, out);
 }
 

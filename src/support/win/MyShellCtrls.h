@@ -162,7 +162,7 @@ bool HandleShellMenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
 // --- Folder listings for the index scanners -------------------------------------------------
 class TWinShellScanPort : public ShellScanPort {
  public:
-  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
                   TFolderListing& out) override;
   void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
   // Between the two, the thread's listings share what they learn about icons.

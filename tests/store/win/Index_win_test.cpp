@@ -36,12 +36,12 @@ class IndexWinTest : public ::testing::Test {
 std::atomic<HRESULT> g_workerCom{E_FAIL};
 
 struct ComProbeScan : TWinShellScanPort {
-  bool ListFolder(const String& f, TScanKind k, bool h, bool i, TFolderListing& out) override {
+  bool ListFolder(const String& f, TScanKind k, bool h, bool i, bool d, TFolderListing& out) override {
     // Joining again tells which apartment the worker thread is in.
     const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (SUCCEEDED(hr)) ::CoUninitialize();
     g_workerCom = hr;
-    return TWinShellScanPort::ListFolder(f, k, h, i, out);
+    return TWinShellScanPort::ListFolder(f, k, h, i, d, out);
   }
 };
 

@@ -81,7 +81,7 @@ int SystemIconIndex(LPCITEMIDLIST absolute, bool large) {
 // own, by its full path or its absolute ID list: the slow, plain way that the
 // scan port must agree with entry for entry.
 struct PerItemShellPort : ShellScanPort {
-  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
+  bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool,
                   TFolderListing& out) override {
     if (kind == TScanKind::Files) return ListFiles(folder, withIcons, out);
     auto root = OpenRootFolder(folder, false);
@@ -375,7 +375,7 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   // at the files does not change them between the two answers.
   for (const String& folder : folders) {
     TFolderListing warm;
-    reference.ListFolder(folder + u"\\", TScanKind::Files, true, true, warm);
+    reference.ListFolder(folder + u"\\", TScanKind::Files, true, true, true, warm);
   }
 
   // Inside one scan the port reuses what it learnt about names and icons: the
@@ -389,14 +389,30 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
         for (const String& folder : folders) {
           const String listed = kind == TScanKind::Files ? folder + u"\\" : folder;
           TFolderListing got, want;
-          ASSERT_TRUE(reference.ListFolder(listed, kind, true, withIcons, want));
-          ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, got));
+          ASSERT_TRUE(reference.ListFolder(listed, kind, true, withIcons, true, want));
+          ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, true, got));
           EXPECT_EQ(got.folderPath, want.folderPath);
           std::string gotText, wantText;
           for (const TScanEntry e : got) gotText += Describe(e) + "\n";
           for (const TScanEntry e : want) wantText += Describe(e) + "\n";
           EXPECT_EQ(gotText, wantText) << ToUtf8(listed) << " kind " << static_cast<int>(kind) << " icons "
                                        << withIcons << " hidden extensions " << hide;
+          if (kind == TScanKind::Files) {
+            // Folders the caller does not keep keep their file names; the files are described alike.
+            TFolderListing bare;
+            ASSERT_TRUE(port.ListFolder(listed, kind, true, withIcons, false, bare));
+            std::string bareText, bareWant;
+            for (const TScanEntry e : bare) bareText += Describe(e) + "\n";
+            for (const TScanEntry e : want) {
+              if (!e.isFolder) {
+                bareWant += Describe(e) + "\n";
+                continue;
+              }
+              const StringView fileName = e.path.substr(e.path.rfind(u'\\') + 1);
+              bareWant += Describe(TScanEntry{fileName, e.path, true, {}, -2, -2}) + "\n";
+            }
+            EXPECT_EQ(bareText, bareWant) << ToUtf8(listed) << " icons " << withIcons;
+          }
           if (kind == TScanKind::Files && folder == root + u"\\many") {
             EXPECT_EQ(got.Size(), 151u + 16u);
             // The two shortcuts show icons of their own, beside many files of the same kind.
@@ -441,6 +457,16 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
       EXPECT_EQ(gotCount, wantCount) << mode;
       EXPECT_GE(got.Count(), 10) << mode;
       EXPECT_EQ(Describe(got), Describe(want)) << mode << " " << noIcons;
+
+      // Without the folders, which the file scan then leaves undescribed.
+      TShellItemList gotFiles, wantFiles;
+      TScanTarget gotFilesTarget(gotFiles), wantFilesTarget(wantFiles);
+      r.includeFolders = false;
+      EXPECT_EQ(ScanFolderItems(r, gotFilesTarget, {port, {mode, true, noIcons}, nullptr}),
+                ScanFolderItems(r, wantFilesTarget, {reference, {mode, true, noIcons}, nullptr}));
+      EXPECT_GE(gotFiles.Count(), 10) << mode;
+      EXPECT_LT(gotFiles.Count(), got.Count()) << mode;
+      EXPECT_EQ(Describe(gotFiles), Describe(wantFiles)) << mode << " " << noIcons;
     }
   }
 }
