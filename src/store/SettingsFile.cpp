@@ -56,23 +56,21 @@ std::optional<fs::file_time_type> LastWriteTime(const String& path) {
 // --- History and pinned sections -------------------------------------------
 
 void ReadEntries(const TMemIniFile& ini, StringView section, TShellItemList& list) {
-  StringList lines;
-  ini.ReadSectionValues(section, lines);
-  for (const auto& line : lines) {
+  ini.ForEachSectionValue(section, [&](StringView line) {
     const size_t eq = line.find(u'=');
-    const StringView rest = eq == String::npos ? StringView(line) : StringView(line).substr(eq + 1);
-    if (rest.empty()) continue;
+    const StringView rest = eq == StringView::npos ? line : line.substr(eq + 1);
+    if (rest.empty()) return;
     if (StartsWith(rest, u"<exet>")) {
       String name = GetTagValue(u"exe1", rest);
       auto item = ShellItemFromTags(rest);
       // A damaged line with neither an item nor a name would be an empty
       // entry, shown as a blank row and dropped by the next save.
-      if (!item && name.empty()) continue;
+      if (!item && name.empty()) return;
       list.Add(std::move(name), std::move(item));
     } else {
       list.Add(DecodeMultiLineValue(rest));
     }
-  }
+  });
 }
 
 void WriteEntries(TMemIniFile& ini, StringView section, StringView prefix, const TShellItemList& list, int limit) {

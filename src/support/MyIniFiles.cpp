@@ -1,5 +1,6 @@
 #include "support/MyIniFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -282,6 +283,7 @@ std::optional<TDateTime> TryStrToDateTime(StringView s, const TFormatSettings& f
 
 int32_t TCustomIniFile::ReadInteger(StringView section, StringView ident, int32_t def) const {
   const String s = ReadString(section, ident, u"");
+  if (s.empty()) return def;
   if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X'))
     return TryStrToInt(u"$" + s.substr(2)).value_or(def);
   return TryStrToInt(s).value_or(def);
@@ -386,13 +388,6 @@ bool TCustomIniFile::ValueExists(StringView section, StringView ident) const {
 
 namespace {
 
-// Text before the first "=", or nullopt for a line without one.
-std::optional<StringView> NameOf(StringView line) {
-  const size_t eq = line.find(u'=');
-  if (eq == StringView::npos) return std::nullopt;
-  return line.substr(0, eq);
-}
-
 bool HasLineBreak(StringView s) {
   for (char16_t c : s)
     if (c == u'\r' || c == u'\n') return true;
@@ -424,56 +419,73 @@ String OneLine(StringView s) {
   return out;
 }
 
-StringView TrimView(StringView s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
-}
-
 // Sections this small are searched line by line; larger ones get an index.
 constexpr size_t kLinearKeySearch = 24;
+// Replaced lines' text is given back once it is this large and more than half
+// of all text.
+constexpr size_t kCompactAfter = 64 * 1024;
+// Line positions are 32 bits: a text this large is refused.
+constexpr size_t kLargestText = 0x7FFFFFFF;
 
 }  // namespace
 
-struct TMemIniFile::Section {
-  String name;
-  StringList lines;
-  mutable std::unordered_map<String, size_t> keyIndex;
-  mutable bool keyIndexValid = false;
+// ---------------------------------------------------------------------------
+// Names that ignore case
 
-  // Position of the last line whose name is ident (ignoring case).
-  std::optional<size_t> FindKey(StringView ident) const {
-    // A name never holds "=", so such an ident finds nothing.
-    if (ident.find(u'=') != StringView::npos) return std::nullopt;
-    if (lines.size() <= kLinearKeySearch) {
-      // The line's name is ident exactly when ident's length is followed by
-      // "=": ident holds no "=", so none comes earlier.
-      const size_t n = ident.size();
-      for (size_t i = lines.size(); i-- > 0;) {
-        const String& line = lines[i];
-        if (line.size() > n && line[n] == u'=' && SameText(StringView(line).substr(0, n), ident)) return i;
-      }
-      return std::nullopt;
-    }
-    if (!keyIndexValid) {
-      keyIndex.clear();
-      for (size_t i = 0; i < lines.size(); ++i)
-        if (const auto name = NameOf(lines[i])) keyIndex[UpperCase(*name)] = i;
-      keyIndexValid = true;
-    }
-    const auto it = keyIndex.find(UpperCase(ident));
-    if (it == keyIndex.end()) return std::nullopt;
-    return it->second;
+uint32_t TMemIniFile::NameTable::Hash(StringView name) {
+  uint32_t h = 2166136261u;
+  for (const char16_t c : name) {
+    h ^= UpperChar(c);
+    h *= 16777619u;
   }
+  return h;
+}
 
-  void Append(String line) {
-    lines.push_back(std::move(line));
-    // A new line is the last of its name: keep a valid index current.
-    if (keyIndexValid)
-      if (const auto name = NameOf(lines.back())) keyIndex[UpperCase(*name)] = lines.size() - 1;
+template <class NameOf>
+TMemIniFile::NameTable::Slot* TMemIniFile::NameTable::Find(StringView name, uint32_t hash, NameOf nameOf) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = FSlots[i];
+    if (slot.value == kEmpty) return nullptr;
+    if (slot.value != kGone && slot.hash == hash && SameText(nameOf(slot.value), name)) return &slot;
   }
-};
+}
+
+template <class NameOf>
+void TMemIniFile::NameTable::Set(StringView name, uint32_t value, NameOf nameOf) {
+  const uint32_t hash = Hash(name);
+  if (Slot* slot = Find(name, hash, nameOf)) {
+    slot->value = value;
+    return;
+  }
+  if ((FUsed + 1) * 4 > FSlots.size() * 3) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i].value != kEmpty && FSlots[i].value != kGone) i = (i + 1) & mask;
+  if (FSlots[i].value == kEmpty) ++FUsed;
+  FSlots[i] = Slot{hash, value};
+}
+
+void TMemIniFile::NameTable::Grow() {
+  size_t live = 0;
+  for (const Slot& s : FSlots) live += s.value != kEmpty && s.value != kGone;
+  size_t size = 16;
+  while (size < (live + 1) * 4) size *= 2;
+  std::vector<Slot> old(size);
+  old.swap(FSlots);
+  FUsed = live;
+  const size_t mask = size - 1;
+  for (const Slot& s : old) {
+    if (s.value == kEmpty || s.value == kGone) continue;
+    size_t i = s.hash & mask;
+    while (FSlots[i].value != kEmpty) i = (i + 1) & mask;
+    FSlots[i] = s;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TMemIniFile
 
 TMemIniFile::TMemIniFile(String fileName) : TMemIniFile(std::move(fileName), false) {}
 
@@ -489,7 +501,7 @@ std::unique_ptr<TMemIniFile> TMemIniFile::CreateFast(String fileName) {
   return std::unique_ptr<TMemIniFile>(new TMemIniFile(std::move(fileName), true));
 }
 
-TMemIniFile::~TMemIniFile() { Clear(); }
+TMemIniFile::~TMemIniFile() = default;
 
 bool TMemIniFile::ReloadFromFile() {
   FLoadOk = true;
@@ -497,13 +509,13 @@ bool TMemIniFile::ReloadFromFile() {
     Clear();
     return true;
   }
-  const auto text = ReadTextFile(FFileName);
-  if (!text) {
+  auto text = ReadTextFile(FFileName);
+  if (!text || text->size() > kLargestText) {
     Clear();
     FLoadOk = false;
     return false;
   }
-  SetText(*text);
+  LoadText(std::move(*text));
   return true;
 }
 
@@ -513,9 +525,12 @@ void TMemIniFile::Rename(String fileName, bool reload) {
 }
 
 void TMemIniFile::Clear() {
-  FLastSection = nullptr;
+  FLastSection = kNoName;
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
+  FLineTable.clear();
+  FText.clear();
+  FUnused = 0;
   FLines.clear();
   // Without this a writer that clears and starts again with the section it
   // wrote last would get no header, and its keys would be lost on reading.
@@ -523,85 +538,191 @@ void TMemIniFile::Clear() {
 }
 
 void TMemIniFile::SetText(StringView text) {
-  Clear();
   if (FFastWrite) {
+    Clear();
     FLines = SplitLines(text);
     return;
   }
-  Section* current = nullptr;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    ParseLine(text.substr(start, end - start), current);
-    if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
-    start = end + 1;
-  }
+  LoadText(String(text.substr(0, std::min(text.size(), kLargestText))));
 }
 
-void TMemIniFile::ParseLine(StringView raw, Section*& current) {
-  const StringView line = TrimView(raw);
-  if (line.empty() || line[0] == u';') return;
-  if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-    current = &AddSection(TrimView(line.substr(1, line.size() - 2)));
-    return;
+void TMemIniFile::LoadText(String text) {
+  Clear();
+  FText = std::move(text);
+  const size_t end = FText.size();
+  // Room for every line and every header at once: a count is cheaper than
+  // moving the tables as they grow.
+  size_t lineCount = 1, headerCount = 1;
+  for (size_t i = 0; i < end; ++i)
+    if (FText[i] == u'\n') {
+      ++lineCount;
+      headerCount += i + 1 < end && FText[i + 1] == u'[';
+    }
+  FLineTable.reserve(lineCount);
+  FSections.reserve(headerCount);
+  uint32_t current = kNoName;
+  size_t used = 0;
+  size_t start = 0;
+  while (start < end) {
+    // FText grows by the lines that are stored otherwise than they are read.
+    const char16_t* t = FText.data();
+    size_t stop = start;
+    while (stop < end && t[stop] != u'\r' && t[stop] != u'\n') ++stop;
+    const size_t next = stop < end && t[stop] == u'\r' && stop + 1 < end && t[stop + 1] == u'\n' ? stop + 2 : stop + 1;
+    size_t b = start, e = stop;
+    start = next;
+    while (b < e && t[b] <= u' ') ++b;
+    while (e > b && t[e - 1] <= u' ') --e;
+    if (b == e || t[b] == u';') continue;
+    if (e - b >= 2 && t[b] == u'[' && t[e - 1] == u']') {
+      size_t nb = b + 1, ne = e - 1;
+      while (nb < ne && t[nb] <= u' ') ++nb;
+      while (ne > nb && t[ne - 1] <= u' ') --ne;
+      AddSection(StringView(t + nb, ne - nb));
+      current = static_cast<uint32_t>(FSections.size() - 1);
+      continue;
+    }
+    if (current == kNoName) continue;  // before the first header
+    Line line{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b), kNoName};
+    if (const char16_t* p = std::char_traits<char16_t>::find(t + b, e - b, u'=')) {
+      const size_t eq = static_cast<size_t>(p - t);
+      size_t ne = eq, vb = eq + 1;
+      while (ne > b && t[ne - 1] <= u' ') --ne;
+      while (vb < e && t[vb] <= u' ') ++vb;
+      line.name = static_cast<uint32_t>(ne - b);
+      if (ne != eq || vb != eq + 1) {
+        // Blanks around "=": the line is kept without them.
+        String stored;
+        stored.reserve(ne - b + 1 + e - vb);
+        stored.append(t + b, ne - b);
+        stored += u'=';
+        stored.append(t + vb, e - vb);
+        line.at = static_cast<uint32_t>(FText.size());
+        line.size = static_cast<uint32_t>(stored.size());
+        FText += stored;
+      }
+    }
+    used += line.size;
+    AppendLine(FSections[current], line);
   }
-  if (!current) return;  // before the first header
-  const size_t eq = line.find(u'=');
-  if (eq == StringView::npos) {
-    current->lines.emplace_back(line);
-    return;
+  FUnused = FText.size() - used;
+}
+
+std::optional<size_t> TMemIniFile::FindKey(const Section& sec, StringView ident) const {
+  // A name never holds "=", so such an ident finds nothing.
+  if (ident.find(u'=') != StringView::npos) return std::nullopt;
+  const Line* lines = LinesOf(sec);
+  const size_t count = CountOf(sec);
+  if (count <= kLinearKeySearch) {
+    for (size_t i = count; i-- > 0;)
+      if (lines[i].name == ident.size() && SameText(NameOfLine(lines[i]), ident)) return i;
+    return std::nullopt;
   }
-  const StringView name = TrimView(line.substr(0, eq)), value = TrimView(line.substr(eq + 1));
-  String stored;
-  stored.reserve(name.size() + 1 + value.size());
-  stored.append(name);
-  stored += u'=';
-  stored.append(value);
-  current->lines.push_back(std::move(stored));
+  auto nameOf = [&](uint32_t i) { return NameOfLine(lines[i]); };
+  SectionExtra& extra = sec.Extra();
+  if (!extra.keysValid) {
+    extra.keys.Clear();
+    for (size_t i = 0; i < count; ++i)
+      if (lines[i].name != kNoName) extra.keys.Set(NameOfLine(lines[i]), static_cast<uint32_t>(i), nameOf);
+    extra.keysValid = true;
+  }
+  const auto* slot = extra.keys.Find(ident, NameTable::Hash(ident), nameOf);
+  if (!slot) return std::nullopt;
+  return slot->value;
+}
+
+void TMemIniFile::OwnLines(Section& sec) {
+  if (sec.owned) return;
+  sec.Extra().own.assign(FLineTable.begin() + sec.first, FLineTable.begin() + sec.first + sec.count);
+  sec.owned = true;
+}
+
+void TMemIniFile::AppendLine(Section& sec, const Line& line) {
+  if (!sec.owned && sec.first + sec.count == FLineTable.size()) {
+    FLineTable.push_back(line);
+    ++sec.count;
+  } else {
+    OwnLines(sec);
+    sec.extra->own.push_back(line);
+  }
+  // A new line is the last of its name: keep a valid index current.
+  if (sec.extra && sec.extra->keysValid && line.name != kNoName) {
+    const Line* lines = LinesOf(sec);
+    sec.extra->keys.Set(NameOfLine(line), static_cast<uint32_t>(CountOf(sec) - 1),
+                 [&](uint32_t i) { return NameOfLine(lines[i]); });
+  }
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(StringView section) const {
-  if (FLastSection && section == FLastSectionName) return FLastSection;
-  const auto it = FSectionIndex.find(UpperCase(section));
-  if (it == FSectionIndex.end() || it->second.empty()) return nullptr;
-  FLastSection = &*it->second.back();
-  FLastSectionName = String(section);
-  return FLastSection;
+  if (FLastSection != kNoName && SameChars(section, FLastSectionName))
+    return const_cast<Section*>(&FSections[FLastSection]);
+  const auto* slot = FSectionIndex.Find(section, NameTable::Hash(section),
+                                        [&](uint32_t i) { return StringView(FSections[i].name); });
+  if (!slot || slot->value == NameTable::kGone) return nullptr;
+  FLastSection = slot->value;
+  FLastSectionName.assign(section);
+  return const_cast<Section*>(&FSections[FLastSection]);
 }
 
 TMemIniFile::Section& TMemIniFile::AddSection(StringView name) {
-  FLastSection = nullptr;
-  FSections.emplace_back();
-  FSections.back().name = String(name);
-  FSectionIndex[UpperCase(name)].push_back(std::prev(FSections.end()));
-  return FSections.back();
+  FLastSection = kNoName;
+  const auto index = static_cast<uint32_t>(FSections.size());
+  Section& sec = FSections.emplace_back();
+  sec.name.assign(name);
+  sec.first = static_cast<uint32_t>(FLineTable.size());
+  auto nameOf = [&](uint32_t i) { return StringView(FSections[i].name); };
+  if (const auto* slot = FSectionIndex.Find(name, NameTable::Hash(name), nameOf))
+    sec.previous = slot->value == NameTable::kGone ? kNoName : slot->value;
+  FSectionIndex.Set(name, index, nameOf);
+  return sec;
 }
 
 void TMemIniFile::RebuildSectionIndex() {
-  FLastSection = nullptr;
-  FSectionIndex.clear();
-  for (auto it = FSections.begin(); it != FSections.end(); ++it)
-    FSectionIndex[UpperCase(it->name)].push_back(it);
+  FLastSection = kNoName;
+  FSectionIndex.Clear();
+  auto nameOf = [&](uint32_t i) { return StringView(FSections[i].name); };
+  for (uint32_t i = 0; i < FSections.size(); ++i) {
+    Section& sec = FSections[i];
+    if (sec.erased) continue;
+    const auto* slot = FSectionIndex.Find(sec.name, NameTable::Hash(sec.name), nameOf);
+    sec.previous = slot ? slot->value : kNoName;
+    FSectionIndex.Set(sec.name, i, nameOf);
+  }
+}
+
+void TMemIniFile::Compact() {
+  if (FUnused < kCompactAfter || FUnused * 2 < FText.size()) return;
+  String text;
+  text.reserve(FText.size() - FUnused);
+  for (Section& sec : FSections) {
+    if (sec.erased) continue;
+    Line* lines = sec.owned ? sec.extra->own.data() : FLineTable.data() + sec.first;
+    for (size_t i = 0, n = CountOf(sec); i < n; ++i) {
+      const StringView old = TextOf(lines[i]);
+      lines[i].at = static_cast<uint32_t>(text.size());
+      text.append(old);
+    }
+  }
+  FText = std::move(text);
+  FUnused = 0;
 }
 
 String TMemIniFile::ReadString(StringView section, StringView ident, StringView def) const {
   const Section* sec = FFastWrite ? nullptr : FindSection(section);
   if (!sec) return String(def);
-  const auto i = sec->FindKey(ident);
+  const auto i = FindKey(*sec, ident);
   if (!i) return String(def);
-  return sec->lines[*i].substr(ident.size() + 1);
+  return String(TextOf(LinesOf(*sec)[*i]).substr(ident.size() + 1));
 }
 
 void TMemIniFile::WriteString(StringView section, StringView ident, StringView value) {
   const String sectionName = OneLine(section);
-  String line;
-  line.reserve(ident.size() + value.size() + 1);
-  AppendOneLine(line, ident);
-  const size_t identLength = line.size();
-  line += u'=';
-  AppendOneLine(line, value);
   if (FFastWrite) {
+    String line;
+    line.reserve(ident.size() + value.size() + 1);
+    AppendOneLine(line, ident);
+    line += u'=';
+    AppendOneLine(line, value);
     if (sectionName != FFastSection) {
       if (!FLines.empty()) FLines.emplace_back();
       FLines.push_back(u"[" + sectionName + u"]");
@@ -610,12 +731,31 @@ void TMemIniFile::WriteString(StringView section, StringView ident, StringView v
     FLines.push_back(std::move(line));
     return;
   }
+  // The line's text goes to the end of the text block.
+  const size_t at = FText.size();
+  AppendOneLine(FText, ident);
+  const size_t identLength = FText.size() - at;
+  FText += u'=';
+  AppendOneLine(FText, value);
+  if (FText.size() > kLargestText) {
+    // No line of this size can be kept; the store stays as it was.
+    FText.resize(at);
+    return;
+  }
+  const StringView written = StringView(FText).substr(at);
+  const Line line{static_cast<uint32_t>(at), static_cast<uint32_t>(written.size()),
+                  static_cast<uint32_t>(written.find(u'='))};
   Section* sec = FindSection(sectionName);
   if (!sec) sec = &AddSection(sectionName);
-  if (const auto i = sec->FindKey(StringView(line).substr(0, identLength)))
-    sec->lines[*i] = std::move(line);  // same name, so the index stays valid
-  else
-    sec->Append(std::move(line));
+  if (const auto i = FindKey(*sec, written.substr(0, identLength))) {
+    // The same name, so the index stays valid.
+    Line& old = sec->owned ? sec->extra->own[*i] : FLineTable[sec->first + *i];
+    FUnused += old.size;
+    old = line;
+  } else {
+    AppendLine(*sec, line);
+  }
+  Compact();
 }
 
 void TMemIniFile::WriteMultiLineString(StringView section, StringView ident, StringView value) {
@@ -652,42 +792,64 @@ void TMemIniFile::ReadSection(StringView section, StringList& strings) const {
   strings.clear();
   const Section* sec = FFastWrite ? nullptr : FindSection(section);
   if (!sec) return;
-  strings.reserve(sec->lines.size());
-  for (const auto& line : sec->lines) strings.emplace_back(NameOf(line).value_or(StringView()));
+  const Line* lines = LinesOf(*sec);
+  const size_t count = CountOf(*sec);
+  strings.reserve(count);
+  for (size_t i = 0; i < count; ++i) strings.emplace_back(NameOfLine(lines[i]));
 }
 
 void TMemIniFile::ReadSections(StringList& strings) const {
   strings.clear();
   if (FFastWrite) return;
   strings.reserve(FSections.size());
-  for (const auto& sec : FSections) strings.push_back(sec.name);
+  for (const auto& sec : FSections)
+    if (!sec.erased) strings.push_back(sec.name);
 }
 
 void TMemIniFile::ReadSectionValues(StringView section, StringList& strings) const {
   strings.clear();
   const Section* sec = FFastWrite ? nullptr : FindSection(section);
-  if (sec) strings = sec->lines;
+  if (!sec) return;
+  const Line* lines = LinesOf(*sec);
+  const size_t count = CountOf(*sec);
+  strings.reserve(count);
+  for (size_t i = 0; i < count; ++i) strings.emplace_back(TextOf(lines[i]));
+}
+
+void TMemIniFile::ForEachSectionValue(StringView section, const std::function<void(StringView)>& each) const {
+  const Section* sec = FFastWrite ? nullptr : FindSection(section);
+  if (!sec) return;
+  const Line* lines = LinesOf(*sec);
+  for (size_t i = 0, n = CountOf(*sec); i < n; ++i) each(TextOf(lines[i]));
 }
 
 void TMemIniFile::EraseSection(StringView section) {
   if (FFastWrite) return;
-  const auto it = FSectionIndex.find(UpperCase(section));
-  if (it == FSectionIndex.end() || it->second.empty()) return;
+  auto* slot = FSectionIndex.Find(section, NameTable::Hash(section),
+                                  [&](uint32_t i) { return StringView(FSections[i].name); });
+  if (!slot || slot->value == NameTable::kGone) return;
   FFastSection.clear();
-  FLastSection = nullptr;
+  FLastSection = kNoName;
   // The last section of the name goes; the one before it is found next.
-  const SectionIter victim = it->second.back();
-  it->second.pop_back();
-  if (it->second.empty()) FSectionIndex.erase(it);
-  FSections.erase(victim);
+  Section& victim = FSections[slot->value];
+  slot->value = victim.previous == kNoName ? NameTable::kGone : victim.previous;
+  const Line* lines = LinesOf(victim);
+  for (size_t i = 0, n = CountOf(victim); i < n; ++i) FUnused += lines[i].size;
+  victim.erased = true;
+  victim.owned = false;
+  victim.count = 0;
+  victim.extra.reset();
 }
 
 void TMemIniFile::DeleteKey(StringView section, StringView ident) {
   Section* sec = FFastWrite ? nullptr : FindSection(section);
   if (!sec) return;
-  if (const auto i = sec->FindKey(ident)) {
-    sec->lines.erase(sec->lines.begin() + static_cast<std::ptrdiff_t>(*i));
-    sec->keyIndexValid = false;
+  if (const auto i = FindKey(*sec, ident)) {
+    OwnLines(*sec);
+    std::vector<Line>& own = sec->extra->own;
+    FUnused += own[*i].size;
+    own.erase(own.begin() + static_cast<std::ptrdiff_t>(*i));
+    sec->extra->keysValid = false;
   }
 }
 
@@ -699,7 +861,7 @@ void TMemIniFile::MyFlattenSections() {
   }
   bool renamed = false;
   for (auto& sec : FSections)
-    if (StartsWith(sec.name, u"W") && sec.name != u"W") {
+    if (!sec.erased && StartsWith(sec.name, u"W") && sec.name != u"W") {
       sec.name = u"W";
       renamed = true;
     }
@@ -722,16 +884,20 @@ String TMemIniFile::Text() const {
     if (!FLines.empty()) text += u"\r\n";
   } else {
     for (const auto& sec : FSections) {
+      if (sec.erased) continue;
       size += sec.name.size() + 6;
-      for (const auto& line : sec.lines) size += line.size() + 2;
+      const Line* lines = LinesOf(sec);
+      for (size_t i = 0, n = CountOf(sec); i < n; ++i) size += lines[i].size + 2;
     }
     text.reserve(size);
     for (const auto& sec : FSections) {
+      if (sec.erased) continue;
       text += u'[';
       text += sec.name;
       text += u"]\r\n";
-      for (const auto& line : sec.lines) {
-        text += line;
+      const Line* lines = LinesOf(sec);
+      for (size_t i = 0, n = CountOf(sec); i < n; ++i) {
+        text += TextOf(lines[i]);
         text += u"\r\n";
       }
       text += u"\r\n";

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "support/Text.h"
@@ -116,6 +114,9 @@ class TMemIniFile : public TCustomIniFile {
   void ReadSection(StringView section, StringList& strings) const override;
   void ReadSections(StringList& strings) const override;
   void ReadSectionValues(StringView section, StringList& strings) const override;
+  // Each line of the section as ReadSectionValues gives it, without copies;
+  // the text is valid during the call only.
+  void ForEachSectionValue(StringView section, const std::function<void(StringView)>& each) const;
   void EraseSection(StringView section) override;
   void DeleteKey(StringView section, StringView ident) override;
   [[nodiscard]] bool UpdateFile() override;
@@ -135,26 +136,94 @@ class TMemIniFile : public TCustomIniFile {
   // becomes "{\BR}"). A lone CR or LF counts as a line break too.
   void WriteMultiLineString(StringView section, StringView ident, StringView value);
 
- private:
-  struct Section;
-  using SectionIter = std::list<Section>::iterator;
+ // Normal mode: every line's text, "name=value" or a line without "=", is a
+  // range of FText; sections hold their lines as ranges of FLineTable as they
+  // were loaded, and a section changed later takes its own copy of them.
+  // Lines hold no text of their own, so a file of many thousand sections
+  // loads into a few large blocks.
+  struct Line {
+    uint32_t at = 0;    // in FText
+    uint32_t size = 0;
+    uint32_t name = 0;  // length of the name (the text before "="), kNoName without "="
+  };
+  static constexpr uint32_t kNoName = 0xFFFFFFFF;
+  // Positions of names that ignore case, kept apart from the names: the
+  // names are looked up in FText through the positions.
+  class NameTable {
+   public:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF, kGone = 0xFFFFFFFE;
+    struct Slot {
+      uint32_t hash = 0;
+      uint32_t value = kEmpty;
+    };
+    static uint32_t Hash(StringView name);
+    void Clear() {
+      FSlots.clear();
+      FUsed = 0;
+    }
+    // The slot of name, or nullptr; nameOf gives the name at a stored value.
+    template <class NameOf>
+    Slot* Find(StringView name, uint32_t hash, NameOf nameOf) const;
+    // Sets name's value, adding it when it is new.
+    template <class NameOf>
+    void Set(StringView name, uint32_t value, NameOf nameOf);
+
+   private:
+    void Grow();
+    mutable std::vector<Slot> FSlots;
+    size_t FUsed = 0;  // slots ever filled, those of removed names included
+  };
+  // What a section changed after loading or searched by key holds besides.
+  struct SectionExtra {
+    std::vector<Line> own;  // its lines, once they have left FLineTable
+    NameTable keys;         // large sections only
+    bool keysValid = false;
+  };
+  // Kept small: a settings file holds a section for each keyword.
+  struct Section {
+    String name;
+    uint32_t first = 0, count = 0;  // lines in FLineTable while not owned
+    uint32_t previous = kNoName;    // the section of the same name before this one
+    bool owned = false;             // lines in extra->own instead
+    bool erased = false;
+    mutable std::unique_ptr<SectionExtra> extra;
+    SectionExtra& Extra() const {
+      if (!extra) extra = std::make_unique<SectionExtra>();
+      return *extra;
+    }
+  };
 
   TMemIniFile(String fileName, bool fast);
+  void LoadText(String text);
+  const Line* LinesOf(const Section& sec) const {
+    return sec.owned ? sec.extra->own.data() : FLineTable.data() + sec.first;
+  }
+  size_t CountOf(const Section& sec) const { return sec.owned ? sec.extra->own.size() : sec.count; }
+  StringView TextOf(const Line& line) const { return StringView(FText).substr(line.at, line.size); }
+  StringView NameOfLine(const Line& line) const {
+    return StringView(FText).substr(line.at, line.name == kNoName ? 0 : line.name);
+  }
+  std::optional<size_t> FindKey(const Section& sec, StringView ident) const;
+  void AppendLine(Section& sec, const Line& line);
+  void OwnLines(Section& sec);
   Section* FindSection(StringView section) const;
   Section& AddSection(StringView name);
-  void ParseLine(StringView raw, Section*& current);
   void RebuildSectionIndex();
+  // Puts the text of lines still in use at the start of FText again once
+  // replaced lines take up most of it.
+  void Compact();
 
   bool FFastWrite = false;
   bool FLoadOk = true;
   String FFastSection;
-  // Normal mode: the sections in file order, and for each upper-cased name the
-  // positions of its sections in order, so the last one is found at once.
-  std::list<Section> FSections;
-  std::unordered_map<String, std::vector<SectionIter>> FSectionIndex;
+  String FText;
+  size_t FUnused = 0;  // characters of FText no line uses any more
+  std::vector<Line> FLineTable;
+  std::vector<Section> FSections;  // in file order, erased ones included
+  NameTable FSectionIndex;         // the last section of each name
   // The section found last and the name it was asked by: readers ask for the
   // same section many times in a row. Cleared by every change of the list.
-  mutable Section* FLastSection = nullptr;
+  mutable uint32_t FLastSection = kNoName;
   mutable String FLastSectionName;
   // Fast-write mode: the output lines.
   StringList FLines;

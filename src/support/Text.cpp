@@ -13,23 +13,30 @@ namespace qx {
 // --- UTF conversions -------------------------------------------------------
 
 String FromUtf8(std::string_view s) {
+  // At most one UTF-16 unit for each byte: the text is written in place and
+  // cut to its length at the end.
   String out;
-  out.reserve(s.size());
+  out.resize(s.size());
+  char16_t* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
+    const unsigned char b0 = p[i];
+    if (b0 < 0x80) {
+      *o++ = b0;
+      ++i;
+      continue;
+    }
     char32_t cp = 0xFFFD;
     size_t len = 1;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xF4) {
+    if (b0 >= 0xC2 && b0 <= 0xF4) {
       const size_t need = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
       if (i + need <= n) {
         char32_t v = b0 & (0xFF >> (need + 1));
         bool ok = true;
         for (size_t k = 1; k < need; ++k) {
-          const auto b = static_cast<unsigned char>(s[i + k]);
+          const unsigned char b = p[i + k];
           if ((b & 0xC0) != 0x80) { ok = false; break; }
           v = (v << 6) | (b & 0x3F);
         }
@@ -41,14 +48,16 @@ String FromUtf8(std::string_view s) {
       }
     }
     if (cp >= 0x10000) {
+      // Four bytes make the two units of a surrogate pair.
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *o++ = static_cast<char16_t>(cp);
     }
     i += len;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

@@ -114,6 +114,34 @@ TEST(MyIniFiles, LargeSectionsKeepLastOfNameRules) {
   EXPECT_EQ(lines.back(), u"FRESH=2");
 }
 
+TEST(MyIniFiles, ChangesAfterLoadingKeepEverySectionsLines) {
+  // Loaded sections share one table of lines: a section that grows, shrinks
+  // or is erased must leave its neighbours as they were, and a store written
+  // over many times gives back the text of replaced lines without losing any.
+  auto ini = Parse(u"[A]\na=1\n[B]\nb=2\n  spaced  =  x  \n[C]\nc=3\n");
+  ini->WriteString(u"A", u"a2", u"grown");
+  ini->DeleteKey(u"B", u"b");
+  ini->WriteString(u"C", u"c", u"replaced");
+  ini->WriteString(u"D", u"d", u"new");
+  ini->EraseSection(u"B");
+  ini->WriteString(u"B", u"again", u"1");
+  const String big(200, u'v');
+  for (int i = 0; i < 2000; ++i) {
+    ini->WriteString(u"C", u"c", big + IntToStr(i));
+    ini->WriteString(u"Big", u"k" + IntToStr(i % 40), IntToStr(i));
+  }
+  EXPECT_EQ(ini->ReadString(u"C", u"c", u""), big + u"1999");
+  EXPECT_EQ(ini->ReadString(u"Big", u"K7", u""), u"1967");
+  StringList lines = SplitLines(ini->Text());
+  lines.resize(13);
+  EXPECT_EQ(lines, (StringList{u"[A]", u"a=1", u"a2=grown", u"", u"[C]", u"c=" + big + u"1999", u"", u"[D]",
+                               u"d=new", u"", u"[B]", u"again=1", u""}));
+  // What was read with blanks around "=" keeps its text through it all.
+  auto spaced = Parse(u"[S]\n k = v \n");
+  for (int i = 0; i < 1000; ++i) spaced->WriteString(u"T", u"t", big + IntToStr(i));
+  EXPECT_EQ(spaced->ReadString(u"S", u"K", u""), u"v");
+}
+
 TEST(MyIniFiles, WrittenValuesAreKeptUntilReloadTrimsThem) {
   qxtest::TempDir dir;
   TMemIniFile ini(dir.file(u"t.ini"));

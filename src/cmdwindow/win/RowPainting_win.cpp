@@ -3,6 +3,7 @@
 
 #include <oleauto.h>
 
+#include "support/win/DelayLoad.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -47,8 +48,13 @@ bool TSelectionOverlay::Draw(HDC target, const RECT& r, COLORREF color, int opac
 }
 
 String FormatCaptureTime(double ts) {
+  // By its address: oleaut32 loads on first use, and its loading thunk would
+  // not pass the date on.
+  using ToSystemTime = decltype(&::VariantTimeToSystemTime);
+  static const auto toSystemTime =
+      reinterpret_cast<ToSystemTime>(FunctionOnFirstUse("oleaut32.dll", "VariantTimeToSystemTime"));
   SYSTEMTIME st{};
-  if (!VariantTimeToSystemTime(ts, &st)) return {};
+  if (!toSystemTime || !toSystemTime(ts, &st)) return {};
   wchar_t time[80] = {}, date[80] = {};
   if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, nullptr, time, 80) ||
       !GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 80, nullptr))

@@ -14,6 +14,13 @@ std::wstring Widen(const char* text) {
   return out;
 }
 
+[[noreturn]] void ShowFailureAndExit(const char* library, const char* function, unsigned ordinal,
+                                     unsigned long error) {
+  const std::wstring text = DelayLoadFailureText(library, function, ordinal, error);
+  ::MessageBoxW(nullptr, text.c_str(), L"Quorelix", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
+  ::ExitProcess(1);
+}
+
 FARPROC WINAPI DelayLoadFailed(unsigned notify, PDelayLoadInfo info) {
   if (!info || (notify != dliFailLoadLib && notify != dliFailGetProc)) return nullptr;
   const char* function = nullptr;
@@ -22,9 +29,7 @@ FARPROC WINAPI DelayLoadFailed(unsigned notify, PDelayLoadInfo info) {
     if (info->dlp.fImportByName) function = info->dlp.szProcName;
     else ordinal = info->dlp.dwOrdinal;
   }
-  const std::wstring text = DelayLoadFailureText(info->szDll, function, ordinal, info->dwLastError);
-  ::MessageBoxW(nullptr, text.c_str(), L"Quorelix", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
-  ::ExitProcess(1);
+  ShowFailureAndExit(info->szDll, function, ordinal, info->dwLastError);
 }
 
 }  // namespace
@@ -45,5 +50,13 @@ std::wstring DelayLoadFailureText(const char* library, const char* function, uns
 }
 
 void ReportDelayLoadFailures() { __pfnDliFailureHook2 = &DelayLoadFailed; }
+
+void* FunctionOnFirstUse(const char* library, const char* function) {
+  const HMODULE module = ::LoadLibraryA(library);
+  const FARPROC proc = module ? ::GetProcAddress(module, function) : nullptr;
+  if (!proc && __pfnDliFailureHook2 == &DelayLoadFailed)
+    ShowFailureAndExit(library, module ? function : nullptr, 0, ::GetLastError());
+  return reinterpret_cast<void*>(proc);
+}
 
 }  // namespace qx

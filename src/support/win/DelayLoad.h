@@ -18,4 +18,12 @@ std::wstring DelayLoadFailureText(const char* library, const char* function, uns
 // exit code 1: the call that needed the library cannot go on without it.
 void ReportDelayLoadFailures();
 
+// A function of a system library loaded on its first use, by its address: for
+// the functions the loading thunk cannot pass their arguments to (the 64-bit
+// thunk keeps the integer argument registers only, so a floating-point
+// argument would be lost on the first call). Null when the library or the
+// function is missing; once ReportDelayLoadFailures was called, that is
+// reported as a failed load through the thunk is, and the program ends.
+void* FunctionOnFirstUse(const char* library, const char* function);
+
 }  // namespace qx

@@ -1,6 +1,9 @@
 #include "support/win/DelayLoad.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +32,23 @@ TEST(DelayLoad, FailureTextNamesTheLibraryTheFunctionAndTheError) {
       EXPECT_NE(text.find(part), std::wstring::npos) << "missing \"" << testing::PrintToString(part) << "\" in "
                                                      << testing::PrintToString(text);
   }
+}
+
+TEST(DelayLoad, FunctionOnFirstUseTakesFloatingPointArgumentsAndIsNullWhenMissing) {
+  using ToSystemTime = decltype(&::VariantTimeToSystemTime);
+  const auto toSystemTime =
+      reinterpret_cast<ToSystemTime>(FunctionOnFirstUse("oleaut32.dll", "VariantTimeToSystemTime"));
+  ASSERT_NE(toSystemTime, nullptr);
+  SYSTEMTIME st{};
+  ASSERT_TRUE(toSystemTime(45351.75, &st));  // 2024-02-29 18:00
+  EXPECT_EQ(st.wYear, 2024);
+  EXPECT_EQ(st.wMonth, 2);
+  EXPECT_EQ(st.wDay, 29);
+  EXPECT_EQ(st.wHour, 18);
+  // Without the program's failure report (tests never install it) a missing
+  // library or function is a null address.
+  EXPECT_EQ(FunctionOnFirstUse("oleaut32.dll", "NoSuchFunctionAnywhere"), nullptr);
+  EXPECT_EQ(FunctionOnFirstUse("no-such-library-qx.dll", "Anything"), nullptr);
 }
 
 }  // namespace
