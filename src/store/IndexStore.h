@@ -119,11 +119,22 @@ class TIndexStore {
   // bytes, which the text gives in 6-bit characters, a third longer;
   // without it, the text as it came (one that does not read back the same).
   static constexpr uint32_t kRawIdentity = 0x80000000u;
-  // A file's ID list holds its name in UTF-16, which the store holds
-  // already: a kind with this bit is followed by where the name goes back
-  // (7 bits a byte, low ones first, a set top bit for more) and the bytes
-  // without it.
-  static constexpr uint8_t kNameInside = 0x80;
+  // Such an identity starts with a byte of these flags. A file's ID list
+  // holds its name in UTF-16, and mostly again in 8 bits with a terminator
+  // (a character beyond the first 256 as a question mark),
+  // which the store holds already: the list is kept without them, and the
+  // places they go back follow the flags (7 bits a byte, low ones first, a
+  // set top bit for more), the 8-bit one first. The items of a folder have
+  // lists alike but for a few bytes (sizes, dates): a list is kept either as
+  // it is, or as the bytes it differs in from the last list kept as it is,
+  // which the store calls the base (the distance back to the base's bytes,
+  // the length, then by eight bytes a byte whose bits tell which of them
+  // follow; the others are the base's).
+  static constexpr uint8_t kIdKindA = 0x01;       // kind "A", else "R"
+  static constexpr uint8_t kIdWideName = 0x02;    // the name in UTF-16 was taken out
+  static constexpr uint8_t kIdNarrowName = 0x04;  // the name in 8 bits and its terminator were
+  static constexpr uint8_t kIdNarrowPad = 0x08;   // and a zero byte after them, to an even place
+  static constexpr uint8_t kIdFromBase = 0x10;    // the bytes that differ from the base
 
   // A folder, root, title or odd path: the text of its parent node, a
   // backslash and its piece; a node without parent is its piece alone. The
@@ -232,6 +243,13 @@ class TIndexStoreBuilder final : public ScanSink {
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
+  std::string narrowName_;  // and in 8 bits with its terminator
+  std::string rest_;        // its ID list without them
+  // The base of the lists that follow (TIndexStore::kIdFromBase): its bytes
+  // and where they start in the store's block.
+  std::string base_;
+  size_t baseStart_ = 0;
+  bool hasBase_ = false;
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;
