@@ -469,6 +469,14 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   return true;
 }
 
+void TIndexStoreBuilder::Expect(StringView name) {
+  const uint32_t folder = looked_.folder;
+  if (folder == THashIds::kNone) return;
+  expected_.resize(name.size());
+  for (size_t i = 0; i < name.size(); ++i) expected_[i] = upper_[name[i]];
+  keyIds_.Prefetch(KeyHash(HashFolded(expected_), folder));
+}
+
 StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
   return StringView(folderText_.data() + folderStarts_[folder], folderStarts_[folder + 1] - folderStarts_[folder]);
 }

@@ -46,6 +46,8 @@ class THashIds {
   uint32_t Put(size_t slot, uint64_t hash, uint32_t id);
   // Room for ids without growing step by step.
   void Reserve(size_t ids);
+  // Starts fetching the slot where hash is looked for first.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(static_cast<uint32_t>(hash >> 32))]); }
   void Clear();
 
  private:
@@ -200,6 +202,10 @@ class TIndexStoreBuilder final : public ScanSink {
 
   bool Contains(StringView key) const override;
   bool Add(StringView key, const TScannedItem& item) override;
+  // Fetches the place of the key of name in the folder of the last key
+  // looked up ahead of the look-up: the key table is far larger than the
+  // processor's caches.
+  void Expect(StringView name) override;
   // Sizes every block for an index about as large as expected (mostly the
   // index before), so that the blocks are not grown and copied step by step.
   void Reserve(const TIndexStoreSizes& expected);
@@ -291,6 +297,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // looked_ holds the key Contains found missing, while nothing was added since.
   mutable bool askedValid_ = false;
   mutable String asked_;
+  String expected_;  // the name Expect was given, folded
 };
 
 }  // namespace qx
