@@ -553,14 +553,15 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     from = wideAt + nameBytes_.size();
   }
   rest_.append(idList.substr(from));
-  // From the base when that takes less than half the room.
+  // From the base when that takes less than two thirds of the room: a list
+  // kept whole is a closer base for the lists after it.
   if (hasBase_) {
     size_t differ = 0;
     for (size_t j = 0; j < rest_.size(); ++j) differ += j >= base_.size() || rest_[j] != base_[j];
     uint8_t head[2 * 5];
     size_t headBytes = number(head, start - baseStart_);
     headBytes += number(head + headBytes, rest_.size());
-    if (headBytes + (rest_.size() + 7) / 8 + differ < rest_.size() / 2) {
+    if (3 * (headBytes + (rest_.size() + 7) / 8 + differ) < 2 * rest_.size()) {
       s.ps_.push_back(static_cast<char>(flags | TIndexStore::kIdFromBase));
       s.ps_.insert(s.ps_.end(), cuts, cuts + cutBytes);
       s.ps_.insert(s.ps_.end(), head, head + headBytes);
