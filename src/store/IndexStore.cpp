@@ -508,12 +508,14 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   size_t narrowAt = std::string_view::npos;
   size_t narrowSize = 0;
   if (!name.empty()) {
-    nameBytes_.clear();
-    narrowName_.clear();
+    nameBytes_.resize(2 * name.size());
+    narrowName_.resize(name.size());
+    char* wide = nameBytes_.data();
+    char* narrow = narrowName_.data();
     for (const char16_t c : name) {
-      nameBytes_ += static_cast<char>(c & 0xFF);
-      nameBytes_ += static_cast<char>(c >> 8);
-      narrowName_ += NarrowChar(c);
+      *wide++ = static_cast<char>(c & 0xFF);
+      *wide++ = static_cast<char>(c >> 8);
+      *narrow++ = NarrowChar(c);
     }
     wideAt = idList.rfind(nameBytes_);
     if (name.find(u'\0') == StringView::npos) {
@@ -556,28 +558,32 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   // From the base when that takes less than two thirds of the room: a list
   // kept whole is a closer base for the lists after it.
   if (hasBase_) {
-    size_t differ = 0;
-    for (size_t j = 0; j < rest_.size(); ++j) differ += j >= base_.size() || rest_[j] != base_[j];
-    uint8_t head[2 * 5];
-    size_t headBytes = number(head, start - baseStart_);
-    headBytes += number(head + headBytes, rest_.size());
-    if (3 * (headBytes + (rest_.size() + 7) / 8 + differ) < 2 * rest_.size()) {
-      s.ps_.push_back(static_cast<char>(flags | TIndexStore::kIdFromBase));
-      s.ps_.insert(s.ps_.end(), cuts, cuts + cutBytes);
-      s.ps_.insert(s.ps_.end(), head, head + headBytes);
-      for (size_t group = 0; group < rest_.size(); group += 8) {
-        const size_t mark = s.ps_.size();
-        s.ps_.push_back(0);
-        uint8_t bits = 0;
-        for (size_t b = 0; b < 8 && group + b < rest_.size(); ++b) {
-          const size_t j = group + b;
-          if (j >= base_.size() || rest_[j] != base_[j]) {
-            bits |= static_cast<uint8_t>(1u << b);
-            s.ps_.push_back(rest_[j]);
-          }
+    const size_t n = rest_.size();
+    coded_.resize(1 + cutBytes + 2 * 5 + n + n / 8 + 1);
+    char* out = coded_.data();
+    *out++ = static_cast<char>(flags | TIndexStore::kIdFromBase);
+    std::memcpy(out, cuts, cutBytes);
+    out += cutBytes;
+    char* const fromHere = out;
+    out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);
+    out += number(reinterpret_cast<uint8_t*>(out), n);
+    const char* r = rest_.data();
+    const char* b = base_.data();
+    const size_t inBase = base_.size();
+    for (size_t group = 0; group < n; group += 8) {
+      char* const mark = out++;
+      unsigned bits = 0;
+      const size_t end = std::min(group + 8, n);
+      for (size_t j = group; j < end; ++j) {
+        if (j >= inBase || r[j] != b[j]) {
+          bits |= 1u << (j - group);
+          *out++ = r[j];
         }
-        s.ps_[mark] = static_cast<char>(bits);
       }
+      *mark = static_cast<char>(bits);
+    }
+    if (3 * static_cast<size_t>(out - fromHere) < 2 * n) {
+      s.ps_.insert(s.ps_.end(), coded_.data(), out);
       return;
     }
   }

@@ -251,6 +251,7 @@ class TIndexStoreBuilder final : public ScanSink {
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
   std::string narrowName_;  // and in 8 bits with its terminator
   std::string rest_;        // its ID list without them
+  std::string coded_;       // and as the store keeps it
   // The base of the lists that follow (TIndexStore::kIdFromBase): its bytes
   // and where they start in the store's block.
   std::string base_;
