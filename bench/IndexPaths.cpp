@@ -1,6 +1,10 @@
 #include "IndexPaths.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <unordered_set>
@@ -60,54 +64,61 @@ String FolderName(std::mt19937& rng) {
   return name;
 }
 
-// A child ID list laid out as the shell gives a file's: its size, fixed
-// fields (sizes, dates, attributes: different for every path), the short
-// name in 8 bits, further fields, the name in UTF-16 with its terminator,
-// and the offset of the extension part; then the list's terminator.
-std::string IdListFor(const String& path, const String& name) {
-  uint32_t h = 2166136261u;
-  for (const char16_t c : path) h = (h ^ c) * 16777619u;
-  const auto fields = [&](std::string& out, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      h = h * 1103515245u + 12345u;
-      out += static_cast<char>(1 + (h >> 24) % 255);
-    }
+// A child ID list laid out as the shell of the test machine gives a file's
+// or a folder's (read back from it): its size, the kind (folder or file), the
+// file's size, its change date and time, its attributes, the name in 8 bits
+// with a terminator, padded to an even length; then the size of the wide
+// section, six zero bytes, the dates of creation and last access, four zero
+// bytes, the name in UTF-16 with its terminator and where the wide section
+// starts; then the list's terminator. The files of a folder written together
+// share their dates.
+std::string IdListFor(const String& name, bool isFolder, uint64_t fileSize, int64_t changed) {
+  const auto put16 = [](std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
   };
-  std::string bytes;
-  fields(bytes, 12);
-  // "REPORT~1.TXT": six letters or digits, "~1", and three of the extension.
-  const size_t dot = name.rfind(u'.');
-  const auto shortPart = [&](size_t from, size_t to, size_t most) {
-    for (size_t i = from; i < to && most > 0; ++i) {
-      const char16_t c = name[i];
-      if (c < 128 && std::isalnum(static_cast<int>(c))) {
-        bytes += static_cast<char>(std::toupper(static_cast<int>(c)));
-        --most;
-      } else if (c >= 128) {
-        bytes += '_';
-        --most;
-      }
-    }
-  };
-  const size_t shortStart = bytes.size();
-  shortPart(0, dot == String::npos ? name.size() : dot, 6);
-  bytes += "~1";
-  if (dot != String::npos) {
-    bytes += '.';
-    shortPart(dot + 1, name.size(), 3);
+  std::tm t{};
+  const time_t when = static_cast<time_t>(std::max<int64_t>(changed, 315532800));  // not before 1980
+  gmtime_r(&when, &t);
+  const uint32_t date = static_cast<uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  const uint32_t time = static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  std::string bytes(2, '\0');
+  bytes += static_cast<char>(isFolder ? 0x31 : 0x32);
+  bytes += '\0';
+  const uint32_t size = isFolder ? 0 : static_cast<uint32_t>(std::min<uint64_t>(fileSize, 0xFFFFFFFFu));
+  put16(bytes, size & 0xFFFF);
+  put16(bytes, size >> 16);
+  put16(bytes, date);
+  put16(bytes, time);
+  put16(bytes, isFolder ? 0x10 : 0x20);
+  for (const char16_t c : name) bytes += static_cast<char>(c < 256 ? c : u'?');
+  bytes += '\0';
+  if (bytes.size() % 2) bytes += '\0';
+  const size_t wide = bytes.size();
+  put16(bytes, static_cast<uint32_t>(2 + 6 + 8 + 4 + 2 * (name.size() + 1) + 2));
+  bytes.append(6, '\0');
+  for (int i = 0; i < 2; ++i) {
+    put16(bytes, date);
+    put16(bytes, time);
   }
-  bytes.resize(shortStart + 14, '\0');
-  fields(bytes, 10);
-  for (const char16_t c : name) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  bytes.append(4, '\0');  // the name's terminator and the extension part's offset
-  const uint16_t size = static_cast<uint16_t>(bytes.size() + 2);
-  bytes.insert(0, 1, static_cast<char>(size >> 8));
-  bytes.insert(0, 1, static_cast<char>(size & 0xFF));
+  bytes.append(4, '\0');
+  for (const char16_t c : name) put16(bytes, c);
+  put16(bytes, 0);
+  put16(bytes, static_cast<uint32_t>(wide));
+  bytes[0] = static_cast<char>(bytes.size() & 0xFF);
+  bytes[1] = static_cast<char>(bytes.size() >> 8);
   bytes.append(2, '\0');
   return bytes;
+}
+
+// A generated file's size: mostly small, a few large.
+uint64_t FileSize(std::mt19937& rng) { return rng() % (uint64_t{1} << (4 + rng() % 24)); }
+
+// When a generated folder's files were written: some time in the last ten
+// years, most of them at once, a few later.
+int64_t FolderTime(std::mt19937& rng) { return 1420070400 + static_cast<int64_t>(rng() % (10u * 365 * 86400)); }
+int64_t FileTime(int64_t folderTime, std::mt19937& rng) {
+  return rng() % 4 == 0 ? folderTime + static_cast<int64_t>(rng() % (86400u * 30)) : folderTime;
 }
 
 // The system's image list holds one icon per file type, and one of their
@@ -136,6 +147,10 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
   // A walk through the tree: each new folder goes up a few levels from the
   // last one and then down a few, so that folders share their upper parts.
   std::vector<String> stack{root_};
+  // The dates and sizes come from a generator of their own: the tree's names
+  // stay as they were.
+  std::mt19937 dates(7);
+  std::unordered_map<String, int64_t> written{{root_, FolderTime(dates)}};  // by folder path
   std::unordered_set<String> known{root_ + u"\\"};
   folders[root_ + u"\\"];
   // The index's keys, folded: name and the name of the folder holding it.
@@ -156,7 +171,8 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
         entry.name = name;
         entry.path = path;
         entry.isFolder = true;
-        entry.idList = IdListFor(path, name);
+        written[path] = FolderTime(dates);
+        entry.idList = IdListFor(name, true, 0, FileTime(written[stack.back()], dates));
         ++entries_;
         if (distinct(name, lastPart(stack.back()))) identityBytes_ += ShellIdentityText('R', entry.idList).size();
         folders[stack.back() + u"\\"].push_back(std::move(entry));
@@ -175,7 +191,7 @@ BenchTree::BenchTree(size_t items) : root_(u"C:\\Data") {
       if (!distinct(name, lastPart(stack.back()))) continue;  // one the index would not keep
       Child entry;
       entry.path = stack.back() + u"\\" + name;
-      entry.idList = IdListFor(entry.path, name);
+      entry.idList = IdListFor(name, false, FileSize(dates), FileTime(written[stack.back()], dates));
       entry.icon = IconFor(name, rng);
       entry.name = std::move(name);
       identityBytes_ += ShellIdentityText('R', entry.idList).size();
@@ -193,6 +209,8 @@ BenchTree::BenchTree(const std::string& realFolder, size_t items) : root_(u"C:\\
   struct Entry {
     String name;
     bool isFolder;
+    uint64_t size;
+    int64_t changed;
   };
   std::vector<std::pair<String, std::vector<Entry>>> real;  // "" for the top, else "a\\b"
   std::vector<std::pair<fs::path, String>> pending{{fs::path(realFolder), String()}};
@@ -207,7 +225,10 @@ BenchTree::BenchTree(const std::string& realFolder, size_t items) : root_(u"C:\\
       if (name.empty() || name.find(u'\\') != String::npos) continue;
       std::error_code typeError;
       const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
-      entries.push_back({name, isFolder});
+      struct stat st{};
+      const bool stated = ::lstat(it->path().c_str(), &st) == 0;
+      entries.push_back({name, isFolder, stated ? static_cast<uint64_t>(st.st_size) : 0,
+                         stated ? static_cast<int64_t>(st.st_mtime) : 0});
       if (isFolder) pending.emplace_back(it->path(), relative.empty() ? name : relative + u"\\" + name);
     }
     real.emplace_back(std::move(relative), std::move(entries));
@@ -236,7 +257,7 @@ BenchTree::BenchTree(const std::string& realFolder, size_t items) : root_(u"C:\\
         child.name = e.isFolder ? e.name + suffix : e.name;
         child.path = folder + u"\\" + child.name;
         child.isFolder = e.isFolder;
-        child.idList = IdListFor(child.path, child.name);
+        child.idList = IdListFor(child.name, e.isFolder, e.size, e.changed);
         if (!e.isFolder) child.icon = IconFor(child.name, rng);
         ++entries_;
         if (keys.insert(UpperCase(child.name + u"\\" + holding)).second) {

@@ -24,6 +24,11 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
   return true;
 }
 
+// A character of a name as an ID list gives it in 8 bits: the characters of
+// the Western code page that Unicode has in the same place as themselves,
+// others a question mark.
+char NarrowChar(char16_t c) { return static_cast<char>(c < 0x100 ? c : u'?'); }
+
 }  // namespace
 
 TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {
@@ -80,26 +85,56 @@ std::string TIndexStore::Ps(size_t i) const {
       i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
   const std::string_view held(ps_.data() + start, end - start);
   if (!(records_[i].ps & kRawIdentity) || held.empty()) return std::string(held);
-  const uint8_t kind = static_cast<uint8_t>(held[0]);
-  if (!(kind & kNameInside)) return ShellIdentityText(held[0], held.substr(1));
-  size_t at = 0;
+  const uint8_t flags = static_cast<uint8_t>(held[0]);
   size_t k = 1;
-  for (int shift = 0; k < held.size(); shift += 7) {
-    const uint8_t b = static_cast<uint8_t>(held[k++]);
-    at |= size_t{b & 0x7Fu} << shift;
-    if (!(b & 0x80)) break;
-  }
-  const std::string_view rest = held.substr(k);
-  std::string bytes(rest.substr(0, at));
-  names_.With(i, [&](auto name) {
-    for (const auto c : name) {
-      const char16_t unit = CharCode(c);
-      bytes += static_cast<char>(unit & 0xFF);
-      bytes += static_cast<char>(unit >> 8);
+  const auto number = [&] {
+    size_t n = 0;
+    for (int shift = 0; k < held.size(); shift += 7) {
+      const uint8_t b = static_cast<uint8_t>(held[k++]);
+      n |= size_t{b & 0x7Fu} << shift;
+      if (!(b & 0x80)) break;
     }
-  });
-  bytes.append(rest.substr(at));
-  return ShellIdentityText(static_cast<char>(kind & ~kNameInside), bytes);
+    return n;
+  };
+  const size_t narrowAt = flags & kIdNarrowName ? number() : 0;
+  const size_t wideAt = flags & kIdWideName ? number() : 0;
+  std::string rest;
+  if (flags & kIdFromBase) {
+    const char* base = ps_.data() + start - number();
+    rest.resize(number());
+    for (size_t group = 0; group < rest.size() && k < held.size(); group += 8) {
+      const uint8_t differ = static_cast<uint8_t>(held[k++]);
+      for (size_t b = 0; b < 8 && group + b < rest.size(); ++b)
+        rest[group + b] = (differ >> b) & 1 ? held[k++] : base[group + b];
+    }
+  } else {
+    rest.assign(held.substr(k));
+  }
+  if (!(flags & (kIdNarrowName | kIdWideName))) return ShellIdentityText(flags & kIdKindA ? 'A' : 'R', rest);
+  std::string bytes;
+  bytes.reserve(rest.size() + 3 * names_.Size(i) + 4);
+  size_t from = 0;
+  if (flags & kIdNarrowName) {
+    bytes.append(rest, from, narrowAt - from);
+    from = narrowAt;
+    names_.With(i, [&](auto name) {
+      for (const auto c : name) bytes += NarrowChar(CharCode(c));
+    });
+    bytes.append(flags & kIdNarrowPad ? 2 : 1, '\0');
+  }
+  if (flags & kIdWideName) {
+    bytes.append(rest, from, wideAt - from);
+    from = wideAt;
+    names_.With(i, [&](auto name) {
+      for (const auto c : name) {
+        const char16_t unit = CharCode(c);
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+      }
+    });
+  }
+  bytes.append(rest, from);
+  return ShellIdentityText(flags & kIdKindA ? 'A' : 'R', bytes);
 }
 
 std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
@@ -434,6 +469,14 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   return true;
 }
 
+void TIndexStoreBuilder::Expect(StringView name) {
+  const uint32_t folder = looked_.folder;
+  if (folder == THashIds::kNone) return;
+  expected_.resize(name.size());
+  for (size_t i = 0; i < name.size(); ++i) expected_[i] = upper_[name[i]];
+  keyIds_.Prefetch(KeyHash(HashFolded(expected_), folder));
+}
+
 StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
   return StringView(folderText_.data() + folderStarts_[folder], folderStarts_[folder + 1] - folderStarts_[folder]);
 }
@@ -450,29 +493,106 @@ void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
 
 void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
   TIndexStore& s = *store_;
-  identity_ = static_cast<uint32_t>(s.ps_.size()) | TIndexStore::kRawIdentity;
-  // The name is mostly at the end, after the fixed fields and a short name.
-  size_t at = std::string_view::npos;
-  if (!name.empty() && static_cast<uint8_t>(kind) < TIndexStore::kNameInside) {
-    nameBytes_.clear();
-    for (const char16_t c : name) {
-      nameBytes_ += static_cast<char>(c & 0xFF);
-      nameBytes_ += static_cast<char>(c >> 8);
-    }
-    at = idList.rfind(nameBytes_);
-  }
-  if (at == std::string_view::npos) {
-    s.ps_.push_back(kind);
-    s.ps_.insert(s.ps_.end(), idList.begin(), idList.end());
+  const size_t start = s.ps_.size();
+  if (kind != 'A' && kind != 'R') {
+    identity_ = static_cast<uint32_t>(start);
+    const std::string text = ShellIdentityText(kind, idList);
+    s.ps_.insert(s.ps_.end(), text.begin(), text.end());
     return;
   }
-  s.ps_.push_back(static_cast<char>(static_cast<uint8_t>(kind) | TIndexStore::kNameInside));
-  for (size_t n = at;; n >>= 7) {
-    s.ps_.push_back(static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
-    if (n <= 0x7F) break;
+  identity_ = static_cast<uint32_t>(start) | TIndexStore::kRawIdentity;
+  uint8_t flags = kind == 'A' ? TIndexStore::kIdKindA : 0;
+  // The name in UTF-16 is mostly at the end, after the fixed fields; the
+  // name in 8 bits, when it is ASCII, before it.
+  size_t wideAt = std::string_view::npos;
+  size_t narrowAt = std::string_view::npos;
+  size_t narrowSize = 0;
+  if (!name.empty()) {
+    nameBytes_.resize(2 * name.size());
+    narrowName_.resize(name.size());
+    char* wide = nameBytes_.data();
+    char* narrow = narrowName_.data();
+    for (const char16_t c : name) {
+      *wide++ = static_cast<char>(c & 0xFF);
+      *wide++ = static_cast<char>(c >> 8);
+      *narrow++ = NarrowChar(c);
+    }
+    wideAt = idList.rfind(nameBytes_);
+    if (name.find(u'\0') == StringView::npos) {
+      narrowName_ += '\0';
+      const std::string_view before = idList.substr(0, wideAt);
+      narrowAt = before.find(narrowName_);
+      if (narrowAt != std::string_view::npos) {
+        narrowSize = narrowName_.size();
+        if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
+          ++narrowSize;
+          flags |= TIndexStore::kIdNarrowPad;
+        }
+      }
+    }
   }
-  s.ps_.insert(s.ps_.end(), idList.begin(), idList.begin() + static_cast<ptrdiff_t>(at));
-  s.ps_.insert(s.ps_.end(), idList.begin() + static_cast<ptrdiff_t>(at + nameBytes_.size()), idList.end());
+  rest_.clear();
+  size_t from = 0;
+  uint8_t cuts[2 * 5];
+  size_t cutBytes = 0;
+  const auto number = [&](uint8_t* out, size_t n) {
+    size_t k = 0;
+    for (;; n >>= 7) {
+      out[k++] = static_cast<uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+      if (n <= 0x7F) return k;
+    }
+  };
+  if (narrowAt != std::string_view::npos) {
+    flags |= TIndexStore::kIdNarrowName;
+    rest_.append(idList.substr(0, narrowAt));
+    cutBytes += number(cuts + cutBytes, rest_.size());
+    from = narrowAt + narrowSize;
+  }
+  if (wideAt != std::string_view::npos) {
+    flags |= TIndexStore::kIdWideName;
+    rest_.append(idList.substr(from, wideAt - from));
+    cutBytes += number(cuts + cutBytes, rest_.size());
+    from = wideAt + nameBytes_.size();
+  }
+  rest_.append(idList.substr(from));
+  // From the base when that takes less than two thirds of the room: a list
+  // kept whole is a closer base for the lists after it.
+  if (hasBase_) {
+    const size_t n = rest_.size();
+    coded_.resize(1 + cutBytes + 2 * 5 + n + n / 8 + 1);
+    char* out = coded_.data();
+    *out++ = static_cast<char>(flags | TIndexStore::kIdFromBase);
+    std::memcpy(out, cuts, cutBytes);
+    out += cutBytes;
+    char* const fromHere = out;
+    out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);
+    out += number(reinterpret_cast<uint8_t*>(out), n);
+    const char* r = rest_.data();
+    const char* b = base_.data();
+    const size_t inBase = base_.size();
+    for (size_t group = 0; group < n; group += 8) {
+      char* const mark = out++;
+      unsigned bits = 0;
+      const size_t end = std::min(group + 8, n);
+      for (size_t j = group; j < end; ++j) {
+        if (j >= inBase || r[j] != b[j]) {
+          bits |= 1u << (j - group);
+          *out++ = r[j];
+        }
+      }
+      *mark = static_cast<char>(bits);
+    }
+    if (3 * static_cast<size_t>(out - fromHere) < 2 * n) {
+      s.ps_.insert(s.ps_.end(), coded_.data(), out);
+      return;
+    }
+  }
+  s.ps_.push_back(static_cast<char>(flags));
+  s.ps_.insert(s.ps_.end(), cuts, cuts + cutBytes);
+  baseStart_ = s.ps_.size();
+  s.ps_.insert(s.ps_.end(), rest_.begin(), rest_.end());
+  base_.swap(rest_);
+  hasBase_ = true;
 }
 
 void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
@@ -536,6 +656,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   ShrinkIfLoose(done->prepared_.held);
   ShrinkIfLoose(done->prepared_.heldBefore);
   store_ = std::make_unique<TIndexStore>();
+  hasBase_ = false;
   pieceIds_.Clear();
   nodeIds_.Clear();
   groupIds_.Clear();

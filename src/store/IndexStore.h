@@ -46,6 +46,8 @@ class THashIds {
   uint32_t Put(size_t slot, uint64_t hash, uint32_t id);
   // Room for ids without growing step by step.
   void Reserve(size_t ids);
+  // Starts fetching the slot where hash is looked for first.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(static_cast<uint32_t>(hash >> 32))]); }
   void Clear();
 
  private:
@@ -119,11 +121,22 @@ class TIndexStore {
   // bytes, which the text gives in 6-bit characters, a third longer;
   // without it, the text as it came (one that does not read back the same).
   static constexpr uint32_t kRawIdentity = 0x80000000u;
-  // A file's ID list holds its name in UTF-16, which the store holds
-  // already: a kind with this bit is followed by where the name goes back
-  // (7 bits a byte, low ones first, a set top bit for more) and the bytes
-  // without it.
-  static constexpr uint8_t kNameInside = 0x80;
+  // Such an identity starts with a byte of these flags. A file's ID list
+  // holds its name in UTF-16, and mostly again in 8 bits with a terminator
+  // (a character beyond the first 256 as a question mark),
+  // which the store holds already: the list is kept without them, and the
+  // places they go back follow the flags (7 bits a byte, low ones first, a
+  // set top bit for more), the 8-bit one first. The items of a folder have
+  // lists alike but for a few bytes (sizes, dates): a list is kept either as
+  // it is, or as the bytes it differs in from the last list kept as it is,
+  // which the store calls the base (the distance back to the base's bytes,
+  // the length, then by eight bytes a byte whose bits tell which of them
+  // follow; the others are the base's).
+  static constexpr uint8_t kIdKindA = 0x01;       // kind "A", else "R"
+  static constexpr uint8_t kIdWideName = 0x02;    // the name in UTF-16 was taken out
+  static constexpr uint8_t kIdNarrowName = 0x04;  // the name in 8 bits and its terminator were
+  static constexpr uint8_t kIdNarrowPad = 0x08;   // and a zero byte after them, to an even place
+  static constexpr uint8_t kIdFromBase = 0x10;    // the bytes that differ from the base
 
   // A folder, root, title or odd path: the text of its parent node, a
   // backslash and its piece; a node without parent is its piece alone. The
@@ -189,6 +202,10 @@ class TIndexStoreBuilder final : public ScanSink {
 
   bool Contains(StringView key) const override;
   bool Add(StringView key, const TScannedItem& item) override;
+  // Fetches the place of the key of name in the folder of the last key
+  // looked up ahead of the look-up: the key table is far larger than the
+  // processor's caches.
+  void Expect(StringView name) override;
   // Sizes every block for an index about as large as expected (mostly the
   // index before), so that the blocks are not grown and copied step by step.
   void Reserve(const TIndexStoreSizes& expected);
@@ -232,6 +249,14 @@ class TIndexStoreBuilder final : public ScanSink {
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
+  std::string narrowName_;  // and in 8 bits with its terminator
+  std::string rest_;        // its ID list without them
+  std::string coded_;       // and as the store keeps it
+  // The base of the lists that follow (TIndexStore::kIdFromBase): its bytes
+  // and where they start in the store's block.
+  std::string base_;
+  size_t baseStart_ = 0;
+  bool hasBase_ = false;
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;
@@ -273,6 +298,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // looked_ holds the key Contains found missing, while nothing was added since.
   mutable bool askedValid_ = false;
   mutable String asked_;
+  String expected_;  // the name Expect was given, folded
 };
 
 }  // namespace qx

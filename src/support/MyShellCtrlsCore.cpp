@@ -270,7 +270,8 @@ class TWalk {
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
     int count = 0;
-    for (const TScanEntry entry : listing) {
+    for (size_t at = 0; at < listing.Size(); ++at) {
+      const TScanEntry entry = listing[at];
       if (!fileScan_ && AppClosing.load()) break;
       if (entry.name == u"." || entry.name == u"..") continue;
       ++count;
@@ -293,6 +294,11 @@ class TWalk {
             item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
           else
             item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          if (at + 1 < listing.Size()) {
+            // The next entry's look-up, unless a walk below it comes first.
+            const TScanEntry next = listing[at + 1];
+            if (!(fileScan_ && next.isFolder && mayRecurse)) target_.Expect(next.name);
+          }
           target_.Add(key_, item_);
         }
       }

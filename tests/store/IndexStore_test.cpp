@@ -266,6 +266,104 @@ TEST(IndexStore, IdentitiesHoldingTheNameComeBackWhole) {
   EXPECT_LE(store->Sizes().psBytes, listBytes - namesFound + 2 * std::size(cases) + 2 * 5 * 2);
 }
 
+// The items of a folder: ID lists as the shell lays them out (the name in 8
+// bits and in UTF-16, sizes and dates between), mostly alike but for a few
+// bytes, and some that are not; each comes back whole, and the folder's
+// lists take a fraction of their bytes.
+TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
+  const auto put16 = [](std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  };
+  // size: the file's; stamp: its dates; narrow: the name in 8 bits, as the list holds it.
+  const auto shellList = [&](StringView name, const std::string& narrow, unsigned size, unsigned stamp) {
+    std::string bytes(2, '\0');
+    bytes += "\x32";
+    bytes += '\0';
+    put16(bytes, size);
+    put16(bytes, 0);
+    put16(bytes, stamp);
+    put16(bytes, 0x6000);
+    put16(bytes, 0x20);
+    bytes += narrow;
+    bytes += '\0';
+    if (bytes.size() % 2) bytes += '\0';
+    const size_t wide = bytes.size();
+    put16(bytes, static_cast<unsigned>(24 + 2 * name.size()));
+    bytes.append(6, '\0');
+    put16(bytes, stamp);
+    put16(bytes, 0x6000);
+    put16(bytes, stamp);
+    put16(bytes, 0x6000);
+    bytes.append(4, '\0');
+    for (const char16_t c : name) put16(bytes, c);
+    put16(bytes, 0);
+    put16(bytes, static_cast<unsigned>(wide));
+    bytes[0] = static_cast<char>(bytes.size());
+    return bytes + std::string(2, '\0');
+  };
+  struct Case {
+    String name;
+    std::string list;
+  };
+  const std::vector<Case> cases = {
+      {u"a.txt", shellList(u"a.txt", "a.txt", 2, 0x5d90)},
+      {u"report_final.txt", shellList(u"report_final.txt", "report_final.txt", 3, 0x5d90)},  // padded
+      {u"ab.txt", shellList(u"ab.txt", "ab.txt", 70000, 0x5d91)},
+      {u"\u00dcbersicht.docx", shellList(u"\u00dcbersicht.docx", "\xdc" "bersicht.docx", 9, 0x5d90)},
+      {u"\u62a5\u544a.pdf", shellList(u"\u62a5\u544a.pdf", "??.pdf", 9, 0x5d90)},
+      {u"\u62a5.pdf", shellList(u"\u62a5.pdf", "\xa5.pdf", 9, 0x5d90)},  // another 8-bit form
+      {u"long name.docx", shellList(u"long name.docx", "LONGNA~1.DOC", 12, 0x5d90)},
+      {u"x", shellList(u"x", "x", 1, 0x5d90) + std::string(40, '\x7f')},      // longer than the base
+      {u"y", std::string("\x06\x00\x32\x00y\x00\x00\x00", 8)},            // shorter
+      {u"zz", std::string("\x08\x00\x32\x00zz\x01\x00\x00\x00", 10)},   // the name without terminator
+      {u"", shellList(u"q", "q", 1, 0x5d90)},
+      {u"b.txt", shellList(u"b.txt", "b.txt", 5, 0x5d90)},
+  };
+  TIndexStoreBuilder builder;
+  size_t listBytes = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TScannedItem scanned = Scanned(cases[i].name, u"C:\\f\\" + cases[i].name);
+    scanned.ps.clear();
+    scanned.idKind = 'R';
+    scanned.idList = cases[i].list;
+    ASSERT_TRUE(builder.Add(cases[i].name + u"\\f" + IntToStr(static_cast<int>(i)), scanned));
+    listBytes += cases[i].list.size();
+  }
+  // A second folder, as a cache line gives it.
+  for (const Case& c : cases) {
+    TMyShellItem loaded;
+    loaded.name = c.name;
+    loaded.path = u"C:\\g\\" + c.name;
+    loaded.ps = ShellIdentityText('A', c.list);
+    builder.AddLoaded(&loaded);
+  }
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), 2 * cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store->Ps(i), ShellIdentityText('R', cases[i].list));
+    EXPECT_EQ(store->Item(cases.size() + i)->ps, ShellIdentityText('A', cases[i].list));
+  }
+
+  // Twenty files of a folder, written at once: a list takes about a quarter
+  // of its bytes.
+  size_t alikeBytes = 0;
+  for (int i = 0; i < 20; ++i) {
+    const String name = u"file" + IntToStr(i * 7) + u".txt";
+    const std::string list = shellList(name, ToUtf8(name), static_cast<unsigned>(100 + 37 * i), 0x5d90);
+    TScannedItem scanned = Scanned(name, u"C:\\f\\" + name);
+    scanned.ps.clear();
+    scanned.idKind = 'R';
+    scanned.idList = list;
+    ASSERT_TRUE(builder.Add(name + u"\\f", scanned));
+    alikeBytes += list.size();
+  }
+  const auto alike = builder.Finish();
+  EXPECT_EQ(alike->Ps(19), ShellIdentityText('R', shellList(u"file133.txt", "file133.txt", 100 + 37 * 19, 0x5d90)));
+  EXPECT_LT(alike->Sizes().psBytes, alikeBytes / 3);
+}
+
 namespace {
 String ScanItemKey(StringView name, StringView path) {
   String key;
