@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/Application.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -30,7 +31,7 @@ bool TControl::Create(HWND parent, int id, int x, int y, int w, int h, DWORD sty
                               x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
   if (!h_) return false;
   if (!::SetPropW(h_, kObjectProp, this) ||
-      !::SetWindowSubclass(h_, &TControl::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+      !SetSubclass(h_, &TControl::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
     ::DestroyWindow(h_);
     return false;
   }
@@ -93,10 +94,10 @@ LRESULT CALLBACK TControl::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
       self->OnControlMessage(msg, wp, lp, ignored);  // the kind lets go of what it holds
     } catch (...) {
     }
-    ::RemoveWindowSubclass(h, &TControl::SubclassProc, kSubclassId);
+    RemoveSubclass(h, &TControl::SubclassProc, kSubclassId);
     ::RemovePropW(h, kObjectProp);
     self->handle_ = nullptr;
-    return ::DefSubclassProc(h, msg, wp, lp);
+    return DefSubclass(h, msg, wp, lp);
   }
   try {
     LRESULT result = 0;
@@ -104,7 +105,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
   } catch (...) {
     // A failing handler must not unwind through user32; the system goes on.
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 bool DispatchControlMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -23,6 +23,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/KeyTiming.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -191,7 +192,7 @@ void TCmdForm::Impl::CreateChildren() {
   list.CreateOwnerRows(panel, kListId, 0, 0, ScaleDpi(300), ScaleDpi(249), ScaleDpi(17), [this](int index) {
     return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].text : String();
   });
-  ::SetWindowSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   memo = ::CreateWindowExW(0, L"EDIT", L"",
                            WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
@@ -199,7 +200,7 @@ void TCmdForm::Impl::CreateChildren() {
   memoFont.reset(::CreateFontW(-ScaleDpi(11), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
                                Settings.cleartype ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, 0, L"Segoe UI"));
   ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont.get()), FALSE);
-  ::SetWindowSubclass(memo, &Impl::MemoProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(memo, &Impl::MemoProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   pinPanel.Create(panel, 0, 0, ScaleDpi(41), ScaleDpi(41), false);
   pinPanel.color = RGB(0, 128, 0);
