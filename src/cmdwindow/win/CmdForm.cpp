@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -229,6 +230,12 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (!d_) return TForm::OnMessage(msg, wp, lp);
   Impl& d = *d_;
   switch (msg) {
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+      // The monitors' work areas may have moved.
+      d.placedFor.reset();
+      break;
     case WM_CLOSE:
       Hide();
       return 0;
@@ -540,6 +547,13 @@ void TCmdForm::Impl::Refill(const String& joined) {
   }
   if (rows.empty()) rows.emplace_back();
   shownListText = joined;
+  // The icons of rows no longer shown are given back after the key's paint:
+  // each costs a trip to the server under Wine.
+  std::vector<UniqueIcon> unused;
+  for (TCmdRow& r : old)
+    if (r.icon) unused.push_back(std::move(r.icon));
+  if (!unused.empty())
+    Application().Post([icons = std::make_shared<std::vector<UniqueIcon>>(std::move(unused))] { icons->clear(); });
 
   // The list holds no rows of its own: only their count changes.
   const int before = list.Count();
@@ -585,7 +599,8 @@ void TCmdForm::Impl::Refill(const String& joined) {
         shownBefore[at].icon != now.icon.get())
       add(changed, r);
   }
-  ::ValidateRect(h, nullptr);
+  // What was waiting is handed over again below with the rest.
+  if (hadPending) ::ValidateRect(h, nullptr);
   RECT box{};
   if (::GetRgnBox(static_cast<HRGN>(erased.get()), &box) != NULLREGION)
     ::InvalidateRgn(h, static_cast<HRGN>(erased.get()), TRUE);
@@ -652,6 +667,8 @@ void TCmdForm::SetListPos() {
   const RECT launcher = d_->host.LauncherBounds();
   RECT self{};
   ::GetWindowRect(Handle(), &self);
+  const auto same = [](const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; };
+  if (d_->placedFor && same(d_->placedFor->first, launcher) && same(d_->placedFor->second, self)) return;
   MONITORINFO mi{sizeof mi};
   HMONITOR monitor = ::MonitorFromRect(&launcher, MONITOR_DEFAULTTONEAREST);
   if (!::GetMonitorInfoW(monitor, &mi)) mi.rcMonitor = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -669,6 +686,8 @@ void TCmdForm::SetListPos() {
   const TListPlace p = ListWindowPlace(in, dpi);
   if (p.left != self.left || p.top != self.top)
     ::SetWindowPos(Handle(), nullptr, p.left, p.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(Handle(), &self);
+  d_->placedFor.emplace(launcher, self);
 }
 
 void TCmdForm::ForceListPictureReload() {
@@ -680,6 +699,7 @@ void TCmdForm::ForceListPictureReload() {
 void TCmdForm::MarkLayoutDirty(bool resetRowMetrics) {
   if (!d_) return;
   d_->layoutDirty = true;
+  d_->placedFor.reset();
   if (resetRowMetrics) d_->rowTextHeight = 0;
 }
 
