@@ -119,6 +119,14 @@ bool RemoveSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id) {
   return found;
 }
 
+std::optional<DWORD_PTR> SubclassRef(HWND hwnd, SubclassHandler handler, UINT_PTR id) {
+  const auto it = tChains.find(hwnd);
+  if (it == tChains.end()) return std::nullopt;
+  for (const Entry& e : it->second->entries)
+    if (!e.removed && e.handler == handler && e.id == id) return e.ref;
+  return std::nullopt;
+}
+
 LRESULT DefSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!tFrames.empty() && tFrames.back().hwnd == hwnd) return Next(tFrames.back(), msg, wp, lp);
   // Outside a handler of this window: the whole chain.

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace qx {
 
 using SubclassHandler = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR id, DWORD_PTR ref);
@@ -16,6 +18,9 @@ using SubclassHandler = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR 
 // own thread.
 bool SetSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id, DWORD_PTR ref);
 bool RemoveSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id);
+// The reference a handler was added with, or nullopt where the window has no
+// such handler (or belongs to another thread).
+std::optional<DWORD_PTR> SubclassRef(HWND hwnd, SubclassHandler handler, UINT_PTR id);
 // Within a handler: passes the message to the next one down the chain, and
 // at its end to the window's own procedure.
 LRESULT DefSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
