@@ -599,8 +599,7 @@ void TCmdForm::Impl::Refill(const String& joined) {
         shownBefore[at].icon != now.icon.get())
       add(changed, r);
   }
-  // What was waiting is handed over again below with the rest.
-  if (hadPending) ::ValidateRect(h, nullptr);
+  ::ValidateRect(h, nullptr);
   RECT box{};
   if (::GetRgnBox(static_cast<HRGN>(erased.get()), &box) != NULLREGION)
     ::InvalidateRgn(h, static_cast<HRGN>(erased.get()), TRUE);
