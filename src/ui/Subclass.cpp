@@ -1,5 +1,6 @@
 #include "ui/Subclass.h"
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,28 +34,37 @@ struct Frame {
   size_t at;
 };
 
-// Windows are subclassed on their own thread, so each thread keeps its own table.
-thread_local std::unordered_map<HWND, std::unique_ptr<Chain>> tChains;
-thread_local std::vector<Frame> tFrames;
+// Windows are subclassed on their own thread, so each thread keeps its own
+// table. It is never destroyed: at the program's end windows still get their
+// last messages while static objects are torn down, after the thread's own.
+struct Table {
+  std::unordered_map<HWND, std::unique_ptr<Chain>> chains;
+  // A deque: a handler holds its frame while nested messages push theirs.
+  std::deque<Frame> frames;
+};
+Table& ThisThread() {
+  thread_local Table* table = new Table;
+  return *table;
+}
 
 LRESULT CALLBACK Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Drops removed entries; a chain with none left gives the window back its
 // own procedure, unless another subclass was put on top of it since.
 void Tidy(HWND hwnd) {
-  const auto it = tChains.find(hwnd);
-  if (it == tChains.end() || it->second->busy > 0) return;
+  const auto it = ThisThread().chains.find(hwnd);
+  if (it == ThisThread().chains.end() || it->second->busy > 0) return;
   Chain& chain = *it->second;
   std::erase_if(chain.entries, [](const Entry& e) { return e.removed; });
   // A window handle may be given again to a new window: the table forgets a destroyed one.
   if (chain.destroyed) {
-    tChains.erase(it);
+    ThisThread().chains.erase(it);
     return;
   }
   if (!chain.entries.empty()) return;
   if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &Dispatch) return;
   ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain.original));
-  tChains.erase(it);
+  ThisThread().chains.erase(it);
 }
 
 // Runs the next live handler below frame.at, or the window's own procedure.
@@ -72,14 +82,14 @@ LRESULT Next(Frame& frame, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  const auto it = tChains.find(hwnd);
-  if (it == tChains.end()) return ::DefWindowProcW(hwnd, msg, wp, lp);
+  const auto it = ThisThread().chains.find(hwnd);
+  if (it == ThisThread().chains.end()) return ::DefWindowProcW(hwnd, msg, wp, lp);
   Chain* chain = it->second.get();
   ++chain->busy;
   if (msg == WM_NCDESTROY) chain->destroyed = true;
-  tFrames.push_back(Frame{hwnd, chain, chain->entries.size()});
-  const LRESULT r = Next(tFrames.back(), msg, wp, lp);
-  tFrames.pop_back();
+  ThisThread().frames.push_back(Frame{hwnd, chain, chain->entries.size()});
+  const LRESULT r = Next(ThisThread().frames.back(), msg, wp, lp);
+  ThisThread().frames.pop_back();
   --chain->busy;
   if (chain->busy == 0) Tidy(hwnd);
   return r;
@@ -89,13 +99,13 @@ LRESULT CALLBACK Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool SetSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id, DWORD_PTR ref) {
   if (!hwnd || !handler) return false;
-  auto it = tChains.find(hwnd);
-  if (it == tChains.end()) {
+  auto it = ThisThread().chains.find(hwnd);
+  if (it == ThisThread().chains.end()) {
     auto chain = std::make_unique<Chain>();
     chain->original = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Dispatch)));
     if (!chain->original) return false;
-    it = tChains.emplace(hwnd, std::move(chain)).first;
+    it = ThisThread().chains.emplace(hwnd, std::move(chain)).first;
   }
   for (Entry& e : it->second->entries)
     if (!e.removed && e.handler == handler && e.id == id) {
@@ -107,8 +117,8 @@ bool SetSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id, DWORD_PTR ref)
 }
 
 bool RemoveSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id) {
-  const auto it = tChains.find(hwnd);
-  if (it == tChains.end()) return false;
+  const auto it = ThisThread().chains.find(hwnd);
+  if (it == ThisThread().chains.end()) return false;
   bool found = false;
   for (Entry& e : it->second->entries)
     if (!e.removed && e.handler == handler && e.id == id) {
@@ -120,15 +130,16 @@ bool RemoveSubclass(HWND hwnd, SubclassHandler handler, UINT_PTR id) {
 }
 
 std::optional<DWORD_PTR> SubclassRef(HWND hwnd, SubclassHandler handler, UINT_PTR id) {
-  const auto it = tChains.find(hwnd);
-  if (it == tChains.end()) return std::nullopt;
+  const auto it = ThisThread().chains.find(hwnd);
+  if (it == ThisThread().chains.end()) return std::nullopt;
   for (const Entry& e : it->second->entries)
     if (!e.removed && e.handler == handler && e.id == id) return e.ref;
   return std::nullopt;
 }
 
 LRESULT DefSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (!tFrames.empty() && tFrames.back().hwnd == hwnd) return Next(tFrames.back(), msg, wp, lp);
+  std::deque<Frame>& frames = ThisThread().frames;
+  if (!frames.empty() && frames.back().hwnd == hwnd) return Next(frames.back(), msg, wp, lp);
   // Outside a handler of this window: the whole chain.
   return ::SendMessageW(hwnd, msg, wp, lp);
 }
