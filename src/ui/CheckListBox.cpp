@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -124,14 +125,14 @@ bool TCheckListBox::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       // The list selects the entry first; a click on its box also toggles it.
-      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      result = DefSubclass(Handle(), msg, wp, lp);
       const LRESULT hit = Send(LB_ITEMFROMPOINT, 0, lp);
       const int x = static_cast<short>(LOWORD(lp));
       if (HIWORD(hit) == 0 && x < BoxSize() + 4) Toggle(LOWORD(hit));
       return true;
     }
     case WM_SETFONT:
-      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      result = DefSubclass(Handle(), msg, wp, lp);
       Send(LB_SETITEMHEIGHT, 0, RowHeightFor(Handle()));
       return true;
   }

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "ui/Application.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 0x5143;  // "QC"
-// The window property that names a control's object (the subclass's own data
-// cannot be read back through the import libraries we link).
-constexpr wchar_t kObjectProp[] = L"QxControl";
 }
 
 String WindowText(HWND window) {
@@ -29,8 +27,7 @@ bool TControl::Create(HWND parent, int id, int x, int y, int w, int h, DWORD sty
   HWND h_ = ::CreateWindowExW(KindExStyle() | exStyle, ClassName(), L"", WS_CHILD | WS_VISIBLE | KindStyle() | style,
                               x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
   if (!h_) return false;
-  if (!::SetPropW(h_, kObjectProp, this) ||
-      !::SetWindowSubclass(h_, &TControl::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+  if (!SetSubclass(h_, &TControl::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
     ::DestroyWindow(h_);
     return false;
   }
@@ -81,8 +78,13 @@ void TControl::SetFocus() {
   if (handle_) ::SetFocus(handle_);
 }
 
+// The control's object is the reference of its subclass, read from the
+// program's own table rather than from a window property (a trip to the
+// server under Wine, on every notification a control sends).
 TControl* TControl::FromHandle(HWND control) {
-  return control ? static_cast<TControl*>(::GetPropW(control, kObjectProp)) : nullptr;
+  if (!control) return nullptr;
+  const std::optional<DWORD_PTR> ref = SubclassRef(control, &TControl::SubclassProc, kSubclassId);
+  return ref ? reinterpret_cast<TControl*>(*ref) : nullptr;
 }
 
 LRESULT CALLBACK TControl::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -93,10 +95,9 @@ LRESULT CALLBACK TControl::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
       self->OnControlMessage(msg, wp, lp, ignored);  // the kind lets go of what it holds
     } catch (...) {
     }
-    ::RemoveWindowSubclass(h, &TControl::SubclassProc, kSubclassId);
-    ::RemovePropW(h, kObjectProp);
+    RemoveSubclass(h, &TControl::SubclassProc, kSubclassId);
     self->handle_ = nullptr;
-    return ::DefSubclassProc(h, msg, wp, lp);
+    return DefSubclass(h, msg, wp, lp);
   }
   try {
     LRESULT result = 0;
@@ -104,7 +105,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
   } catch (...) {
     // A failing handler must not unwind through user32; the system goes on.
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 bool DispatchControlMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -6,11 +6,17 @@ namespace qx {
 
 bool HighDpiBuild = false;
 
+// The screen's pixels per inch stay the same for the whole life of a
+// process, and every scaled size asks for them: read once. A screen device
+// context costs a trip to the server under Wine, several per painted row.
 int ScreenPixelsPerInch() {
-  HDC dc = ::GetDC(nullptr);
-  if (!dc) return 96;
-  const int ppi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::ReleaseDC(nullptr, dc);
+  static const int ppi = [] {
+    HDC dc = ::GetDC(nullptr);
+    if (!dc) return 0;
+    const int read = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(nullptr, dc);
+    return read;
+  }();
   return ppi > 0 ? ppi : 96;
 }
 

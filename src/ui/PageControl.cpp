@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -197,11 +198,11 @@ bool TPageControl::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) 
 bool TPageControl::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_SIZE:
-      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      result = DefSubclass(Handle(), msg, wp, lp);
       Layout();
       return true;
     case WM_SETFONT:
-      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      result = DefSubclass(Handle(), msg, wp, lp);
       for (auto& p : pages_) ::SendMessageW(p->Handle(), WM_SETFONT, wp, FALSE);
       Layout();  // the tabs' height follows the font
       return true;
@@ -211,7 +212,7 @@ bool TPageControl::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       // system's one grown; FALSE: the display rectangle of a window rectangle.
       auto& r = *reinterpret_cast<RECT*>(lp);
       if (wp) ::InflateRect(&r, -growth_, -growth_);
-      result = ::DefSubclassProc(Handle(), msg, wp, lp);
+      result = DefSubclass(Handle(), msg, wp, lp);
       if (!wp) ::InflateRect(&r, growth_, growth_);
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -121,7 +122,7 @@ LRESULT CALLBACK TPopupMenu::OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp,
       return TRUE;
     }
   }
-  return ::DefSubclassProc(wnd, msg, wp, lp);
+  return DefSubclass(wnd, msg, wp, lp);
 }
 
 TPopupMenu::~TPopupMenu() {
@@ -131,11 +132,11 @@ TPopupMenu::~TPopupMenu() {
 UINT TPopupMenu::Track(HWND owner, POINT pt) const {
   if (!menu_) return 0;
   const bool painted = painter_ && owner &&
-                       ::SetWindowSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this),
+                       SetSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this),
                                            reinterpret_cast<DWORD_PTR>(this));
   const UINT id = static_cast<UINT>(
       ::TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pt.x, pt.y, 0, owner, nullptr));
-  if (painted) ::RemoveWindowSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this));
+  if (painted) RemoveSubclass(owner, &TPopupMenu::OwnerProc, reinterpret_cast<UINT_PTR>(this));
   // Without this the next menu of a background owner can close at once.
   if (owner) ::PostMessageW(owner, WM_NULL, 0, 0);
   return id;

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/KeyTiming.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -191,7 +193,7 @@ void TCmdForm::Impl::CreateChildren() {
   list.CreateOwnerRows(panel, kListId, 0, 0, ScaleDpi(300), ScaleDpi(249), ScaleDpi(17), [this](int index) {
     return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].text : String();
   });
-  ::SetWindowSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(list.Handle(), &Impl::ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   memo = ::CreateWindowExW(0, L"EDIT", L"",
                            WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
@@ -199,7 +201,7 @@ void TCmdForm::Impl::CreateChildren() {
   memoFont.reset(::CreateFontW(-ScaleDpi(11), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
                                Settings.cleartype ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, 0, L"Segoe UI"));
   ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont.get()), FALSE);
-  ::SetWindowSubclass(memo, &Impl::MemoProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(memo, &Impl::MemoProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   pinPanel.Create(panel, 0, 0, ScaleDpi(41), ScaleDpi(41), false);
   pinPanel.color = RGB(0, 128, 0);
@@ -228,6 +230,12 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (!d_) return TForm::OnMessage(msg, wp, lp);
   Impl& d = *d_;
   switch (msg) {
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+      // The monitors' work areas may have moved.
+      d.placedFor.reset();
+      break;
     case WM_CLOSE:
       Hide();
       return 0;
@@ -539,6 +547,13 @@ void TCmdForm::Impl::Refill(const String& joined) {
   }
   if (rows.empty()) rows.emplace_back();
   shownListText = joined;
+  // The icons of rows no longer shown are given back after the key's paint:
+  // each costs a trip to the server under Wine.
+  std::vector<UniqueIcon> unused;
+  for (TCmdRow& r : old)
+    if (r.icon) unused.push_back(std::move(r.icon));
+  if (!unused.empty())
+    Application().Post([icons = std::make_shared<std::vector<UniqueIcon>>(std::move(unused))] { icons->clear(); });
 
   // The list holds no rows of its own: only their count changes.
   const int before = list.Count();
@@ -651,6 +666,8 @@ void TCmdForm::SetListPos() {
   const RECT launcher = d_->host.LauncherBounds();
   RECT self{};
   ::GetWindowRect(Handle(), &self);
+  const auto same = [](const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; };
+  if (d_->placedFor && same(d_->placedFor->first, launcher) && same(d_->placedFor->second, self)) return;
   MONITORINFO mi{sizeof mi};
   HMONITOR monitor = ::MonitorFromRect(&launcher, MONITOR_DEFAULTTONEAREST);
   if (!::GetMonitorInfoW(monitor, &mi)) mi.rcMonitor = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -668,6 +685,8 @@ void TCmdForm::SetListPos() {
   const TListPlace p = ListWindowPlace(in, dpi);
   if (p.left != self.left || p.top != self.top)
     ::SetWindowPos(Handle(), nullptr, p.left, p.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(Handle(), &self);
+  d_->placedFor.emplace(launcher, self);
 }
 
 void TCmdForm::ForceListPictureReload() {
@@ -679,6 +698,7 @@ void TCmdForm::ForceListPictureReload() {
 void TCmdForm::MarkLayoutDirty(bool resetRowMetrics) {
   if (!d_) return;
   d_->layoutDirty = true;
+  d_->placedFor.reset();
   if (resetRowMetrics) d_->rowTextHeight = 0;
 }
 

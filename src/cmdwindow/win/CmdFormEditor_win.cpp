@@ -13,6 +13,7 @@
 #include "store/GlobalLists.h"
 #include "support/TextFile.h"
 #include "ui/Dpi.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -127,7 +128,7 @@ void TCmdForm::Impl::CreateEditor() {
     ::SendMessageW(multi, EM_SETEVENTMASK, 0, ENM_CHANGE);
     ::SendMessageW(multi, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
   }
-  ::SetWindowSubclass(multi, &Impl::EditorProc, kEditSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(multi, &Impl::EditorProc, kEditSubclass, reinterpret_cast<DWORD_PTR>(this));
   ApplySpellChecking();
 }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "cmdwindow/CmdList.h"
@@ -104,6 +106,9 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   std::vector<TCmdRow> rows;
   String shownListText = u"l";
   bool listShownOnce = false;
+  // The launcher's and the window's bounds when the window was last placed:
+  // while both stay, the place is the same and the monitor is not asked again.
+  std::optional<std::pair<RECT, RECT>> placedFor;
   bool layoutDirty = true;
   bool userResized = false;  // the list height was dragged
   int rowTextHeight = 0, rowTextTop = 0;

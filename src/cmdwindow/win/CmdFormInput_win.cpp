@@ -7,6 +7,7 @@
 #include "store/GlobalLists.h"
 #include "store/Lookup.h"
 #include "ui/Dpi.h"
+#include "ui/Subclass.h"
 
 namespace qx {
 
@@ -20,7 +21,7 @@ LRESULT Guarded(HWND h, UINT msg, WPARAM wp, LPARAM lp, Fn&& fn) {
   try {
     return fn();
   } catch (...) {
-    return ::DefSubclassProc(h, msg, wp, lp);
+    return DefSubclass(h, msg, wp, lp);
   }
 }
 
@@ -220,17 +221,17 @@ bool TCmdForm::Impl::EditorKeyDown(int key, unsigned mods) {
 // --- Subclassed controls ----------------------------------------------------------------------
 
 LRESULT CALLBACK TCmdForm::Impl::ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(h, &Impl::ListProc, id);
+  if (msg == WM_NCDESTROY) RemoveSubclass(h, &Impl::ListProc, id);
   return Guarded(h, msg, wp, lp, [&] { return reinterpret_cast<Impl*>(ref)->ListMessage(h, msg, wp, lp); });
 }
 
 LRESULT CALLBACK TCmdForm::Impl::MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(h, &Impl::MemoProc, id);
+  if (msg == WM_NCDESTROY) RemoveSubclass(h, &Impl::MemoProc, id);
   return Guarded(h, msg, wp, lp, [&] { return reinterpret_cast<Impl*>(ref)->MemoMessage(h, msg, wp, lp); });
 }
 
 LRESULT CALLBACK TCmdForm::Impl::EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(h, &Impl::EditorProc, id);
+  if (msg == WM_NCDESTROY) RemoveSubclass(h, &Impl::EditorProc, id);
   return Guarded(h, msg, wp, lp, [&] { return reinterpret_cast<Impl*>(ref)->EditorMessage(h, msg, wp, lp); });
 }
 
@@ -247,7 +248,7 @@ LRESULT TCmdForm::Impl::ListMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     keys.AltDown = keys.CtrlDown = false;
     if (wp == VK_TAB) return 0;
   } else if (msg == WM_LBUTTONDBLCLK) {
-    const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+    const LRESULT r = DefSubclass(h, msg, wp, lp);
     const unsigned mods = Modifiers(0);
     keys.AltDown = mods == kCmdAlt;
     keys.CtrlDown = mods == kCmdCtrl;
@@ -266,7 +267,7 @@ LRESULT TCmdForm::Impl::ListMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   } else if (msg == WM_CONTEXTMENU) {
     return 0;  // the row menu opens from the button and key handlers
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT TCmdForm::Impl::MemoMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -277,7 +278,7 @@ LRESULT TCmdForm::Impl::MemoMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     swallowChar = false;
     return 0;
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT TCmdForm::Impl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -296,7 +297,7 @@ LRESULT TCmdForm::Impl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ShowEditMenu(p);
     return 0;
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 // --- Dragging an edge ---------------------------------------------------------------------------

@@ -95,11 +95,16 @@ void TLauncherInput::KeyTimingEnd(int key) {
 }
 
 unsigned TLauncherInput::ShiftState() {
+  // The whole keyboard in one call: each key asked alone is a trip to the
+  // server under Wine.
+  BYTE keys[256];
+  if (!::GetKeyboardState(keys)) return 0;
+  const auto held = [&keys](int vk) { return (keys[vk] & 0x80) != 0; };
   unsigned s = 0;
-  if (KeyHeld(VK_SHIFT)) s |= kShiftDown;
-  if (KeyHeld(VK_MENU)) s |= kAltDown;
-  if (KeyHeld(VK_CONTROL)) s |= kCtrlDown;
-  if (KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON)) s |= kMouseButtonDown;
+  if (held(VK_SHIFT)) s |= kShiftDown;
+  if (held(VK_MENU)) s |= kAltDown;
+  if (held(VK_CONTROL)) s |= kCtrlDown;
+  if (held(VK_LBUTTON) || held(VK_RBUTTON) || held(VK_MBUTTON)) s |= kMouseButtonDown;
   return s;
 }
 

@@ -619,6 +619,8 @@ void TLauncherView::UpdateIconTip() {
   ti.uId = 1;
   // No hint where no icon shows.
   ti.rect = iconVisible_ ? Rect(IconBox()) : RECT{0, 0, 0, 0};
+  if (iconTipSet_ && ::EqualRect(&iconTipSet_->first, &ti.rect) && iconTipSet_->second == title_) return;
+  iconTipSet_.emplace(ti.rect, title_);
   ::SendMessageW(iconTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
   ti.lpszText = const_cast<wchar_t*>(W(title_));
   ::SendMessageW(iconTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
@@ -639,6 +641,10 @@ void TLauncherView::LoadDefaultIcon() {
 }
 
 void TLauncherView::RepaintCustomElements() {
+  if (repaintHeld_) {
+    repaintWanted_ = true;
+    return;
+  }
   UpdateIconTip();
   if (HWND wnd = form_.Handle()) ::InvalidateRect(wnd, nullptr, FALSE);
 }
@@ -680,8 +686,10 @@ void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool
   if (!(Settings.showwordicon || Settings.autoshowhint || tempAllowHint)) return;
   // The look-up asks the disk and the shell: it runs after the keystroke and
   // its paint, as the rows' look-ups do, and only for the last text asked.
+  // A look-up already waiting has its timer running: it takes the new text.
+  const bool waiting = wordLook_.has_value();
   wordLook_.emplace(TWordLook{s, CloneItem(ob), tempAllowHint});
-  form_.StartTimer(kWordLookTimer, 1, [this] { ShowWordLook(); });
+  if (!waiting) form_.StartTimer(kWordLookTimer, 1, [this] { ShowWordLook(); });
 }
 
 void TLauncherView::ShowWordLook() {
@@ -738,8 +746,11 @@ UniqueIcon TLauncherView::IconForText(const String& text) {
 void TLauncherView::RefreshIconAndTitle() {
   // What a look-up still to come would show is outdated by this.
   CancelWordLook();
+  // One repaint for the icon and the title together.
+  repaintHeld_ = true;
   iconVisible_ = SetSkinIcon();
   DisplayTitle(false);
+  repaintHeld_ = false;
   RepaintCustomElements();
 }
 
@@ -818,9 +829,12 @@ void TLauncherView::UpdateBadges() {
 
 void TLauncherView::DrawArrowButton(bool up) {
   if (!Settings.showcombo && !layout_.arrowVisible) return;
+  // The list shows on every key: an arrow already in that state is not painted again.
+  if (arrowUp_ == up) return;
   arrowUp_ = up;
   const TBox a = ArrowBox();
   RECT r = Rect(a);
+  if (::IsRectEmpty(&r)) return;
   if (HWND wnd = form_.Handle()) ::InvalidateRect(wnd, &r, FALSE);
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "cmdwindow/ListDisplay.h"
 #include "skin/Design.h"
@@ -200,6 +201,11 @@ class TLauncherView final : private ISkinHost {
   TInfoPanel statePanel_;
   bool doubleBuffered_ = true;
   HWND iconTip_ = nullptr;  // the icon's hint
+  // What the hint was last given: the same place and text are not sent again.
+  std::optional<std::pair<RECT, String>> iconTipSet_;
+  // While set, a repaint asked for is done once when it is cleared.
+  bool repaintHeld_ = false;
+  bool repaintWanted_ = false;
   int hintHidePause_ = 0;
   UniqueIcon windowIconBig_;
   UniqueIcon windowIconSmall_;

@@ -435,9 +435,10 @@ void AddKeywordFromLine(TMainForm& form) { AddKeyword(form); }
 
 // --- The menus' entries ------------------------------------------------------------------------
 
-TMainMenuState MainMenuStateNow() {
+TMainMenuState MainMenuStateNow(bool askClipboard) {
   TMainMenuState s;
-  s.clipboardHasText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
+  if (askClipboard)
+    s.clipboardHasText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
   s.autoshowhint = Settings.autoshowhint;
   s.expandf4 = Settings.expandf4;
   s.startf1 = Settings.startf1;
@@ -570,7 +571,8 @@ void ShowListRowMenu(TMainForm& form, int row, POINT screen) {
 }
 
 bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shift) {
-  const TMainMenuState state = MainMenuStateNow();
+  // Runs on every key: the clipboard, which only greys a menu entry, is not asked.
+  const TMainMenuState state = MainMenuStateNow(false);
   for (const TMenuCommand& c : InputMenuCommands()) {
     if (KeyHandledByLine(c.name)) continue;
     const TShortcutKey k = ParseShortcutText(MainShortcut(c, state));

@@ -36,7 +36,8 @@ struct TMainMenuState {
   bool stayontop = false;   // "stayontop"
   bool lockwindow = false;  // "lockwindow"
 };
-TMainMenuState MainMenuStateNow();
+// askClipboard: whether the menu's "Paste" entry is to know if there is text to paste.
+TMainMenuState MainMenuStateNow(bool askClipboard = true);
 
 // "Add Keyword..." (Ctrl+Alt+K): the keyword editor on a new keyword made
 // from the input line.

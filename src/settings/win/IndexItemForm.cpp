@@ -6,6 +6,7 @@
 #include "support/MyShellCtrlsCore.h"
 #include "support/TextFile.h"
 #include "ui/Dpi.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -83,7 +84,7 @@ void TIndexItemForm::CreateControls() {
   // paints only its frame, and the dialog clips it out of its own
   // background); it lies beneath the controls it holds.
   groupBox_ = make(0, L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 8, 4, 531, 186, 0);
-  ::SetWindowSubclass(groupBox_, &TIndexItemForm::GroupBoxProc, kSubclassId, 0);
+  SetSubclass(groupBox_, &TIndexItemForm::GroupBoxProc, kSubclassId, 0);
   std::vector<HWND>& group = groupControls_;
   group.clear();
   group.push_back(make(0, L"STATIC", L"Index path:", SS_LEFT, 20, 24, 300, 16, 0));
@@ -110,7 +111,7 @@ void TIndexItemForm::CreateControls() {
   okButton_ = make(0, L"BUTTON", L"OK", WS_TABSTOP | BS_PUSHBUTTON, 355, 506, 88, 28, kIdOk);
   cancelButton_ = make(0, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 451, 506, 88, 28, kIdCancel);
   for (HWND e : {pathEdit_, extensionEdit_, levelEdit_})
-    ::SetWindowSubclass(e, &TIndexItemForm::EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetSubclass(e, &TIndexItemForm::EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ::SetWindowPos(groupBox_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // Kept for the viewer, which hides the whole group.
   group.insert(group.end(), {groupBox_, pathEdit_, browseButton_, extensionEdit_, levelEdit_});
@@ -254,12 +255,12 @@ LRESULT CALLBACK TIndexItemForm::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
         }
         break;
       case WM_NCDESTROY:
-        ::RemoveWindowSubclass(h, &TIndexItemForm::EditProc, kSubclassId);
+        RemoveSubclass(h, &TIndexItemForm::EditProc, kSubclassId);
         break;
     }
   } catch (...) {
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK TIndexItemForm::GroupBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
@@ -271,8 +272,8 @@ LRESULT CALLBACK TIndexItemForm::GroupBoxProc(HWND h, UINT msg, WPARAM wp, LPARA
     ::FillRect(dc, &r, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
     return 1;
   }
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(h, &TIndexItemForm::GroupBoxProc, id);
-  return ::DefSubclassProc(h, msg, wp, lp);
+  if (msg == WM_NCDESTROY) RemoveSubclass(h, &TIndexItemForm::GroupBoxProc, id);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT TIndexItemForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Form.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -71,7 +72,7 @@ void TNotesForm::CreateControls() {
   for (HWND c : {undoButton_, findEdit_, findResult_, stayOnTop_})
     ::SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_.get()), FALSE);
   for (HWND c : {memo_, undoButton_, findEdit_, stayOnTop_})
-    ::SetWindowSubclass(c, &TNotesForm::ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetSubclass(c, &TNotesForm::ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   // The designed look until the settings are applied.
   ApplyDesign(TNotesDesign{false, 15855875, 5060904, u"Arial", 11, 0});
 }
@@ -210,7 +211,7 @@ bool TNotesForm::ControlChar(HWND control, WPARAM ch) {
 
 LRESULT CALLBACK TNotesForm::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   auto* self = reinterpret_cast<TNotesForm*>(ref);
-  if (self->destroying_) return ::DefSubclassProc(h, msg, wp, lp);
+  if (self->destroying_) return DefSubclass(h, msg, wp, lp);
   try {
     switch (msg) {
       case WM_GETDLGCODE:
@@ -230,12 +231,12 @@ LRESULT CALLBACK TNotesForm::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
         if (h == self->memo_) self->notes_.SaveNotes();
         break;
       case WM_NCDESTROY:
-        ::RemoveWindowSubclass(h, &TNotesForm::ControlProc, kSubclassId);
+        RemoveSubclass(h, &TNotesForm::ControlProc, kSubclassId);
         break;
     }
   } catch (...) {
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT TNotesForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

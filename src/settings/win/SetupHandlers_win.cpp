@@ -13,6 +13,7 @@
 #include "ui/CheckListBox.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -93,11 +94,11 @@ LRESULT CALLBACK HotkeyBoxProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT
     case WM_SYSDEADCHAR:
       return 0;
     case WM_NCDESTROY:
-      ::RemoveWindowSubclass(window, HotkeyBoxProc, id);
+      RemoveSubclass(window, HotkeyBoxProc, id);
       delete box;
       break;
   }
-  return ::DefSubclassProc(window, msg, wp, lp);
+  return DefSubclass(window, msg, wp, lp);
 }
 
 // Digits and backspace only; anything else is refused with a message.
@@ -107,9 +108,9 @@ LRESULT CALLBACK DigitEditProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT
     DigitKeyFilter(key);
     if (key == 0) return 0;
   } else if (msg == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(window, DigitEditProc, id);
+    RemoveSubclass(window, DigitEditProc, id);
   }
-  return ::DefSubclassProc(window, msg, wp, lp);
+  return DefSubclass(window, msg, wp, lp);
 }
 
 void OnButton(TSetupForm& form, StringView name, std::function<void()> handler) {
@@ -129,7 +130,7 @@ void Enable(TSetupForm& form, StringView name, bool enabled) {
 
 void WireHotkey(TSetupForm& form, SetupPagesHost& host) {
   if (TControl* box = form.Control(u"HotkeyText"))
-    ::SetWindowSubclass(box->Handle(), HotkeyBoxProc, kHotkeyBoxSubclass,
+    SetSubclass(box->Handle(), HotkeyBoxProc, kHotkeyBoxSubclass,
                         reinterpret_cast<DWORD_PTR>(new THotkeyBox{&form, &host}));
   if (auto* list = form.ControlAs<TCheckListBox>(u"HotKeyCheckListBox"))
     list->OnClickCheck = [&form, &host](int) { AssignMainHotkey(form, host, Settings.hotkey); };
@@ -172,7 +173,7 @@ void WireHistoryAndDefaults(TSetupForm& form, SetupPagesHost& host, SettingsBrid
 void WireEdits(TSetupForm& form) {
   for (const char16_t* name : {u"MaxHistoryEdit", u"MaxVisibleDropDownEdit", u"MaxInDropDownEdit"})
     if (TControl* edit = form.Control(name))
-      ::SetWindowSubclass(edit->Handle(), DigitEditProc, kDigitEditSubclass, 0);
+      SetSubclass(edit->Handle(), DigitEditProc, kDigitEditSubclass, 0);
 
   OnCheckBox(form, u"EnableNumKeysInCheckBox",
              [&form](bool on) { Enable(form, u"NumericAllowParamsBox", on); });

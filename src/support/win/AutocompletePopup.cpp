@@ -9,6 +9,7 @@
 #include "support/ListControls.h"
 #include "support/tools.h"
 #include "ui/Dpi.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -102,7 +103,7 @@ TAutocompletePopup::TAutocompletePopup(HWND owner) {
   ::SetClassLongPtrW(Handle(), GCL_STYLE, cls | CS_DROPSHADOW);
   if (!list_.Create(Handle(), kListId, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT))
     return;
-  ::SetWindowSubclass(list_.Handle(), &TAutocompletePopup::ListProc, kListSubclassId,
+  SetSubclass(list_.Handle(), &TAutocompletePopup::ListProc, kListSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
   ApplyFont();
   list_.SetItemHeight(S(18));
@@ -110,7 +111,7 @@ TAutocompletePopup::TAutocompletePopup(HWND owner) {
 
 TAutocompletePopup::~TAutocompletePopup() {
   if (list_.Handle() && ::IsWindow(list_.Handle()))
-    ::RemoveWindowSubclass(list_.Handle(), &TAutocompletePopup::ListProc, kListSubclassId);
+    RemoveSubclass(list_.Handle(), &TAutocompletePopup::ListProc, kListSubclassId);
   DestroyHandle();
 }
 
@@ -417,12 +418,12 @@ LRESULT TAutocompletePopup::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_NCDESTROY:
-      ::RemoveWindowSubclass(h, &TAutocompletePopup::ListProc, kListSubclassId);
+      RemoveSubclass(h, &TAutocompletePopup::ListProc, kListSubclassId);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK TAutocompletePopup::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
@@ -431,7 +432,7 @@ LRESULT CALLBACK TAutocompletePopup::ListProc(HWND hwnd, UINT msg, WPARAM wp, LP
   try {
     return self->HandleListMessage(msg, wp, lp);
   } catch (...) {
-    return ::DefSubclassProc(hwnd, msg, wp, lp);
+    return DefSubclass(hwnd, msg, wp, lp);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/ListControls.h"
 #include "support/TextFile.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -22,7 +23,7 @@ void TExplorerDrop::Release() {
   if (!control_) return;
   if (::IsWindow(control_)) {
     ::DragAcceptFiles(control_, FALSE);
-    ::RemoveWindowSubclass(control_, &TExplorerDrop::SubclassProc, kSubclassId);
+    RemoveSubclass(control_, &TExplorerDrop::SubclassProc, kSubclassId);
   }
   control_ = nullptr;
 }
@@ -34,7 +35,7 @@ void TExplorerDrop::SetDestinationControl(HWND control) {
     enabled_ = false;
     return;
   }
-  if (!::SetWindowSubclass(control, &TExplorerDrop::SubclassProc, kSubclassId,
+  if (!SetSubclass(control, &TExplorerDrop::SubclassProc, kSubclassId,
                            reinterpret_cast<DWORD_PTR>(this)))
     return;
   control_ = control;
@@ -87,11 +88,11 @@ LRESULT CALLBACK TExplorerDrop::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPA
   if (msg == WM_NCDESTROY) {
     // The window goes away before the target: forget it so nothing touches a
     // dead handle later.
-    ::RemoveWindowSubclass(hwnd, &TExplorerDrop::SubclassProc, kSubclassId);
+    RemoveSubclass(hwnd, &TExplorerDrop::SubclassProc, kSubclassId);
     self->control_ = nullptr;
     self->enabled_ = false;
   }
-  return ::DefSubclassProc(hwnd, msg, wp, lp);
+  return DefSubclass(hwnd, msg, wp, lp);
 }
 
 }  // namespace qx

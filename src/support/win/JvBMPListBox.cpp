@@ -7,6 +7,7 @@
 
 #include "support/ListControls.h"
 #include "ui/KeyTiming.h"
+#include "ui/Subclass.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -42,9 +43,9 @@ TBmpListBox::~TBmpListBox() {
 
 void TBmpListBox::Detach() {
   if (handle_ && ::IsWindow(handle_))
-    ::RemoveWindowSubclass(handle_, &TBmpListBox::ListProc, kListSubclassId);
+    RemoveSubclass(handle_, &TBmpListBox::ListProc, kListSubclassId);
   if (parent_ && ::IsWindow(parent_))
-    ::RemoveWindowSubclass(parent_, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
+    RemoveSubclass(parent_, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
   handle_ = nullptr;
   parent_ = nullptr;
 }
@@ -75,11 +76,11 @@ bool TBmpListBox::CreateList(HWND parent, int id, int x, int y, int width, int h
                              ::GetModuleHandleW(nullptr), nullptr);
   if (!h) return false;
   // Items are drawn through the parent's WM_DRAWITEM: watch the parent for ours.
-  if (!::SetWindowSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this),
+  if (!SetSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this),
                            reinterpret_cast<DWORD_PTR>(this)) ||
-      !::SetWindowSubclass(h, &TBmpListBox::ListProc, kListSubclassId,
+      !SetSubclass(h, &TBmpListBox::ListProc, kListSubclassId,
                            reinterpret_cast<DWORD_PTR>(this))) {
-    ::RemoveWindowSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
+    RemoveSubclass(parent, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(this));
     ::DestroyWindow(h);
     return false;
   }
@@ -321,7 +322,7 @@ void TBmpListBox::PaintDirect() {
   bufferShown_ = false;
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(handle_, &ps);
-  ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  DefSubclass(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   if (hiddenBars_) DrawArrows(dc);
   ::EndPaint(handle_, &ps);
 }
@@ -343,7 +344,7 @@ void TBmpListBox::Paint() {
   HDC dc = ::BeginPaint(handle_, &ps);
   skipScreenErase_ = false;
   if (fresh && !MakeBuffer(dc, rc.right, rc.bottom)) {
-    ::DefSubclassProc(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    DefSubclass(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     if (hiddenBars_) DrawArrows(dc);
     ::EndPaint(handle_, &ps);
     return;
@@ -449,32 +450,32 @@ LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // Printing shows what a paint shows, arrows included.
       HDC dc = reinterpret_cast<HDC>(wp);
       if (lp & PRF_ERASEBKGND) EraseBackground(dc);
-      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      const LRESULT r = DefSubclass(h, msg, wp, lp);
       if (hiddenBars_) DrawArrows(dc);
       return r;
     }
     case WM_VSCROLL: {
-      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      const LRESULT r = DefSubclass(h, msg, wp, lp);
       ::InvalidateRect(h, nullptr, TRUE);
       return r;
     }
     case WM_KEYDOWN: {
       const int top = TopIndex();
-      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      const LRESULT r = DefSubclass(h, msg, wp, lp);
       if (!background_ || TopIndex() != top) ::InvalidateRect(h, nullptr, TRUE);
       ReapplyScrollPos();
       return r;
     }
     case WM_CHAR: {
       const LRESULT r = rowText_ && wp >= L' ' ? (SelectByFirstLetter(static_cast<wchar_t>(wp)), 0)
-                                               : ::DefSubclassProc(h, msg, wp, lp);
+                                               : DefSubclass(h, msg, wp, lp);
       ::InvalidateRect(h, nullptr, TRUE);
       ReapplyScrollPos();
       return r;
     }
     case WM_MOUSEWHEEL: {
       if (!hiddenBars_) {
-        const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+        const LRESULT r = DefSubclass(h, msg, wp, lp);
         ReapplyScrollPos();
         return r;
       }
@@ -504,7 +505,7 @@ LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
       DropBuffer();
       break;
     case WM_NCDESTROY: {
-      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      const LRESULT r = DefSubclass(h, msg, wp, lp);
       DropBuffer();
       Detach();
       return r;
@@ -512,7 +513,7 @@ LRESULT TBmpListBox::HandleListMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return ::DefSubclassProc(h, msg, wp, lp);
+  return DefSubclass(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK TBmpListBox::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -520,7 +521,7 @@ LRESULT CALLBACK TBmpListBox::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
   try {
     return self->HandleListMessage(msg, wp, lp);
   } catch (...) {
-    return ::DefSubclassProc(hwnd, msg, wp, lp);
+    return DefSubclass(hwnd, msg, wp, lp);
   }
 }
 
@@ -536,10 +537,10 @@ LRESULT CALLBACK TBmpListBox::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
       return TRUE;
     }
   } else if (msg == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(hwnd, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(self));
+    RemoveSubclass(hwnd, &TBmpListBox::ParentProc, reinterpret_cast<UINT_PTR>(self));
     self->parent_ = nullptr;
   }
-  return ::DefSubclassProc(hwnd, msg, wp, lp);
+  return DefSubclass(hwnd, msg, wp, lp);
 }
 
 }  // namespace qx
