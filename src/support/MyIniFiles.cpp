@@ -515,7 +515,7 @@ bool TMemIniFile::ReloadFromFile() {
     FLoadOk = false;
     return false;
   }
-  LoadText(std::move(*text));
+  SetText(std::move(*text));
   return true;
 }
 
@@ -537,13 +537,14 @@ void TMemIniFile::Clear() {
   FFastSection.clear();
 }
 
-void TMemIniFile::SetText(StringView text) {
+void TMemIniFile::SetText(String text) {
   if (FFastWrite) {
     Clear();
     FLines = SplitLines(text);
     return;
   }
-  LoadText(String(text.substr(0, std::min(text.size(), kLargestText))));
+  if (text.size() > kLargestText) text.resize(kLargestText);
+  LoadText(std::move(text));
 }
 
 void TMemIniFile::LoadText(String text) {

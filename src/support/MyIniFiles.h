@@ -127,7 +127,7 @@ class TMemIniFile : public TCustomIniFile {
   void Rename(String fileName, bool reload);
   void Clear();
   // Replaces the whole store with the given file text, read as a file is.
-  void SetText(StringView text);
+  void SetText(String text);
   // The file text exactly as UpdateFile saves it.
   String Text() const;
   // Keyword sections "W0", "W1", ... are all saved as "[W]".

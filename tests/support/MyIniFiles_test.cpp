@@ -11,7 +11,7 @@ namespace {
 
 std::unique_ptr<TMemIniFile> Parse(StringView text) {
   auto ini = TMemIniFile::Create(u"");
-  ini->SetText(text);
+  ini->SetText(String(text));
   return ini;
 }
 
