@@ -22,6 +22,23 @@ TScannedItem Scanned(StringView name, StringView path, StringView root = u"C:\\r
   return item;
 }
 
+// A scanned item whose identity is the shell's ID list itself, and the same
+// identity as a cache line gives it.
+TScannedItem ScannedList(StringView name, StringView path, const std::string& list) {
+  TScannedItem item = Scanned(name, path);
+  item.ps.clear();
+  item.idKind = 'R';
+  item.idList = list;
+  return item;
+}
+TMyShellItem LoadedList(StringView name, StringView path, const std::string& list) {
+  TMyShellItem item;
+  item.name = String(name);
+  item.path = String(path);
+  item.ps = ShellIdentityText('A', list);
+  return item;
+}
+
 }  // namespace
 
 // Every field of an item comes back from the packed store as it went in,
@@ -194,11 +211,7 @@ TEST(IndexStore, IdentitiesComeBackAsTheirText) {
     builder.AddLoaded(&loaded);
   }
   // As a scan gives it: kind and ID list, the text made only when asked for.
-  TScannedItem scanned = Scanned(u"s", u"C:\\s");
-  scanned.ps.clear();
-  scanned.idKind = 'R';
-  scanned.idList = list;
-  builder.Add(u"s\\", scanned);
+  builder.Add(u"s\\", ScannedList(u"s", u"C:\\s", list));
   const auto store = builder.Finish();
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(store->Ps(i), texts[i]) << i;
@@ -239,15 +252,8 @@ TEST(IndexStore, IdentitiesHoldingTheNameComeBackWhole) {
   TIndexStoreBuilder builder;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    TScannedItem scanned = Scanned(c.name, u"C:\\s\\" + c.name);
-    scanned.ps.clear();
-    scanned.idKind = 'R';
-    scanned.idList = c.list;
-    EXPECT_TRUE(builder.Add(c.name + u"\\" + IntToStr(static_cast<int>(i)), scanned));
-    TMyShellItem loaded;
-    loaded.name = c.name;
-    loaded.path = u"C:\\l\\" + c.name;
-    loaded.ps = ShellIdentityText('A', c.list);
+    EXPECT_TRUE(builder.Add(c.name + u"\\" + IntToStr(static_cast<int>(i)), ScannedList(c.name, u"C:\\s\\" + c.name, c.list)));
+    TMyShellItem loaded = LoadedList(c.name, u"C:\\l\\" + c.name, c.list);
     builder.AddLoaded(&loaded);
   }
   const auto store = builder.Finish();
@@ -323,19 +329,13 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
   TIndexStoreBuilder builder;
   size_t listBytes = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
-    TScannedItem scanned = Scanned(cases[i].name, u"C:\\f\\" + cases[i].name);
-    scanned.ps.clear();
-    scanned.idKind = 'R';
-    scanned.idList = cases[i].list;
-    ASSERT_TRUE(builder.Add(cases[i].name + u"\\f" + IntToStr(static_cast<int>(i)), scanned));
+    ASSERT_TRUE(builder.Add(cases[i].name + u"\\f" + IntToStr(static_cast<int>(i)),
+                            ScannedList(cases[i].name, u"C:\\f\\" + cases[i].name, cases[i].list)));
     listBytes += cases[i].list.size();
   }
   // A second folder, as a cache line gives it.
   for (const Case& c : cases) {
-    TMyShellItem loaded;
-    loaded.name = c.name;
-    loaded.path = u"C:\\g\\" + c.name;
-    loaded.ps = ShellIdentityText('A', c.list);
+    TMyShellItem loaded = LoadedList(c.name, u"C:\\g\\" + c.name, c.list);
     builder.AddLoaded(&loaded);
   }
   const auto store = builder.Finish();
@@ -352,11 +352,7 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
   for (int i = 0; i < 20; ++i) {
     const String name = u"file" + IntToStr(i * 7) + u".txt";
     const std::string list = shellList(name, ToUtf8(name), static_cast<unsigned>(100 + 37 * i), 0x5d90);
-    TScannedItem scanned = Scanned(name, u"C:\\f\\" + name);
-    scanned.ps.clear();
-    scanned.idKind = 'R';
-    scanned.idList = list;
-    ASSERT_TRUE(builder.Add(name + u"\\f", scanned));
+    ASSERT_TRUE(builder.Add(name + u"\\f", ScannedList(name, u"C:\\f\\" + name, list)));
     alikeBytes += list.size();
   }
   const auto alike = builder.Finish();
