@@ -573,11 +573,24 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     for (size_t group = 0; group < n; group += 8) {
       char* const mark = out++;
       unsigned bits = 0;
-      const size_t end = std::min(group + 8, n);
-      for (size_t j = group; j < end; ++j) {
-        if (j >= inBase || r[j] != b[j]) {
-          bits |= 1u << (j - group);
-          *out++ = r[j];
+      if (group + 8 <= n && group + 8 <= inBase) {
+        // Eight bytes at once: a top bit for each byte that differs, gathered
+        // into the mark's bits; mostly a few of them (sizes, dates) differ.
+        uint64_t ours, theirs;
+        std::memcpy(&ours, r + group, 8);
+        std::memcpy(&theirs, b + group, 8);
+        const uint64_t x = ours ^ theirs;
+        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
+        bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
+        for (unsigned left = bits; left; left &= left - 1) *out++ = r[group + std::countr_zero(left)];
+      } else {
+        const size_t end = std::min(group + 8, n);
+        for (size_t j = group; j < end; ++j) {
+          if (j >= inBase || r[j] != b[j]) {
+            bits |= 1u << (j - group);
+            *out++ = r[j];
+          }
         }
       }
       *mark = static_cast<char>(bits);

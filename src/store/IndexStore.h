@@ -203,8 +203,8 @@ class TIndexStoreBuilder final : public ScanSink {
   bool Contains(StringView key) const override;
   bool Add(StringView key, const TScannedItem& item) override;
   // Fetches the place of the key of name in the folder of the last key
-  // looked up ahead of the look-up: the key table is far larger than the
-  // processor's caches.
+  // looked up or added, ahead of its look-up: the key table is far larger
+  // than the processor's caches.
   void Expect(StringView name) override;
   // Sizes every block for an index about as large as expected (mostly the
   // index before), so that the blocks are not grown and copied step by step.

@@ -1,5 +1,6 @@
 #include "support/MyShellCtrlsCore.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -270,6 +271,7 @@ class TWalk {
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
     int count = 0;
+    size_t ahead = 0;  // the next entry whose look-up is told ahead
     for (size_t at = 0; at < listing.Size(); ++at) {
       const TScanEntry entry = listing[at];
       if (!fileScan_ && AppClosing.load()) break;
@@ -294,12 +296,16 @@ class TWalk {
             item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
           else
             item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
-          if (at + 1 < listing.Size()) {
-            // The next entry's look-up, unless a walk below it comes first.
-            const TScanEntry next = listing[at + 1];
+          target_.Add(key_, item_);
+          // The look-ups of the entries a few places on, each told once and
+          // after the add, when the folder's keys have a table: a look-up
+          // then finds its slot fetched. A folder walked below first is
+          // skipped, as its walk moves the look-ups elsewhere.
+          ahead = std::max(ahead, at + 1);
+          for (const size_t last = std::min(at + kLookAhead, listing.Size() - 1); ahead <= last; ++ahead) {
+            const TScanEntry next = listing[ahead];
             if (!(fileScan_ && next.isFolder && mayRecurse)) target_.Expect(next.name);
           }
-          target_.Add(key_, item_);
         }
       }
 
@@ -311,6 +317,8 @@ class TWalk {
     return count;
   }
 
+  // How many entries ahead a look-up is told.
+  static constexpr size_t kLookAhead = 4;
   const TScanRequest& request_;
   ScanSink& target_;
   const TScanContext& context_;

@@ -214,9 +214,9 @@ struct ScanSink {
   virtual bool Contains(StringView key) const = 0;
   // Keeps the item unless its key is there already; false when it was.
   virtual bool Add(StringView key, const TScannedItem& item) = 0;
-  // The name of the entry whose key is asked for after the next Add, an
-  // entry of the same folder: a sink may start fetching what that look-up
-  // reads while the item is added.
+  // The name of an entry of the folder of the last Add whose key is asked
+  // for soon (the scan tells a few entries ahead): a sink may start fetching
+  // what that look-up reads while the items before it are added.
   virtual void Expect(StringView name) { (void)name; }
 };
 
