@@ -108,7 +108,7 @@ unsigned TLauncherInput::ShiftState() {
   return s;
 }
 
-void TLauncherInput::ForgetLineUnlessReading(UINT msg) {
+void TLauncherInput::EditMessageDone(UINT msg) {
   switch (msg) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
@@ -122,10 +122,7 @@ void TLauncherInput::ForgetLineUnlessReading(UINT msg) {
   }
 }
 
-void TLauncherInput::EditMessageDone(UINT msg) { ForgetLineUnlessReading(msg); }
-
 bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
-  ForgetLineUnlessReading(msg);
   if (timingFile_.empty()) return HandleEditMessage(msg, wp, lp);
   // A keystroke costs the time of its key-down, character and key-up
   // handling and of the paint that follows, not the time the key is held.

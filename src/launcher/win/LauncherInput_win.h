@@ -46,7 +46,8 @@ class TLauncherInput final : public InputLinePort,
   // The edit's messages, from its window procedure. True when the message
   // was consumed and must not reach the edit.
   bool EditMessage(UINT msg, WPARAM& wp, LPARAM lp);
-  // The edit handled a message: what it changed is read again.
+  // The edit handled a message: unless it was a reading, the line's text
+  // and selection are read again when next asked for.
   void EditMessageDone(UINT msg);
   // The edit reported a change of its text.
   void EditChanged() { line_.TextChanged(); }
@@ -202,11 +203,12 @@ class TLauncherInput final : public InputLinePort,
   std::wstring timingFile_;
   double keyWorkMs_ = 0;
   // The line's text and selection as last read from the edit. Each reading
-  // asks the edit by messages; they hold until any message other than a
-  // reading reaches the edit, before it is handled and again after.
+  // asks the edit by messages; they hold until the edit has handled any
+  // message other than a reading. Every change of its text passes through
+  // its window procedure, nested messages included, so forgetting after
+  // each such message is enough.
   std::optional<String> lineText_;
   std::optional<std::pair<DWORD, DWORD>> lineSel_;
-  void ForgetLineUnlessReading(UINT msg);
   std::pair<DWORD, DWORD> LineSel();
   TWinPinnedRows pins_{*this};
   TWinDroppedFiles drops_;
