@@ -28,6 +28,8 @@ bool g_lastSaveFailed = false;
 // Settings files that existed but could not be read at start: writing this
 // run's defaults over them would lose the user's keywords.
 StringList g_unreadableFiles;
+// The keywords of the settings file read at start, until they are built (main thread).
+TLaterKeywords g_laterKeywords;
 
 bool EndsWithSeparator(StringView s) { return !s.empty() && (s.back() == u'\\' || s.back() == u'/'); }
 
@@ -217,11 +219,24 @@ String RecoveryMessage(const String& dataFolder) {
          u"settings).\r\nClick \"Open folder\" to open folder with backup and exit Quorelix.";
 }
 
-TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui) {
+void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list) {
+  if (!later.ini) return;
+  if (!later.defaultsFile.empty()) {
+    TMemIniFile defaults(later.defaultsFile);
+    ReadWords(defaults, list, false);
+  }
+  ReadWords(*later.ini, list, false);
+  later.ini.reset();
+  later.defaultsFile.clear();
+}
+
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
+                                     TLaterKeywords* later) {
   TReadSettingsResult result;
   const String file = target.dataFolder + kSettingsFileName;
   const String backup = target.dataFolder + kSettingsBackupName;
-  TMemIniFile ini(u"");
+  auto held = std::make_unique<TMemIniFile>(u"");
+  TMemIniFile& ini = *held;
   if (FileExists(file)) {
     ini.Rename(file, true);
     if (!ini.LoadOk()) {
@@ -252,15 +267,18 @@ TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlyset
   if (!onlysetup) {
     SettingsVersion = ini.ReadInteger(kSetupSection, u"version", 0);
     if (!result.firstStart && SettingsVersion < 20000) MigrationBackup(target.dataFolder, kMigrationVersion);
-    if (result.firstStart) {
-      TMemIniFile defaults(target.exeFolder + kDefaultKeywordsName);
-      ReadWords(defaults, target.keywords, false);
-    }
-    ReadWords(ini, target.keywords, false);
     ReadEntries(ini, u"History", target.history);
     ReadEntries(ini, u"Pinned", target.pinned);
   }
   ReadSetup(ini, target.setup, target.exeFolder);
+  if (!onlysetup) {
+    // The keyword sections are read last: they alone may wait.
+    TLaterKeywords now;
+    TLaterKeywords& keywords = later ? *later : now;
+    keywords.defaultsFile = result.firstStart ? target.exeFolder + kDefaultKeywordsName : String();
+    keywords.ini = std::move(held);
+    if (!later) ReadLaterKeywords(now, target.keywords);
+  }
   return result;
 }
 
@@ -303,9 +321,9 @@ TSaveResult WriteSettingsTo(const TSettingsTarget& target, bool def, const TSetu
   return result;
 }
 
-TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool keywordsLater) {
   const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
-  const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui);
+  const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui, keywordsLater ? &g_laterKeywords : nullptr);
   FirstStart = result.firstStart;
   // The lists, completion and the index scan hide what the user excluded
   // from the first entry on.
@@ -313,7 +331,10 @@ TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
   return result;
 }
 
+void ReadPendingKeywords() { ReadLaterKeywords(g_laterKeywords, KeywordList); }
+
 TSaveResult WriteSettings(bool def) {
+  ReadPendingKeywords();
   const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
   return WriteSettingsTo(target, def, g_extrasProvider ? g_extrasProvider() : TSetupWriteExtras{});
 }

@@ -82,8 +82,22 @@ struct TReadSettingsResult {
   bool unreadable = false;
 };
 
+// The keyword sections of a settings file read without them: the file as it
+// was read, kept until the keywords are built from it.
+struct TLaterKeywords {
+  std::unique_ptr<TMemIniFile> ini;  // none when nothing is pending
+  String defaultsFile;               // read first when not empty (a first start)
+  bool Pending() const { return ini != nullptr; }
+};
+// Builds the pending keywords into list, as the reading would have done, and
+// lets the file go; nothing when none are pending.
+void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list);
+
 // Reads the settings file into target; with onlysetup only the settings.
-TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui);
+// With later the keywords are left in it instead, to be built with
+// ReadLaterKeywords; everything else is read as without it.
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
+                                     TLaterKeywords* later = nullptr);
 
 enum class TSaveStatus { Saved, Busy, Failed };
 struct TSaveResult {
@@ -104,7 +118,11 @@ struct TSaveResult {
 // The program's own entry points: the global lists and settings, the data
 // folder of this run and FirstStart.
 extern bool FirstStart;
-TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui);
+// With keywordsLater the keywords are built only by ReadPendingKeywords (the
+// writer calls it too, so that no save loses them).
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool keywordsLater = false);
+// Builds the keywords a ReadSettings left for later into the keyword list, once.
+void ReadPendingKeywords();
 [[nodiscard]] TSaveResult WriteSettings(bool def);
 // Supplies what the settings writer takes from the running program (window
 // position, folders to index); installed by the main window.

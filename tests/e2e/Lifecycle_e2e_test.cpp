@@ -49,6 +49,32 @@ TEST(LifecycleE2e, OwnCommandThenStartupKeywordsRunAtStart) {
   EXPECT_EQ(ReadAll(p.Folder() / L"quorelix.ini").find("[History]\r\nH0="), std::string::npos);
 }
 
+// The keywords of a long file are built once the window shows: a key that
+// reaches the window the moment it shows waits in its queue and meets them
+// all, the last one in the file too.
+TEST(LifecycleE2e, KeyTypedAtTheFirstShowMeetsTheLastOfManyKeywords) {
+  std::string ini;
+  for (int i = 0; i < 10000; ++i)
+    ini += "[W]\r\nkeywords=keyword" + std::to_string(i) + "\r\ncommand=notepad.exe " + std::to_string(i) + "\r\n";
+  ini += "[W]\r\nkeywords=zebra\r\ncommand=notepad.exe zebra.txt\r\n";
+  LauncherProcess p(ini + "[Setup]\r\nhide=0\r\n");
+  ASSERT_TRUE(p.Start());
+  // Any title: the window gets its own once the start is complete.
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = FindProcessWindow(p.ProcessId(), L"TMainform", nullptr);
+    return main && ::IsWindowVisible(main);
+  }));
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  // Into the queue at once, without waiting for the window to answer.
+  ASSERT_TRUE(::PostMessageW(edit, WM_CHAR, L'z', 1));
+  // "z" completes to the only keyword that starts with it.
+  std::wstring line;
+  EXPECT_TRUE(WaitUntil([&] { return (line = WindowText(edit)) == L"zebra"; })) << Utf8(line);
+  EXPECT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+}
+
 TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
   LauncherProcess p("[Setup]\r\nhide=1\r\nhotkeyhide=1\r\nshutdowns=4\r\n");
   ASSERT_TRUE(p.Start(L"-s"));

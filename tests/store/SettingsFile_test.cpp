@@ -227,6 +227,47 @@ TEST(SettingsFile, FirstStartReadsTheDefaultKeywords) {
   EXPECT_EQ(f.setup.skinname, f.exe.str() + u"skins\\scale_dark.skn");
 }
 
+// Keywords left for later: everything else is read at once, and the keywords
+// built afterwards are those an ordinary read gives, in the same order, the
+// first start's default keywords before the file's.
+TEST(SettingsFile, KeywordsReadLaterMatchAnOrdinaryRead) {
+  const String file = u"[W]\nkeywords=flat1\n[W5]\nkeywords=five\nkey=65\nkeymod=2\n[W]\nkeywords=flat2\n"
+                      u"[History]\nH0=h\n[Setup]\nmaxhistory=7\n";
+  for (const bool firstStart : {false, true}) {
+    SCOPED_TRACE(firstStart ? "first start" : "settings file");
+    Fixture now, later;
+    for (Fixture* f : {&now, &later}) {
+      ASSERT_TRUE(WriteTextFile(f->exe.file(kDefaultKeywordsName), u"[W]\nkeywords=d1\n[W]\nkeywords=d2\n"));
+      if (!firstStart) f->Put(kSettingsFileName, file);
+    }
+    now.Read();
+    TLaterKeywords pending;
+    const auto r = ReadSettingsFrom(later.target, false, later.Ui(TRecoveryChoice::Ignore), &pending);
+    EXPECT_EQ(r.firstStart, firstStart);
+    ASSERT_TRUE(pending.Pending());
+    EXPECT_EQ(later.keywords.Count(), 0);
+    EXPECT_EQ(later.history.Count(), now.history.Count());
+    EXPECT_EQ(later.setup.maxhistory, now.setup.maxhistory);
+
+    ReadLaterKeywords(pending, later.keywords);
+    EXPECT_FALSE(pending.Pending());
+    EXPECT_EQ(later.Names(), now.Names());
+    EXPECT_EQ(later.Names().size(), firstStart ? 2u : 3u);
+    ReadLaterKeywords(pending, later.keywords);  // once only
+    EXPECT_EQ(later.Names(), now.Names());
+    if (!firstStart) {
+      EXPECT_EQ(later.keywords[2]->key, 65);
+      EXPECT_EQ(later.keywords[2]->keymod, 2);
+    }
+  }
+  // Reading only the settings leaves nothing pending.
+  Fixture only;
+  only.Put(kSettingsFileName, file);
+  TLaterKeywords none;
+  ReadSettingsFrom(only.target, true, only.Ui(TRecoveryChoice::Ignore), &none);
+  EXPECT_FALSE(none.Pending());
+}
+
 TEST(SettingsFile, RecoveryFromTheBackup) {
   for (auto choice : {TRecoveryChoice::Restore, TRecoveryChoice::Ignore, TRecoveryChoice::OpenFolder}) {
     Fixture f;

@@ -43,6 +43,8 @@ void TMainFormLifecycle::ParseScanDirsAndTags() {
   RebuildTagList();
 }
 
+void TMainFormLifecycle::ReadKeywords() { ReadPendingKeywords(); }
+
 void TMainFormLifecycle::SetMainPriority(int priority) {
   static constexpr DWORD kClasses[] = {HIGH_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS,
                                        BELOW_NORMAL_PRIORITY_CLASS};
