@@ -45,6 +45,9 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
     port.ReadKeywords();  // the message waits for the user, as the wizard does
     port.ShowWarning(kHotkeyFailedText, kHotkeyFailedCaption);
   }
+  // Before the show: a keyword's hotkey pressed from now on waits in the
+  // queue, also while the keywords are still to be built.
+  port.RegisterAllHotkeys();
   port.SetArrowCursor();
 
   if (args.Hidden() && flags.HiddenStartPending && settings.hide) {
@@ -70,12 +73,11 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
 
 void RunFormStarted(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args) {
   const bool safe = args.SafeMode();
-  // Before any message is handled: keys typed since the show wait in the
-  // queue and meet the whole keyword list. The tags and the keywords' own
-  // hotkeys follow the keywords.
+  // Before any message is handled (the show may have built them already):
+  // keys typed since the show wait in the queue and meet the whole keyword
+  // list. The tags follow the keywords.
   port.ReadKeywords();
   port.ParseScanDirsAndTags();
-  port.RegisterAllHotkeys();
   // The workers start next; each checks safe mode itself.
   if (!settings.nolisticoncache && (settings.listicons || settings.listtitles)) port.StartIconCacher();
   if (port.IndexHasSources()) {

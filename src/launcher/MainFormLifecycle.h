@@ -45,8 +45,9 @@ struct LifecyclePort : HookStartPort {
   virtual void RememberForegroundWindow() = 0;
   virtual void SetHintHidePause(int ms) = 0;
   virtual void ParseScanDirsAndTags() = 0;
-  // Builds the keywords of the settings file into the keyword list, once;
-  // nothing when they are there already.
+  // Builds the keywords of the settings file into the keyword list, once,
+  // with their tags and the keyword hotkeys registered before them; nothing
+  // when they are there already.
   virtual void ReadKeywords() = 0;
   // Runs the first-run wizard; answers the skin it chose (empty for none).
   virtual String OpenAppWizard() = 0;
@@ -60,6 +61,7 @@ struct LifecyclePort : HookStartPort {
   virtual void SetDesign(const String& skinText) = 0;
   virtual bool RegisterMainHotkey(int modifiers, int key) = 0;
   virtual void ShowWarning(const String& text, const String& caption) = 0;
+  // The keywords' own hotkeys; for keywords not built yet, from the file.
   virtual void RegisterAllHotkeys() = 0;
   virtual void SetArrowCursor() = 0;
   virtual void SuppressFirstShow() = 0;

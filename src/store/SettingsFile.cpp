@@ -1,5 +1,6 @@
 #include "store/SettingsFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -176,6 +177,40 @@ void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport) {
   for (auto& w : back) list.Add(std::move(w));
 }
 
+std::vector<TKeywordHotkey> ReadWordHotkeys(const TMemIniFile& ini) {
+  // ReadWords' turns: flattened "[W]" sections go to the front, each before
+  // the ones taken earlier; the others follow in turn order.
+  struct Turn {
+    uint32_t section;
+    bool front;
+  };
+  std::vector<Turn> turns;
+  size_t fronts = 0;
+  for (const uint32_t section : ini.SectionsInReadingTurns()) {
+    const StringView name = ini.SectionNameAt(section);
+    if (name.empty() || (name[0] != u'W' && name[0] != u'w')) continue;
+    const bool front = name == u"W" || name == u"w";
+    fronts += front ? 1 : 0;
+    turns.push_back({section, front});
+  }
+  const auto integer = [&](uint32_t section, StringView ident, int32_t def) {
+    const auto value = ini.ValueAt(section, ident);
+    return value ? IniInteger(*value, def) : def;
+  };
+  std::vector<TKeywordHotkey> hotkeys;
+  size_t frontTaken = 0, backTaken = 0;
+  for (const Turn& turn : turns) {
+    const size_t index = turn.front ? fronts - 1 - frontTaken++ : fronts + backTaken++;
+    const int32_t key = integer(turn.section, u"key", -1);
+    // As the hotkey manager takes them: enabled keywords with a key.
+    if (key == -1 || integer(turn.section, u"disabled", 0) != 0) continue;
+    hotkeys.push_back({static_cast<int>(index), key, integer(turn.section, u"keymod", -1)});
+  }
+  std::sort(hotkeys.begin(), hotkeys.end(),
+            [](const TKeywordHotkey& a, const TKeywordHotkey& b) { return a.index < b.index; });
+  return hotkeys;
+}
+
 void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
                 bool includeHotkeys, bool includeIcons) {
   for (int i = 0; i < list.Count(); ++i) {
@@ -228,6 +263,12 @@ void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list) {
   ReadWords(*later.ini, list, false);
   later.ini.reset();
   later.defaultsFile.clear();
+}
+
+std::optional<std::vector<TKeywordHotkey>> LaterKeywordHotkeys(const TLaterKeywords& later) {
+  if (!later.ini) return std::vector<TKeywordHotkey>{};
+  if (!later.defaultsFile.empty()) return std::nullopt;
+  return ReadWordHotkeys(*later.ini);
 }
 
 TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
@@ -332,6 +373,10 @@ TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool
 }
 
 void ReadPendingKeywords() { ReadLaterKeywords(g_laterKeywords, KeywordList); }
+
+bool KeywordsPending() { return g_laterKeywords.Pending(); }
+
+std::optional<std::vector<TKeywordHotkey>> PendingKeywordHotkeys() { return LaterKeywordHotkeys(g_laterKeywords); }
 
 TSaveResult WriteSettings(bool def) {
   ReadPendingKeywords();

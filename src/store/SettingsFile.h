@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "store/GlobalLists.h"
 #include "store/KeywordList.h"
@@ -44,6 +45,16 @@ String GetIncognitoFolder();
 // and go in front of what list held; other names are appended in file order.
 // Imported keywords (isImport) keep no permission level.
 void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport);
+// The own hotkey of a keyword that ReadWords would put at position index of an
+// empty list (enabled keywords with a key only, in list order).
+struct TKeywordHotkey {
+  int index = 0;
+  int32_t key = -1;
+  int32_t keymod = -1;
+};
+// The hotkeys of ini's keyword sections, read as ReadWords reads them but
+// without building the keywords or changing ini.
+std::vector<TKeywordHotkey> ReadWordHotkeys(const TMemIniFile& ini);
 // Writes list as sections "W0", "W1", ... with only the keys that differ from
 // a new keyword's values (and the chosen optional parts).
 void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
@@ -92,6 +103,10 @@ struct TLaterKeywords {
 // Builds the pending keywords into list, as the reading would have done, and
 // lets the file go; nothing when none are pending.
 void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list);
+// The hotkeys the pending keywords will have in an empty list, without
+// building them; none when the list will hold other keywords first (the
+// default keywords of a first start).
+std::optional<std::vector<TKeywordHotkey>> LaterKeywordHotkeys(const TLaterKeywords& later);
 
 // Reads the settings file into target; with onlysetup only the settings.
 // With later the keywords are left in it instead, to be built with
@@ -123,6 +138,9 @@ extern bool FirstStart;
 TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool keywordsLater = false);
 // Builds the keywords a ReadSettings left for later into the keyword list, once.
 void ReadPendingKeywords();
+bool KeywordsPending();
+// LaterKeywordHotkeys of the keywords a ReadSettings left for later.
+std::optional<std::vector<TKeywordHotkey>> PendingKeywordHotkeys();
 [[nodiscard]] TSaveResult WriteSettings(bool def);
 // Supplies what the settings writer takes from the running program (window
 // position, folders to index); installed by the main window.

@@ -126,17 +126,18 @@ TEST(FormCreate, OrderOfAPlainStart) {
   port.indexSources = true;
   port.alarm = true;
   RunFormCreate(port, s, f, {});
-  // Up to the show: no keyword, worker, cache, clipboard or alarm yet.
-  std::vector<std::string> expected = {"seed",          "remember",   "hint 6666", "drawmode 3",        "orders",
-                                       "pos 200,200",   "input-line", "design ",   "main-hotkey 12 90", "cursor",
-                                       "icon"};
+  // Up to the show: no keyword, worker, cache, clipboard or alarm yet; the
+  // keywords' hotkeys are taken, from the file.
+  std::vector<std::string> expected = {"seed",        "remember", "hint 6666",         "drawmode 3",      "orders",
+                                       "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys",
+                                       "cursor",      "icon"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.StartupDone);
   EXPECT_FALSE(f.ClipHistoryLoaded);
   RunFormStarted(port, s, f, {});
-  // The keywords first, their tags and hotkeys with them, then the workers
-  // that read them (the icon cacher).
-  for (const char* step : {"keywords", "scandirs", "keyword-hotkeys", "icon-cacher", "load-cache", "index", "import",
+  // The keywords first, their tags with them, then the workers that read
+  // them (the icon cacher).
+  for (const char* step : {"keywords", "scandirs", "icon-cacher", "load-cache", "index", "import",
                            "clip-chain", "clear-clips", "read-clips", "alarm"})
     expected.push_back(step);
   EXPECT_EQ(port.log, expected);

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "support/TextFile.h"
@@ -123,6 +125,32 @@ TEST(SettingsFile, KeywordSectionsReadBackInFileOrder) {
   StringList left;
   ini.ReadSections(left);
   EXPECT_EQ(left, (StringList{u"Setup", u"Other"}));
+}
+
+// The hotkeys read from the file before the keywords are built are those the
+// built list has: same places, same keys, over repeated and flattened names in
+// any case, disabled keywords and hexadecimal values.
+TEST(SettingsFile, WordHotkeysMatchTheBuiltKeywords) {
+  const String files[] = {
+      u"[W]\nkeywords=a\nkey=65\nkeymod=2\n[W]\nkeywords=b\n[w]\nkeywords=c\nkey=0x43\n[Setup]\nkey=1\n",
+      u"[W5]\nkeywords=a\nkey=65\n[W1]\nkeywords=b\nkey=66\nkeymod=4\n[w5]\nkeywords=c\nkey=67\n"
+      u"[W]\nkeywords=d\nkey=68\n[W5]\nkeywords=e\nkey=69\ndisabled=1\n[Window]\nkeywords=f\nkey=70\nkey=71\n",
+      u"[W2]\nkeywords=a\nkeymod=2\n[W]\nkeywords=b\nkey=66\ndisabled=0\n[Other]\nkey=1\n[W2]\nkey=72\n",
+      u"[Setup]\nx=1\n",
+  };
+  for (const String& file : files) {
+    SCOPED_TRACE(ToUtf8(file));
+    TMemIniFile ini(u"");
+    ini.SetText(file);
+    const std::vector<TKeywordHotkey> read = ReadWordHotkeys(ini);
+    TKeywordList list;
+    ReadWords(ini, list, false);
+    std::vector<std::tuple<int, int, int>> expected, got;
+    for (int i = 0; i < list.Count(); ++i)
+      if (!list[i]->disabled && list[i]->key != -1) expected.emplace_back(i, list[i]->key, list[i]->keymod);
+    for (const TKeywordHotkey& h : read) got.emplace_back(h.index, h.key, h.keymod);
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(SettingsFile, LegacyGroupAndTags) {
@@ -249,6 +277,14 @@ TEST(SettingsFile, KeywordsReadLaterMatchAnOrdinaryRead) {
     EXPECT_EQ(later.history.Count(), now.history.Count());
     EXPECT_EQ(later.setup.maxhistory, now.setup.maxhistory);
 
+    // The hotkeys are known before the keywords are built, but for the
+    // default keywords of a first start, which come first.
+    const auto hotkeys = LaterKeywordHotkeys(pending);
+    EXPECT_EQ(hotkeys.has_value(), !firstStart);
+    if (hotkeys) {
+      ASSERT_EQ(hotkeys->size(), 1u);
+      EXPECT_EQ(std::tuple((*hotkeys)[0].index, (*hotkeys)[0].key, (*hotkeys)[0].keymod), std::tuple(2, 65, 2));
+    }
     ReadLaterKeywords(pending, later.keywords);
     EXPECT_FALSE(pending.Pending());
     EXPECT_EQ(later.Names(), now.Names());
