@@ -129,14 +129,21 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("first start (painted):");
   for (Program& p : programs) {
     const Start start = TimeToWindow(p.commandLine, p.folder);
-    if (start.painted < 0) return 1;
+    if (start.painted < 0) {
+      std::printf(" %s: %s\n", p.name, start.visible < 0 ? "no visible window" : "visible but never painted");
+      return 1;
+    }
     std::printf(" %s %.0f ms", p.name, start.painted);
   }
   std::printf("\n");
   for (int i = 0; i < starts; ++i) {
     for (Program& p : programs) {
       const Start start = TimeToWindow(p.commandLine, p.folder);
-      if (start.painted < 0) return 1;
+      if (start.painted < 0) {
+        std::printf("start %d of %s: %s\n", i + 1, p.name,
+                    start.visible < 0 ? "no visible window" : "visible but never painted");
+        return 1;
+      }
       p.visible.push_back(start.visible);
       p.painted.push_back(start.painted);
     }
