@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time under Wine: the launcher's time to its shown window against
-# Wine's own notepad, started alternately in one run (bench/wine/wine_start.cpp),
-# once with no keywords and once with 10,000. Not part of the test run.
+# Start-up time under Wine: the launcher's time to its shown and painted window
+# against Wine's own notepad, started alternately in one run
+# (bench/wine/wine_start.cpp), once with no keywords and once with 10,000. The
+# time to the visible window is printed beside it. Not run with the tests.
 #
 #   bench/wine_start.sh [STARTS]        (default: 10 of each)
 #

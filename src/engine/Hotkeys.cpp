@@ -69,6 +69,44 @@ void THotkeyManager::RegisterAllHotkeys(const TKeywordList& keywords) {
   for (const auto& w : keywords) AddExeword(w.get());
 }
 
+void THotkeyManager::RegisterPending(const std::vector<TKeywordHotkey>& hotkeys) {
+  for (const TKeywordHotkey& h : hotkeys) {
+    auto entry = std::make_unique<TMyHotKey>();
+    entry->atom = FindFreeAtom();
+    entry->key = h.key;
+    entry->keymod = h.keymod;
+    entry->pendingIndex = h.index;
+    if (entry->atom > 0) reg_.RegisterHotkey(entry->atom, h.keymod < 0 ? 0 : h.keymod, h.key);
+    data_.hotkeys.push_back(std::move(entry));
+  }
+}
+
+void THotkeyManager::BindPending(const TKeywordList& keywords) {
+  bool missed = false;
+  for (auto it = data_.hotkeys.begin(); it != data_.hotkeys.end();) {
+    TMyHotKey& h = **it;
+    if (h.pendingIndex < 0) {
+      ++it;
+      continue;
+    }
+    TExeWord* word = h.pendingIndex < keywords.Count() ? keywords[h.pendingIndex] : nullptr;
+    h.pendingIndex = -1;
+    if (word && !word->disabled && word->key == h.key && word->keymod == h.keymod && Exist(word) < 0) {
+      h.exeword = word;
+      ++it;
+      continue;
+    }
+    // Not the keyword the reading promised: its registration goes, and the
+    // list's own hotkeys are registered below.
+    missed = true;
+    if (h.atom > 0) reg_.UnregisterHotkey(h.atom);
+    it = data_.hotkeys.erase(it);
+  }
+  if (!missed) return;
+  for (const auto& w : keywords)
+    if (Exist(w.get()) < 0) AddExeword(w.get());
+}
+
 void THotkeyManager::CleanUp() {
   for (const auto& h : data_.hotkeys)
     if (h->atom > 0) reg_.UnregisterHotkey(h->atom);

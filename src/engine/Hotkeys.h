@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/Execute.h"
 #include "engine/InstanceRequests.h"
 #include "store/GlobalLists.h"
+#include "store/SettingsFile.h"
 #include "store/Setup.h"
 #include "store/Workers.h"
 #include "support/Text.h"
@@ -51,6 +53,11 @@ class THotkeyManager final : public HotkeyPort {
   int FindFreeAtom() const;
   TExeWord* FindKeyByAtom(int a) const;
   void RegisterAllHotkeys(const TKeywordList& keywords);
+  // Registers the hotkeys of keywords not built yet, in list order as
+  // RegisterAllHotkeys would; their entries find no keyword until BindPending
+  // gives each the keyword at its place in the built list.
+  void RegisterPending(const std::vector<TKeywordHotkey>& hotkeys);
+  void BindPending(const TKeywordList& keywords);
   // Withdraws every registration and drops every entry.
   void CleanUp();
 

@@ -20,11 +20,15 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   if (safe) port.SetInputText(kSafeModeNotice);
   else port.RememberForegroundWindow();
   port.SetHintHidePause(kHintHidePauseMs);
-  port.ParseScanDirsAndTags();
 
-  // The wizard's skin is applied with the design below, not before.
+  // The wizard's skin is applied with the design below, not before. The
+  // wizard waits for the user, who may meanwhile reach the window (tray icon,
+  // hooks): the keywords are there first.
   String wizardSkin;
-  if (flags.FirstStart || args.Wizard()) wizardSkin = port.OpenAppWizard();
+  if (flags.FirstStart || args.Wizard()) {
+    port.ReadKeywords();
+    wizardSkin = port.OpenAppWizard();
+  }
 
   port.SetDoubleBuffering(settings.drawmode);
   if (settings.priority != 2) port.SetMainPriority(settings.priority);
@@ -37,8 +41,12 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
   port.SetDesign(wizardSkin);
 
   // Hotkeys after the design: registering may show a message over the window.
-  if (settings.hotkey != 0 && !port.RegisterMainHotkey(settings.hotkeyadd, settings.hotkey))
+  if (settings.hotkey != 0 && !port.RegisterMainHotkey(settings.hotkeyadd, settings.hotkey)) {
+    port.ReadKeywords();  // the message waits for the user, as the wizard does
     port.ShowWarning(kHotkeyFailedText, kHotkeyFailedCaption);
+  }
+  // Before the show: a keyword's hotkey pressed from now on waits in the
+  // queue, also while the keywords are still to be built.
   port.RegisterAllHotkeys();
   port.SetArrowCursor();
 
@@ -65,7 +73,12 @@ void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& fla
 
 void RunFormStarted(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args) {
   const bool safe = args.SafeMode();
-  // The workers start first; each checks safe mode itself.
+  // Before any message is handled (the show may have built them already):
+  // keys typed since the show wait in the queue and meet the whole keyword
+  // list. The tags follow the keywords.
+  port.ReadKeywords();
+  port.ParseScanDirsAndTags();
+  // The workers start next; each checks safe mode itself.
   if (!settings.nolisticoncache && (settings.listicons || settings.listtitles)) port.StartIconCacher();
   if (port.IndexHasSources()) {
     if (settings.cacheindex) port.LoadScanCache();

@@ -45,6 +45,10 @@ struct LifecyclePort : HookStartPort {
   virtual void RememberForegroundWindow() = 0;
   virtual void SetHintHidePause(int ms) = 0;
   virtual void ParseScanDirsAndTags() = 0;
+  // Builds the keywords of the settings file into the keyword list, once,
+  // with their tags and the keyword hotkeys registered before them; nothing
+  // when they are there already.
+  virtual void ReadKeywords() = 0;
   // Runs the first-run wizard; answers the skin it chose (empty for none).
   virtual String OpenAppWizard() = 0;
   virtual void SetDoubleBuffering(int drawmode) = 0;
@@ -57,6 +61,7 @@ struct LifecyclePort : HookStartPort {
   virtual void SetDesign(const String& skinText) = 0;
   virtual bool RegisterMainHotkey(int modifiers, int key) = 0;
   virtual void ShowWarning(const String& text, const String& caption) = 0;
+  // The keywords' own hotkeys; for keywords not built yet, from the file.
   virtual void RegisterAllHotkeys() = 0;
   virtual void SetArrowCursor() = 0;
   virtual void SuppressFirstShow() = 0;
@@ -111,11 +116,13 @@ inline constexpr char16_t kHotkeyFailedCaption[] = u"Warning";
 constexpr int kHintHidePauseMs = 6666;
 
 // The create handler's steps, in order: what the window needs to show; ends
-// with StartupDone set.
+// with StartupDone set. The keywords are built only when a step before the
+// show waits for the user (the wizard, a warning): the window shows without them.
 void RunFormCreate(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args);
-// The rest of the start, once the window shows (or would, on a hidden start):
-// the workers, the index cache, the clipboard history and the alarms. The
-// window's first look needs none of them.
+// The rest of the start, once the window shows (or would, on a hidden start),
+// before any message is handled: the keywords with their tags and hotkeys
+// first, then the workers, the index cache, the clipboard history and the
+// alarms. The window's first look needs none of them.
 void RunFormStarted(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags, const TStartArguments& args);
 // The first paint: offers the first argument as a new keyword once.
 void RunFirstPaint(LifecyclePort& port, TLauncherFlags& flags);

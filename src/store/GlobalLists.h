@@ -85,6 +85,7 @@ struct TMyHotKey {
   int32_t keymod = -1;
   int32_t atom = 0;  // the hotkey id
   TExeWord* exeword = nullptr;
+  int32_t pendingIndex = -1;  // without exeword: the keyword's place in a list still to be built
 };
 
 // The keyword hotkeys in registration order. The operations on it belong to

@@ -1,5 +1,6 @@
 #include "store/SettingsFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -28,6 +29,8 @@ bool g_lastSaveFailed = false;
 // Settings files that existed but could not be read at start: writing this
 // run's defaults over them would lose the user's keywords.
 StringList g_unreadableFiles;
+// The keywords of the settings file read at start, until they are built (main thread).
+TLaterKeywords g_laterKeywords;
 
 bool EndsWithSeparator(StringView s) { return !s.empty() && (s.back() == u'\\' || s.back() == u'/'); }
 
@@ -174,6 +177,40 @@ void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport) {
   for (auto& w : back) list.Add(std::move(w));
 }
 
+std::vector<TKeywordHotkey> ReadWordHotkeys(const TMemIniFile& ini) {
+  // ReadWords' turns: flattened "[W]" sections go to the front, each before
+  // the ones taken earlier; the others follow in turn order.
+  struct Turn {
+    uint32_t section;
+    bool front;
+  };
+  std::vector<Turn> turns;
+  size_t fronts = 0;
+  for (const uint32_t section : ini.SectionsInReadingTurns()) {
+    const StringView name = ini.SectionNameAt(section);
+    if (name.empty() || (name[0] != u'W' && name[0] != u'w')) continue;
+    const bool front = name == u"W" || name == u"w";
+    fronts += front ? 1 : 0;
+    turns.push_back({section, front});
+  }
+  const auto integer = [&](uint32_t section, StringView ident, int32_t def) {
+    const auto value = ini.ValueAt(section, ident);
+    return value ? IniInteger(*value, def) : def;
+  };
+  std::vector<TKeywordHotkey> hotkeys;
+  size_t frontTaken = 0, backTaken = 0;
+  for (const Turn& turn : turns) {
+    const size_t index = turn.front ? fronts - 1 - frontTaken++ : fronts + backTaken++;
+    const int32_t key = integer(turn.section, u"key", -1);
+    // As the hotkey manager takes them: enabled keywords with a key.
+    if (key == -1 || integer(turn.section, u"disabled", 0) != 0) continue;
+    hotkeys.push_back({static_cast<int>(index), key, integer(turn.section, u"keymod", -1)});
+  }
+  std::sort(hotkeys.begin(), hotkeys.end(),
+            [](const TKeywordHotkey& a, const TKeywordHotkey& b) { return a.index < b.index; });
+  return hotkeys;
+}
+
 void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
                 bool includeHotkeys, bool includeIcons) {
   for (int i = 0; i < list.Count(); ++i) {
@@ -217,11 +254,30 @@ String RecoveryMessage(const String& dataFolder) {
          u"settings).\r\nClick \"Open folder\" to open folder with backup and exit Quorelix.";
 }
 
-TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui) {
+void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list) {
+  if (!later.ini) return;
+  if (!later.defaultsFile.empty()) {
+    TMemIniFile defaults(later.defaultsFile);
+    ReadWords(defaults, list, false);
+  }
+  ReadWords(*later.ini, list, false);
+  later.ini.reset();
+  later.defaultsFile.clear();
+}
+
+std::optional<std::vector<TKeywordHotkey>> LaterKeywordHotkeys(const TLaterKeywords& later) {
+  if (!later.ini) return std::vector<TKeywordHotkey>{};
+  if (!later.defaultsFile.empty()) return std::nullopt;
+  return ReadWordHotkeys(*later.ini);
+}
+
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
+                                     TLaterKeywords* later) {
   TReadSettingsResult result;
   const String file = target.dataFolder + kSettingsFileName;
   const String backup = target.dataFolder + kSettingsBackupName;
-  TMemIniFile ini(u"");
+  auto held = std::make_unique<TMemIniFile>(u"");
+  TMemIniFile& ini = *held;
   if (FileExists(file)) {
     ini.Rename(file, true);
     if (!ini.LoadOk()) {
@@ -252,15 +308,18 @@ TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlyset
   if (!onlysetup) {
     SettingsVersion = ini.ReadInteger(kSetupSection, u"version", 0);
     if (!result.firstStart && SettingsVersion < 20000) MigrationBackup(target.dataFolder, kMigrationVersion);
-    if (result.firstStart) {
-      TMemIniFile defaults(target.exeFolder + kDefaultKeywordsName);
-      ReadWords(defaults, target.keywords, false);
-    }
-    ReadWords(ini, target.keywords, false);
     ReadEntries(ini, u"History", target.history);
     ReadEntries(ini, u"Pinned", target.pinned);
   }
   ReadSetup(ini, target.setup, target.exeFolder);
+  if (!onlysetup) {
+    // The keyword sections are read last: they alone may wait.
+    TLaterKeywords now;
+    TLaterKeywords& keywords = later ? *later : now;
+    keywords.defaultsFile = result.firstStart ? target.exeFolder + kDefaultKeywordsName : String();
+    keywords.ini = std::move(held);
+    if (!later) ReadLaterKeywords(now, target.keywords);
+  }
   return result;
 }
 
@@ -303,9 +362,9 @@ TSaveResult WriteSettingsTo(const TSettingsTarget& target, bool def, const TSetu
   return result;
 }
 
-TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool keywordsLater) {
   const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
-  const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui);
+  const TReadSettingsResult result = ReadSettingsFrom(target, onlysetup, ui, keywordsLater ? &g_laterKeywords : nullptr);
   FirstStart = result.firstStart;
   // The lists, completion and the index scan hide what the user excluded
   // from the first entry on.
@@ -313,7 +372,14 @@ TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui) {
   return result;
 }
 
+void ReadPendingKeywords() { ReadLaterKeywords(g_laterKeywords, KeywordList); }
+
+bool KeywordsPending() { return g_laterKeywords.Pending(); }
+
+std::optional<std::vector<TKeywordHotkey>> PendingKeywordHotkeys() { return LaterKeywordHotkeys(g_laterKeywords); }
+
 TSaveResult WriteSettings(bool def) {
+  ReadPendingKeywords();
   const TSettingsTarget target{GetAppDataFolder(), ExeFolder, KeywordList, HistoryList, PinnedList, Settings};
   return WriteSettingsTo(target, def, g_extrasProvider ? g_extrasProvider() : TSetupWriteExtras{});
 }

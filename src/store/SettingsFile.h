@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "store/GlobalLists.h"
 #include "store/KeywordList.h"
@@ -44,6 +45,16 @@ String GetIncognitoFolder();
 // and go in front of what list held; other names are appended in file order.
 // Imported keywords (isImport) keep no permission level.
 void ReadWords(TMemIniFile& ini, TKeywordList& list, bool isImport);
+// The own hotkey of a keyword that ReadWords would put at position index of an
+// empty list (enabled keywords with a key only, in list order).
+struct TKeywordHotkey {
+  int index = 0;
+  int32_t key = -1;
+  int32_t keymod = -1;
+};
+// The hotkeys of ini's keyword sections, read as ReadWords reads them but
+// without building the keywords or changing ini.
+std::vector<TKeywordHotkey> ReadWordHotkeys(const TMemIniFile& ini);
 // Writes list as sections "W0", "W1", ... with only the keys that differ from
 // a new keyword's values (and the chosen optional parts).
 void WriteWords(TCustomIniFile& ini, const TKeywordList& list, bool isExport, bool includeTags,
@@ -82,8 +93,26 @@ struct TReadSettingsResult {
   bool unreadable = false;
 };
 
+// The keyword sections of a settings file read without them: the file as it
+// was read, kept until the keywords are built from it.
+struct TLaterKeywords {
+  std::unique_ptr<TMemIniFile> ini;  // none when nothing is pending
+  String defaultsFile;               // read first when not empty (a first start)
+  bool Pending() const { return ini != nullptr; }
+};
+// Builds the pending keywords into list, as the reading would have done, and
+// lets the file go; nothing when none are pending.
+void ReadLaterKeywords(TLaterKeywords& later, TKeywordList& list);
+// The hotkeys the pending keywords will have in an empty list, without
+// building them; none when the list will hold other keywords first (the
+// default keywords of a first start).
+std::optional<std::vector<TKeywordHotkey>> LaterKeywordHotkeys(const TLaterKeywords& later);
+
 // Reads the settings file into target; with onlysetup only the settings.
-TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui);
+// With later the keywords are left in it instead, to be built with
+// ReadLaterKeywords; everything else is read as without it.
+TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
+                                     TLaterKeywords* later = nullptr);
 
 enum class TSaveStatus { Saved, Busy, Failed };
 struct TSaveResult {
@@ -104,7 +133,14 @@ struct TSaveResult {
 // The program's own entry points: the global lists and settings, the data
 // folder of this run and FirstStart.
 extern bool FirstStart;
-TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui);
+// With keywordsLater the keywords are built only by ReadPendingKeywords (the
+// writer calls it too, so that no save loses them).
+TReadSettingsResult ReadSettings(bool onlysetup, const TSettingsReadUi& ui, bool keywordsLater = false);
+// Builds the keywords a ReadSettings left for later into the keyword list, once.
+void ReadPendingKeywords();
+bool KeywordsPending();
+// LaterKeywordHotkeys of the keywords a ReadSettings left for later.
+std::optional<std::vector<TKeywordHotkey>> PendingKeywordHotkeys();
 [[nodiscard]] TSaveResult WriteSettings(bool def);
 // Supplies what the settings writer takes from the running program (window
 // position, folders to index); installed by the main window.

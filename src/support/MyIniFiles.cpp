@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 #include "support/Calendar.h"
 #include "support/TextFile.h"
@@ -281,12 +282,15 @@ std::optional<TDateTime> TryStrToDateTime(StringView s, const TFormatSettings& f
 // ===========================================================================
 // TCustomIniFile: typed values built on ReadString and WriteString
 
-int32_t TCustomIniFile::ReadInteger(StringView section, StringView ident, int32_t def) const {
-  const String s = ReadString(section, ident, u"");
+int32_t IniInteger(StringView s, int32_t def) {
   if (s.empty()) return def;
   if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X'))
-    return TryStrToInt(u"$" + s.substr(2)).value_or(def);
+    return TryStrToInt(u"$" + String(s.substr(2))).value_or(def);
   return TryStrToInt(s).value_or(def);
+}
+
+int32_t TCustomIniFile::ReadInteger(StringView section, StringView ident, int32_t def) const {
+  return IniInteger(ReadString(section, ident, u""), def);
 }
 
 void TCustomIniFile::WriteInteger(StringView section, StringView ident, int32_t value) {
@@ -714,6 +718,31 @@ String TMemIniFile::ReadString(StringView section, StringView ident, StringView 
   const auto i = FindKey(*sec, ident);
   if (!i) return String(def);
   return String(TextOf(LinesOf(*sec)[*i]).substr(ident.size() + 1));
+}
+
+std::vector<uint32_t> TMemIniFile::SectionsInReadingTurns() const {
+  std::vector<uint32_t> turns;
+  if (FFastWrite) return turns;
+  // The next section each name's reader takes, by the name's last section.
+  std::unordered_map<uint32_t, uint32_t> next;
+  for (const Section& sec : FSections) {
+    if (sec.erased) continue;
+    const auto* slot = FSectionIndex.Find(sec.name, NameTable::Hash(sec.name),
+                                          [&](uint32_t i) { return StringView(FSections[i].name); });
+    if (!slot || slot->value == NameTable::kGone) continue;
+    const uint32_t take = next.try_emplace(slot->value, slot->value).first->second;
+    if (take == kNoName) continue;
+    turns.push_back(take);
+    next[slot->value] = FSections[take].previous;
+  }
+  return turns;
+}
+
+std::optional<StringView> TMemIniFile::ValueAt(uint32_t section, StringView ident) const {
+  const Section& sec = FSections[section];
+  const auto i = FindKey(sec, ident);
+  if (!i) return std::nullopt;
+  return TextOf(LinesOf(sec)[*i]).substr(ident.size() + 1);
 }
 
 void TMemIniFile::WriteString(StringView section, StringView ident, StringView value) {

@@ -52,6 +52,9 @@ struct TBytesStream {
   size_t Position = 0;
 };
 
+// An integer value as ReadInteger reads it ("0x" for hexadecimal).
+int32_t IniInteger(StringView s, int32_t def);
+
 class TCustomIniFile {
  public:
   explicit TCustomIniFile(String fileName) : FFileName(std::move(fileName)) {}
@@ -120,6 +123,15 @@ class TMemIniFile : public TCustomIniFile {
   void EraseSection(StringView section) override;
   void DeleteKey(StringView section, StringView ident) override;
   [[nodiscard]] bool UpdateFile() override;
+
+  // The sections in the turns of a reader that walks ReadSections' names and,
+  // for each, reads the last section of that name and erases it: in file
+  // order, each name's sections last first. The store is not changed; the
+  // positions are for the two readers below.
+  std::vector<uint32_t> SectionsInReadingTurns() const;
+  StringView SectionNameAt(uint32_t section) const { return FSections[section].name; }
+  // ReadString of the section at a position.
+  std::optional<StringView> ValueAt(uint32_t section, StringView ident) const;
 
   // Loads the named file again (an empty store when there is none); false when
   // the file exists but could not be read.

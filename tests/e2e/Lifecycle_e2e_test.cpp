@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void PressShiftWinZ() {
+void PressShiftWin(WORD key) {
   INPUT in[6] = {};
-  const WORD keys[3] = {VK_SHIFT, VK_LWIN, 'Z'};
+  const WORD keys[3] = {VK_SHIFT, VK_LWIN, key};
   for (int i = 0; i < 3; ++i) {
     in[i].type = INPUT_KEYBOARD;
     in[i].ki.wVk = keys[i];
@@ -23,6 +23,16 @@ void PressShiftWinZ() {
     in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
   }
   ::SendInput(6, in, sizeof(INPUT));
+}
+
+void PressShiftWinZ() { PressShiftWin('Z'); }
+
+// A settings file of count keywords "keyword0", ... and then the given sections.
+std::string ManyKeywords(int count, const std::string& after) {
+  std::string ini;
+  for (int i = 0; i < count; ++i)
+    ini += "[W]\r\nkeywords=keyword" + std::to_string(i) + "\r\ncommand=notepad.exe " + std::to_string(i) + "\r\n";
+  return ini + after;
 }
 
 }  // namespace
@@ -47,6 +57,52 @@ TEST(LifecycleE2e, OwnCommandThenStartupKeywordsRunAtStart) {
   // Start-up runs leave no history behind.
   p.Stop();
   EXPECT_EQ(ReadAll(p.Folder() / L"quorelix.ini").find("[History]\r\nH0="), std::string::npos);
+}
+
+// The keywords of a long file are built once the window shows: a key that
+// reaches the window the moment it shows waits in its queue and meets them
+// all, the last one in the file too.
+TEST(LifecycleE2e, KeyTypedAtTheFirstShowMeetsTheLastOfManyKeywords) {
+  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=notepad.exe zebra.txt\r\n"
+                                       "[Setup]\r\nhide=0\r\n"));
+  ASSERT_TRUE(p.Start());
+  // Any title: the window gets its own once the start is complete.
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = FindProcessWindow(p.ProcessId(), L"TMainform", nullptr);
+    return main && ::IsWindowVisible(main);
+  }));
+  HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  // Into the queue at once, without waiting for the window to answer.
+  ASSERT_TRUE(::PostMessageW(edit, WM_CHAR, L'z', 1));
+  // "z" completes to the only keyword that starts with it.
+  std::wstring line;
+  EXPECT_TRUE(WaitUntil([&] { return (line = WindowText(edit)) == L"zebra"; })) << Utf8(line);
+  EXPECT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+}
+
+// The keywords' own hotkeys are taken before the show, from the file: the
+// hotkey of the last of many keywords pressed the moment the window shows
+// runs that keyword.
+TEST(LifecycleE2e, KeywordHotkeyPressedAtTheFirstShowRunsTheLastOfManyKeywords) {
+  const fs::path recorder = BuildFolder() / L"recorder.exe";
+  ASSERT_TRUE(fs::exists(recorder));
+  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=" + Utf8(recorder.wstring()) +
+                                            "\r\nparam=pressed\r\nkey=88\r\nkeymod=12\r\n[Setup]\r\nhide=0\r\n"));
+  const fs::path out = p.Folder() / L"recorder-out.txt";
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
+  ASSERT_TRUE(p.Start());
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = FindProcessWindow(p.ProcessId(), L"TMainform", nullptr);
+    return main && ::IsWindowVisible(main);
+  }));
+  PressShiftWin('X');
+  std::string report;
+  EXPECT_TRUE(WaitUntil([&] { return (report = ReadAll(out)).find("arg=pressed\n") != std::string::npos; }, 10000))
+      << report;
 }
 
 TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {

@@ -128,6 +128,47 @@ TEST_F(HotkeyManagerTest, CleanUpWithdrawsEveryRegistration) {
   EXPECT_TRUE(data.hotkeys.empty());
 }
 
+// Hotkeys taken from the file before the keywords are built: the same ids and
+// registrations as RegisterAllHotkeys gives the built list, no keyword until
+// the list is there, then each entry's own.
+TEST_F(HotkeyManagerTest, PendingHotkeysBindToTheBuiltKeywords) {
+  TKeywordList list;
+  list.Add(Word(u"a", 65, 2));
+  list.Add(Word(u"none", -1, -1));
+  list.Add(Word(u"b", 66, -1));
+  TmyHotKeyManager allData;
+  FakeRegistrar allReg;
+  THotkeyManager all{allData, allReg};
+  all.RegisterAllHotkeys(list);
+
+  mgr.RegisterPending({{0, 65, 2}, {2, 66, -1}});
+  EXPECT_EQ(reg.log, allReg.log);
+  EXPECT_EQ(mgr.FindKeyByAtom(2), nullptr);
+  mgr.BindPending(list);
+  EXPECT_EQ(mgr.FindKeyByAtom(2), list[0]);
+  EXPECT_EQ(mgr.FindKeyByAtom(3), list[2]);
+  EXPECT_EQ(mgr.Exist(list[2]), 1);
+  EXPECT_EQ(reg.log, allReg.log);  // nothing registered again
+  mgr.BindPending(list);           // once only
+  EXPECT_EQ(mgr.FindKeyByAtom(3), list[2]);
+}
+
+// A keyword that is not the one the file promised (another key, none, a
+// shorter list) loses the taken registration; the list's own hotkeys are
+// registered instead.
+TEST_F(HotkeyManagerTest, PendingHotkeyThatMissesItsKeywordIsRegisteredAnew) {
+  TKeywordList list;
+  list.Add(Word(u"a", 65, 2));
+  list.Add(Word(u"b", 67, 2));
+  mgr.RegisterPending({{0, 65, 2}, {1, 66, 2}, {5, 68, 2}});
+  reg.log.clear();
+  mgr.BindPending(list);
+  EXPECT_EQ(reg.log, (std::vector<std::string>{"unreg 3", "unreg 4", "reg 3 2 67"}));
+  EXPECT_EQ(mgr.FindKeyByAtom(2), list[0]);
+  EXPECT_EQ(mgr.FindKeyByAtom(3), list[1]);
+  EXPECT_EQ(data.hotkeys.size(), 2u);
+}
+
 // --- The hotkey message ----------------------------------------------------------
 
 class FakeHotkeyUi : public HotkeyUiPort {

@@ -39,6 +39,7 @@ class RecordingLifecycle : public LifecyclePort {
   void RememberForegroundWindow() override { Log("remember"); }
   void SetHintHidePause(int ms) override { Log("hint " + std::to_string(ms)); }
   void ParseScanDirsAndTags() override { Log("scandirs"); }
+  void ReadKeywords() override { Log("keywords"); }
   String OpenAppWizard() override {
     Log("wizard");
     return wizardSkin;
@@ -125,15 +126,19 @@ TEST(FormCreate, OrderOfAPlainStart) {
   port.indexSources = true;
   port.alarm = true;
   RunFormCreate(port, s, f, {});
-  // Up to the show: no worker, cache, clipboard or alarm yet.
-  std::vector<std::string> expected = {
-      "seed", "remember", "hint 6666", "scandirs", "drawmode 3", "orders",
-      "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys", "cursor", "icon"};
+  // Up to the show: no keyword, worker, cache, clipboard or alarm yet; the
+  // keywords' hotkeys are taken, from the file.
+  std::vector<std::string> expected = {"seed",        "remember", "hint 6666",         "drawmode 3",      "orders",
+                                       "pos 200,200", "input-line", "design ", "main-hotkey 12 90", "keyword-hotkeys",
+                                       "cursor",      "icon"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.StartupDone);
   EXPECT_FALSE(f.ClipHistoryLoaded);
   RunFormStarted(port, s, f, {});
-  for (const char* step : {"icon-cacher", "load-cache", "index", "import", "clip-chain", "clear-clips", "read-clips", "alarm"})
+  // The keywords first, their tags with them, then the workers that read
+  // them (the icon cacher).
+  for (const char* step : {"keywords", "scandirs", "icon-cacher", "load-cache", "index", "import",
+                           "clip-chain", "clear-clips", "read-clips", "alarm"})
     expected.push_back(step);
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(f.ClipHistoryLoaded);
@@ -146,6 +151,8 @@ TEST(FormCreate, FirstStartRunsTheWizardBeforeTheDesignAndCentres) {
   TLauncherFlags f;
   f.FirstStart = true;
   RunFormCreate(port, s, f, {});
+  // The wizard waits for the user: the keywords are there before it.
+  EXPECT_LT(port.At("keywords"), port.At("wizard"));
   EXPECT_LT(port.At("wizard"), port.At("design wizard-skin"));
   EXPECT_TRUE(port.Has("centre"));
   // The same for "-wizard", any case.
@@ -163,13 +170,16 @@ TEST(FormCreate, HotkeysAfterTheDesignAndATakenHotkeyWarnsOnce) {
   TLauncherFlags f;
   RunFormCreate(port, s, f, {});
   EXPECT_LT(port.At("design "), port.At("main-hotkey 12 90"));
-  EXPECT_EQ(port.At("warn Warning: Unable to assign hotkey."), port.At("main-hotkey 12 90") + 1);
+  // The warning waits for the user: the keywords are built just before it.
+  EXPECT_EQ(port.At("keywords"), port.At("main-hotkey 12 90") + 1);
+  EXPECT_EQ(port.At("warn Warning: Unable to assign hotkey."), port.At("keywords") + 1);
   EXPECT_TRUE(f.StartupDone);
 
   RecordingLifecycle none;
   s.hotkey = 0;
   RunFormCreate(none, s, f, {});
   EXPECT_FALSE(none.Has("main-hotkey 12 0"));
+  EXPECT_FALSE(none.Has("keywords"));
 }
 
 TEST(FormCreate, SafeMode) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "support/TextFile.h"
@@ -125,6 +127,32 @@ TEST(SettingsFile, KeywordSectionsReadBackInFileOrder) {
   EXPECT_EQ(left, (StringList{u"Setup", u"Other"}));
 }
 
+// The hotkeys read from the file before the keywords are built are those the
+// built list has: same places, same keys, over repeated and flattened names in
+// any case, disabled keywords and hexadecimal values.
+TEST(SettingsFile, WordHotkeysMatchTheBuiltKeywords) {
+  const String files[] = {
+      u"[W]\nkeywords=a\nkey=65\nkeymod=2\n[W]\nkeywords=b\n[w]\nkeywords=c\nkey=0x43\n[Setup]\nkey=1\n",
+      u"[W5]\nkeywords=a\nkey=65\n[W1]\nkeywords=b\nkey=66\nkeymod=4\n[w5]\nkeywords=c\nkey=67\n"
+      u"[W]\nkeywords=d\nkey=68\n[W5]\nkeywords=e\nkey=69\ndisabled=1\n[Window]\nkeywords=f\nkey=70\nkey=71\n",
+      u"[W2]\nkeywords=a\nkeymod=2\n[W]\nkeywords=b\nkey=66\ndisabled=0\n[Other]\nkey=1\n[W2]\nkey=72\n",
+      u"[Setup]\nx=1\n",
+  };
+  for (const String& file : files) {
+    SCOPED_TRACE(ToUtf8(file));
+    TMemIniFile ini(u"");
+    ini.SetText(file);
+    const std::vector<TKeywordHotkey> read = ReadWordHotkeys(ini);
+    TKeywordList list;
+    ReadWords(ini, list, false);
+    std::vector<std::tuple<int, int, int>> expected, got;
+    for (int i = 0; i < list.Count(); ++i)
+      if (!list[i]->disabled && list[i]->key != -1) expected.emplace_back(i, list[i]->key, list[i]->keymod);
+    for (const TKeywordHotkey& h : read) got.emplace_back(h.index, h.key, h.keymod);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST(SettingsFile, LegacyGroupAndTags) {
   struct Case { const char16_t *lines, *group; };
   const Case cases[] = {
@@ -225,6 +253,55 @@ TEST(SettingsFile, FirstStartReadsTheDefaultKeywords) {
   EXPECT_EQ(f.keywords[0]->permissionlevel, 1);
   EXPECT_FALSE(FileExists(f.File(u"quorelix.ini.migrate.backup.20404")));
   EXPECT_EQ(f.setup.skinname, f.exe.str() + u"skins\\scale_dark.skn");
+}
+
+// Keywords left for later: everything else is read at once, and the keywords
+// built afterwards are those an ordinary read gives, in the same order, the
+// first start's default keywords before the file's.
+TEST(SettingsFile, KeywordsReadLaterMatchAnOrdinaryRead) {
+  const String file = u"[W]\nkeywords=flat1\n[W5]\nkeywords=five\nkey=65\nkeymod=2\n[W]\nkeywords=flat2\n"
+                      u"[History]\nH0=h\n[Setup]\nmaxhistory=7\n";
+  for (const bool firstStart : {false, true}) {
+    SCOPED_TRACE(firstStart ? "first start" : "settings file");
+    Fixture now, later;
+    for (Fixture* f : {&now, &later}) {
+      ASSERT_TRUE(WriteTextFile(f->exe.file(kDefaultKeywordsName), u"[W]\nkeywords=d1\n[W]\nkeywords=d2\n"));
+      if (!firstStart) f->Put(kSettingsFileName, file);
+    }
+    now.Read();
+    TLaterKeywords pending;
+    const auto r = ReadSettingsFrom(later.target, false, later.Ui(TRecoveryChoice::Ignore), &pending);
+    EXPECT_EQ(r.firstStart, firstStart);
+    ASSERT_TRUE(pending.Pending());
+    EXPECT_EQ(later.keywords.Count(), 0);
+    EXPECT_EQ(later.history.Count(), now.history.Count());
+    EXPECT_EQ(later.setup.maxhistory, now.setup.maxhistory);
+
+    // The hotkeys are known before the keywords are built, but for the
+    // default keywords of a first start, which come first.
+    const auto hotkeys = LaterKeywordHotkeys(pending);
+    EXPECT_EQ(hotkeys.has_value(), !firstStart);
+    if (hotkeys) {
+      ASSERT_EQ(hotkeys->size(), 1u);
+      EXPECT_EQ(std::tuple((*hotkeys)[0].index, (*hotkeys)[0].key, (*hotkeys)[0].keymod), std::tuple(2, 65, 2));
+    }
+    ReadLaterKeywords(pending, later.keywords);
+    EXPECT_FALSE(pending.Pending());
+    EXPECT_EQ(later.Names(), now.Names());
+    EXPECT_EQ(later.Names().size(), firstStart ? 2u : 3u);
+    ReadLaterKeywords(pending, later.keywords);  // once only
+    EXPECT_EQ(later.Names(), now.Names());
+    if (!firstStart) {
+      EXPECT_EQ(later.keywords[2]->key, 65);
+      EXPECT_EQ(later.keywords[2]->keymod, 2);
+    }
+  }
+  // Reading only the settings leaves nothing pending.
+  Fixture only;
+  only.Put(kSettingsFileName, file);
+  TLaterKeywords none;
+  ReadSettingsFrom(only.target, true, only.Ui(TRecoveryChoice::Ignore), &none);
+  EXPECT_FALSE(none.Pending());
 }
 
 TEST(SettingsFile, RecoveryFromTheBackup) {

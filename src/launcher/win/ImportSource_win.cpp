@@ -2,6 +2,7 @@
 
 #include "engine/Launch.h"
 #include "store/GlobalLists.h"
+#include "store/SettingsFile.h"
 #include "store/Setup.h"
 #include "support/win/InternetStream.h"
 #include "ui/WinText.h"
@@ -18,6 +19,8 @@ bool TWinImportSource::DownloadToFile(const String& url, const String& file) {
 
 void RunFastImport(const String& dataFolder, bool safeMode, ImportSourcePort& source) {
   if (safeMode || Settings.importurl.empty() || !Settings.importurlfast) return;
+  // The import merges into the keywords of the file: they are built first.
+  ReadPendingKeywords();
   TImportBatch batch;
   ReadImportSource(Settings.importurl, dataFolder, &source, batch);
   // The hotkeys of the imported keywords are registered with all the others

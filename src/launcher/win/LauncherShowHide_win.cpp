@@ -18,6 +18,7 @@
 #include "launcher/win/NotesHost_win.h"
 #include "launcher/win/TrayIcon_win.h"
 #include "settings/win/SetupForm.h"
+#include "store/SettingsFile.h"
 #include "store/win/ClipboardViewer_win.h"
 #include "support/Messages.h"
 #include "support/tools.h"
@@ -70,6 +71,15 @@ void TLauncherShowHide::RememberForegroundWindow() {
 
 void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
   if (flags_.AppClosing || !window_.Handle() || !Joined()) return;
+  // The first show comes from the start's activation, before the start built
+  // the keywords; showing handles the waiting messages, keys among them. The
+  // visible window is painted first, then the keywords are built, and only
+  // then is any message handled.
+  if (show && parts_.buildPendingKeywords && KeywordsPending()) {
+    if (::IsWindowVisible(window_.Handle()))
+      ::RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    parts_.buildPendingKeywords();
+  }
   const uint64_t now = ::GetTickCount64();
   if (!show) {
     const THideSteps steps = HideSteps(Settings);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "launcher/MainFormLifecycle.h"
 #include "launcher/ProgramEntry.h"
@@ -35,6 +36,9 @@ struct TShowHideParts {
   TWindowControl* windowControl = nullptr;
   TIndexTriggers* indexTriggers = nullptr;
   TClipboardViewer* clipViewer = nullptr;
+  // Builds the keywords the start left for later, with their tags and hotkeys;
+  // nothing once they are built.
+  std::function<void()> buildPendingKeywords;
 };
 
 class TLauncherShowHide {

@@ -118,6 +118,7 @@ void TMainForm::FormCreate() {
   parts.windowControl = &core_.families->WindowControl();
   parts.indexTriggers = &indexTriggers_;
   parts.clipViewer = &clipViewer_;
+  parts.buildPendingKeywords = [this] { lifecycle_->ReadKeywords(); };
   showHide_.Join(parts);
   const auto run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); };
   outsideRequests_ = std::make_unique<TOutsideRequests>(*engineUi_, *input_, *view_, showHide_, run);

@@ -77,7 +77,9 @@ void TMainForm::MyInit() {
   // "$D$" and "$H$" in commands stand for this program's drive and folder.
   SetProgramFilePath(ProgramFile());
 
-  const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder});
+  // The keywords are built once the window shows (RunFormStarted): a long
+  // list takes a while, and the window needs none of them to show.
+  const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder}, true);
   exitRequested_ = read.exitRequested;
   firstStart_ = read.firstStart;
 

@@ -43,6 +43,15 @@ void TMainFormLifecycle::ParseScanDirsAndTags() {
   RebuildTagList();
 }
 
+void TMainFormLifecycle::ReadKeywords() {
+  const bool pending = KeywordsPending();
+  ReadPendingKeywords();
+  // The hotkeys registered from the file before the keywords were built find
+  // their keywords now.
+  hotkeys_.BindPending(KeywordList);
+  if (pending) RebuildTagList();
+}
+
 void TMainFormLifecycle::SetMainPriority(int priority) {
   static constexpr DWORD kClasses[] = {HIGH_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS,
                                        BELOW_NORMAL_PRIORITY_CLASS};
@@ -91,7 +100,18 @@ void TMainFormLifecycle::ShowWarning(const String& text, const String& caption) 
   ::MessageBoxW(nullptr, W(text), W(caption), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
-void TMainFormLifecycle::RegisterAllHotkeys() { hotkeys_.RegisterAllHotkeys(KeywordList); }
+void TMainFormLifecycle::RegisterAllHotkeys() {
+  // Keywords not built yet have their hotkeys taken now, from the file: a
+  // hotkey pressed before they are built waits in the queue for them.
+  if (KeywordsPending()) {
+    if (const auto pending = PendingKeywordHotkeys()) {
+      hotkeys_.RegisterPending(*pending);
+      return;
+    }
+    ReadKeywords();
+  }
+  hotkeys_.RegisterAllHotkeys(KeywordList);
+}
 
 void TMainFormLifecycle::SetArrowCursor() { form_.EngineUi().SetDefaultCursor(); }
 

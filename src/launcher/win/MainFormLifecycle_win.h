@@ -45,6 +45,7 @@ class TMainFormLifecycle : public LifecyclePort {
   void RememberForegroundWindow() override;
   void SetHintHidePause(int ms) override;
   void ParseScanDirsAndTags() override;
+  void ReadKeywords() override;
   String OpenAppWizard() override;
   void SetDoubleBuffering(int drawmode) override;
   void SetMainPriority(int priority) override;
