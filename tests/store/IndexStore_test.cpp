@@ -103,8 +103,9 @@ TEST(IndexStore, ItemsComeBackWhole) {
 
   // The names for matching and searching are in item order; an entry
   // without item is never offered and finds nothing.
-  const TPreparedNames& prepared = store->Prepared();
-  const TNameBlock& names = store->Names();
+  ASSERT_EQ(store->Chunks(), 1u);
+  const TPreparedNames& prepared = store->Prepared(0);
+  const TNameBlock& names = store->Names(0);
   ASSERT_EQ(prepared.Count(), store->Count());
   ASSERT_EQ(names.Count(), store->Count());
   // Each prepared name is its name prepared, whether it is the name as it is
@@ -394,7 +395,7 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
   EXPECT_FALSE(builder.Contains(u"f1\\d1"));
   const auto next = builder.Finish();
   EXPECT_EQ(next->Count(), 0u);
-  EXPECT_EQ(next->Names().Count(), 0u);
+  EXPECT_EQ(next->Chunks(), 0u);
   EXPECT_NE(next->Serial(), store->Serial());
 }
 
@@ -446,7 +447,7 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
       ASSERT_EQ(sized->Title(i), plain->Title(i));
       ASSERT_EQ(sized->Ps(i), plain->Ps(i));
       String a, b;
-      ASSERT_EQ(sized->Prepared().At(i, a).text, plain->Prepared().At(i, b).text);
+      ASSERT_EQ(sized->Prepared(0).At(i, a).text, plain->Prepared(0).At(i, b).text);
     }
   }
 }
