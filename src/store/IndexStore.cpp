@@ -754,6 +754,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   EndChunk();
   std::unique_ptr<TIndexStore> done = std::move(store_);
   chunk_ = std::make_unique<TIndexChunk>();
+  shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
   pieceIds_.Clear();
