@@ -57,9 +57,11 @@ std::unique_ptr<World> MakeWorld() { return std::make_unique<World>(bench::World
 // One build as the index worker runs it: the file scan of the whole tree into
 // a fresh index. A refresh knows the sizes of the index shown (expected); the
 // first build of a run does not.
-TFreshIndex BuildFromTree(const BenchTree& tree, const TIndexStoreSizes& expected = {}) {
+// shown: the chunks of the index shown, which a refresh takes over where it
+// builds them again unchanged.
+TFreshIndex BuildFromTree(const BenchTree& tree, const TIndexStoreSizes& expected = {}, TIndexShares shown = {}) {
   TFreshIndex fresh;
-  TIndexStoreBuilder target;
+  TIndexStoreBuilder target(std::move(shown));
   target.Reserve(expected);
   const TScanContext context{const_cast<BenchTree&>(tree), TScanSettings{}, nullptr};
   ScanFolderItems(WholeTreeRequest(tree), target, context);
@@ -83,11 +85,13 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Building the index from the paths: the first build of the run, then
-// refreshes, which know the size of the index before.
+// refreshes, which know the size of the index before, into fresh memory
+// (every folder changed); and beside each, a refresh that takes over the
+// unchanged chunks of the index before (nothing changed).
 void BM_IndexBuild(benchmark::State& state) {
   const BenchTree& tree = Tree(state);
   size_t items = 0;
-  bench::Spread wall, cpu;
+  bench::Spread wall, cpu, sharedWall, sharedCpu;
   double firstMs = -1;
   TIndexStoreSizes before;
   for (auto _ : state) {
@@ -103,11 +107,22 @@ void BM_IndexBuild(benchmark::State& state) {
     }
     state.PauseTiming();
     items = fresh.list ? fresh.list->Count() : 0;
-    if (fresh.list) before = fresh.list->Sizes();
+    if (fresh.list) {
+      before = fresh.list->Sizes();
+      // A refresh of the same tree while this index is shown: every chunk
+      // built again unchanged is taken over.
+      const double sharedCpuStart = bench::ThreadMs();
+      const auto sharedStart = std::chrono::steady_clock::now();
+      TFreshIndex again = BuildFromTree(tree, before, fresh.list->Shares());
+      sharedWall.Add(MsSince(sharedStart), {});
+      sharedCpu.Add(bench::ThreadMs() - sharedCpuStart, {});
+    }
     fresh = TFreshIndex{};
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(items);
+  state.counters["shared_refresh_median_ms"] = sharedWall.Median();
+  state.counters["shared_refresh_cpu_median_ms"] = sharedCpu.Median();
   state.counters["first_build_ms"] = firstMs;
   state.counters["paths"] = static_cast<double>(tree.Entries());
   state.counters["median_ms"] = wall.Median();
@@ -169,7 +184,7 @@ void BM_IndexMemory(benchmark::State& state) {
   World& w = *world;
   bench::Shown shown;
   bench::TypeKey(w, u"rep", shown);
-  size_t before = 0, first = 0, steady = 0, peak = 0;
+  size_t before = 0, first = 0, steady = 0, peak = 0, shared = 0, chunks = 0;
   bench::MemoryParts partsBefore, partsSteady;
   for (auto _ : state) {
     state.PauseTiming();
@@ -189,7 +204,13 @@ void BM_IndexMemory(benchmark::State& state) {
     first = bench::ResidentBytes();
     bench::ResetPeakResident();
     state.ResumeTiming();
-    Install(w, BuildFromTree(tree, w.index->Sizes()));
+    {
+      TFreshIndex fresh = BuildFromTree(tree, w.index->Sizes(), w.index->Shares());
+      for (size_t c = 0; c < fresh.list->Chunks(); ++c)
+        for (size_t d = 0; d < w.index->Chunks(); ++d) shared += &fresh.list->Chunk(c) == &w.index->Chunk(d);
+      chunks = fresh.list->Chunks();
+      Install(w, std::move(fresh));
+    }
     WaitForReleasedIndexes();
     state.PauseTiming();
     ClearLine(w);
@@ -210,6 +231,9 @@ void BM_IndexMemory(benchmark::State& state) {
   state.counters["peak_bytes_per_item"] = perItem(peak);
   state.counters["peak_ratio"] = perItem(peak) / perItem(steady);
   state.counters["identity_text_bytes_per_item"] = identities / items;
+  // The refresh's chunks, and those it took over from the index shown.
+  state.counters["chunks"] = static_cast<double>(chunks);
+  state.counters["chunks_shared"] = static_cast<double>(shared);
   // The store's own blocks, by block: what the resident figure is made of.
   double held = 0;
   for (const auto& [block, bytes] : w.index->Footprint()) {
@@ -228,9 +252,10 @@ void BM_IndexMemory(benchmark::State& state) {
 BENCHMARK(BM_IndexMemory)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first keystroke after a refresh replaced the index: the line held "re"
-// and the user types "p". The fresh index is built (sized from the shown one,
-// as the worker builds it) while the shown one stays alive; putting it in its
-// place, the old one's freeing included, is counted with the keystroke.
+// and the user types "p". The fresh index is built (sized from the shown one
+// and taking over its unchanged chunks, as the worker builds it) while the
+// shown one stays alive; putting it in its place, the old one's freeing
+// included, is counted with the keystroke.
 void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
   const BenchTree& tree = Tree(state);
   auto world = MakeWorld();
@@ -241,7 +266,7 @@ void BM_FirstKeystrokeAfterRefresh(benchmark::State& state) {
   bench::Spread wall, cpu;
   for (auto _ : state) {
     state.PauseTiming();
-    TFreshIndex fresh = BuildFromTree(tree, w.index->Sizes());
+    TFreshIndex fresh = BuildFromTree(tree, w.index->Sizes(), w.index->Shares());
     ClearLine(w);
     bench::TypeKey(w, u"re", shown);
     WaitForReleasedIndexes();

@@ -103,12 +103,16 @@ std::unique_ptr<TMyShellItem> FindIndexedAppItem(StringView name, const TIndexSt
   if (wanted.empty() || !index) return nullptr;
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t last = kNone;
-  const TNameBlock& names = index->Names();
-  for (size_t i = 0; i < index->Count(); ++i) {
-    // Lower-casing keeps the length: only names of the same length can match.
-    if (!index->HasItem(i) || names.Size(i) != wanted.size() || LowerCase(index->Name(i)) != wanted) continue;
-    if (EndsText(u".lnk", index->Path(i))) return index->Item(i);
-    last = i;
+  for (size_t c = 0; c < index->Chunks(); ++c) {
+    const TIndexChunk& chunk = index->Chunk(c);
+    const TNameBlock& names = chunk.Names();
+    for (size_t k = 0; k < chunk.Count(); ++k) {
+      // Lower-casing keeps the length: only names of the same length can match.
+      if (!chunk.HasItem(k) || names.Size(k) != wanted.size() || LowerCase(names.Name(k)) != wanted) continue;
+      const size_t i = index->ChunkStart(c) + k;
+      if (EndsText(u".lnk", index->Path(i))) return index->Item(i);
+      last = i;
+    }
   }
   if (last == kNone || resolveindexed == u"shortcut") return nullptr;
   return index->Item(last);

@@ -190,14 +190,13 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
   size_t nth = kNone;
   // The prefix test reads the index's block of names rather than every item,
   // folding them as it reads; folded alike on both sides it is StartsText.
-  const TNameBlock& names = index->Names();
   String folded = c.t;
   for (char16_t& ch : folded) ch = UpperChar(ch);
   const TFoldedSearch prefix(folded);
   String buf;
-  for (size_t i = 0; i < names.Count(); ++i) {
-    if (!names.With(i, [&](auto name) { return prefix.IsPrefixOf(name); })) continue;
-    if (!index->HasItem(i) || !PassesExclude(index->Name(i, buf))) continue;
+  // One name with the prefix; false to stop.
+  const auto found = [&](size_t i) {
+    if (!index->HasItem(i) || !PassesExclude(index->Name(i, buf))) return true;
     ++c.counter;
     if (shortestRule) {
       const size_t rest = RemoveText(index->Name(i, buf), c.t).size();
@@ -209,8 +208,16 @@ bool TInlineCompletion::TryIndexedItems(Call& c) {
     }
     if (!c.calccount && nth == kNone && c.counter == data_.state->CompletionIndex) {
       nth = i;
-      if (c.typ == kCompleteStepping) break;
+      if (c.typ == kCompleteStepping) return false;
     }
+    return true;
+  };
+  bool more = true;
+  for (size_t chunk = 0; more && chunk < index->Chunks(); ++chunk) {
+    const TNameBlock& names = index->Names(chunk);
+    const size_t start = index->ChunkStart(chunk);
+    for (size_t k = 0; more && k < names.Count(); ++k)
+      if (names.With(k, [&](auto name) { return prefix.IsPrefixOf(name); })) more = found(start + k);
   }
   if (c.calccount || (shortest == kNone && nth == kNone)) return false;
   const size_t chosen = shortest != kNone ? shortest : nth;

@@ -379,78 +379,96 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
     // brings its names prepared.
     const TIndexStore* index = data_.index->get();
     if (IsBelowAutoThreshold(s, 1) && index && !text.empty()) {
-      const TPreparedNames& names = index->Prepared();
       const bool trigrams = s.autofuzz > 1;
       if (trigrams) {
         if (indexTrigramSerial_ != index->Serial()) {
           indexTrigrams_.Clear();
-          for (size_t i = 0; i < index->Count(); ++i)
-            indexTrigrams_.Add(index->HasItem(i) ? index->Name(i, scratch_) : StringView());
+          for (size_t c = 0; c < index->Chunks(); ++c) {
+            const TIndexChunk& chunk = index->Chunk(c);
+            for (size_t k = 0; k < chunk.Count(); ++k)
+              indexTrigrams_.Add(chunk.HasItem(k) ? chunk.Names().Name(k, scratch_) : StringView());
+          }
           indexTrigramSerial_ = index->Serial();
         }
         indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
       }
-      const size_t count = names.Count();
       if (trigrams || s.autoshort < 2) {
         standingSerial_ = 0;
-        for (size_t i = 0; i < count; ++i) {
-          if (names.Skipped(i)) continue;
-          int score = 0;
-          if (s.autoshort >= 2) {
-            Prepared name = names.Head(i);
-            const int floor = static_cast<int>(lowest_);
-            if (MayScoreAbove(query, name, names.Empty(i), floor)) {
-              name.text = names.Text(i, scratch_);
-              score = RankScore(query, name, floor);
+        for (size_t c = 0; c < index->Chunks(); ++c) {
+          const TPreparedNames& names = index->Prepared(c);
+          const size_t start = index->ChunkStart(c);
+          for (size_t k = 0; k < names.Count(); ++k) {
+            if (names.Skipped(k)) continue;
+            int score = 0;
+            if (s.autoshort >= 2) {
+              Prepared name = names.Head(k);
+              const int floor = static_cast<int>(lowest_);
+              if (MayScoreAbove(query, name, names.Empty(k), floor)) {
+                name.text = names.Text(k, scratch_);
+                score = RankScore(query, name, floor);
+              }
             }
+            if (trigrams) score = std::max(score, percents_[start + k]);
+            if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + k});
           }
-          if (trigrams) score = std::max(score, percents_[i]);
-          if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
         }
       } else {
         // A one-word name without every character of the query scores 0
         // (MayScoreAbove), and so for every query holding those characters:
         // the others stand for the next keystroke. Over the whole list this is
-        // worked out without a branch: the outcomes follow no pattern.
-        const uint64_t* masks = names.masks.data();
-        const uint8_t* flags = names.flags.data();
-        const auto stands = [&](size_t i) -> uint64_t {
-          const uint64_t f = flags[i];
-          return ((f & TPreparedNames::kSkipped) ^ 1u) &
-                 ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
-        };
-        const auto rank = [&](size_t i) {
-          Prepared name = names.Head(i);
-          const int floor = static_cast<int>(lowest_);
-          if (MayScoreAbove(query, name, names.Empty(i), floor)) {
-            name.text = names.Text(i, scratch_);
-            const int score = RankScore(query, name, floor);
-            if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, i});
-          }
-        };
+        // worked out without a branch: the outcomes follow no pattern. Each
+        // chunk has words of its own in standing_.
         const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
-        if (!narrowed) standing_.assign((count + 63) / 64, 0);
-        for (size_t w = 0; w < standing_.size(); ++w) {
-          const size_t first = w * 64;
-          uint64_t kept = 0;
-          if (narrowed) {
-            // Only the names that stood for the last query's characters; most
-            // of them stand again.
-            kept = standing_[w];
-            for (uint64_t bits = kept; bits != 0; bits &= bits - 1) {
-              const int b = std::countr_zero(bits);
-              if (stands(first + static_cast<size_t>(b)))
-                rank(first + static_cast<size_t>(b));
-              else
-                kept &= ~(uint64_t{1} << b);
+        if (!narrowed) {
+          size_t words = 0;
+          for (size_t c = 0; c < index->Chunks(); ++c) words += (index->Prepared(c).Count() + 63) / 64;
+          standing_.assign(words, 0);
+        }
+        uint64_t* standing = standing_.data();
+        for (size_t c = 0; c < index->Chunks(); ++c) {
+          const TPreparedNames& names = index->Prepared(c);
+          const size_t start = index->ChunkStart(c);
+          const size_t count = names.Count();
+          const uint64_t* masks = names.masks.data();
+          const uint8_t* flags = names.flags.data();
+          const auto stands = [&](size_t i) -> uint64_t {
+            const uint64_t f = flags[i];
+            return ((f & TPreparedNames::kSkipped) ^ 1u) &
+                   ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
+          };
+          const auto rank = [&](size_t i) {
+            Prepared name = names.Head(i);
+            const int floor = static_cast<int>(lowest_);
+            if (MayScoreAbove(query, name, names.Empty(i), floor)) {
+              name.text = names.Text(i, scratch_);
+              const int score = RankScore(query, name, floor);
+              if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + i});
             }
-          } else {
-            const size_t n = std::min<size_t>(64, count - first);
-            for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
-            for (uint64_t bits = kept; bits != 0; bits &= bits - 1)
-              rank(first + static_cast<size_t>(std::countr_zero(bits)));
+          };
+          const size_t words = (count + 63) / 64;
+          for (size_t w = 0; w < words; ++w) {
+            const size_t first = w * 64;
+            uint64_t kept = 0;
+            if (narrowed) {
+              // Only the names that stood for the last query's characters; most
+              // of them stand again.
+              kept = standing[w];
+              for (uint64_t bits = kept; bits != 0; bits &= bits - 1) {
+                const int b = std::countr_zero(bits);
+                if (stands(first + static_cast<size_t>(b)))
+                  rank(first + static_cast<size_t>(b));
+                else
+                  kept &= ~(uint64_t{1} << b);
+              }
+            } else {
+              const size_t n = std::min<size_t>(64, count - first);
+              for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
+              for (uint64_t bits = kept; bits != 0; bits &= bits - 1)
+                rank(first + static_cast<size_t>(std::countr_zero(bits)));
+            }
+            standing[w] = kept;
           }
-          standing_[w] = kept;
+          standing += words;
         }
         standingSerial_ = index->Serial();
         standingMask_ = query.mask;

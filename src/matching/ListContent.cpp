@@ -738,14 +738,19 @@ void TListBuilder::IndexedItemsSection() {
     };
     // The names are searched in the index's block of names, not item by
     // item; an entry without item has an empty name and is never visited.
-    const TNameBlock& names = index.Names();
     const TFoldedSearch inst(UpperCase(u"inst"));
-    ForEachFoldedMatch(names, search_, containsMode_, [&](size_t i) {
-      return names.With(i, [&](auto name) {
-        if (name.size() >= 2 && name[0] == '=' && name[1] == '=') return true;
-        return take(i, inst.Find(name) != StringView::npos);
+    bool more = true;
+    for (size_t c = 0; more && c < index.Chunks(); ++c) {
+      const TNameBlock& names = index.Names(c);
+      const size_t start = index.ChunkStart(c);
+      ForEachFoldedMatch(names, search_, containsMode_, [&](size_t i) {
+        more = names.With(i, [&](auto name) {
+          if (name.size() >= 2 && name[0] == '=' && name[1] == '=') return true;
+          return take(start + i, inst.Find(name) != StringView::npos);
+        });
+        return more;
       });
-    });
+    }
     // The deferred groups obey the row limit too: a short search text would
     // otherwise pour every uninstaller of the index into the list.
     for (const auto* group : {&helpers, &installers}) {

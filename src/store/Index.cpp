@@ -149,7 +149,7 @@ void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPor
 TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& ports, bool rebuild) {
   TFreshIndex fresh;
   if (rebuild) ports.system.Sleep(200);
-  TIndexStoreBuilder target;
+  TIndexStoreBuilder target(input.shown);
   target.Reserve(input.expected);
   BuildIndex(target, input, ports);
   fresh.list = target.Finish();

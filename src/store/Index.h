@@ -64,6 +64,7 @@ struct TIndexBuildInput {
   std::vector<TMyScanItem> scanItems;  // ScanItemList, empty when absent
   String dataFolder;                   // ends with a separator
   TIndexStoreSizes expected;           // of the index shown when the build starts
+  TIndexShares shown;                  // its chunks, which the fresh index takes over where unchanged
 };
 TIndexBuildInput MakeIndexBuildInput(const TSettings& settings, const TScanItemList* scanItems,
                                      const String& dataFolder);

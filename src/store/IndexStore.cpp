@@ -31,16 +31,13 @@ char NarrowChar(char16_t c) { return static_cast<char>(c < 0x100 ? c : u'?'); }
 
 }  // namespace
 
-TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) {
-  prepared_.rawNames = &names_;
-  LiveStores.fetch_add(1);
-}
+TIndexStore::TIndexStore() : serial_(NextSerial.fetch_add(1)) { LiveStores.fetch_add(1); }
 
 TIndexStore::~TIndexStore() { LiveStores.fetch_sub(1); }
 
 int TIndexStore::Live() { return LiveStores.load(); }
 
-void TIndexStore::AppendText(uint32_t node, String& out) const {
+void TIndexChunk::AppendText(uint32_t node, String& out) const {
   // The chain from the node up, then its pieces from the top down.
   uint32_t chain[64];
   size_t depth = 0;
@@ -59,13 +56,13 @@ void TIndexStore::AppendText(uint32_t node, String& out) const {
   }
 }
 
-const TIndexStore::Run& TIndexStore::RunOf(size_t i) const {
+const TIndexChunk::Run& TIndexChunk::RunOf(size_t i) const {
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(i),
                                       [](uint32_t item, const Run& run) { return item < run.first; });
   return *(after - 1);
 }
 
-String TIndexStore::Path(size_t i) const {
+String TIndexChunk::Path(size_t i) const {
   const Run& r = RunOf(i);
   if (r.path == kNone) return String();
   String path;
@@ -79,7 +76,7 @@ String TIndexStore::Path(size_t i) const {
   return path;
 }
 
-std::string TIndexStore::Ps(size_t i) const {
+std::string TIndexChunk::Ps(size_t i) const {
   const uint32_t start = records_[i].ps & ~kRawIdentity;
   const uint32_t end =
       i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
@@ -137,7 +134,7 @@ std::string TIndexStore::Ps(size_t i) const {
   return ShellIdentityText(flags & kIdKindA ? 'A' : 'R', bytes);
 }
 
-std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
+std::unique_ptr<TMyShellItem> TIndexChunk::Item(size_t i) const {
   if (!HasItem(i)) return nullptr;
   auto item = std::make_unique<TMyShellItem>();
   item->name = Name(i);
@@ -151,25 +148,75 @@ std::unique_ptr<TMyShellItem> TIndexStore::Item(size_t i) const {
   return item;
 }
 
+namespace {
+
+// Calls f with the blocks of a and b at the same place, each pair in turn.
+template <class F, class A, class B, size_t... I>
+void Pairwise(F&& f, const A& a, const B& b, std::index_sequence<I...>) {
+  (f(std::get<I>(a), std::get<I>(b)), ...);
+}
+template <class F, class A, class B>
+void Pairwise(F&& f, const A& a, const B& b) {
+  Pairwise(f, a, b, std::make_index_sequence<std::tuple_size_v<A>>());
+}
+
+}  // namespace
+
+bool TIndexChunk::SameAs(const TIndexChunk& other) const {
+  bool same = true;
+  Pairwise(
+      [&](const auto& a, const auto& b) {
+        same = same && a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+      },
+      Blocks(), other.Blocks());
+  return same;
+}
+
+void TIndexChunk::Clear() {
+  std::apply([](auto&... block) { (block.clear(), ...); }, Blocks());
+  names_.starts.push_back(0);
+  names_.wideStarts.push_back(0);
+  textStarts_.push_back(0);
+}
+
 TIndexStoreSizes TIndexStore::Sizes() const {
-  return TIndexStoreSizes{records_.size(), names_.text.size(), pool_.size(),           textStarts_.size() - 1,
-                          nodes_.size(),   ps_.size(),         prepared_.text.size(), runs_.size(),
-                          prepared_.entries.size()};
+  TIndexStoreSizes n;
+  for (const auto& c : chunks_) {
+    n.items += c->records_.size();
+    n.nameChars += c->names_.text.size();
+    n.poolChars += c->pool_.size();
+    n.texts += c->textStarts_.size() - 1;
+    n.nodes += c->nodes_.size();
+    n.psBytes += c->ps_.size();
+    n.preparedChars += c->prepared_.text.size();
+    n.runs += c->runs_.size();
+    n.preparedEntries += c->prepared_.entries.size();
+  }
+  return n;
 }
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
   const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
-  return {{"names", names_.Footprint() - bytes(names_.starts)},
-          {"name_starts", bytes(names_.starts)},
-          {"pieces", bytes(pool_) + bytes(textStarts_)},
-          {"nodes", bytes(nodes_)},
-          {"identities", bytes(ps_)},
-          {"records", bytes(records_) + bytes(runs_)},
-          {"groups_icons", bytes(groups_) + bytes(icons_)},
-          {"prepared_text", bytes(prepared_.text)},
-          {"prepared_entries", bytes(prepared_.entries) + bytes(prepared_.heads)},
-          {"prepared_masks_flags",
-           bytes(prepared_.masks) + bytes(prepared_.flags) + bytes(prepared_.held) + bytes(prepared_.heldBefore)}};
+  std::vector<std::pair<const char*, size_t>> all = {
+      {"names", 0},         {"name_starts", 0},   {"pieces", 0},          {"nodes", 0},
+      {"identities", 0},    {"records", 0},       {"groups_icons", 0},    {"prepared_text", 0},
+      {"prepared_entries", 0}, {"prepared_masks_flags", 0}, {"chunks", 0}};
+  for (const auto& c : chunks_) {
+    const TPreparedNames& p = c->prepared_;
+    const size_t each[] = {c->names_.Footprint() - bytes(c->names_.starts),
+                           bytes(c->names_.starts),
+                           bytes(c->pool_) + bytes(c->textStarts_),
+                           bytes(c->nodes_),
+                           bytes(c->ps_),
+                           bytes(c->records_) + bytes(c->runs_),
+                           bytes(c->groups_) + bytes(c->icons_),
+                           bytes(p.text),
+                           bytes(p.entries) + bytes(p.heads),
+                           bytes(p.masks) + bytes(p.flags) + bytes(p.held) + bytes(p.heldBefore),
+                           sizeof(TIndexChunk) + sizeof(chunks_[0]) + sizeof(starts_[0])};
+    for (size_t k = 0; k < all.size(); ++k) all[k].second += each[k];
+  }
+  return all;
 }
 
 namespace {
@@ -177,13 +224,6 @@ namespace {
 // Some room beyond the expected size, so that an index that grew a little
 // still fits.
 size_t WithRoom(size_t n) { return n + n / 32 + 64; }
-
-// Gives back a block's spare room when it is large; room that was reserved
-// ahead and mostly used is kept rather than copied.
-template <class Block>
-void ShrinkIfLoose(Block& block) {
-  if (block.capacity() - block.size() > block.size() / 16 + 1024) block.shrink_to_fit();
-}
 
 }  // namespace
 
@@ -222,6 +262,11 @@ void THashIds::Reserve(size_t ids) {
   if (slots > slots_.size()) Grow(slots);
 }
 
+void THashIds::Empty() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
 void THashIds::Clear() {
   TBigVector<Slot>(first_).swap(slots_);  // a large table's room goes back
   count_ = 0;
@@ -239,12 +284,20 @@ void THashIds::Grow(size_t slots) {
   }
 }
 
-TIndexStoreBuilder::TIndexStoreBuilder() : store_(std::make_unique<TIndexStore>()), upper_(UpperCharTable()) {}
+TIndexStoreBuilder::TIndexStoreBuilder(TIndexShares shown, TIndexChunking chunking)
+    : store_(std::make_unique<TIndexStore>()),
+      chunk_(std::make_unique<TIndexChunk>()),
+      shown_(std::move(shown)),
+      chunking_(chunking),
+      upper_(UpperCharTable()) {
+  chunking_.least = std::max<size_t>(chunking_.least, 1);
+  chunking_.most = std::max(chunking_.most, chunking_.least);
+}
 
 TIndexStoreBuilder::~TIndexStoreBuilder() = default;
 
 uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
-  TIndexStore& s = *store_;
+  TIndexChunk& s = *chunk_;
   const uint64_t hash = HashText(text);
   size_t slot;
   const uint32_t found = pieceIds_.Find(hash, [&](uint32_t id) { return SameChars(s.Piece(id), text); }, slot);
@@ -256,9 +309,9 @@ uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
 
 uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   for (const Recent& r : recent_)
-    if (r.node != TIndexStore::kNone && SameChars(r.text, text)) return r.node;
+    if (r.node != TIndexChunk::kNone && SameChars(r.text, text)) return r.node;
 
-  TIndexStore& s = *store_;
+  TIndexChunk& s = *chunk_;
   // The hash of the whole text and of each part before a backslash (the
   // backslash that may start a text ends no part).
   separators_.clear();
@@ -284,14 +337,14 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   // each below the one before.
   size_t slot;
   size_t part = separators_.size();
-  uint32_t node = TIndexStore::kNone;
-  while (part > 0 && node == TIndexStore::kNone) node = find(--part, slot);
-  if (node != TIndexStore::kNone) ++part;
+  uint32_t node = TIndexChunk::kNone;
+  while (part > 0 && node == TIndexChunk::kNone) node = find(--part, slot);
+  if (node != TIndexChunk::kNone) ++part;
   for (; part < separators_.size(); ++part) {
     const size_t begin = part == 0 ? 0 : separators_[part - 1].first + 1;
     const uint32_t piece = InternPiece(text.substr(begin, separators_[part].first - begin));
     find(part, slot);
-    s.nodes_.push_back(TIndexStore::Node{node, piece});
+    s.nodes_.push_back(TIndexChunk::Node{node, piece});
     node = nodeIds_.Insert(slot, separators_[part].second);
   }
   Recent& r = recent_[nextRecent_];
@@ -301,8 +354,8 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   return node;
 }
 
-uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
-  TBigVector<TIndexStore::Group>& groups = store_->groups_;
+uint32_t TIndexStoreBuilder::InternGroup(const TIndexChunk::Group& group) {
+  TBigVector<TIndexChunk::Group>& groups = chunk_->groups_;
   if (!groups.empty() && groups.back() == group) return static_cast<uint32_t>(groups.size() - 1);
   const uint64_t hash = HashPair(group.root, group.title);
   size_t slot;
@@ -312,10 +365,10 @@ uint32_t TIndexStoreBuilder::InternGroup(const TIndexStore::Group& group) {
   return groupIds_.Insert(slot, hash);
 }
 
-uint32_t TIndexStoreBuilder::InternIcons(const TIndexStore::Icons& icons) {
-  TBigVector<TIndexStore::Icons>& all = store_->icons_;
-  const TBigVector<TIndexStore::Record>& records = store_->records_;
-  if (!records.empty() && store_->runs_.back().group != TIndexStore::kNone && all[records.back().icons] == icons)
+uint32_t TIndexStoreBuilder::InternIcons(const TIndexChunk::Icons& icons) {
+  TBigVector<TIndexChunk::Icons>& all = chunk_->icons_;
+  const TBigVector<TIndexChunk::Record>& records = chunk_->records_;
+  if (!records.empty() && chunk_->runs_.back().group != TIndexChunk::kNone && all[records.back().icons] == icons)
     return records.back().icons;
   const uint64_t hash = HashPair(static_cast<uint32_t>(icons.large), static_cast<uint32_t>(icons.small));
   size_t slot;
@@ -326,26 +379,31 @@ uint32_t TIndexStoreBuilder::InternIcons(const TIndexStore::Icons& icons) {
 }
 
 void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
-  TIndexStore& s = *store_;
-  const size_t items = WithRoom(expected.items);
+  // The chunk being built holds a share of the items at most.
+  const size_t most = WithRoom(chunking_.most);
+  const auto share = [&](size_t n) {
+    return expected.items <= most ? n : static_cast<size_t>(static_cast<double>(n) * most / expected.items);
+  };
+  TIndexChunk& s = *chunk_;
+  const size_t items = std::min(WithRoom(expected.items), most);
   s.records_.reserve(items);
-  s.runs_.reserve(WithRoom(expected.runs));
+  s.runs_.reserve(WithRoom(share(expected.runs)));
   s.names_.starts.reserve(items + 1);
-  s.names_.text.reserve(WithRoom(expected.nameChars));
-  s.pool_.reserve(WithRoom(expected.poolChars));
-  s.textStarts_.reserve(WithRoom(expected.texts) + 1);
-  s.nodes_.reserve(WithRoom(expected.nodes));
-  s.ps_.reserve(WithRoom(expected.psBytes));
-  s.prepared_.entries.reserve(WithRoom(expected.preparedEntries));
+  s.names_.text.reserve(WithRoom(share(expected.nameChars)));
+  s.pool_.reserve(WithRoom(share(expected.poolChars)));
+  s.textStarts_.reserve(WithRoom(share(expected.texts)) + 1);
+  s.nodes_.reserve(WithRoom(share(expected.nodes)));
+  s.ps_.reserve(WithRoom(share(expected.psBytes)));
+  s.prepared_.entries.reserve(WithRoom(share(expected.preparedEntries)));
   s.prepared_.masks.reserve(items);
   s.prepared_.flags.reserve(items);
   s.prepared_.heads.reserve(items);
   s.prepared_.held.reserve(items / 64 + 1);
   s.prepared_.heldBefore.reserve(items / 64 + 1);
-  s.prepared_.text.reserve(WithRoom(expected.preparedChars));
-  pieceIds_.Reserve(WithRoom(expected.texts));
-  nodeIds_.Reserve(WithRoom(expected.nodes));
-  keyIds_.Reserve(items);
+  s.prepared_.text.reserve(WithRoom(share(expected.preparedChars)));
+  pieceIds_.Reserve(WithRoom(share(expected.texts)));
+  nodeIds_.Reserve(WithRoom(share(expected.nodes)));
+  keyIds_.Reserve(WithRoom(expected.items));
 }
 
 namespace {
@@ -418,7 +476,7 @@ bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
     const size_t length = size_t{at[0]} << 16 | at[1];
     return SameChars(StringView(at + 2, length), folded);
   }
-  return store_->names_.With(key, [&](auto name) {
+  return WithName(key, [&](auto name) {
     if (name.size() != folded.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
       if (upper_[CharCode(name[i])] != folded[i]) return false;
@@ -450,7 +508,7 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   const StringView rest = l.Rest();
   // The item's name is added below; a key whose part before is not that
   // name keeps its own text.
-  const uint32_t id = static_cast<uint32_t>(store_->records_.size());
+  const uint32_t id = static_cast<uint32_t>(Count());
   bool named = item.name.size() == rest.size();
   for (size_t i = 0; named && i < rest.size(); ++i) named = upper_[item.name[i]] == rest[i];
   if (!named) {
@@ -461,6 +519,7 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   }
   if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
   keyIds_.Put(l.slot, l.hash, id);
+  CutBefore(item.name, item.path, true);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name);
   else
@@ -482,6 +541,7 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 }
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
+  CutBefore(item ? StringView(item->name) : StringView(), item ? StringView(item->path) : StringView(), item != nullptr);
   if (!item) {
     AppendIdentityText({}, {});
     Append({}, {}, {}, {}, -2, -2, false);
@@ -492,7 +552,7 @@ void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
 }
 
 void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
-  TIndexStore& s = *store_;
+  TIndexChunk& s = *chunk_;
   const size_t start = s.ps_.size();
   if (kind != 'A' && kind != 'R') {
     identity_ = static_cast<uint32_t>(start);
@@ -500,8 +560,8 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     s.ps_.insert(s.ps_.end(), text.begin(), text.end());
     return;
   }
-  identity_ = static_cast<uint32_t>(start) | TIndexStore::kRawIdentity;
-  uint8_t flags = kind == 'A' ? TIndexStore::kIdKindA : 0;
+  identity_ = static_cast<uint32_t>(start) | TIndexChunk::kRawIdentity;
+  uint8_t flags = kind == 'A' ? TIndexChunk::kIdKindA : 0;
   // The name in UTF-16 is mostly at the end, after the fixed fields; the
   // name in 8 bits, when it is ASCII, before it.
   size_t wideAt = std::string_view::npos;
@@ -526,7 +586,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
         narrowSize = narrowName_.size();
         if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
           ++narrowSize;
-          flags |= TIndexStore::kIdNarrowPad;
+          flags |= TIndexChunk::kIdNarrowPad;
         }
       }
     }
@@ -543,13 +603,13 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     }
   };
   if (narrowAt != std::string_view::npos) {
-    flags |= TIndexStore::kIdNarrowName;
+    flags |= TIndexChunk::kIdNarrowName;
     rest_.append(idList.substr(0, narrowAt));
     cutBytes += number(cuts + cutBytes, rest_.size());
     from = narrowAt + narrowSize;
   }
   if (wideAt != std::string_view::npos) {
-    flags |= TIndexStore::kIdWideName;
+    flags |= TIndexChunk::kIdWideName;
     rest_.append(idList.substr(from, wideAt - from));
     cutBytes += number(cuts + cutBytes, rest_.size());
     from = wideAt + nameBytes_.size();
@@ -561,7 +621,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     const size_t n = rest_.size();
     coded_.resize(1 + cutBytes + 2 * 5 + n + n / 8 + 1);
     char* out = coded_.data();
-    *out++ = static_cast<char>(flags | TIndexStore::kIdFromBase);
+    *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
     std::memcpy(out, cuts, cutBytes);
     out += cutBytes;
     char* const fromHere = out;
@@ -609,7 +669,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
 }
 
 void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
-  TIndexStore& s = *store_;
+  TIndexChunk& s = *chunk_;
   // Kept as bytes when they give the same text back.
   if (ps.size() >= 2 && (ps[0] == 'A' || ps[0] == 'R')) {
     const std::string bytes = Decode64(FromAscii(ps.substr(1)));
@@ -624,18 +684,18 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
                                 int32_t largeIcon, int32_t smallIcon, bool hasItem) {
-  TIndexStore& s = *store_;
-  TIndexStore::Record r;
-  TIndexStore::Run run;
+  TIndexChunk& s = *chunk_;
+  TIndexChunk::Record r;
+  TIndexChunk::Run run;
   run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
     StringView folder;
     if (SplitNameTail(path, name, folder))
       run.path = InternNode(folder);
     else
-      run.path = InternNode(path) | TIndexStore::kWholePath;
-    run.group = InternGroup(TIndexStore::Group{InternNode(root), InternNode(title)});
-    r.icons = InternIcons(TIndexStore::Icons{largeIcon, smallIcon});
+      run.path = InternNode(path) | TIndexChunk::kWholePath;
+    run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
+    r.icons = InternIcons(TIndexChunk::Icons{largeIcon, smallIcon});
   }
   if (s.runs_.empty() || s.runs_.back().path != run.path || s.runs_.back().group != run.group) s.runs_.push_back(run);
   r.ps = identity_;
@@ -644,30 +704,57 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   s.prepared_.Add(name, !hasItem, scratch_);
 }
 
+void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem) {
+  const size_t held = chunk_->Count();
+  if (held + 1 < chunking_.least) return;
+  // The folder of the item, or its whole path when it is not in one.
+  StringView folder;
+  if (hasItem && !SplitNameTail(path, name, folder)) folder = path;
+  if (held >= chunking_.most ||
+      (held >= chunking_.least && !SameChars(folder, lastFolder_) &&
+       (HashText(folder) & ((uint64_t{1} << chunking_.cutBits) - 1)) == 0)) {
+    EndChunk();
+    if (chunking_.least > 1) return;
+  }
+  lastFolder_.assign(folder);
+}
+
+void TIndexStoreBuilder::EndChunk() {
+  TIndexChunk& built = *chunk_;
+  if (built.Count() == 0) return;
+  std::shared_ptr<const TIndexChunk> done;
+  for (const auto& shown : shown_.chunks) {
+    if (shown->Count() == built.Count() && shown->ps_.size() == built.ps_.size() &&
+        shown->names_.text.size() == built.names_.text.size() && shown->SameAs(built)) {
+      done = shown;
+      ++sharedChunks_;
+      break;
+    }
+  }
+  if (!done) {
+    // A copy of each block as large as it needs; the blocks of the chunk
+    // being built keep their room for the next.
+    auto copy = std::make_shared<TIndexChunk>();
+    Pairwise([](auto& to, const auto& from) { to.assign(from.begin(), from.end()); }, copy->Blocks(), built.Blocks());
+    done = std::move(copy);
+  }
+  store_->chunks_.push_back(std::move(done));
+  store_->starts_.push_back(store_->starts_.back() + built.Count());
+  built.Clear();
+  // Every id and identity base starts again with the next chunk.
+  hasBase_ = false;
+  pieceIds_.Empty();
+  nodeIds_.Empty();
+  groupIds_.Empty();
+  iconIds_.Empty();
+  for (Recent& r : recent_) r = Recent{};
+}
+
 std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
+  EndChunk();
   std::unique_ptr<TIndexStore> done = std::move(store_);
-  // Blocks grown step by step keep up to twice their size; the store is kept
-  // for long, so it gives the rest back.
-  ShrinkIfLoose(done->names_.text);
-  ShrinkIfLoose(done->names_.starts);
-  ShrinkIfLoose(done->names_.wideItems);
-  ShrinkIfLoose(done->names_.wideText);
-  ShrinkIfLoose(done->names_.wideStarts);
-  ShrinkIfLoose(done->pool_);
-  ShrinkIfLoose(done->textStarts_);
-  ShrinkIfLoose(done->nodes_);
-  ShrinkIfLoose(done->ps_);
-  ShrinkIfLoose(done->records_);
-  ShrinkIfLoose(done->runs_);
-  ShrinkIfLoose(done->groups_);
-  ShrinkIfLoose(done->icons_);
-  ShrinkIfLoose(done->prepared_.text);
-  ShrinkIfLoose(done->prepared_.entries);
-  ShrinkIfLoose(done->prepared_.masks);
-  ShrinkIfLoose(done->prepared_.flags);
-  ShrinkIfLoose(done->prepared_.heads);
-  ShrinkIfLoose(done->prepared_.held);
-  ShrinkIfLoose(done->prepared_.heldBefore);
+  chunk_ = std::make_unique<TIndexChunk>();
+  shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
   pieceIds_.Clear();

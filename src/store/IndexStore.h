@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ class THashIds {
   // Starts fetching the slot where hash is looked for first.
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(static_cast<uint32_t>(hash >> 32))]); }
   void Clear();
+  // Takes every id out, keeping the room.
+  void Empty();
 
  private:
   struct Slot {
@@ -79,41 +82,28 @@ struct TIndexStoreSizes {
   size_t preparedEntries = 0;
 };
 
-class TIndexStore {
+class TIndexStore;
+class TIndexStoreBuilder;
+
+// A share of an index: a range of its items with everything they need, ids
+// local to it. It never changes once made, and every store holding the same
+// items at some place shares it: a refresh that finds a range of the index
+// shown unchanged takes that range's chunk over instead of holding a copy.
+class TIndexChunk {
  public:
-  TIndexStore();
-  ~TIndexStore();
-  TIndexStore(const TIndexStore&) = delete;
-  TIndexStore& operator=(const TIndexStore&) = delete;
+  TIndexChunk() { prepared_.rawNames = &names_; }
+  TIndexChunk(const TIndexChunk&) = delete;
+  TIndexChunk& operator=(const TIndexChunk&) = delete;
 
   size_t Count() const { return records_.size(); }
-  // False for an entry without item (a cache line that is no item line).
   bool HasItem(size_t i) const { return !(prepared_.flags[i] & TPreparedNames::kSkipped); }
-  String Name(size_t i) const { return names_.Name(i); }
-  // Name i through buf, as TNameBlock::Name gives it.
-  StringView Name(size_t i, String& buf) const { return names_.Name(i, buf); }
-  String Path(size_t i) const;
-  String Root(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].root) : String(); }
-  String Title(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].title) : String(); }
-  // The shell identity text.
-  std::string Ps(size_t i) const;
-  // The item as an object of its own; none for an entry without item.
-  std::unique_ptr<TMyShellItem> Item(size_t i) const;
-
-  // Every name as it is, in one block, and prepared for scoring, in item
-  // order; an entry without item has an empty name.
   const TNameBlock& Names() const { return names_; }
   const TPreparedNames& Prepared() const { return prepared_; }
-  // Different for every store made in this run: what a cache of anything
-  // derived from a store compares.
-  uint64_t Serial() const { return serial_; }
-  TIndexStoreSizes Sizes() const;
-  // The bytes each of the store's blocks holds, room included, by block.
-  std::vector<std::pair<const char*, size_t>> Footprint() const;
-  // Stores that exist in this process, on any thread.
-  static int Live();
+  // True when both hold the same items, block by block.
+  bool SameAs(const TIndexChunk& other) const;
 
  private:
+  friend class TIndexStore;
   friend class TIndexStoreBuilder;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
   static constexpr uint32_t kWholePath = 0x80000000u;  // a path node with this bit is the whole path
@@ -131,7 +121,7 @@ class TIndexStore {
   // it is, or as the bytes it differs in from the last list kept as it is,
   // which the store calls the base (the distance back to the base's bytes,
   // the length, then by eight bytes a byte whose bits tell which of them
-  // follow; the others are the base's).
+  // follow; the others are the base's). A chunk's first list is kept as it is.
   static constexpr uint8_t kIdKindA = 0x01;       // kind "A", else "R"
   static constexpr uint8_t kIdWideName = 0x02;    // the name in UTF-16 was taken out
   static constexpr uint8_t kIdNarrowName = 0x04;  // the name in 8 bits and its terminator were
@@ -169,6 +159,13 @@ class TIndexStore {
     bool operator==(const Icons&) const = default;
   };
 
+  String Name(size_t i) const { return names_.Name(i); }
+  StringView Name(size_t i, String& buf) const { return names_.Name(i, buf); }
+  String Path(size_t i) const;
+  String Root(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].root) : String(); }
+  String Title(size_t i) const { return HasItem(i) ? Text(groups_[RunOf(i).group].title) : String(); }
+  std::string Ps(size_t i) const;
+  std::unique_ptr<TMyShellItem> Item(size_t i) const;
   StringView Piece(uint32_t id) const {
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
   }
@@ -178,6 +175,15 @@ class TIndexStore {
     AppendText(node, text);
     return text;
   }
+  // Every block, for what goes through them all alike.
+  auto Blocks() {
+    return std::tie(names_.text, names_.starts, names_.wideItems, names_.wideText, names_.wideStarts, pool_,
+                    textStarts_, nodes_, ps_, records_, runs_, groups_, icons_, prepared_.text, prepared_.entries,
+                    prepared_.masks, prepared_.flags, prepared_.heads, prepared_.held, prepared_.heldBefore);
+  }
+  auto Blocks() const { return const_cast<TIndexChunk*>(this)->Blocks(); }
+  // Empties every block, keeping its room.
+  void Clear();
 
   TNameBlock names_;
   TBigVector<char16_t> pool_;            // the pieces of the nodes
@@ -189,15 +195,114 @@ class TIndexStore {
   TBigVector<Group> groups_;
   TBigVector<Icons> icons_;
   TPreparedNames prepared_;
+};
+
+// The chunks of a store, held for a builder that builds the next index: a
+// chunk it builds again with the same items is taken from here.
+struct TIndexShares {
+  std::vector<std::shared_ptr<const TIndexChunk>> chunks;
+};
+
+class TIndexStore {
+ public:
+  TIndexStore();
+  ~TIndexStore();
+  TIndexStore(const TIndexStore&) = delete;
+  TIndexStore& operator=(const TIndexStore&) = delete;
+
+  size_t Count() const { return starts_.back(); }
+  // False for an entry without item (a cache line that is no item line).
+  bool HasItem(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.HasItem(k);
+  }
+  String Name(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Name(k);
+  }
+  // Name i through buf, as TNameBlock::Name gives it.
+  StringView Name(size_t i, String& buf) const {
+    const auto [c, k] = At(i);
+    return c.Name(k, buf);
+  }
+  String Path(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Path(k);
+  }
+  String Root(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Root(k);
+  }
+  String Title(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Title(k);
+  }
+  // The shell identity text.
+  std::string Ps(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Ps(k);
+  }
+  // The item as an object of its own; none for an entry without item.
+  std::unique_ptr<TMyShellItem> Item(size_t i) const {
+    const auto [c, k] = At(i);
+    return c.Item(k);
+  }
+
+  // The items in chunks, in order: chunk c holds items ChunkStart(c) on, its
+  // names as they are and prepared for scoring, by the item's place in the
+  // chunk; an entry without item has an empty name.
+  size_t Chunks() const { return chunks_.size(); }
+  size_t ChunkStart(size_t c) const { return starts_[c]; }
+  const TIndexChunk& Chunk(size_t c) const { return *chunks_[c]; }
+  const TNameBlock& Names(size_t c) const { return chunks_[c]->Names(); }
+  const TPreparedNames& Prepared(size_t c) const { return chunks_[c]->Prepared(); }
+  // The chunks, for the builder of the next index.
+  TIndexShares Shares() const { return TIndexShares{chunks_}; }
+  // Different for every store made in this run: what a cache of anything
+  // derived from a store compares.
+  uint64_t Serial() const { return serial_; }
+  TIndexStoreSizes Sizes() const;
+  // The bytes each of the store's blocks holds, room included, by block.
+  std::vector<std::pair<const char*, size_t>> Footprint() const;
+  // Stores that exist in this process, on any thread.
+  static int Live();
+
+ private:
+  friend class TIndexStoreBuilder;
+  // The chunk holding item i and the item's place in it.
+  std::pair<const TIndexChunk&, size_t> At(size_t i) const {
+    size_t c = 0;
+    for (size_t n = starts_.size() - 1; n > 1;) {  // the last start at or before i
+      const size_t half = n / 2;
+      if (starts_[c + half] <= i) c += half;
+      n -= half;
+    }
+    return {*chunks_[c], i - starts_[c]};
+  }
+
+  std::vector<std::shared_ptr<const TIndexChunk>> chunks_;
+  std::vector<size_t> starts_{0};  // chunk c holds items starts_[c] to starts_[c + 1]
   uint64_t serial_ = 0;
 };
 
 // Collects one index, as the scanners' output or from the cache, and gives
 // the finished store. Keys are compared ignoring case; the first item of a key
 // stays. The keys live only while the store is built.
+// Where a builder cuts its chunks: at the start of a folder whose hash ends
+// in kCutBits zero bits, once a chunk holds least items, and anywhere at
+// most. The cuts follow the items alone, so that an index built again with
+// a few items changed is cut in the same places around them.
+struct TIndexChunking {
+  size_t least = 48 * 1024;
+  size_t most = 128 * 1024;
+  int cutBits = 3;
+};
+
 class TIndexStoreBuilder final : public ScanSink {
  public:
-  TIndexStoreBuilder();
+  // shown: the chunks of the index shown, of which the fresh index takes over
+  // those it builds again unchanged.
+  explicit TIndexStoreBuilder(TIndexShares shown = {}, TIndexChunking chunking = {});
   ~TIndexStoreBuilder() override;
 
   bool Contains(StringView key) const override;
@@ -212,11 +317,25 @@ class TIndexStoreBuilder final : public ScanSink {
   // An entry as the cache holds it, without key test; null for an entry
   // without item.
   void AddLoaded(const TMyShellItem* item);
-  size_t Count() const { return store_->Count(); }
+  size_t Count() const { return store_->Count() + chunk_->Count(); }
   // The store with everything added; the builder is empty afterwards.
   std::unique_ptr<TIndexStore> Finish();
+  // Chunks the stores finished so far took over from the shown index.
+  size_t SharedChunks() const { return sharedChunks_; }
 
  private:
+  // Ends the chunk being built, when it holds items: the shown index's chunk
+  // with the same items takes its place, or a copy of it sized to fit.
+  void EndChunk();
+  // Ends the chunk before the item to be added when that is where it is cut.
+  void CutBefore(StringView name, StringView path, bool hasItem);
+  // The name of item, in the store or the chunk being built.
+  template <class Read>
+  decltype(auto) WithName(uint32_t item, Read&& read) const {
+    if (item >= store_->Count()) return chunk_->names_.With(item - store_->Count(), read);
+    const auto [c, k] = store_->At(item);
+    return c.names_.With(k, read);
+  }
   void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
               int32_t smallIcon, bool hasItem);
   // The identity of the item Append adds next: kind and ID list, or a text.
@@ -224,8 +343,8 @@ class TIndexStoreBuilder final : public ScanSink {
   void AppendIdentityText(std::string_view ps, StringView name);
   uint32_t InternPiece(StringView text);
   uint32_t InternNode(StringView text);
-  uint32_t InternGroup(const TIndexStore::Group& group);
-  uint32_t InternIcons(const TIndexStore::Icons& icons);
+  uint32_t InternGroup(const TIndexChunk::Group& group);
+  uint32_t InternIcons(const TIndexChunk::Icons& icons);
   // A key folded to upper case and parted at its last backslash: a scan's
   // keys end in the name of the item's folder, which is mostly the last
   // key's, and the part before is looked up with the folder part's id.
@@ -246,13 +365,18 @@ class TIndexStoreBuilder final : public ScanSink {
   StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
+  std::unique_ptr<TIndexChunk> chunk_;  // the items after the store's
+  TIndexShares shown_;
+  TIndexChunking chunking_;
+  size_t sharedChunks_ = 0;
+  String lastFolder_;  // of the last item added, once the chunk may be cut
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
   std::string narrowName_;  // and in 8 bits with its terminator
   std::string rest_;        // its ID list without them
   std::string coded_;       // and as the store keeps it
-  // The base of the lists that follow (TIndexStore::kIdFromBase): its bytes
+  // The base of the lists that follow (TIndexChunk::kIdFromBase): its bytes
   // and where they start in the store's block.
   std::string base_;
   size_t baseStart_ = 0;
@@ -265,7 +389,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // mostly repeat them.
   struct Recent {
     String text;
-    uint32_t node = TIndexStore::kNone;
+    uint32_t node = TIndexChunk::kNone;
   };
   Recent recent_[3];
   size_t nextRecent_ = 0;

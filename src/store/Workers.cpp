@@ -235,12 +235,18 @@ bool TWorkers::StartIndexRefresh(bool force) {
   auto input = std::make_shared<TIndexBuildInput>(
       MakeIndexBuildInput(*env_.settings, env_.scanItems->get(), env_.dataFolder));
   const bool rebuild = *env_.index != nullptr;
-  if (rebuild) input->expected = (*env_.index)->Sizes();
+  if (rebuild) {
+    input->expected = (*env_.index)->Sizes();
+    input->shown = (*env_.index)->Shares();
+  }
   auto result = std::make_shared<TFreshIndex>();
   const TIndexPorts ports{*env_.scan, *env_.indexSystem, env_.passesExclude};
   auto* index = env_.index;
   return Launch(
-      TWorkerKind::IndexCacher, [input, result, ports, rebuild] { *result = BuildFreshIndex(*input, ports, rebuild); },
+      TWorkerKind::IndexCacher, [input, result, ports, rebuild] {
+        *result = BuildFreshIndex(*input, ports, rebuild);
+        input->shown = {};  // the chunks the fresh index did not take are the shown index's alone
+      },
       [index, result](bool ok) {
         if (ok) InstallIndex(*index, std::move(result->list), result->completed);
       });

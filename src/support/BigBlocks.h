@@ -11,7 +11,7 @@ namespace qx {
 
 // Blocks from this size on go to AllocateBigBlock, which maps them on pages
 // of their own (see BigBlocks.cpp).
-inline constexpr size_t kBigBlockBytes = 128 * 1024;
+inline constexpr size_t kBigBlockBytes = 16 * 1024;
 // Blocks from this size on ask for large pages where the system has them.
 inline constexpr size_t kHugePageBytes = 4 * 1024 * 1024;
 

@@ -811,10 +811,13 @@ TEST_F(ListContentTest, IndexNameBlockFindsWhatTheItemTestFinds) {
       std::vector<size_t> expected, visited;
       for (size_t i = 0; i < index->Count(); ++i)
         if (index->HasItem(i) && MatchListEntryWords(search, index->Name(i), containsMode)) expected.push_back(i);
-      ForEachFoldedMatch(index->Names(), search, containsMode, [&](size_t i) {
-        if (index->HasItem(i) && !StartsWith(index->Name(i), u"==")) visited.push_back(i);
-        return true;
-      });
+      for (size_t c = 0; c < index->Chunks(); ++c) {
+        ForEachFoldedMatch(index->Names(c), search, containsMode, [&](size_t k) {
+          const size_t i = index->ChunkStart(c) + k;
+          if (index->HasItem(i) && !StartsWith(index->Name(i), u"==")) visited.push_back(i);
+          return true;
+        });
+      }
       EXPECT_EQ(visited, expected);
       found += static_cast<int>(expected.size());
     }

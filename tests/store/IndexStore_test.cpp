@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 
 #include "store/Index.h"
 
@@ -103,8 +104,9 @@ TEST(IndexStore, ItemsComeBackWhole) {
 
   // The names for matching and searching are in item order; an entry
   // without item is never offered and finds nothing.
-  const TPreparedNames& prepared = store->Prepared();
-  const TNameBlock& names = store->Names();
+  ASSERT_EQ(store->Chunks(), 1u);
+  const TPreparedNames& prepared = store->Prepared(0);
+  const TNameBlock& names = store->Names(0);
   ASSERT_EQ(prepared.Count(), store->Count());
   ASSERT_EQ(names.Count(), store->Count());
   // Each prepared name is its name prepared, whether it is the name as it is
@@ -394,7 +396,7 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
   EXPECT_FALSE(builder.Contains(u"f1\\d1"));
   const auto next = builder.Finish();
   EXPECT_EQ(next->Count(), 0u);
-  EXPECT_EQ(next->Names().Count(), 0u);
+  EXPECT_EQ(next->Chunks(), 0u);
   EXPECT_NE(next->Serial(), store->Serial());
 }
 
@@ -446,7 +448,7 @@ TEST(IndexStore, SizedAheadBuildsTheSameStore) {
       ASSERT_EQ(sized->Title(i), plain->Title(i));
       ASSERT_EQ(sized->Ps(i), plain->Ps(i));
       String a, b;
-      ASSERT_EQ(sized->Prepared().At(i, a).text, plain->Prepared().At(i, b).text);
+      ASSERT_EQ(sized->Prepared(0).At(i, a).text, plain->Prepared(0).At(i, b).text);
     }
   }
 }
@@ -530,4 +532,130 @@ TEST(PreparedNames, EveryNameGivesItsPreparedForm) {
   EXPECT_EQ(withRaw.entries.size(), list.size() - plainWords);
   EXPECT_EQ(alone.entries.size(), list.size());
   EXPECT_LT(longer, list.size());
+}
+
+// A refresh that takes over the shown index's unchanged chunks holds the
+// same items as a build of its own, and goes on holding them once the shown
+// index is gone; it takes over every chunk when nothing changed, all but the
+// changed one for one item changed, and none when everything changed.
+TEST(IndexStore, RefreshSharesUnchangedChunks) {
+  struct Entry {
+    String name, path;
+    std::string ps;
+  };
+  std::vector<Entry> items;
+  for (int f = 0; f < 40; ++f)
+    for (int k = 0; k < 5; ++k) {
+      const String name = u"f" + IntToStr(k) + u".txt";
+      items.push_back({name, u"C:\\d" + IntToStr(f) + u"\\" + name, "R" + std::to_string(f * 5 + k)});
+    }
+  const TIndexChunking small{6, 20, 1};
+  const auto build = [&](const std::vector<Entry>& list, TIndexShares shown) {
+    TIndexStoreBuilder builder(std::move(shown), small);
+    for (const Entry& e : list) {
+      TScannedItem item = Scanned(e.name, e.path);
+      item.ps = e.ps;
+      EXPECT_TRUE(builder.Add(ScanItemKey(e.name, e.path), item));
+    }
+    return builder.Finish();
+  };
+  const auto first = build(items, {});
+  const size_t shownChunks = first->Chunks();
+  ASSERT_GE(shownChunks, 6u);
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<Entry>&)> change;
+    size_t leastShared, mostShared;
+  };
+  const size_t mid = first->ChunkStart(shownChunks / 2);  // a chunk boundary
+  const Case cases[] = {
+      {"nothing changed", [](std::vector<Entry>&) {}, shownChunks, shownChunks},
+      {"first chunk", [](std::vector<Entry>& l) { l[1].ps = "Rchanged"; }, shownChunks - 1, shownChunks - 1},
+      {"middle chunk", [&](std::vector<Entry>& l) { l[mid + 1].ps = "Rchanged"; }, shownChunks - 1, shownChunks - 1},
+      {"last chunk", [](std::vector<Entry>& l) { l.back().name = u"renamed"; l.back().path = u"C:\\d39\\renamed"; },
+       shownChunks - 1, shownChunks - 1},
+      {"added at a boundary",
+       [&](std::vector<Entry>& l) {
+         l.insert(l.begin() + static_cast<ptrdiff_t>(mid), Entry{u"new", u"C:\\new\\new", "Rnew"});
+       },
+       shownChunks - 2, shownChunks},
+      {"removed at a boundary", [&](std::vector<Entry>& l) { l.erase(l.begin() + static_cast<ptrdiff_t>(mid)); },
+       shownChunks - 2, shownChunks - 1},
+      {"everything changed", [](std::vector<Entry>& l) { for (Entry& e : l) e.ps += "x"; }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> changed = items;
+    c.change(changed);
+    auto shown = build(items, {});
+    const auto own = build(changed, {});
+    const auto fresh = build(changed, shown->Shares());
+    size_t shared = 0;
+    for (size_t i = 0; i < fresh->Chunks(); ++i)
+      for (size_t j = 0; j < shown->Chunks(); ++j) shared += &fresh->Chunk(i) == &shown->Chunk(j);
+    EXPECT_GE(shared, c.leastShared);
+    EXPECT_LE(shared, c.mostShared);
+    shown.reset();  // a taken chunk outlives the index it was taken from
+    ASSERT_EQ(fresh->Count(), changed.size());
+    ASSERT_EQ(fresh->Chunks(), own->Chunks());
+    for (size_t i = 0; i < changed.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(fresh->Name(i), changed[i].name);
+      ASSERT_EQ(fresh->Path(i), changed[i].path);
+      ASSERT_EQ(fresh->Ps(i), changed[i].ps);
+      ASSERT_EQ(fresh->Root(i), own->Root(i));
+      ASSERT_EQ(fresh->Title(i), own->Title(i));
+    }
+    for (size_t k = 0; k < own->Chunks(); ++k) {
+      EXPECT_EQ(fresh->ChunkStart(k), own->ChunkStart(k));
+      EXPECT_TRUE(fresh->Chunk(k).SameAs(own->Chunk(k)));
+    }
+  }
+
+  // The index loaded from the cache at start is taken over by the first
+  // refresh that scans the same items.
+  TIndexStoreBuilder loading({}, small);
+  for (size_t i = 0; i < first->Count(); ++i) loading.AddLoaded(first->Item(i).get());
+  const auto loaded = loading.Finish();
+  const auto refreshed = build(items, loaded->Shares());
+  ASSERT_EQ(refreshed->Chunks(), loaded->Chunks());
+  size_t shared = 0;
+  for (size_t i = 0; i < refreshed->Chunks(); ++i) shared += &refreshed->Chunk(i) == &loaded->Chunk(i);
+  EXPECT_EQ(shared, shownChunks);
+}
+
+// Items of many chunks come back whole and in order, a folder larger than a
+// chunk split where the chunk is full.
+TEST(IndexStore, ItemsOfManyChunks) {
+  TIndexStoreBuilder builder({}, TIndexChunking{3, 8, 1});
+  std::vector<String> paths;
+  for (int f = 0; f < 12; ++f)
+    for (int k = 0; k < (f == 5 ? 30 : 2); ++k) {
+      const String name = u"N" + IntToStr(f) + u"_" + IntToStr(k);
+      paths.push_back(u"C:\\d" + IntToStr(f) + u"\\" + name);
+      ASSERT_TRUE(builder.Add(ScanItemKey(name, paths.back()), Scanned(name, paths.back(), u"C:\\d" + IntToStr(f))));
+    }
+  builder.AddLoaded(nullptr);
+  const auto store = builder.Finish();
+  ASSERT_EQ(store->Count(), paths.size() + 1);
+  ASSERT_GE(store->Chunks(), 6u);
+  size_t counted = 0;
+  for (size_t c = 0; c < store->Chunks(); ++c) {
+    EXPECT_EQ(store->ChunkStart(c), counted);
+    EXPECT_LE(store->Chunk(c).Count(), 8u);
+    EXPECT_EQ(store->Names(c).Count(), store->Chunk(c).Count());
+    EXPECT_EQ(store->Prepared(c).Count(), store->Chunk(c).Count());
+    counted += store->Chunk(c).Count();
+  }
+  EXPECT_EQ(counted, store->Count());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto item = store->Item(i);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->path, paths[i]);
+    EXPECT_EQ(item->root, paths[i].substr(0, paths[i].rfind(u'\\')));
+    EXPECT_EQ(item->ps, "R" + ToUtf8(item->name));
+  }
+  EXPECT_FALSE(store->HasItem(paths.size()));
 }
