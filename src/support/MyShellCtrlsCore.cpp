@@ -268,6 +268,7 @@ class TWalk {
 
     const bool mayRecurse =
         request_.subdirs && (request_.maxDepth == -1 || depth + 1 <= request_.maxDepth);
+    if (fileScan_ && mayRecurse) TellSubFolders(listing);
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
     int count = 0;
@@ -317,6 +318,19 @@ class TWalk {
     return count;
   }
 
+  // Tells the port the sub-folders of listing that the walk enters next, in its order: those the
+  // exclude test lets in (Folder tests them again).
+  void TellSubFolders(const TFolderListing& listing) {
+    ahead_.clear();
+    for (const TScanEntry entry : listing) {
+      if (!entry.isFolder || entry.name == u"." || entry.name == u"..") continue;
+      if (context_.passesExclude && !context_.passesExclude(entry.path)) continue;
+      String& next = ahead_.emplace_back(entry.path);
+      if (next.empty() || (next.back() != u'\\' && next.back() != u'/')) next += u'\\';
+    }
+    if (!ahead_.empty()) context_.port.ListAhead(ahead_);
+  }
+
   // How many entries ahead a look-up is told.
   static constexpr size_t kLookAhead = 4;
   const TScanRequest& request_;
@@ -328,6 +342,7 @@ class TWalk {
   const bool describeFolders_;
   std::vector<std::unique_ptr<TFolderListing>> listings_;  // by depth below the request's
   String listed_;
+  std::vector<String> ahead_;
   String key_;
   TScannedItem item_;
 };

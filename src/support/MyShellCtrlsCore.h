@@ -187,6 +187,11 @@ struct ShellScanPort {
   virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                           bool describeFolders, TFolderListing& out) = 0;
   virtual void Pause(int milliseconds) = 0;
+  // The sub-folders of the folder listed last that the scan lists next, in the
+  // order it lists them (each as ListFolder will be given it), told once that
+  // folder was listed: a port may start reading them ahead while the scan
+  // handles the entries before them. Only within a scan (BeginScan).
+  virtual void ListAhead(const std::vector<String>& folders) { (void)folders; }
   // A scan of one folder and its sub-folders begins or ends on the calling
   // thread; in between the port may keep what one listing learnt for the next.
   virtual void BeginScan() = 0;

@@ -4,6 +4,8 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <list>
+#include <memory>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -552,7 +554,8 @@ constexpr CLSID kFileSystemFolder = {0xf3364ba0, 0x65b9, 0x11ce, {0xa9, 0xba, 0x
 constexpr SHCONTF kAllChildren = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN | 0x10000;  // and super-hidden
 
 // A file-system folder bound once, with its children's ID lists from one
-// enumeration, found by their file names.
+// enumeration, found by their file names. The binding may be given up and made
+// again on another thread (Rebind); the ID lists stay.
 class EnumeratedFolder {
  public:
   // base: the folder's path with a trailing backslash, bound from the desktop.
@@ -570,23 +573,22 @@ class EnumeratedFolder {
 
   // The sub-folder child (an ID list of parent's enumeration) of parent, whose path is base, bound
   // from parent. Binding from the desktop takes the same steps through every folder above it.
-  EnumeratedFolder(const EnumeratedFolder& parent, LPCITEMIDLIST child, const String& base) : path_(base) {
-    if (!parent.folder_ ||
-        FAILED(parent.folder_->BindToObject(child, nullptr, IID_IShellFolder, folder_.put_void())) || !folder_) {
-      folder_.reset();
-      return;
-    }
-    id_ = Combine(parent.Id(), child);
-    if (!id_) {
-      folder_.reset();
-      return;
-    }
+  EnumeratedFolder(const EnumeratedFolder& parent, LPCITEMIDLIST child, const String& base)
+      : EnumeratedFolder(BindChild(parent.folder_.get(), child), Combine(parent.Id(), child), base) {}
+
+  // folder (whose absolute list is id) bound by the caller; nothing when either is missing.
+  EnumeratedFolder(ComPtr<IShellFolder> folder, UniquePidl id, const String& base) : path_(base) {
+    if (!folder || !id) return;
+    folder_ = std::move(folder);
+    id_ = std::move(id);
     Enumerate();
   }
 
   IShellFolder* Folder() const { return folder_.get(); }
   LPCITEMIDLIST Id() const { return id_.get(); }
   const String& Path() const { return path_; }
+  // Whether the folder was bound and enumerated where it was made.
+  bool Enumerated() const { return enumerated_; }
   // Bound as the shell's own file-system folder, not a folder of its own kind.
   bool Plain() const { return plain_; }
   // The child listed under fileName; null when the enumeration did not give it.
@@ -594,9 +596,41 @@ class EnumeratedFolder {
     auto it = children_.find(fileName);
     return it == children_.end() ? nullptr : it->second.get();
   }
+  // The ID list of the sub-folder whose path (with a trailing backslash) is sub; null when it is
+  // no child of this folder or the enumeration did not give it.
+  LPCITEMIDLIST FindSubFolder(StringView sub) const {
+    if (!(sub.size() > path_.size() + 1 && StartsWith(sub, path_))) return nullptr;
+    const StringView rest = sub.substr(path_.size());
+    if (rest.find(u'\\') != rest.size() - 1) return nullptr;
+    return Find(String(rest.substr(0, rest.size() - 1)));
+  }
+
+  // Gives the binding up; the ID lists stay.
+  ComPtr<IShellFolder> TakeFolder() { return std::move(folder_); }
+  // Binds the folder again on the calling thread: from parent when given (bound on this thread,
+  // and holding this folder among its children), else from the desktop by its ID list. When that
+  // fails the children are forgotten, so that every entry is looked up by its path.
+  bool Rebind(const EnumeratedFolder* parent) {
+    if (folder_) return true;
+    if (LPCITEMIDLIST child = parent ? parent->FindSubFolder(path_) : nullptr) folder_ = BindChild(parent->Folder(), child);
+    if (!folder_ && id_ && !ILIsEmpty(id_.get())) {
+      if (const ComPtr<IShellFolder> desktop = DesktopFolder())
+        desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void());
+    }
+    if (!folder_) children_.clear();
+    return static_cast<bool>(folder_);
+  }
+
+  static ComPtr<IShellFolder> BindChild(IShellFolder* parent, LPCITEMIDLIST child) {
+    ComPtr<IShellFolder> folder;
+    if (!parent || !child || FAILED(parent->BindToObject(child, nullptr, IID_IShellFolder, folder.put_void())))
+      folder.reset();
+    return folder;
+  }
 
  private:
   void Enumerate() {
+    enumerated_ = true;
     ComPtr<IPersist> persist;
     CLSID kind{};
     plain_ = SUCCEEDED(folder_->QueryInterface(IID_IPersist, persist.put_void())) && persist &&
@@ -620,42 +654,388 @@ class EnumeratedFolder {
   String path_;
   UniquePidl id_;
   ComPtr<IShellFolder> folder_;
+  bool enumerated_ = false;
   bool plain_ = false;
   std::unordered_map<String, UniquePidl> children_;
 };
 
+struct FoundFile {
+  String name;
+  bool isFolder;
+};
+
+bool FindFiles(const String& base, std::vector<FoundFile>& found) {
+  WIN32_FIND_DATAW data{};
+  const String mask = base + u"*.*";
+  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    String name = FromW(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    found.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return true;
+}
+
+// A lock and a condition of the system's own (a slim reader/writer lock and a condition variable)
+// for the threads that read folders ahead: under Wine a thread waits on these and wakes another
+// without a round trip to the Wine server, which the standard library's waits take here.
+class SlimLock {
+ public:
+  void lock() { ::AcquireSRWLockExclusive(&lock_); }
+  void unlock() { ::ReleaseSRWLockExclusive(&lock_); }
+  SRWLOCK* native() { return &lock_; }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+};
+
+class SlimCondition {
+ public:
+  void wait(std::unique_lock<SlimLock>& hold) {
+    ::SleepConditionVariableSRW(&condition_, hold.mutex()->native(), INFINITE, 0);
+  }
+  template <class Ready>
+  void wait(std::unique_lock<SlimLock>& hold, Ready ready) {
+    while (!ready()) wait(hold);
+  }
+  void notify_one() { ::WakeConditionVariable(&condition_); }
+  void notify_all() { ::WakeAllConditionVariable(&condition_); }
+
+ private:
+  CONDITION_VARIABLE condition_ = CONDITION_VARIABLE_INIT;
+};
+
+// A folder's binding on the reading threads' side (ReadAhead), from which they bind its
+// sub-folders: made, used and released only on those threads, which all join COM multi-threaded,
+// and used by one of them at a time.
+class AheadBinding {
+ public:
+  // folder, bound already; or, when it is null, the folder whose absolute list is id, bound from
+  // the desktop when a sub-folder is first bound from it (none when id is null).
+  AheadBinding(ComPtr<IShellFolder> folder, UniquePidl id)
+      : folder_(std::move(folder)), id_(std::move(id)), tried_(static_cast<bool>(folder_)) {}
+
+  // The sub-folder child of this folder, bound from it, with its absolute list; none when either
+  // cannot be had.
+  std::pair<ComPtr<IShellFolder>, UniquePidl> BindChild(LPCITEMIDLIST child) {
+    std::lock_guard<SlimLock> hold(lock_);
+    if (!tried_) {
+      tried_ = true;
+      const ComPtr<IShellFolder> desktop = DesktopFolder();
+      if (desktop && id_ && ILIsEmpty(id_.get())) folder_ = desktop;
+      else if (desktop && id_ && FAILED(desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void())))
+        folder_.reset();
+    }
+    ComPtr<IShellFolder> sub = EnumeratedFolder::BindChild(folder_.get(), child);
+    if (!sub || !id_) return {};
+    UniquePidl id = Combine(id_.get(), child);
+    if (!id) return {};
+    return {std::move(sub), std::move(id)};
+  }
+
+ private:
+  SlimLock lock_;
+  ComPtr<IShellFolder> folder_;
+  UniquePidl id_;
+  bool tried_;
+};
+
+// Reads the folders a file scan lists next (ListAhead) on threads of their own while the scanning
+// thread handles the folders before them: each folder's directory listing, its binding from the
+// folder above it and the shell's enumeration, the same calls in the same order as the scanning
+// thread makes them, so that the answers are the same. Under Wine each of these is a few round
+// trips to the Wine server, and the threads' round trips overlap. The scanning thread takes a
+// folder's reading when it comes to the folder (waiting for it when it is under way, reading it
+// itself when it is not begun) and binds the folder on its own thread when it asks the shell
+// about its entries; no shell object passes between the scanning thread and the readers.
+class ReadAhead {
+ public:
+  // What the scanning thread takes of a folder read ahead.
+  struct Reading {
+    bool listed = false;                       // the directory listing could be read
+    std::vector<FoundFile> found;
+    std::unique_ptr<EnumeratedFolder> shell;   // without a binding; none when found is empty
+    std::shared_ptr<AheadBinding> binding;     // the readers' binding, for its sub-folders
+  };
+
+  ReadAhead() : priority_(::GetThreadPriority(::GetCurrentThread())) {}
+
+  // Stops the readers, which finish the folder each is reading, and drops every reading.
+  ~ReadAhead() {
+    std::vector<std::thread> leaving;
+    {
+      std::lock_guard<SlimLock> hold(lock_);
+      ending_ = true;
+      // A folder under way is dropped by its reader when done.
+      for (auto n = order_.begin(); n != order_.end();) {
+        if (n->state == kWorking) (n++)->passed = true;
+        else Drop(n++);
+      }
+      Retire(last_);
+      leaving.swap(threads_);
+    }
+    wake_.notify_all();
+    for (std::thread& t : leaving) t.join();
+    // Without readers no binding was made: what is left holds no shell object.
+    retired_.clear();
+  }
+
+  // The reading of base, when it was told ahead and is begun; waits for it when under way. Drops
+  // the readings told before it that the scan passed by.
+  bool Take(const String& base, Reading& out) {
+    std::unique_lock<SlimLock> hold(lock_);
+    auto found = byBase_.find(base);
+    if (found == byBase_.end()) return false;
+    const auto node = found->second;
+    for (auto n = order_.begin(); n != node;) {
+      if (n->state == kWorking) {
+        n->passed = true;
+        ++n;
+      } else {
+        Drop(n++);
+      }
+    }
+    if (node->state == kWaiting) {
+      Drop(node);
+      return false;
+    }
+    awaited_ = &*node;
+    done_.wait(hold, [&] { return node->state == kReady; });
+    awaited_ = nullptr;
+    if (!node->read) {
+      Drop(node);
+      return false;
+    }
+    heldEntries_ -= node->found.size();
+    --held_;
+    node->state = kWaiting;  // held no more
+    out.listed = node->listed;
+    out.found = std::move(node->found);
+    out.shell = std::move(node->shell);
+    out.binding = std::move(node->bound);
+    Drop(node);
+    if (idle_ > 0) wake_.notify_one();  // room for one more
+    return true;
+  }
+
+  // The folder the scanning thread listed last (shell: its enumeration, binding: the readers'
+  // binding when they read it), whose sub-folders the next Add names.
+  void Listed(const EnumeratedFolder* shell, std::shared_ptr<AheadBinding> binding) {
+    if (!binding && shell && shell->Enumerated() && shell->Id())
+      binding = std::make_shared<AheadBinding>(ComPtr<IShellFolder>(), ClonePidl(shell->Id()));
+    std::lock_guard<SlimLock> hold(lock_);
+    Retire(last_);
+    last_ = std::move(binding);
+    lastShell_ = shell;
+  }
+
+  // The sub-folders of the folder listed last, read ahead before every reading told earlier, in
+  // their order. shell: that folder's enumeration, which gives their ID lists.
+  void Add(const std::vector<String>& folders, const EnumeratedFolder* shell) {
+    std::lock_guard<SlimLock> hold(lock_);
+    if (ending_) return;
+    const bool ofLast = shell && shell == lastShell_;
+    const auto before = order_.begin();
+    for (const String& base : folders) {
+      if (byBase_.count(base)) continue;
+      Node n;
+      n.base = base;
+      if (ofLast && last_) {
+        n.parent = last_;
+        n.child = ClonePidl(shell->FindSubFolder(base));
+      }
+      byBase_.emplace(base, order_.insert(before, std::move(n)));
+    }
+    StartReaders();
+    if (idle_ > 0) wake_.notify_all();
+  }
+
+ private:
+  enum State { kWaiting, kWorking, kReady };
+  struct Node {
+    String base;
+    std::shared_ptr<AheadBinding> parent;  // none: bound from the desktop by its path
+    UniquePidl child;                      // its ID list in parent
+    State state = kWaiting;
+    bool passed = false;  // the scan went past it while it was read
+    bool read = true;     // false: the reader failed, and the scanning thread reads it
+    bool listed = false;
+    std::vector<FoundFile> found;
+    std::unique_ptr<EnumeratedFolder> shell;
+    std::shared_ptr<AheadBinding> bound;
+  };
+  using NodeAt = std::list<Node>::iterator;
+
+  // The readers read within the next kWindow folders of the scan's order, and hold at most
+  // kMostEntries entries (and kMostReadings readings) that the scan has not taken yet.
+  static constexpr size_t kWindow = 32;
+  static constexpr size_t kMostEntries = 4096;
+  static constexpr size_t kMostReadings = 256;
+  static constexpr unsigned kMostReaders = 3;
+
+  // Bindings are released on the readers (lock_ held).
+  void Retire(std::shared_ptr<AheadBinding>& binding) {
+    if (binding) retired_.push_back(std::move(binding));
+    binding.reset();
+  }
+  void Retire(Node& n) {
+    Retire(n.parent);
+    Retire(n.bound);
+  }
+  void Drop(NodeAt n) {
+    if (n->state == kReady) {
+      heldEntries_ -= n->found.size();
+      --held_;
+    }
+    Retire(*n);
+    byBase_.erase(n->base);
+    order_.erase(n);
+  }
+
+  void StartReaders() {
+    if (!threads_.empty() || triedThreads_) return;
+    triedThreads_ = true;
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned wanted = std::max(1u, std::min(kMostReaders, processors > 1 ? processors - 1 : 1u));
+    try {
+      while (threads_.size() < wanted) threads_.emplace_back([this] { Loop(); });
+    } catch (...) {
+      // Fewer readers, or none: the scanning thread reads what none took.
+    }
+  }
+
+  // The next folder to read (lock_ held); order_.end() when none may be begun now.
+  NodeAt NextToRead() {
+    if (held_ > 0 && (heldEntries_ >= kMostEntries || held_ >= kMostReadings)) return order_.end();
+    size_t seen = 0;
+    for (auto n = order_.begin(); n != order_.end() && seen < kWindow; ++n, ++seen)
+      if (n->state == kWaiting) return n;
+    return order_.end();
+  }
+
+  void Loop() {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (priority_ != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority_);
+    std::unique_lock<SlimLock> hold(lock_);
+    for (;;) {
+      if (!retired_.empty()) {
+        std::vector<std::shared_ptr<AheadBinding>> releasing;
+        releasing.swap(retired_);
+        hold.unlock();
+        releasing.clear();
+        hold.lock();
+        continue;
+      }
+      if (ending_) break;
+      const NodeAt n = NextToRead();
+      if (n == order_.end()) {
+        ++idle_;
+        wake_.wait(hold);
+        --idle_;
+        continue;
+      }
+      n->state = kWorking;
+      const String base = n->base;
+      std::shared_ptr<AheadBinding> parent = n->parent;
+      const LPCITEMIDLIST child = n->child.get();  // the node stays while it is read
+      hold.unlock();
+      Reading r;
+      bool read = true;
+      try {
+        Read(base, parent.get(), child, r);
+      } catch (...) {
+        read = false;
+      }
+      hold.lock();
+      Retire(parent);
+      n->read = read;
+      n->listed = r.listed;
+      n->found = std::move(r.found);
+      n->shell = std::move(r.shell);
+      n->bound = std::move(r.binding);
+      n->state = kReady;
+      heldEntries_ += n->found.size();
+      ++held_;
+      const bool awaited = awaited_ == &*n;
+      if (n->passed || ending_) Drop(n);
+      if (awaited) done_.notify_all();
+    }
+    hold.unlock();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+  }
+
+  // What the scanning thread does for a folder it lists (ListFiles), on a reader.
+  static void Read(const String& base, AheadBinding* parent, LPCITEMIDLIST child, Reading& r) {
+    r.listed = FindFiles(base, r.found);
+    if (!r.listed || r.found.empty()) return;
+    if (parent && child) {
+      auto [folder, id] = parent->BindChild(child);
+      if (folder) r.shell = std::make_unique<EnumeratedFolder>(std::move(folder), std::move(id), base);
+    }
+    if (!r.shell || !r.shell->Enumerated()) r.shell = std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base);
+    r.binding = std::make_shared<AheadBinding>(r.shell->TakeFolder(), ClonePidl(r.shell->Id()));
+  }
+
+  const int priority_;
+  SlimLock lock_;
+  SlimCondition wake_, done_;
+  int idle_ = 0;                       // readers waiting for work
+  const Node* awaited_ = nullptr;      // the reading the scanning thread waits for
+  std::vector<std::thread> threads_;
+  bool triedThreads_ = false;
+  bool ending_ = false;
+  std::list<Node> order_;  // the scan's order
+  std::unordered_map<String, NodeAt> byBase_;
+  size_t held_ = 0;
+  size_t heldEntries_ = 0;
+  std::shared_ptr<AheadBinding> last_;
+  const EnumeratedFolder* lastShell_ = nullptr;
+  std::vector<std::shared_ptr<AheadBinding>> retired_;
+};
+
 // The folders a file scan on this thread listed, from the first down to the one listed last, each
-// kept bound with its children's ID lists while the scan runs: the scan goes down the tree, and a
-// sub-folder is bound from its parent in one step.
+// kept with its children's ID lists while the scan runs: the scan goes down the tree, and a
+// sub-folder is bound from its parent in one step. A folder read ahead is bound on this thread
+// only when the shell is asked about its entries.
 struct ThreadScan {
   int scans = 0;
   std::vector<std::unique_ptr<EnumeratedFolder>> path;
+  std::unique_ptr<ReadAhead> ahead;
 };
 thread_local ThreadScan t_scan;
 
-// The folder base (with a trailing backslash) bound and enumerated: from the folder of this
-// thread's scan that holds it, when that one's enumeration gave it; else from the desktop.
-std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base) {
+// Leaves in this thread's scan path the folders that hold base (with a trailing backslash).
+void LeaveFoldersAbove(const String& base) {
   auto& above = t_scan.path;
   while (!above.empty() &&
          !(base.size() > above.back()->Path().size() && StartsWith(base, above.back()->Path())))
     above.pop_back();
-  if (!above.empty()) {
-    const EnumeratedFolder& parent = *above.back();
-    const StringView rest = StringView(base).substr(parent.Path().size());
-    if (rest.size() > 1 && rest.find(u'\\') == rest.size() - 1) {
-      if (LPCITEMIDLIST child = parent.Find(String(rest.substr(0, rest.size() - 1)))) {
-        auto folder = std::make_unique<EnumeratedFolder>(parent, child, base);
-        if (folder->Folder()) return folder;
-      }
+}
+
+// The folder at t_scan.path[i] bound on this thread: when it was read ahead, from the one above it
+// (bound first), else from the desktop. False when it cannot be bound (its children are then
+// forgotten).
+bool BindKept(size_t i) {
+  EnumeratedFolder& folder = *t_scan.path[i];
+  if (folder.Folder()) return true;
+  const EnumeratedFolder* parent = i > 0 && BindKept(i - 1) ? t_scan.path[i - 1].get() : nullptr;
+  return folder.Rebind(parent);
+}
+
+// The folder base bound and enumerated: from the folder of this thread's scan that holds it, when
+// that one's enumeration gave it; else from the desktop.
+std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base) {
+  LeaveFoldersAbove(base);
+  if (!t_scan.path.empty() && BindKept(t_scan.path.size() - 1)) {
+    const EnumeratedFolder& parent = *t_scan.path.back();
+    if (LPCITEMIDLIST child = parent.FindSubFolder(base)) {
+      auto folder = std::make_unique<EnumeratedFolder>(parent, child, base);
+      if (folder->Folder()) return folder;
     }
   }
   return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base);
-}
-
-// Keeps a listed folder for its sub-folders while a scan runs on this thread.
-void KeepListedFolder(std::unique_ptr<EnumeratedFolder> folder) {
-  if (t_scan.scans > 0 && folder->Folder()) t_scan.path.push_back(std::move(folder));
 }
 
 // One child while it is described, before the listing keeps it.
@@ -684,25 +1064,6 @@ void DescribeByPath(IShellFolder* desktop, bool withIcons, ListedChild& e) {
     e.largeIcon = IconIndexOf(absolute.get(), true);
     e.smallIcon = IconIndexOf(absolute.get(), false);
   }
-}
-
-struct FoundFile {
-  String name;
-  bool isFolder;
-};
-
-bool FindFiles(const String& base, std::vector<FoundFile>& found) {
-  WIN32_FIND_DATAW data{};
-  const String mask = base + u"*.*";
-  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  do {
-    String name = FromW(data.cFileName);
-    if (name == u"." || name == u"..") continue;
-    found.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return true;
 }
 
 // How a plain folder shows the names of one kind of file.
@@ -736,37 +1097,43 @@ String PlainFileName(IShellFolder* folder, LPCITEMIDLIST child, const String& fi
   return CleanShellName(raw);
 }
 
-// How many entries of a listed folder the shell is asked about: all but the files of a plain folder
-// whose name and icons come from what this scan learnt about their kind.
+// Whether the shell is asked about an entry of a listed folder (g_icons.lock held): all but folders
+// the caller does not describe, and the files of a plain folder whose name and icons come from what
+// this scan learnt about their kind.
+bool ShellAskedLocked(const ListedChild& e, bool plain, bool withIcons, bool describeFolders) {
+  if (e.isFolder || !plain || g_icons.scans == 0) return !e.isFolder || describeFolders;
+  const String kind = IconKind(e.path, false);
+  auto rule = g_icons.nameRules.find(kind);
+  bool known = kind.size() < e.name.size() && rule != g_icons.nameRules.end() && rule->second != kAskEach;
+  if (known && withIcons) {
+    auto fixed = g_icons.fixedKinds.find(kind);
+    known = fixed != g_icons.fixedKinds.end() && fixed->second && g_icons.kindIndexes.count(kind) > 0;
+  }
+  return !known;
+}
+
+// How many entries of a listed folder the shell is asked about (ShellAskedLocked). What a scan
+// learnt stays until it ends, so an entry not asked about here is not later either.
 size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bool withIcons,
                          bool describeFolders) {
   size_t asked = 0;
   std::lock_guard<std::mutex> hold(g_icons.lock);
-  for (const ListedChild& e : entries) {
-    if (e.isFolder || !plain || g_icons.scans == 0) {
-      if (!e.isFolder || describeFolders) ++asked;
-      continue;
-    }
-    const String kind = IconKind(e.path, false);
-    auto rule = g_icons.nameRules.find(kind);
-    bool known = kind.size() < e.name.size() && rule != g_icons.nameRules.end() && rule->second != kAskEach;
-    if (known && withIcons) {
-      auto fixed = g_icons.fixedKinds.find(kind);
-      known = fixed != g_icons.fixedKinds.end() && fixed->second && g_icons.kindIndexes.count(kind) > 0;
-    }
-    if (!known) ++asked;
-  }
+  for (const ListedChild& e : entries) asked += ShellAskedLocked(e, plain, withIcons, describeFolders) ? 1 : 0;
   return asked;
 }
 
 // Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
-// to the listed folder by the calling thread), or by its full path when the enumeration did not
-// give it. e.name holds the file name until then. plain: the folder is plain (PlainFileName).
-// Without describeFolders a folder keeps its file name.
+// to the listed folder by the calling thread; null when no entry of it is asked about), or by its
+// full path when the enumeration did not give it. e.name holds the file name until then. plain: the
+// folder is plain (PlainFileName). Without describeFolders a folder keeps its file name.
 void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool plain,
                    bool withIcons, bool describeFolders, ListedChild& e) {
   if (e.isFolder && !describeFolders) return;
-  LPCITEMIDLIST child = folder ? shell.Find(e.name) : nullptr;
+  LPCITEMIDLIST child = shell.Find(e.name);
+  if (child && !folder) {
+    std::lock_guard<std::mutex> hold(g_icons.lock);
+    if (ShellAskedLocked(e, plain, withIcons, describeFolders)) child = nullptr;
+  }
   if (!child) {
     DescribeByPath(desktop, withIcons, e);
     return;
@@ -929,23 +1296,37 @@ bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFold
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
   out.folderPath = base.substr(0, base.size() - 1);
-  std::vector<FoundFile> found;
-  if (!FindFiles(base, found)) return false;
-  if (found.empty()) return true;
-  std::unique_ptr<EnumeratedFolder> shell = OpenEnumeratedFolder(base);
+  ReadAhead::Reading read;
+  ReadAhead* ahead = t_scan.scans > 0 ? t_scan.ahead.get() : nullptr;
+  if (ahead && ahead->Take(base, read)) {
+    LeaveFoldersAbove(base);
+  } else {
+    read.listed = FindFiles(base, read.found);
+    if (read.listed && !read.found.empty()) read.shell = OpenEnumeratedFolder(base);
+  }
+  // This thread's scan keeps the folder for its sub-folders.
+  EnumeratedFolder* shell = read.shell.get();
+  const bool kept = shell && t_scan.scans > 0 && shell->Enumerated();
+  if (kept) t_scan.path.push_back(std::move(read.shell));
+  if (ahead) ahead->Listed(shell, std::move(read.binding));
+  if (!read.listed) return false;
+  if (read.found.empty()) return true;
+  const std::vector<FoundFile>& found = read.found;
   const bool plain = shell->Plain() && std::none_of(found.begin(), found.end(), [](const FoundFile& f) {
                        return SameText(f.name, u"desktop.ini");
                      });
   std::vector<ListedChild> entries(found.size());
   for (size_t i = 0; i < found.size(); ++i) {
     entries[i].path = base + found[i].name;
-    entries[i].name = std::move(found[i].name);
+    entries[i].name = std::move(read.found[i].name);
     entries[i].isFolder = found[i].isFolder;
   }
+  const size_t asked = ShellAskedEntries(entries, plain, withIcons, describeFolders);
+  // A folder read ahead is bound here when the shell is asked about any of its entries.
+  if (asked > 0 && kept) BindKept(t_scan.path.size() - 1);
   FolderJob job(*shell, plain, withIcons, describeFolders, entries);
-  ScanHelpers::Get().Run(job, ShellAskedEntries(entries, plain, withIcons, describeFolders));
+  ScanHelpers::Get().Run(job, asked);
   for (const ListedChild& e : entries) e.AddTo(out);
-  KeepListedFolder(std::move(shell));
   return true;
 }
 
@@ -984,8 +1365,17 @@ void TWinShellScanPort::BeginScan() {
   ScanHelpers::Get().BeginScan();
 }
 
+void TWinShellScanPort::ListAhead(const std::vector<String>& folders) {
+  if (t_scan.scans == 0) return;
+  if (!t_scan.ahead) t_scan.ahead = std::make_unique<ReadAhead>();
+  t_scan.ahead->Add(folders, t_scan.path.empty() ? nullptr : t_scan.path.back().get());
+}
+
 void TWinShellScanPort::EndScan() {
-  if (t_scan.scans > 0 && --t_scan.scans == 0) t_scan.path.clear();
+  if (t_scan.scans > 0 && --t_scan.scans == 0) {
+    t_scan.ahead.reset();
+    t_scan.path.clear();
+  }
   ScanHelpers::Get().EndScan();
   std::lock_guard<std::mutex> hold(g_icons.lock);
   if (g_icons.scans > 0 && --g_icons.scans == 0) {

@@ -165,6 +165,8 @@ class TWinShellScanPort : public ShellScanPort {
   bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
                   TFolderListing& out) override;
   void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+  // File listings only: the folders are read ahead on threads of their own.
+  void ListAhead(const std::vector<String>& folders) override;
   // Between the two, the thread's listings share what they learn about icons.
   void BeginScan() override;
   void EndScan() override;

@@ -304,6 +304,21 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
   }
 }
 
+// Keeps what a scan finds and asks it to stop after the given number of items.
+class StopAfter final : public ScanSink {
+ public:
+  StopAfter(TShellItemList& list, int items) : target_(list), left_(items) {}
+  bool Contains(StringView key) const override { return target_.Contains(key); }
+  bool Add(StringView key, const TScannedItem& item) override {
+    if (--left_ == 0) ScanStopRequested = true;
+    return target_.Add(key, item);
+  }
+
+ private:
+  TScanTarget target_;
+  int left_;
+};
+
 // The port lists a folder with one pass over it, yet every entry (name, path,
 // kind, ID list, icons) and every scanned item (key, title, cache line, order)
 // is what asking the shell about each child on its own gives.
@@ -312,7 +327,9 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   StringList files = {u"a.lnk", u"b.txt", u"B2.TXT", u"noext", u"two.dots.exe", u"page.html", u"run.bat",
                       u"\u00fcber \u00e9t\u00e9 \u4e2d.txt", u"long name with spaces.txt", u".dotfile",
                       u"hidden.txt", u"system.txt", u"sub\\c.lnk", u"sub\\d.txt", u"sub\\deeper\\e.txt",
-                      u"empty\\"};
+                      u"empty\\",
+                      // A folder the shell is asked nothing about below the first, above one it is.
+                      u"known\\k.txt", u"known\\links\\l.lnk", u"known\\links\\m.txt"};
   // A folder large enough to be described by several threads at once.
   const StringList kinds = {u".txt", u".lnk", u".exe", u".html", u"", u".bat", u".TXT"};
   for (int i = 0; i < 150; ++i) files.push_back(u"many\\f" + IntToStr(i) + kinds[i % kinds.size()]);
@@ -367,7 +384,8 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
   ::SetFileAttributesW(W(root + u"\\local\\desktop.ini"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   ::SetFileAttributesW(W(root + u"\\local"), FILE_ATTRIBUTE_READONLY);
   const StringList folders = {root,           root + u"\\sub",  root + u"\\sub\\deeper",
-                              root + u"\\empty", root + u"\\many", root + u"\\local"};
+                              root + u"\\empty", root + u"\\many", root + u"\\local",
+                              root + u"\\known",  root + u"\\known\\links"};
 
   TWinShellScanPort port;
   PerItemShellPort reference;
@@ -430,7 +448,7 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
             EXPECT_TRUE(sawKind0);
           }
           if (kind == TScanKind::Files && folder == root) {
-            EXPECT_EQ(got.Size(), 15u + 16u + 1u);
+            EXPECT_EQ(got.Size(), 16u + 16u + 1u);
             // The icon look-up found something for every entry.
             for (const TScanEntry e : got)
               EXPECT_TRUE(!withIcons || (e.largeIcon >= 0 && !e.idList.empty())) << Describe(e);
@@ -452,11 +470,19 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
       r.maxDepth = 3;
       r.extensions = u".txt.lnk";
       r.includeFolders = true;
+      // A scan stopped early first: the folders it read ahead are dropped with it, and the
+      // next scan is whole.
+      TShellItemList stopped;
+      StopAfter stopping(stopped, 3);
+      ScanFolderItems(r, stopping, {port, {mode, true, noIcons}, nullptr});
+      ScanStopRequested = false;
       const int gotCount = ScanFolderItems(r, gotTarget, {port, {mode, true, noIcons}, nullptr});
       const int wantCount = ScanFolderItems(r, wantTarget, {reference, {mode, true, noIcons}, nullptr});
       EXPECT_EQ(gotCount, wantCount) << mode;
       EXPECT_GE(got.Count(), 10) << mode;
       EXPECT_EQ(Describe(got), Describe(want)) << mode << " " << noIcons;
+      EXPECT_GE(stopped.Count(), 3) << mode;
+      EXPECT_LT(stopped.Count(), got.Count()) << mode;
 
       // Without the folders, which the file scan then leaves undescribed.
       TShellItemList gotFiles, wantFiles;
