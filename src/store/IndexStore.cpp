@@ -196,7 +196,7 @@ TIndexStoreSizes TIndexStore::Sizes() const {
 }
 
 std::vector<std::pair<const char*, size_t>> TIndexStore::Footprint() const {
-  const auto bytes = [](const auto& block) { return block.capacity() * sizeof(block[0]); };
+  const auto bytes = [](const auto& block) { return HeldBigVectorBytes(block); };
   std::vector<std::pair<const char*, size_t>> all = {
       {"names", 0},         {"name_starts", 0},   {"pieces", 0},          {"nodes", 0},
       {"identities", 0},    {"records", 0},       {"groups_icons", 0},    {"prepared_text", 0},
@@ -379,31 +379,45 @@ uint32_t TIndexStoreBuilder::InternIcons(const TIndexChunk::Icons& icons) {
 }
 
 void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
-  // The chunk being built holds a share of the items at most.
+  // A chunk holds a share of the items at most.
   const size_t most = WithRoom(chunking_.most);
   const auto share = [&](size_t n) {
     return expected.items <= most ? n : static_cast<size_t>(static_cast<double>(n) * most / expected.items);
   };
+  room_.items = std::min(WithRoom(expected.items), most);
+  room_.runs = WithRoom(share(expected.runs));
+  room_.nameChars = WithRoom(share(expected.nameChars));
+  room_.poolChars = WithRoom(share(expected.poolChars));
+  room_.texts = WithRoom(share(expected.texts));
+  room_.nodes = WithRoom(share(expected.nodes));
+  room_.psBytes = WithRoom(share(expected.psBytes));
+  room_.preparedEntries = WithRoom(share(expected.preparedEntries));
+  room_.preparedChars = WithRoom(share(expected.preparedChars));
+  roomExpected_ = expected.items > 0;
+  ReserveChunk();
+  pieceIds_.Reserve(room_.texts);
+  nodeIds_.Reserve(room_.nodes);
+  keyIds_.Reserve(WithRoom(expected.items));
+}
+
+void TIndexStoreBuilder::ReserveChunk() {
   TIndexChunk& s = *chunk_;
-  const size_t items = std::min(WithRoom(expected.items), most);
+  const size_t items = room_.items;
   s.records_.reserve(items);
-  s.runs_.reserve(WithRoom(share(expected.runs)));
+  s.runs_.reserve(room_.runs);
   s.names_.starts.reserve(items + 1);
-  s.names_.text.reserve(WithRoom(share(expected.nameChars)));
-  s.pool_.reserve(WithRoom(share(expected.poolChars)));
-  s.textStarts_.reserve(WithRoom(share(expected.texts)) + 1);
-  s.nodes_.reserve(WithRoom(share(expected.nodes)));
-  s.ps_.reserve(WithRoom(share(expected.psBytes)));
-  s.prepared_.entries.reserve(WithRoom(share(expected.preparedEntries)));
+  s.names_.text.reserve(room_.nameChars);
+  s.pool_.reserve(room_.poolChars);
+  s.textStarts_.reserve(room_.texts + 1);
+  s.nodes_.reserve(room_.nodes);
+  s.ps_.reserve(room_.psBytes);
+  s.prepared_.entries.reserve(room_.preparedEntries);
   s.prepared_.masks.reserve(items);
   s.prepared_.flags.reserve(items);
   s.prepared_.heads.reserve(items);
   s.prepared_.held.reserve(items / 64 + 1);
   s.prepared_.heldBefore.reserve(items / 64 + 1);
-  s.prepared_.text.reserve(WithRoom(share(expected.preparedChars)));
-  pieceIds_.Reserve(WithRoom(share(expected.texts)));
-  nodeIds_.Reserve(WithRoom(share(expected.nodes)));
-  keyIds_.Reserve(WithRoom(expected.items));
+  s.prepared_.text.reserve(room_.preparedChars);
 }
 
 namespace {
@@ -495,7 +509,12 @@ bool TIndexStoreBuilder::Contains(StringView key) const {
 bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   const bool asked = askedValid_ && SameChars(asked_, key);
   askedValid_ = false;
-  if (!asked && LookUp(key)) return false;
+  if (!asked && LookUp(key)) {
+    // The next item's scan takes this one for the item before it.
+    last_.valid = false;
+    lastFolderAt_ = SIZE_MAX;
+    return false;
+  }
   LookedKey& l = looked_;
   if (l.folder == THashIds::kNone) {
     const StringView folder = l.FolderPart();
@@ -519,12 +538,12 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   }
   if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
   keyIds_.Put(l.slot, l.hash, id);
-  CutBefore(item.name, item.path, true);
+  CutBefore(item.name, item.path, true, item.sameFolder);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name);
   else
     AppendIdentityText(item.ps, item.name);
-  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true);
+  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.sameFolder);
   return true;
 }
 
@@ -549,6 +568,7 @@ void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
   }
   AppendIdentityText(item->ps, item->name);
   Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
+  last_.valid = false;
 }
 
 void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
@@ -683,19 +703,30 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
 }
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
-                                int32_t largeIcon, int32_t smallIcon, bool hasItem) {
+                                int32_t largeIcon, int32_t smallIcon, bool hasItem, bool sameFolder) {
   TIndexChunk& s = *chunk_;
   TIndexChunk::Record r;
   TIndexChunk::Run run;
   run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
-    StringView folder;
-    if (SplitNameTail(path, name, folder))
-      run.path = InternNode(folder);
-    else
-      run.path = InternNode(path) | TIndexChunk::kWholePath;
-    run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
+    if (InLastFolder(name, path, sameFolder)) {
+      run.path = last_.path;
+      run.group = last_.group;
+    } else {
+      StringView folder;
+      last_.valid = SplitNameTail(path, name, folder);
+      if (last_.valid)
+        run.path = InternNode(folder);
+      else
+        run.path = InternNode(path) | TIndexChunk::kWholePath;
+      run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
+      last_.size = folder.size();
+      last_.path = run.path;
+      last_.group = run.group;
+    }
     r.icons = InternIcons(TIndexChunk::Icons{largeIcon, smallIcon});
+  } else {
+    last_.valid = false;
   }
   if (s.runs_.empty() || s.runs_.back().path != run.path || s.runs_.back().group != run.group) s.runs_.push_back(run);
   r.ps = identity_;
@@ -704,9 +735,26 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   s.prepared_.Add(name, !hasItem, scratch_);
 }
 
-void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem) {
+bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, bool sameFolder) const {
+  const size_t at = last_.size;
+  return sameFolder && last_.valid && path.size() == at + 1 + name.size() && path[at] == u'\\' &&
+         SameChars(path.substr(at + 1), name);
+}
+
+void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, bool sameFolder) {
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
+  const size_t at = Count();
+  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, sameFolder)) {
+    // lastFolder_ is the folder of this item too: the chunk is cut here only
+    // when it is full.
+    if (held >= chunking_.most) {
+      EndChunk();
+      if (chunking_.least > 1) return;
+    }
+    lastFolderAt_ = at;
+    return;
+  }
   // The folder of the item, or its whole path when it is not in one.
   StringView folder;
   if (hasItem && !SplitNameTail(path, name, folder)) folder = path;
@@ -717,6 +765,7 @@ void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasIte
     if (chunking_.least > 1) return;
   }
   lastFolder_.assign(folder);
+  lastFolderAt_ = at;
 }
 
 void TIndexStoreBuilder::EndChunk() {
@@ -731,18 +780,34 @@ void TIndexStoreBuilder::EndChunk() {
       break;
     }
   }
-  if (!done) {
-    // A copy of each block as large as it needs; the blocks of the chunk
-    // being built keep their room for the next.
-    auto copy = std::make_shared<TIndexChunk>();
-    Pairwise([](auto& to, const auto& from) { to.assign(from.begin(), from.end()); }, copy->Blocks(), built.Blocks());
-    done = std::move(copy);
+  if (done) {
+    built.Clear();
+  } else {
+    if (!roomExpected_) {
+      // Room for the next chunk as this one would need at the most items.
+      const double scale = static_cast<double>(chunking_.most) / static_cast<double>(built.Count());
+      const auto scaled = [&](size_t n) { return WithRoom(static_cast<size_t>(static_cast<double>(n) * scale)); };
+      room_.items = WithRoom(chunking_.most);
+      room_.runs = scaled(built.runs_.size());
+      room_.nameChars = scaled(built.names_.text.size());
+      room_.poolChars = scaled(built.pool_.size());
+      room_.texts = scaled(built.textStarts_.size());
+      room_.nodes = scaled(built.nodes_.size());
+      room_.psBytes = scaled(built.ps_.size());
+      room_.preparedEntries = scaled(built.prepared_.entries.size());
+      room_.preparedChars = scaled(built.prepared_.text.size());
+    }
+    std::apply([](auto&... block) { (TrimBigVector(block), ...); }, built.Blocks());
+    done = std::move(chunk_);
+    chunk_ = std::make_unique<TIndexChunk>();
+    ReserveChunk();
   }
+  const size_t count = done->Count();
   store_->chunks_.push_back(std::move(done));
-  store_->starts_.push_back(store_->starts_.back() + built.Count());
-  built.Clear();
+  store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
   hasBase_ = false;
+  last_.valid = false;
   pieceIds_.Empty();
   nodeIds_.Empty();
   groupIds_.Empty();
@@ -757,6 +822,8 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
+  last_.valid = false;
+  lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();
   nodeIds_.Clear();
   groupIds_.Clear();

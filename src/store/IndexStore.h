@@ -325,10 +325,16 @@ class TIndexStoreBuilder final : public ScanSink {
 
  private:
   // Ends the chunk being built, when it holds items: the shown index's chunk
-  // with the same items takes its place, or a copy of it sized to fit.
+  // with the same items takes its place, and the chunk built is emptied for
+  // the next; or the store takes the chunk built, its room after the items
+  // given back, and the next is built in a fresh one.
   void EndChunk();
+  // Gives the chunk being built the room of room_.
+  void ReserveChunk();
   // Ends the chunk before the item to be added when that is where it is cut.
-  void CutBefore(StringView name, StringView path, bool hasItem);
+  // sameFolder: the item is in the folder of the item added before it, as
+  // far as the scan knows (TScannedItem::sameFolder).
+  void CutBefore(StringView name, StringView path, bool hasItem, bool sameFolder = false);
   // The name of item, in the store or the chunk being built.
   template <class Read>
   decltype(auto) WithName(uint32_t item, Read&& read) const {
@@ -337,7 +343,7 @@ class TIndexStoreBuilder final : public ScanSink {
     return c.names_.With(k, read);
   }
   void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
-              int32_t smallIcon, bool hasItem);
+              int32_t smallIcon, bool hasItem, bool sameFolder = false);
   // The identity of the item Append adds next: kind and ID list, or a text.
   void AppendIdentity(char kind, std::string_view idList, StringView name);
   void AppendIdentityText(std::string_view ps, StringView name);
@@ -368,8 +374,26 @@ class TIndexStoreBuilder final : public ScanSink {
   std::unique_ptr<TIndexChunk> chunk_;  // the items after the store's
   TIndexShares shown_;
   TIndexChunking chunking_;
+  // The room each block of a fresh chunk is made with: for a chunk of the
+  // most items, from the sizes expected or else the last chunk built. Room
+  // never written holds no memory.
+  TIndexStoreSizes room_;
+  bool roomExpected_ = false;
   size_t sharedChunks_ = 0;
   String lastFolder_;  // of the last item added, once the chunk may be cut
+  size_t lastFolderAt_ = SIZE_MAX;  // the item lastFolder_ was set for
+  // The folder, root and title of the last item added, as the chunk holds
+  // them, while the next item may say it shares them (Append).
+  struct LastFolder {
+    bool valid = false;
+    size_t size = 0;  // of the folder text
+    uint32_t path = TIndexChunk::kNone;
+    uint32_t group = TIndexChunk::kNone;
+  };
+  LastFolder last_;
+  // Whether the item with name and path is in the last item's folder, with
+  // its root and title, as sameFolder says and its path shows.
+  bool InLastFolder(StringView name, StringView path, bool sameFolder) const;
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it

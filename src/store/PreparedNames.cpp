@@ -136,8 +136,8 @@ void TNameBlock::Add(StringView name) {
 }
 
 size_t TNameBlock::Footprint() const {
-  return text.capacity() + starts.capacity() * sizeof(uint32_t) + wideItems.capacity() * sizeof(uint32_t) +
-         wideText.capacity() * sizeof(char16_t) + wideStarts.capacity() * sizeof(uint32_t);
+  return HeldBigVectorBytes(text) + HeldBigVectorBytes(starts) + HeldBigVectorBytes(wideItems) +
+         HeldBigVectorBytes(wideText) + HeldBigVectorBytes(wideStarts);
 }
 
 }  // namespace qx

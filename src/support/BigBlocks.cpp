@@ -54,4 +54,18 @@ void FreeBigBlock(void* block, size_t bytes) {
 #endif
 }
 
+void TrimBigBlock(void* block, size_t used, size_t bytes) {
+#if defined(QX_BIG_BLOCKS_FROM_HEAP) || defined(_WIN32)
+  // The heap's blocks are the heap's; on Windows a block's pages are small
+  // ones, held only once touched.
+  (void)block;
+  (void)used;
+  (void)bytes;
+#else
+  const size_t pageBytes = 4096;
+  const size_t from = (used + pageBytes - 1) / pageBytes * pageBytes;
+  if (from < bytes) madvise(static_cast<char*>(block) + from, bytes - from, MADV_DONTNEED);
+#endif
+}
+
 }  // namespace qx

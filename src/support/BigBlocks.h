@@ -17,6 +17,10 @@ inline constexpr size_t kHugePageBytes = 4 * 1024 * 1024;
 
 void* AllocateBigBlock(size_t bytes);
 void FreeBigBlock(void* block, size_t bytes);
+// Gives the pages of a big block after its first used bytes back to the
+// system, where reserving it may have made them held (large pages); the
+// block stays whole, and a page given back reads as zeros when touched again.
+void TrimBigBlock(void* block, size_t used, size_t bytes);
 
 template <class T>
 struct TBigBlockAllocator {
@@ -45,5 +49,21 @@ struct TBigBlockAllocator {
 
 template <class T>
 using TBigVector = std::vector<T, TBigBlockAllocator<T>>;
+
+// The room of block after its elements, given back where it is pages of its own.
+template <class T>
+void TrimBigVector(TBigVector<T>& block) {
+  const size_t bytes = block.capacity() * sizeof(T);
+  if (bytes >= kBigBlockBytes) TrimBigBlock(block.data(), block.size() * sizeof(T), bytes);
+}
+// The bytes block holds: a big block's pages up to its last element, a
+// small one's room.
+template <class T>
+size_t HeldBigVectorBytes(const TBigVector<T>& block) {
+  const size_t bytes = block.capacity() * sizeof(T);
+  if (bytes < kBigBlockBytes) return bytes;
+  const size_t pageBytes = 4096;
+  return (block.size() * sizeof(T) + pageBytes - 1) / pageBytes * pageBytes;
+}
 
 }  // namespace qx

@@ -271,6 +271,7 @@ class TWalk {
     if (fileScan_ && mayRecurse) TellSubFolders(listing);
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
+    const size_t self = ++listingsWalked_;
     int count = 0;
     size_t ahead = 0;  // the next entry whose look-up is told ahead
     for (size_t at = 0; at < listing.Size(); ++at) {
@@ -288,16 +289,22 @@ class TWalk {
         if (!target_.Contains(key_)) {
           item_.name.assign(entry.name);
           item_.path.assign(entry.path);
-          item_.root.assign(folder);
           item_.largeIcon = withIcons ? entry.largeIcon : -2;
           item_.smallIcon = withIcons ? entry.smallIcon : -2;
           item_.idKind = entry.idList.empty() ? 0 : 'R';
           item_.idList = entry.idList;
-          if (plainTitle)
-            item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
-          else
-            item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          // The entries of a file listing are in its folder: root and title
+          // stay those of the item given before from it.
+          item_.sameFolder = fileScan_ && lastAddedBy_ == self;
+          if (!item_.sameFolder) {
+            item_.root.assign(folder);
+            if (plainTitle)
+              item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
+            else
+              item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          }
           target_.Add(key_, item_);
+          lastAddedBy_ = self;
           // The look-ups of the entries a few places on, each told once and
           // after the add, when the folder's keys have a table: a look-up
           // then finds its slot fetched. A folder walked below first is
@@ -345,6 +352,9 @@ class TWalk {
   std::vector<String> ahead_;
   String key_;
   TScannedItem item_;
+  // Folder listings walked so far, and the one the last item given came from.
+  size_t listingsWalked_ = 0;
+  size_t lastAddedBy_ = 0;
 };
 
 int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind) {

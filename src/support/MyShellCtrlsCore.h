@@ -211,6 +211,10 @@ struct TScannedItem {
   // view into the listing, valid while Add runs); IdentityText makes the text.
   char idKind = 0;
   std::string_view idList;
+  // Set by a scan when the item it gave the sink before came from the same
+  // folder listing: root and title are that item's, and path is in the same
+  // folder. A sink may then take over what it made of them.
+  bool sameFolder = false;
   std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : ps; }
 };
 // Where the scanners put what they find, by key; the first item of a key stays.
