@@ -5,6 +5,7 @@
 #include <random>
 
 #include "store/Index.h"
+#include "store/IndexStore.h"
 #include "support/MyShellCtrlsFakes.h"
 
 using namespace qx;
@@ -381,4 +382,49 @@ TEST(ShellScan, ClosingStopsTheShellWalkAndTheFileScansDescent) {
   ScanShellFolderItems(r, shellTarget, {tree, {1, true, false}, nullptr});
   // The shell walk stops at the next entry of every folder.
   EXPECT_EQ(Names(shell), (StringList{u"sub"}));
+}
+
+// The index built from a scan holds every item as the scan gave it, where
+// items of one listing follow one another, one is turned away as a key seen
+// before, or one's path is outside the listed folder; cut into chunks of a
+// few items or kept whole.
+TEST(ScanFolderItems, TheIndexHoldsEachItemAsScanned) {
+  FakeShellTree tree;
+  tree.Add(u"C:\\R", u"top.txt", false);
+  tree.Add(u"C:\\R", u"p", true);
+  tree.Add(u"C:\\R", u"q", true);
+  tree.Add(u"C:\\R", u"last.txt", false);
+  for (const char16_t* name : {u"f1", u"f2", u"f3"}) tree.Add(u"C:\\R\\p", name, false);
+  tree.Add(u"C:\\R\\q", u"p", true);
+  tree.Add(u"C:\\R\\q", u"h.txt", false);
+  tree.Add(u"C:\\R\\q\\p", u"g1", false);
+  tree.Add(u"C:\\R\\q\\p", u"F2", false);  // the key of C:\R\p\f2
+  tree.Add(u"C:\\R\\q\\p", u"g2", false);
+  tree.Add(u"C:\\R\\q\\p", u"odd", false, u"C:\\Else\\odd");
+  tree.Add(u"C:\\R\\q\\p", u"g3", false);
+  tree.Add(u"C:\\R\\q\\p", u"g4", false);
+  TScanRequest r;
+  r.folder = u"C:\\R";
+  r.subdirs = true;
+
+  TShellItemList list;
+  TScanTarget plain(list);
+  ScanFolderItems(r, plain, {tree, {}, nullptr});
+  ASSERT_EQ(list.Count(), 14);
+  for (const size_t most : {size_t{2}, size_t{128 * 1024}}) {
+    TIndexStoreBuilder builder({}, TIndexChunking{1, most, 0});
+    ScanFolderItems(r, builder, {tree, {}, nullptr});
+    const auto store = builder.Finish();
+    ASSERT_EQ(store->Count(), 14u) << most;
+    for (size_t i = 0; i < store->Count(); ++i) {
+      const TMyShellItem& want = *list.Objects(static_cast<int>(i));
+      const auto got = store->Item(i);
+      ASSERT_TRUE(got) << i;
+      EXPECT_EQ(got->name, want.name) << i;
+      EXPECT_EQ(got->path, want.path) << i;
+      EXPECT_EQ(got->root, want.root) << i;
+      EXPECT_EQ(got->title, want.title) << i;
+      EXPECT_EQ(got->ps, want.ps) << i;
+    }
+  }
 }
