@@ -120,6 +120,24 @@ inline bool MayScoreAbove(const Query& q, const Prepared& c, bool emptyText, int
   return mayHold | bonus;
 }
 
+// MayScoreAbove's most for a name of one word of two characters or more
+// (TPreparedNames::kPacked), from its head: the bits of its initial and
+// ending and its last character's low eight bits.
+struct OneWordBounds {
+  uint32_t front;
+  uint32_t tail;
+  uint32_t backLow;
+  explicit OneWordBounds(const Query& q) : front(q.front), tail(q.tail), backLow(q.backLow) {}
+  bool StartsLike(uint32_t head) const { return ((1u << (head & 31)) & front) != 0; }
+  int PackedMost(uint32_t head) const {
+    const bool startsLike = StartsLike(head);
+    const uint32_t endings = (1u << (head >> 5 & 31)) | (1u << (head >> 10 & 31));
+    const bool endsLike = (endings & tail) == tail;
+    const int backMost = (head >> 16 & 0xFF) != backLow ? 0 : endsLike ? 30 : 10;
+    return 1000 + (startsLike ? 30 : 0) + backMost;
+  }
+};
+
 // ScorePrepared for a candidate that passed MayScoreAbove: the exact score
 // whenever it exceeds floor, otherwise some value not above floor.
 int RankScore(const Query& q, const Prepared& c, int floor) {
@@ -424,7 +442,17 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
           for (size_t c = 0; c < index->Chunks(); ++c) words += (index->Prepared(c).Count() + 63) / 64;
           standing_.assign(words, 0);
         }
+        // Of the standing names, those of one word that do not start like
+        // the query score at most 1030: once the results' lowest score is
+        // that high, only the others are read (likely_, kept for the query's
+        // first character). A name left unread stays standing: standing_ is
+        // then more than the names that stand, never less.
+        constexpr int kWithoutStartMost = 1030;
+        const bool likelyKept = narrowed && likelyFront_ == query.front;
+        if (!likelyKept) likely_.assign(standing_.size(), ~uint64_t{0});
         uint64_t* standing = standing_.data();
+        uint64_t* likely = likely_.data();
+        const OneWordBounds bounds(query);
         for (size_t c = 0; c < index->Chunks(); ++c) {
           const TPreparedNames& names = index->Prepared(c);
           const size_t start = index->ChunkStart(c);
@@ -436,14 +464,25 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
             return ((f & TPreparedNames::kSkipped) ^ 1u) &
                    ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
           };
+          const uint32_t* heads = names.heads.data();
+          // Ranks name i; false for a name of one word that does not start
+          // like the query.
           const auto rank = [&](size_t i) {
-            Prepared name = names.Head(i);
             const int floor = static_cast<int>(lowest_);
+            bool startsLike = true;
+            if (flags[i] & TPreparedNames::kPacked) {
+              // A name of one word that stands holds every query character:
+              // MayScoreAbove comes down to its most, read from its head alone.
+              startsLike = bounds.StartsLike(heads[i]);
+              if (bounds.PackedMost(heads[i]) <= floor) return startsLike;
+            }
+            Prepared name = names.Head(i);
             if (MayScoreAbove(query, name, names.Empty(i), floor)) {
               name.text = names.Text(i, scratch_);
               const int score = RankScore(query, name, floor);
               if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + i});
             }
+            return startsLike;
           };
           const size_t words = (count + 63) / 64;
           for (size_t w = 0; w < words; ++w) {
@@ -453,23 +492,29 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
               // Only the names that stood for the last query's characters; most
               // of them stand again.
               kept = standing[w];
-              for (uint64_t bits = kept; bits != 0; bits &= bits - 1) {
-                const int b = std::countr_zero(bits);
-                if (stands(first + static_cast<size_t>(b)))
-                  rank(first + static_cast<size_t>(b));
-                else
-                  kept &= ~(uint64_t{1} << b);
-              }
             } else {
               const size_t n = std::min<size_t>(64, count - first);
               for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
-              for (uint64_t bits = kept; bits != 0; bits &= bits - 1)
-                rank(first + static_cast<size_t>(std::countr_zero(bits)));
+            }
+            uint64_t read = kept;
+            if (likelyKept && lowest_ >= kWithoutStartMost) read &= likely[w];
+            uint64_t startBits = likely[w];
+            for (uint64_t bits = read; bits != 0; bits &= bits - 1) {
+              const int b = std::countr_zero(bits);
+              const uint64_t bit = uint64_t{1} << b;
+              if (narrowed && !stands(first + static_cast<size_t>(b))) {
+                kept &= ~bit;
+                continue;
+              }
+              if (!rank(first + static_cast<size_t>(b))) startBits &= ~bit;
             }
             standing[w] = kept;
+            likely[w] = startBits;
           }
           standing += words;
+          likely += words;
         }
+        likelyFront_ = query.front;
         standingSerial_ = index->Serial();
         standingMask_ = query.mask;
       }

@@ -172,12 +172,18 @@ class TFuzzyMatcher {
   PreparedNames keywordNames_;
   std::vector<int> percents_;
   // The index items the last query without trigrams left standing: all but
-  // the one-word names missing one of its characters. A query holding every
+  // the one-word names missing one of its characters (and some of those
+  // still, where a query passed over them unread). A query holding every
   // character of that one (mostly the same text typed further) reads only
   // these.
   std::vector<uint64_t> standing_;  // a bit for each item
   uint64_t standingSerial_ = 0;  // the index they belong to; 0: none
   uint64_t standingMask_ = 0;
+  // Of the standing items, a bit for each but the one-word names that do not
+  // start with the query's first character (likelyFront_, its bit as
+  // TFuzzyQuery::front has it); a name not ranked since keeps its bit.
+  std::vector<uint64_t> likely_;
+  uint32_t likelyFront_ = 0;
 };
 
 }  // namespace qx

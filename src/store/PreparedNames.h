@@ -55,6 +55,15 @@ inline uint64_t NamePairBits(char16_t a, char16_t b) {
 // test on folded bits rules out no more than the test on the whole.
 inline uint32_t FoldedBits(uint64_t bits) { return static_cast<uint32_t>(bits | bits >> 32); }
 
+// The set bits of x, in a few steps: the build targets processors without a
+// counting instruction, where std::popcount is a call into a library routine.
+inline size_t BitCount(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 // Prepares raw into buf (reused between calls) and returns a view of it.
 TPreparedName PrepareName(StringView raw, String& buf);
 
@@ -107,7 +116,7 @@ struct TPreparedNames {
   // Where name i's entry is in entries (the name has one).
   size_t EntryOf(size_t i) const {
     const size_t w = i / 64;
-    return heldBefore[w] + static_cast<size_t>(std::popcount(held[w] & ((uint64_t{1} << (i % 64)) - 1)));
+    return heldBefore[w] + BitCount(held[w] & ((uint64_t{1} << (i % 64)) - 1));
   }
   // The length of the text of the e-th entry.
   uint32_t Length(size_t e) const {

@@ -327,6 +327,23 @@ TEST(FuzzyMatch, EarlierQueriesChangeNoRanking) {
   EXPECT_EQ(ranked(f.matcher, u"notebook").front(), u"notebook");
 }
 
+// Once the results are full, a one-word name is read only when it starts like
+// the query: a query with the same characters that starts otherwise reads the
+// names the one before passed over.
+TEST(FuzzyMatch, ANewFirstCharacterReadsTheNamesPassedOver) {
+  LauncherFixture f;
+  for (int i = 0; i < kFuzzySlots; ++i) f.AddIndexed(u"tonee " + String(static_cast<size_t>(i) + 1, u'y'));
+  for (int i = 0; i < 64; ++i) f.AddIndexed(String(static_cast<size_t>(i) + 1, u'q'));  // the names are read 64 at a time
+  f.AddIndexed(u"tone");
+  ASSERT_EQ(Score(u"tone", u"tonee y"), 1039);
+  ASSERT_EQ(Score(u"tone", u"tone"), 1060);
+  f.matcher.FuzzyMatch(u"note", kFuzzyForList, false, false);
+  f.matcher.FuzzyMatch(u"tone", kFuzzyForList, false, false);
+  const StringList texts = f.ResultTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], u"tone");
+}
+
 // Names that hold no subsequence of the query still enter on word bonuses,
 // also when each of their words earns the most it can.
 TEST(FuzzyMatch, WordBonusesAloneReachTheTable) {
