@@ -39,7 +39,8 @@ export WINEARCH=win64
 DISPLAY_NUM=${DISPLAY_NUM:-72}
 export DISPLAY=:$DISPLAY_NUM
 QUIET_MS=${QUIET_MS:-1500}
-LOADED_KB=${LOADED_KB:-40000}
+# The launcher idles at about 28 MB now; Wine's own start-up before it holds about 12.6 MB.
+LOADED_KB=${LOADED_KB:-20000}
 ICONS=${ICONS:-1}
 COUNTS=("$@")
 [ ${#COUNTS[@]} -eq 0 ] && COUNTS=(10000)

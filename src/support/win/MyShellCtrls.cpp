@@ -862,6 +862,7 @@ class ReadAhead {
     bool passed = false;  // the scan went past it while it was read
     bool read = true;     // false: the reader failed, and the scanning thread reads it
     bool listed = false;
+    size_t entries = 0;  // its listing's entries, once listed
     std::vector<FoundFile> found;
     std::unique_ptr<EnumeratedFolder> shell;
     std::shared_ptr<AheadBinding> bound;
@@ -869,9 +870,13 @@ class ReadAhead {
   using NodeAt = std::list<Node>::iterator;
 
   // The readers read within the next kWindow folders of the scan's order, and hold at most
-  // kMostEntries entries (and kMostReadings readings) that the scan has not taken yet.
+  // kMostEntries entries (and kMostReadings readings) that the scan has not taken yet. A folder is
+  // begun only while the readings before it in the scan's order, read or under way, hold fewer than
+  // kEntriesBefore entries: large folders are not read far ahead of the scan (what they hold stays
+  // in the heap after it), while small folders keep the readers busy.
   static constexpr size_t kWindow = 32;
   static constexpr size_t kMostEntries = 4096;
+  static constexpr size_t kEntriesBefore = 2048;
   static constexpr size_t kMostReadings = 256;
   static constexpr unsigned kMostReaders = 3;
 
@@ -910,8 +915,11 @@ class ReadAhead {
   NodeAt NextToRead() {
     if (held_ > 0 && (heldEntries_ >= kMostEntries || held_ >= kMostReadings)) return order_.end();
     size_t seen = 0;
-    for (auto n = order_.begin(); n != order_.end() && seen < kWindow; ++n, ++seen)
+    size_t before = 0;
+    for (auto n = order_.begin(); n != order_.end() && seen < kWindow && before < kEntriesBefore; ++n, ++seen) {
       if (n->state == kWaiting) return n;
+      before += n->entries;
+    }
     return order_.end();
   }
 
@@ -944,6 +952,10 @@ class ReadAhead {
       Reading r;
       bool read = true;
       try {
+        r.listed = FindFiles(base, r.found);
+        hold.lock();
+        n->entries = r.found.size();
+        hold.unlock();
         Read(base, parent.get(), child, r);
       } catch (...) {
         read = false;
@@ -967,8 +979,8 @@ class ReadAhead {
   }
 
   // What the scanning thread does for a folder it lists (ListFiles), on a reader.
+  // r holds the folder's listing already.
   static void Read(const String& base, AheadBinding* parent, LPCITEMIDLIST child, Reading& r) {
-    r.listed = FindFiles(base, r.found);
     if (!r.listed || r.found.empty()) return;
     if (parent && child) {
       auto [folder, id] = parent->BindChild(child);
