@@ -547,19 +547,120 @@ std::pair<int, int> ChildIcons(IShellFolder* folder, LPCITEMIDLIST folderId, LPC
   return icons;
 }
 
+struct FoundFile {
+  String name;
+  bool isFolder;
+};
+
+// A listed entry's find data but its long name (FoundFile::name), kept small: a folder's listing
+// holds it for every entry until the shell has made their ID lists from it.
+struct FoundData {
+  DWORD attributes;
+  FILETIME created, accessed, written;
+  DWORD sizeHigh, sizeLow, reserved0, reserved1;
+  wchar_t shortName[14];
+
+  explicit FoundData(const WIN32_FIND_DATAW& d)
+      : attributes(d.dwFileAttributes), created(d.ftCreationTime), accessed(d.ftLastAccessTime),
+        written(d.ftLastWriteTime), sizeHigh(d.nFileSizeHigh), sizeLow(d.nFileSizeLow), reserved0(d.dwReserved0),
+        reserved1(d.dwReserved1) {
+    std::copy(std::begin(d.cAlternateFileName), std::end(d.cAlternateFileName), shortName);
+  }
+  // The whole find data again, named fileName.
+  void Fill(const String& fileName, WIN32_FIND_DATAW& d) const {
+    d = WIN32_FIND_DATAW{};
+    d.dwFileAttributes = attributes;
+    d.ftCreationTime = created;
+    d.ftLastAccessTime = accessed;
+    d.ftLastWriteTime = written;
+    d.nFileSizeHigh = sizeHigh;
+    d.nFileSizeLow = sizeLow;
+    d.dwReserved0 = reserved0;
+    d.dwReserved1 = reserved1;
+    const size_t length = std::min<size_t>(fileName.size(), ARRAYSIZE(d.cFileName) - 1);
+    std::copy_n(fileName.data(), length, d.cFileName);
+    std::copy(std::begin(shortName), std::end(shortName), d.cAlternateFileName);
+  }
+};
+
+// A folder's directory listing as FindFiles read it: its entries, and their find data in the same
+// order.
+struct FolderFound {
+  const std::vector<FoundFile>& entries;
+  const std::vector<FoundData>& data;
+};
+
+// The directory listing of base (with a trailing backslash): its entries in order, and the find
+// data the shell builds their ID lists from (EnumeratedFolder).
+bool FindFiles(const String& base, std::vector<FoundFile>& found, std::vector<FoundData>& data) {
+  WIN32_FIND_DATAW entry{};
+  const String mask = base + u"*.*";
+  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    String name = FromW(entry.cFileName);
+    if (name == u"." || name == u"..") continue;
+    found.push_back({std::move(name), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    data.emplace_back(entry);
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return true;
+}
+
+// An entry's find data handed to the shell's parsing of its name (registered in a bind context as
+// the file-system bind data), so that the shell builds the entry's ID list from what the listing
+// read instead of reading the entry again.
+class ListedFindData final : public IFileSystemBindData {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(IFileSystemBindData))) {
+      *out = static_cast<IFileSystemBindData*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = ::InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE SetFindData(const WIN32_FIND_DATAW* data) override {
+    if (!data) return E_INVALIDARG;
+    data_ = *data;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetFindData(WIN32_FIND_DATAW* data) override {
+    if (!data) return E_INVALIDARG;
+    *data = data_;
+    return S_OK;
+  }
+
+ private:
+  LONG refs_ = 1;
+  WIN32_FIND_DATAW data_{};
+};
+
 // The shell's own file-system folder.
 constexpr CLSID kFileSystemFolder = {0xf3364ba0, 0x65b9, 0x11ce, {0xa9, 0xba, 0x00, 0xaa, 0x00, 0x4a, 0xe8, 0x37}};
 
 // Hidden and system entries are listed too: the file listing shows them all.
 constexpr SHCONTF kAllChildren = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN | 0x10000;  // and super-hidden
 
-// A file-system folder bound once, with its children's ID lists from one
-// enumeration, found by their file names. The binding may be given up and made
-// again on another thread (Rebind); the ID lists stay.
+// A file-system folder bound once, with its children's ID lists, found by their
+// file names. The binding may be given up and made again on another thread
+// (Rebind); the ID lists stay. The ID lists of a plain folder (the shell's own
+// file-system folder) are built from its directory listing's find data, one
+// parse of each entry's name that reads nothing again; any other folder's come
+// from one enumeration, since its kind may name its children otherwise.
 class EnumeratedFolder {
  public:
-  // base: the folder's path with a trailing backslash, bound from the desktop.
-  EnumeratedFolder(IShellFolder* desktop, const String& base) : path_(base) {
+  // base: the folder's path with a trailing backslash, bound from the desktop. listed: the folder's
+  // directory listing (FindFiles).
+  EnumeratedFolder(IShellFolder* desktop, const String& base, const FolderFound& listed) : path_(base) {
     ITEMIDLIST* raw = nullptr;
     if (!desktop || FAILED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(base)), nullptr, &raw,
                                                      nullptr)))
@@ -568,36 +669,37 @@ class EnumeratedFolder {
     if (ILIsEmpty(id_.get()) ||
         FAILED(desktop->BindToObject(id_.get(), nullptr, IID_IShellFolder, folder_.put_void())) || !folder_)
       return;
-    Enumerate();
+    Enumerate(listed);
   }
 
-  // The sub-folder child (an ID list of parent's enumeration) of parent, whose path is base, bound
+  // The sub-folder child (one of parent's ID lists) of parent, whose path is base, bound
   // from parent. Binding from the desktop takes the same steps through every folder above it.
-  EnumeratedFolder(const EnumeratedFolder& parent, LPCITEMIDLIST child, const String& base)
-      : EnumeratedFolder(BindChild(parent.folder_.get(), child), Combine(parent.Id(), child), base) {}
+  EnumeratedFolder(const EnumeratedFolder& parent, LPCITEMIDLIST child, const String& base, const FolderFound& listed)
+      : EnumeratedFolder(BindChild(parent.folder_.get(), child), Combine(parent.Id(), child), base, listed) {}
 
   // folder (whose absolute list is id) bound by the caller; nothing when either is missing.
-  EnumeratedFolder(ComPtr<IShellFolder> folder, UniquePidl id, const String& base) : path_(base) {
+  EnumeratedFolder(ComPtr<IShellFolder> folder, UniquePidl id, const String& base, const FolderFound& listed)
+      : path_(base) {
     if (!folder || !id) return;
     folder_ = std::move(folder);
     id_ = std::move(id);
-    Enumerate();
+    Enumerate(listed);
   }
 
   IShellFolder* Folder() const { return folder_.get(); }
   LPCITEMIDLIST Id() const { return id_.get(); }
   const String& Path() const { return path_; }
-  // Whether the folder was bound and enumerated where it was made.
+  // Whether the folder was bound and its children's ID lists made where it was made.
   bool Enumerated() const { return enumerated_; }
   // Bound as the shell's own file-system folder, not a folder of its own kind.
   bool Plain() const { return plain_; }
-  // The child listed under fileName; null when the enumeration did not give it.
+  // The child listed under fileName; null when the shell gave no ID list for it.
   LPCITEMIDLIST Find(const String& fileName) const {
     auto it = children_.find(fileName);
     return it == children_.end() ? nullptr : it->second.get();
   }
   // The ID list of the sub-folder whose path (with a trailing backslash) is sub; null when it is
-  // no child of this folder or the enumeration did not give it.
+  // no child of this folder or the shell gave no ID list for it.
   LPCITEMIDLIST FindSubFolder(StringView sub) const {
     if (!(sub.size() > path_.size() + 1 && StartsWith(sub, path_))) return nullptr;
     const StringView rest = sub.substr(path_.size());
@@ -629,12 +731,13 @@ class EnumeratedFolder {
   }
 
  private:
-  void Enumerate() {
+  void Enumerate(const FolderFound& listed) {
     enumerated_ = true;
     ComPtr<IPersist> persist;
     CLSID kind{};
     plain_ = SUCCEEDED(folder_->QueryInterface(IID_IPersist, persist.put_void())) && persist &&
              SUCCEEDED(persist->GetClassID(&kind)) && IsEqualCLSID(kind, kFileSystemFolder);
+    if (plain_ && ParseListed(listed)) return;
     ComPtr<IEnumIDList> list;
     if (folder_->EnumObjects(nullptr, kAllChildren, list.put()) != S_OK || !list) return;
     ITEMIDLIST* batch[256];
@@ -651,6 +754,27 @@ class EnumeratedFolder {
     }
   }
 
+  // Each listed entry's ID list, parsed from its file name with its find data at hand; false when
+  // no bind context could carry the find data.
+  bool ParseListed(const FolderFound& listed) {
+    ComPtr<IBindCtx> context;
+    if (FAILED(::CreateBindCtx(0, context.put())) || !context) return false;
+    ComPtr<ListedFindData> data;
+    *data.put() = new ListedFindData;
+    if (FAILED(context->RegisterObjectParam(const_cast<LPOLESTR>(STR_FILE_SYS_BIND_DATA), data.get()))) return false;
+    children_.reserve(listed.entries.size());
+    WIN32_FIND_DATAW entry;
+    for (size_t i = 0; i < listed.entries.size() && i < listed.data.size(); ++i) {
+      const String& name = listed.entries[i].name;
+      listed.data[i].Fill(name, entry);
+      data->SetFindData(&entry);
+      ITEMIDLIST* raw = nullptr;
+      if (SUCCEEDED(folder_->ParseDisplayName(nullptr, context.get(), entry.cFileName, nullptr, &raw, nullptr)) && raw)
+        children_.emplace(name, UniquePidl(raw));
+    }
+    return true;
+  }
+
   String path_;
   UniquePidl id_;
   ComPtr<IShellFolder> folder_;
@@ -658,25 +782,6 @@ class EnumeratedFolder {
   bool plain_ = false;
   std::unordered_map<String, UniquePidl> children_;
 };
-
-struct FoundFile {
-  String name;
-  bool isFolder;
-};
-
-bool FindFiles(const String& base, std::vector<FoundFile>& found) {
-  WIN32_FIND_DATAW data{};
-  const String mask = base + u"*.*";
-  HANDLE find = ::FindFirstFileExW(W(mask), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  do {
-    String name = FromW(data.cFileName);
-    if (name == u"." || name == u"..") continue;
-    found.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return true;
-}
 
 // A lock and a condition of the system's own (a slim reader/writer lock and a condition variable)
 // for the threads that read folders ahead: under Wine a thread waits on these and wakes another
@@ -744,7 +849,7 @@ class AheadBinding {
 
 // Reads the folders a file scan lists next (ListAhead) on threads of their own while the scanning
 // thread handles the folders before them: each folder's directory listing, its binding from the
-// folder above it and the shell's enumeration, the same calls in the same order as the scanning
+// folder above it and its children's ID lists from the shell, the same calls in the same order as the scanning
 // thread makes them, so that the answers are the same. Under Wine each of these is a few round
 // trips to the Wine server, and the threads' round trips overlap. The scanning thread takes a
 // folder's reading when it comes to the folder (waiting for it when it is under way, reading it
@@ -820,7 +925,7 @@ class ReadAhead {
     return true;
   }
 
-  // The folder the scanning thread listed last (shell: its enumeration, binding: the readers'
+  // The folder the scanning thread listed last (shell: its children's ID lists, binding: the readers'
   // binding when they read it), whose sub-folders the next Add names.
   void Listed(const EnumeratedFolder* shell, std::shared_ptr<AheadBinding> binding) {
     if (!binding && shell && shell->Enumerated() && shell->Id())
@@ -832,7 +937,7 @@ class ReadAhead {
   }
 
   // The sub-folders of the folder listed last, read ahead before every reading told earlier, in
-  // their order. shell: that folder's enumeration, which gives their ID lists.
+  // their order. shell: that folder's children's ID lists, which hold theirs.
   void Add(const std::vector<String>& folders, const EnumeratedFolder* shell) {
     std::lock_guard<SlimLock> hold(lock_);
     if (ending_) return;
@@ -952,11 +1057,12 @@ class ReadAhead {
       Reading r;
       bool read = true;
       try {
-        r.listed = FindFiles(base, r.found);
+        std::vector<FoundData> data;
+        r.listed = FindFiles(base, r.found, data);
         hold.lock();
         n->entries = r.found.size();
         hold.unlock();
-        Read(base, parent.get(), child, r);
+        Read(base, parent.get(), child, {r.found, data}, r);
       } catch (...) {
         read = false;
       }
@@ -979,14 +1085,16 @@ class ReadAhead {
   }
 
   // What the scanning thread does for a folder it lists (ListFiles), on a reader.
-  // r holds the folder's listing already.
-  static void Read(const String& base, AheadBinding* parent, LPCITEMIDLIST child, Reading& r) {
+  // r holds the folder's listing already, listed its find data.
+  static void Read(const String& base, AheadBinding* parent, LPCITEMIDLIST child,
+                   const FolderFound& listed, Reading& r) {
     if (!r.listed || r.found.empty()) return;
     if (parent && child) {
       auto [folder, id] = parent->BindChild(child);
-      if (folder) r.shell = std::make_unique<EnumeratedFolder>(std::move(folder), std::move(id), base);
+      if (folder) r.shell = std::make_unique<EnumeratedFolder>(std::move(folder), std::move(id), base, listed);
     }
-    if (!r.shell || !r.shell->Enumerated()) r.shell = std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base);
+    if (!r.shell || !r.shell->Enumerated())
+      r.shell = std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base, listed);
     r.binding = std::make_shared<AheadBinding>(r.shell->TakeFolder(), ClonePidl(r.shell->Id()));
   }
 
@@ -1036,18 +1144,18 @@ bool BindKept(size_t i) {
   return folder.Rebind(parent);
 }
 
-// The folder base bound and enumerated: from the folder of this thread's scan that holds it, when
-// that one's enumeration gave it; else from the desktop.
-std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base) {
+// The folder base bound, with its children's ID lists (listed: its directory listing): from the
+// folder of this thread's scan that holds it, when that one gave its ID list; else from the desktop.
+std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base, const FolderFound& listed) {
   LeaveFoldersAbove(base);
   if (!t_scan.path.empty() && BindKept(t_scan.path.size() - 1)) {
     const EnumeratedFolder& parent = *t_scan.path.back();
     if (LPCITEMIDLIST child = parent.FindSubFolder(base)) {
-      auto folder = std::make_unique<EnumeratedFolder>(parent, child, base);
+      auto folder = std::make_unique<EnumeratedFolder>(parent, child, base, listed);
       if (folder->Folder()) return folder;
     }
   }
-  return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base);
+  return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base, listed);
 }
 
 // One child while it is described, before the listing keeps it.
@@ -1062,7 +1170,7 @@ struct ListedChild {
   void AddTo(TFolderListing& out) const { out.Add(name, path, isFolder, idList, largeIcon, smallIcon); }
 };
 
-// An entry the enumeration did not give, looked up by its full path.
+// An entry the shell gave no ID list for in its folder, looked up by its full path.
 void DescribeByPath(IShellFolder* desktop, bool withIcons, ListedChild& e) {
   ITEMIDLIST* raw = nullptr;
   if (!desktop ||
@@ -1136,7 +1244,7 @@ size_t ShellAskedEntries(const std::vector<ListedChild>& entries, bool plain, bo
 
 // Describes one entry of a listed folder: its in-folder name, ID list and icons from folder (bound
 // to the listed folder by the calling thread; null when no entry of it is asked about), or by its
-// full path when the enumeration did not give it. e.name holds the file name until then. plain: the
+// full path when the shell gave no ID list for it in the folder. e.name holds the file name until then. plain: the
 // folder is plain (PlainFileName). Without describeFolders a folder keeps its file name.
 void DescribeEntry(IShellFolder* desktop, IShellFolder* folder, const EnumeratedFolder& shell, bool plain,
                    bool withIcons, bool describeFolders, ListedChild& e) {
@@ -1301,9 +1409,9 @@ class ScanHelpers {
   bool ending_ = false;
 };
 
-// The directory listing gives the entries and their order; the shell, asked
-// once for the whole folder, gives each entry's ID list, and then its
-// in-folder name and icon from the bound folder.
+// The directory listing gives the entries, their order and their find data; the
+// bound folder gives each entry's ID list (from that find data, or from one
+// enumeration of a folder of its own kind), and then its in-folder name and icon.
 bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFolderListing& out) {
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
@@ -1313,8 +1421,9 @@ bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFold
   if (ahead && ahead->Take(base, read)) {
     LeaveFoldersAbove(base);
   } else {
-    read.listed = FindFiles(base, read.found);
-    if (read.listed && !read.found.empty()) read.shell = OpenEnumeratedFolder(base);
+    std::vector<FoundData> data;
+    read.listed = FindFiles(base, read.found, data);
+    if (read.listed && !read.found.empty()) read.shell = OpenEnumeratedFolder(base, {read.found, data});
   }
   // This thread's scan keeps the folder for its sub-folders.
   EnumeratedFolder* shell = read.shell.get();
