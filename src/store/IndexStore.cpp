@@ -24,6 +24,25 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
   return true;
 }
 
+// Where pattern (not empty) is first and last found in text; npos when
+// nowhere. A place is tried by its first byte before the rest is compared.
+size_t FirstPlaceOf(std::string_view text, std::string_view pattern) {
+  const size_t n = pattern.size();
+  if (n > text.size()) return std::string_view::npos;
+  const char first = pattern[0];
+  for (size_t pos = 0, last = text.size() - n; pos <= last; ++pos)
+    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
+  return std::string_view::npos;
+}
+size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
+  const size_t n = pattern.size();
+  if (n > text.size()) return std::string_view::npos;
+  const char first = pattern[0];
+  for (size_t pos = text.size() - n + 1; pos-- > 0;)
+    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
+  return std::string_view::npos;
+}
+
 // A character of a name as an ID list gives it in 8 bits: the characters of
 // the Western code page that Unicode has in the same place as themselves,
 // others a question mark.
@@ -587,23 +606,30 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   size_t wideAt = std::string_view::npos;
   size_t narrowAt = std::string_view::npos;
   size_t narrowSize = 0;
+  std::string_view wideName;
   if (!name.empty()) {
-    nameBytes_.resize(2 * name.size());
-    narrowName_.resize(name.size());
+    // The buffers only grow: their room is written, never cleared first.
+    const size_t n = name.size();
+    if (nameBytes_.size() < 2 * n) nameBytes_.resize(2 * n);
+    if (narrowName_.size() < n + 1) narrowName_.resize(n + 1);
     char* wide = nameBytes_.data();
     char* narrow = narrowName_.data();
+    bool hasNull = false;
     for (const char16_t c : name) {
       *wide++ = static_cast<char>(c & 0xFF);
       *wide++ = static_cast<char>(c >> 8);
       *narrow++ = NarrowChar(c);
+      hasNull |= c == 0;
     }
-    wideAt = idList.rfind(nameBytes_);
-    if (name.find(u'\0') == StringView::npos) {
-      narrowName_ += '\0';
+    *narrow = '\0';
+    wideName = std::string_view(nameBytes_.data(), 2 * n);
+    wideAt = LastPlaceOf(idList, wideName);
+    if (!hasNull) {
+      const std::string_view narrowName(narrowName_.data(), n + 1);
       const std::string_view before = idList.substr(0, wideAt);
-      narrowAt = before.find(narrowName_);
+      narrowAt = FirstPlaceOf(before, narrowName);
       if (narrowAt != std::string_view::npos) {
-        narrowSize = narrowName_.size();
+        narrowSize = narrowName.size();
         if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
           ++narrowSize;
           flags |= TIndexChunk::kIdNarrowPad;
@@ -632,14 +658,15 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     flags |= TIndexChunk::kIdWideName;
     rest_.append(idList.substr(from, wideAt - from));
     cutBytes += number(cuts + cutBytes, rest_.size());
-    from = wideAt + nameBytes_.size();
+    from = wideAt + wideName.size();
   }
   rest_.append(idList.substr(from));
   // From the base when that takes less than two thirds of the room: a list
   // kept whole is a closer base for the lists after it.
   if (hasBase_) {
     const size_t n = rest_.size();
-    coded_.resize(1 + cutBytes + 2 * 5 + n + n / 8 + 1);
+    const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1;
+    if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
     *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
     std::memcpy(out, cuts, cutBytes);
