@@ -5,24 +5,41 @@
 namespace qx {
 
 TPreparedName PrepareName(StringView raw, String& buf) {
-  buf.assign(raw);
-  for (char16_t& c : buf) {
+  // ASCII (nearly every name) is lowered and its pairs of blanks made one in
+  // one pass over raw; a character beyond it starts again by the locale's
+  // rules.
+  const size_t n = raw.size();
+  if (buf.size() < n) buf.resize(n);
+  char16_t* out = buf.data();
+  size_t w = 0;
+  bool ascii = true;
+  for (size_t i = 0; i < n;) {
+    const char16_t c = raw[i];
     if (c >= 0x80) {
-      buf = LowerCase(raw);  // the locale's rules beyond ASCII
+      ascii = false;
       break;
     }
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  TPreparedName p;
-  size_t w = 0;
-  for (size_t i = 0; i < buf.size();) {
-    if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
-      buf[w++] = u' ';
+    if (c == u' ' && i + 1 < n && raw[i + 1] == u' ') {
+      out[w++] = u' ';
       i += 2;
     } else {
-      buf[w++] = buf[i++];
+      out[w++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+      ++i;
     }
   }
+  if (!ascii) {
+    LowerCaseInto(raw, buf);
+    w = 0;
+    for (size_t i = 0; i < buf.size();) {
+      if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
+        buf[w++] = u' ';
+        i += 2;
+      } else {
+        buf[w++] = buf[i++];
+      }
+    }
+  }
+  TPreparedName p;
   size_t b = 0;
   while (b < w && buf[b] <= u' ') ++b;
   while (w > b && buf[w - 1] <= u' ') --w;
