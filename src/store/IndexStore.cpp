@@ -557,12 +557,12 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   }
   if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
   keyIds_.Put(l.slot, l.hash, id);
-  CutBefore(item.name, item.path, true, item.sameFolder);
+  CutBefore(item.name, item.path, true, item.listing);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name);
   else
     AppendIdentityText(item.ps, item.name);
-  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.sameFolder);
+  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.listing);
   return true;
 }
 
@@ -730,15 +730,16 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
 }
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
-                                int32_t largeIcon, int32_t smallIcon, bool hasItem, bool sameFolder) {
+                                int32_t largeIcon, int32_t smallIcon, bool hasItem, uint64_t listing) {
   TIndexChunk& s = *chunk_;
   TIndexChunk::Record r;
   TIndexChunk::Run run;
   run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
-    if (InLastFolder(name, path, sameFolder)) {
-      run.path = last_.path;
-      run.group = last_.group;
+    if (const LastFolder* held = HeldFolder(name, path, listing)) {
+      run.path = held->path;
+      run.group = held->group;
+      if (held != &last_) last_ = *held;
     } else {
       StringView folder;
       last_.valid = SplitNameTail(path, name, folder);
@@ -747,9 +748,14 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
       else
         run.path = InternNode(path) | TIndexChunk::kWholePath;
       run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
+      last_.listing = listing;
       last_.size = folder.size();
       last_.path = run.path;
       last_.group = run.group;
+      if (listing && last_.valid) {
+        listings_[nextListing_] = last_;
+        nextListing_ = (nextListing_ + 1) % std::size(listings_);
+      }
     }
     r.icons = InternIcons(TIndexChunk::Icons{largeIcon, smallIcon});
   } else {
@@ -762,17 +768,40 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   s.prepared_.Add(name, !hasItem, scratch_);
 }
 
-bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, bool sameFolder) const {
-  const size_t at = last_.size;
-  return sameFolder && last_.valid && path.size() == at + 1 + name.size() && path[at] == u'\\' &&
-         SameChars(path.substr(at + 1), name);
+namespace {
+// Whether path is a folder of size characters, a backslash and name.
+bool InFolderOfSize(StringView name, StringView path, size_t size) {
+  return path.size() == size + 1 + name.size() && path[size] == u'\\' && SameChars(path.substr(size + 1), name);
+}
+}  // namespace
+
+bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, uint64_t listing) const {
+  return listing && last_.listing == listing && last_.valid && InFolderOfSize(name, path, last_.size);
 }
 
-void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, bool sameFolder) {
+const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, StringView path,
+                                                                    uint64_t listing) const {
+  if (!listing) return nullptr;
+  const LastFolder* held = &last_;
+  if (held->listing != listing) {
+    held = nullptr;
+    for (const LastFolder& f : listings_)
+      if (f.listing == listing) held = &f;
+    if (!held) return nullptr;
+  }
+  return held->valid && InFolderOfSize(name, path, held->size) ? held : nullptr;
+}
+
+void TIndexStoreBuilder::ForgetFolders() {
+  last_ = LastFolder{};
+  for (LastFolder& f : listings_) f = LastFolder{};
+}
+
+void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, uint64_t listing) {
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
   const size_t at = Count();
-  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, sameFolder)) {
+  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, listing)) {
     // lastFolder_ is the folder of this item too: the chunk is cut here only
     // when it is full.
     if (held >= chunking_.most) {
@@ -834,7 +863,7 @@ void TIndexStoreBuilder::EndChunk() {
   store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
   hasBase_ = false;
-  last_.valid = false;
+  ForgetFolders();
   pieceIds_.Empty();
   nodeIds_.Empty();
   groupIds_.Empty();
@@ -849,7 +878,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
-  last_.valid = false;
+  ForgetFolders();
   lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();
   nodeIds_.Clear();
