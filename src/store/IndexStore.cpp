@@ -75,6 +75,21 @@ void TIndexChunk::AppendText(uint32_t node, String& out) const {
   }
 }
 
+bool TIndexChunk::IsText(uint32_t node, StringView text) const {
+  // The pieces from the node up, each against the end of what is left.
+  size_t end = text.size();
+  for (uint32_t n = node;;) {
+    const Node& at = nodes_[n];
+    const StringView piece = Piece(at.piece);
+    if (piece.size() > end || !SameChars(text.substr(end - piece.size(), piece.size()), piece)) return false;
+    end -= piece.size();
+    if (at.parent == kNone) return end == 0;
+    if (end == 0 || text[end - 1] != u'\\') return false;
+    --end;
+    n = at.parent;
+  }
+}
+
 const TIndexChunk::Run& TIndexChunk::RunOf(size_t i) const {
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(i),
                                       [](uint32_t item, const Run& run) { return item < run.first; });
@@ -345,11 +360,7 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
     const uint64_t hash = separators_[part].second;
     return nodeIds_.Find(
         hash,
-        [&](uint32_t id) {
-          nodeScratch_.clear();
-          s.AppendText(id, nodeScratch_);
-          return SameChars(nodeScratch_, text.substr(0, end));
-        },
+        [&](uint32_t id) { return s.IsText(id, text.substr(0, end)); },
         slot);
   };
   // The longest part that is a node already; the parts after it are made,

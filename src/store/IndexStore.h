@@ -170,6 +170,8 @@ class TIndexChunk {
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
   }
   void AppendText(uint32_t node, String& out) const;
+  // Whether the text of node is text, as AppendText would give it.
+  bool IsText(uint32_t node, StringView text) const;
   String Text(uint32_t node) const {
     String text;
     AppendText(node, text);
@@ -427,7 +429,6 @@ class TIndexStoreBuilder final : public ScanSink {
   };
   Recent recent_[3];
   size_t nextRecent_ = 0;
-  String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
   // A key's id is the item it was added with. The part before its folder
   // part is mostly that item's name, read from the store; a key whose part
