@@ -24,6 +24,25 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
   return true;
 }
 
+// Where pattern (not empty) is first and last found in text; npos when
+// nowhere. A place is tried by its first byte before the rest is compared.
+size_t FirstPlaceOf(std::string_view text, std::string_view pattern) {
+  const size_t n = pattern.size();
+  if (n > text.size()) return std::string_view::npos;
+  const char first = pattern[0];
+  for (size_t pos = 0, last = text.size() - n; pos <= last; ++pos)
+    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
+  return std::string_view::npos;
+}
+size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
+  const size_t n = pattern.size();
+  if (n > text.size()) return std::string_view::npos;
+  const char first = pattern[0];
+  for (size_t pos = text.size() - n + 1; pos-- > 0;)
+    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
+  return std::string_view::npos;
+}
+
 // A character of a name as an ID list gives it in 8 bits: the characters of
 // the Western code page that Unicode has in the same place as themselves,
 // others a question mark.
@@ -53,6 +72,21 @@ void TIndexChunk::AppendText(uint32_t node, String& out) const {
     const Node& n = nodes_[chain[--depth]];
     out.append(Piece(n.piece));
     if (depth > 0) out += u'\\';
+  }
+}
+
+bool TIndexChunk::IsText(uint32_t node, StringView text) const {
+  // The pieces from the node up, each against the end of what is left.
+  size_t end = text.size();
+  for (uint32_t n = node;;) {
+    const Node& at = nodes_[n];
+    const StringView piece = Piece(at.piece);
+    if (piece.size() > end || !SameChars(text.substr(end - piece.size(), piece.size()), piece)) return false;
+    end -= piece.size();
+    if (at.parent == kNone) return end == 0;
+    if (end == 0 || text[end - 1] != u'\\') return false;
+    --end;
+    n = at.parent;
   }
 }
 
@@ -326,11 +360,7 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
     const uint64_t hash = separators_[part].second;
     return nodeIds_.Find(
         hash,
-        [&](uint32_t id) {
-          nodeScratch_.clear();
-          s.AppendText(id, nodeScratch_);
-          return SameChars(nodeScratch_, text.substr(0, end));
-        },
+        [&](uint32_t id) { return s.IsText(id, text.substr(0, end)); },
         slot);
   };
   // The longest part that is a node already; the parts after it are made,
@@ -538,12 +568,12 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   }
   if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
   keyIds_.Put(l.slot, l.hash, id);
-  CutBefore(item.name, item.path, true, item.sameFolder);
+  CutBefore(item.name, item.path, true, item.listing);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name);
   else
     AppendIdentityText(item.ps, item.name);
-  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.sameFolder);
+  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.listing);
   return true;
 }
 
@@ -587,23 +617,30 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   size_t wideAt = std::string_view::npos;
   size_t narrowAt = std::string_view::npos;
   size_t narrowSize = 0;
+  std::string_view wideName;
   if (!name.empty()) {
-    nameBytes_.resize(2 * name.size());
-    narrowName_.resize(name.size());
+    // The buffers only grow: their room is written, never cleared first.
+    const size_t n = name.size();
+    if (nameBytes_.size() < 2 * n) nameBytes_.resize(2 * n);
+    if (narrowName_.size() < n + 1) narrowName_.resize(n + 1);
     char* wide = nameBytes_.data();
     char* narrow = narrowName_.data();
+    bool hasNull = false;
     for (const char16_t c : name) {
       *wide++ = static_cast<char>(c & 0xFF);
       *wide++ = static_cast<char>(c >> 8);
       *narrow++ = NarrowChar(c);
+      hasNull |= c == 0;
     }
-    wideAt = idList.rfind(nameBytes_);
-    if (name.find(u'\0') == StringView::npos) {
-      narrowName_ += '\0';
+    *narrow = '\0';
+    wideName = std::string_view(nameBytes_.data(), 2 * n);
+    wideAt = LastPlaceOf(idList, wideName);
+    if (!hasNull) {
+      const std::string_view narrowName(narrowName_.data(), n + 1);
       const std::string_view before = idList.substr(0, wideAt);
-      narrowAt = before.find(narrowName_);
+      narrowAt = FirstPlaceOf(before, narrowName);
       if (narrowAt != std::string_view::npos) {
-        narrowSize = narrowName_.size();
+        narrowSize = narrowName.size();
         if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
           ++narrowSize;
           flags |= TIndexChunk::kIdNarrowPad;
@@ -632,14 +669,15 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     flags |= TIndexChunk::kIdWideName;
     rest_.append(idList.substr(from, wideAt - from));
     cutBytes += number(cuts + cutBytes, rest_.size());
-    from = wideAt + nameBytes_.size();
+    from = wideAt + wideName.size();
   }
   rest_.append(idList.substr(from));
   // From the base when that takes less than two thirds of the room: a list
   // kept whole is a closer base for the lists after it.
   if (hasBase_) {
     const size_t n = rest_.size();
-    coded_.resize(1 + cutBytes + 2 * 5 + n + n / 8 + 1);
+    const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1;
+    if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
     *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
     std::memcpy(out, cuts, cutBytes);
@@ -703,15 +741,16 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
 }
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
-                                int32_t largeIcon, int32_t smallIcon, bool hasItem, bool sameFolder) {
+                                int32_t largeIcon, int32_t smallIcon, bool hasItem, uint64_t listing) {
   TIndexChunk& s = *chunk_;
   TIndexChunk::Record r;
   TIndexChunk::Run run;
   run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
-    if (InLastFolder(name, path, sameFolder)) {
-      run.path = last_.path;
-      run.group = last_.group;
+    if (const LastFolder* held = HeldFolder(name, path, listing)) {
+      run.path = held->path;
+      run.group = held->group;
+      if (held != &last_) last_ = *held;
     } else {
       StringView folder;
       last_.valid = SplitNameTail(path, name, folder);
@@ -720,9 +759,14 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
       else
         run.path = InternNode(path) | TIndexChunk::kWholePath;
       run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
+      last_.listing = listing;
       last_.size = folder.size();
       last_.path = run.path;
       last_.group = run.group;
+      if (listing && last_.valid) {
+        listings_[nextListing_] = last_;
+        nextListing_ = (nextListing_ + 1) % std::size(listings_);
+      }
     }
     r.icons = InternIcons(TIndexChunk::Icons{largeIcon, smallIcon});
   } else {
@@ -735,17 +779,40 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   s.prepared_.Add(name, !hasItem, scratch_);
 }
 
-bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, bool sameFolder) const {
-  const size_t at = last_.size;
-  return sameFolder && last_.valid && path.size() == at + 1 + name.size() && path[at] == u'\\' &&
-         SameChars(path.substr(at + 1), name);
+namespace {
+// Whether path is a folder of size characters, a backslash and name.
+bool InFolderOfSize(StringView name, StringView path, size_t size) {
+  return path.size() == size + 1 + name.size() && path[size] == u'\\' && SameChars(path.substr(size + 1), name);
+}
+}  // namespace
+
+bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, uint64_t listing) const {
+  return listing && last_.listing == listing && last_.valid && InFolderOfSize(name, path, last_.size);
 }
 
-void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, bool sameFolder) {
+const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, StringView path,
+                                                                    uint64_t listing) const {
+  if (!listing) return nullptr;
+  const LastFolder* held = &last_;
+  if (held->listing != listing) {
+    held = nullptr;
+    for (const LastFolder& f : listings_)
+      if (f.listing == listing) held = &f;
+    if (!held) return nullptr;
+  }
+  return held->valid && InFolderOfSize(name, path, held->size) ? held : nullptr;
+}
+
+void TIndexStoreBuilder::ForgetFolders() {
+  last_ = LastFolder{};
+  for (LastFolder& f : listings_) f = LastFolder{};
+}
+
+void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, uint64_t listing) {
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
   const size_t at = Count();
-  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, sameFolder)) {
+  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, listing)) {
     // lastFolder_ is the folder of this item too: the chunk is cut here only
     // when it is full.
     if (held >= chunking_.most) {
@@ -807,7 +874,7 @@ void TIndexStoreBuilder::EndChunk() {
   store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
   hasBase_ = false;
-  last_.valid = false;
+  ForgetFolders();
   pieceIds_.Empty();
   nodeIds_.Empty();
   groupIds_.Empty();
@@ -822,7 +889,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
-  last_.valid = false;
+  ForgetFolders();
   lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();
   nodeIds_.Clear();

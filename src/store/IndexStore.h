@@ -170,6 +170,8 @@ class TIndexChunk {
     return StringView(pool_.data() + textStarts_[id], textStarts_[id + 1] - textStarts_[id]);
   }
   void AppendText(uint32_t node, String& out) const;
+  // Whether the text of node is text, as AppendText would give it.
+  bool IsText(uint32_t node, StringView text) const;
   String Text(uint32_t node) const {
     String text;
     AppendText(node, text);
@@ -332,9 +334,8 @@ class TIndexStoreBuilder final : public ScanSink {
   // Gives the chunk being built the room of room_.
   void ReserveChunk();
   // Ends the chunk before the item to be added when that is where it is cut.
-  // sameFolder: the item is in the folder of the item added before it, as
-  // far as the scan knows (TScannedItem::sameFolder).
-  void CutBefore(StringView name, StringView path, bool hasItem, bool sameFolder = false);
+  // listing: the scan's listing the item came from (TScannedItem::listing).
+  void CutBefore(StringView name, StringView path, bool hasItem, uint64_t listing = 0);
   // The name of item, in the store or the chunk being built.
   template <class Read>
   decltype(auto) WithName(uint32_t item, Read&& read) const {
@@ -343,7 +344,7 @@ class TIndexStoreBuilder final : public ScanSink {
     return c.names_.With(k, read);
   }
   void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
-              int32_t smallIcon, bool hasItem, bool sameFolder = false);
+              int32_t smallIcon, bool hasItem, uint64_t listing = 0);
   // The identity of the item Append adds next: kind and ID list, or a text.
   void AppendIdentity(char kind, std::string_view idList, StringView name);
   void AppendIdentityText(std::string_view ps, StringView name);
@@ -382,18 +383,29 @@ class TIndexStoreBuilder final : public ScanSink {
   size_t sharedChunks_ = 0;
   String lastFolder_;  // of the last item added, once the chunk may be cut
   size_t lastFolderAt_ = SIZE_MAX;  // the item lastFolder_ was set for
-  // The folder, root and title of the last item added, as the chunk holds
-  // them, while the next item may say it shares them (Append).
+  // The folder, root and title of an item added, as the chunk holds them,
+  // with the scan's listing it came from: the items after it from the same
+  // listing share them (Append).
   struct LastFolder {
     bool valid = false;
+    uint64_t listing = 0;
     size_t size = 0;  // of the folder text
     uint32_t path = TIndexChunk::kNone;
     uint32_t group = TIndexChunk::kNone;
   };
+  // The last item's; and those of the listings added from last, which a scan
+  // comes back to when it has walked the folders in them.
   LastFolder last_;
+  LastFolder listings_[16];
+  size_t nextListing_ = 0;
   // Whether the item with name and path is in the last item's folder, with
-  // its root and title, as sameFolder says and its path shows.
-  bool InLastFolder(StringView name, StringView path, bool sameFolder) const;
+  // its root and title, as listing says and its path shows.
+  bool InLastFolder(StringView name, StringView path, uint64_t listing) const;
+  // What the chunk holds of the folder of an item from listing whose path
+  // shows it is in that folder; null when none.
+  const LastFolder* HeldFolder(StringView name, StringView path, uint64_t listing) const;
+  // Forgets every folder the chunk held.
+  void ForgetFolders();
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
@@ -417,7 +429,6 @@ class TIndexStoreBuilder final : public ScanSink {
   };
   Recent recent_[3];
   size_t nextRecent_ = 0;
-  String nodeScratch_;
   std::vector<std::pair<size_t, uint64_t>> separators_;
   // A key's id is the item it was added with. The part before its folder
   // part is mostly that item's name, read from the store; a key whose part

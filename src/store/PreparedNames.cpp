@@ -4,38 +4,82 @@
 
 namespace qx {
 
-TPreparedName PrepareName(StringView raw, String& buf) {
-  buf.assign(raw);
-  for (char16_t& c : buf) {
-    if (c >= 0x80) {
-      buf = LowerCase(raw);  // the locale's rules beyond ASCII
-      break;
-    }
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  TPreparedName p;
-  size_t w = 0;
-  for (size_t i = 0; i < buf.size();) {
-    if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
-      buf[w++] = u' ';
-      i += 2;
-    } else {
-      buf[w++] = buf[i++];
-    }
-  }
-  size_t b = 0;
-  while (b < w && buf[b] <= u' ') ++b;
-  while (w > b && buf[w - 1] <= u' ') --w;
+namespace {
+
+// The bits of the words of text: initials, endings and the number of words.
+void AddWordBits(TPreparedName& p, const char16_t* text, size_t b, size_t w) {
   for (size_t i = b; i < w; ++i) {
-    p.mask |= NameCharBit(buf[i]);
-    if (buf[i] == u' ') {
+    p.mask |= NameCharBit(text[i]);
+    if (text[i] == u' ') {
       ++p.words;
     } else {
-      if (i == b || buf[i - 1] == u' ') p.initials |= FoldedBits(NameCharBit(buf[i]));
-      if (i > b && buf[i - 1] != u' ' && (i + 1 == w || buf[i + 1] == u' '))
-        p.endings |= FoldedBits(NamePairBits(buf[i - 1], buf[i]));
+      if (i == b || text[i - 1] == u' ') p.initials |= FoldedBits(NameCharBit(text[i]));
+      if (i > b && text[i - 1] != u' ' && (i + 1 == w || text[i + 1] == u' '))
+        p.endings |= FoldedBits(NamePairBits(text[i - 1], text[i]));
     }
   }
+}
+
+}  // namespace
+
+TPreparedName PrepareName(StringView raw, String& buf) {
+  // ASCII (nearly every name) is lowered, its pairs of blanks made one and
+  // its bits taken in one pass over raw; a character beyond it starts again
+  // by the locale's rules, and a blank or control character at either end
+  // takes the bits again from the trimmed text.
+  const size_t n = raw.size();
+  if (buf.size() < n) buf.resize(n);
+  char16_t* out = buf.data();
+  TPreparedName p;
+  size_t w = 0;
+  bool ascii = true;
+  for (size_t i = 0; i < n;) {
+    char16_t c = raw[i];
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (c == u' ' && i + 1 < n && raw[i + 1] == u' ') {
+      i += 2;
+    } else {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+      ++i;
+    }
+    const uint64_t bit = NameCharBit(c);
+    p.mask |= bit;
+    if (c == u' ') {
+      ++p.words;
+      if (w >= 2 && out[w - 1] != u' ' && out[w - 2] != u' ') p.endings |= FoldedBits(NamePairBits(out[w - 2], out[w - 1]));
+    } else if (w == 0 || out[w - 1] == u' ') {
+      p.initials |= FoldedBits(bit);
+    }
+    out[w++] = c;
+  }
+  size_t b = 0;
+  if (ascii) {
+    if (w >= 2 && out[w - 1] != u' ' && out[w - 2] != u' ') p.endings |= FoldedBits(NamePairBits(out[w - 2], out[w - 1]));
+    if (w == 0 || (out[0] > u' ' && out[w - 1] > u' ')) {
+      p.blank = p.words > 1;
+      p.text = StringView(out, w);
+      p.lastLow = w == 0 ? 0 : static_cast<uint8_t>(out[w - 1] & 0xFF);
+      return p;
+    }
+  } else {
+    LowerCaseInto(raw, buf);
+    w = 0;
+    for (size_t i = 0; i < buf.size();) {
+      if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
+        buf[w++] = u' ';
+        i += 2;
+      } else {
+        buf[w++] = buf[i++];
+      }
+    }
+  }
+  p = TPreparedName();
+  while (b < w && buf[b] <= u' ') ++b;
+  while (w > b && buf[w - 1] <= u' ') --w;
+  AddWordBits(p, buf.data(), b, w);
   p.blank = p.words > 1;
   p.text = StringView(buf.data() + b, w - b);
   p.lastLow = p.text.empty() ? 0 : static_cast<uint8_t>(p.text.back() & 0xFF);

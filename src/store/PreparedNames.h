@@ -64,7 +64,8 @@ inline size_t BitCount(uint64_t x) {
   return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
-// Prepares raw into buf (reused between calls) and returns a view of it.
+// Prepares raw into buf (reused between calls; raw is not a view of it) and
+// returns a view of it.
 TPreparedName PrepareName(StringView raw, String& buf);
 
 struct TNameBlock;

@@ -217,6 +217,9 @@ String StripSeparators(String text) {
 
 bool Stopping() { return AppClosing.load() || ScanStopRequested.load(); }
 
+// Folder listings walked in this run, on any thread: numbers them.
+std::atomic<uint64_t> ListingsWalked{0};
+
 // Brackets one whole scan for the port.
 class ScanScope {
  public:
@@ -271,7 +274,7 @@ class TWalk {
     if (fileScan_ && mayRecurse) TellSubFolders(listing);
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
-    const size_t self = ++listingsWalked_;
+    const uint64_t self = ListingsWalked.fetch_add(1) + 1;
     int count = 0;
     size_t ahead = 0;  // the next entry whose look-up is told ahead
     for (size_t at = 0; at < listing.Size(); ++at) {
@@ -295,8 +298,8 @@ class TWalk {
           item_.idList = entry.idList;
           // The entries of a file listing are in its folder: root and title
           // stay those of the item given before from it.
-          item_.sameFolder = fileScan_ && lastAddedBy_ == self;
-          if (!item_.sameFolder) {
+          item_.listing = fileScan_ ? self : 0;
+          if (!fileScan_ || lastAddedBy_ != self) {
             item_.root.assign(folder);
             if (plainTitle)
               item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
@@ -352,9 +355,8 @@ class TWalk {
   std::vector<String> ahead_;
   String key_;
   TScannedItem item_;
-  // Folder listings walked so far, and the one the last item given came from.
-  size_t listingsWalked_ = 0;
-  size_t lastAddedBy_ = 0;
+  // The listing the last item given came from.
+  uint64_t lastAddedBy_ = 0;
 };
 
 int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind) {

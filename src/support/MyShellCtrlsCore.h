@@ -211,10 +211,12 @@ struct TScannedItem {
   // view into the listing, valid while Add runs); IdentityText makes the text.
   char idKind = 0;
   std::string_view idList;
-  // Set by a scan when the item it gave the sink before came from the same
-  // folder listing: root and title are that item's, and path is in the same
-  // folder. A sink may then take over what it made of them.
-  bool sameFolder = false;
+  // The folder listing of a file scan the item came from, numbered anew for
+  // every listing in the run; 0 for none. The items of a listing have the
+  // same root and title, and their paths are in the same folder: a sink may
+  // take over what it made of them for an item it was given from the same
+  // listing before.
+  uint64_t listing = 0;
   std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : ps; }
 };
 // Where the scanners put what they find, by key; the first item of a key stays.

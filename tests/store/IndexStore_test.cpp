@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <functional>
+#include <random>
 
 #include "store/Index.h"
 
@@ -481,6 +482,61 @@ TEST(PreparedNames, LettersAndDigitsHaveMaskBitsOfTheirOwn) {
   }
   String buf;
   EXPECT_EQ(PrepareName(u"A.5", buf).mask, NameCharBit(u'a') | NameCharBit(u'.') | NameCharBit(u'5'));
+}
+
+// A name prepared as the plain definition says: lowered, each pair of blanks
+// made one from the left, trimmed; the bits of every character, the initial
+// of every run of non-blanks and the last two characters of each run of two
+// or more.
+TPreparedName PlainPrepared(StringView raw, String& text) {
+  const String lower = LowerCase(raw);
+  text.clear();
+  for (size_t i = 0; i < lower.size(); ++i) {
+    text += lower[i];
+    if (lower[i] == u' ' && i + 1 < lower.size() && lower[i + 1] == u' ') ++i;
+  }
+  while (!text.empty() && text.back() <= u' ') text.pop_back();
+  while (!text.empty() && text.front() <= u' ') text.erase(0, 1);
+  TPreparedName p;
+  p.text = text;
+  for (size_t i = 0; i < text.size(); ++i) p.mask |= NameCharBit(text[i]);
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(u' ', start);
+    if (end == String::npos) end = text.size();
+    if (end > start) {
+      p.initials |= FoldedBits(NameCharBit(text[start]));
+      if (end - start >= 2) p.endings |= FoldedBits(NamePairBits(text[end - 2], text[end - 1]));
+    }
+    if (end < text.size()) ++p.words;
+    start = end + 1;
+  }
+  p.blank = p.words > 1;
+  p.lastLow = text.empty() ? 0 : static_cast<uint8_t>(text.back() & 0xFF);
+  return p;
+}
+
+// Preparing a name gives what the plain definition gives, for names of
+// letters of either case, blanks in runs, control characters and letters
+// beyond ASCII, anywhere in the name.
+TEST(PreparedNames, PreparingFollowsThePlainDefinition) {
+  const char16_t letters[] = {u'a', u'B', u'z', u' ', u' ', u'\t', u'.', u'7', u'\u00c9', u'\u0436'};
+  std::mt19937 rng(5);
+  String buf, plain;
+  for (int round = 0; round < 5000; ++round) {
+    String name;
+    const size_t size = rng() % 10;
+    for (size_t k = 0; k < size; ++k) name += letters[rng() % std::size(letters)];
+    SCOPED_TRACE(ToUtf8(name));
+    const TPreparedName want = PlainPrepared(name, plain);
+    const TPreparedName got = PrepareName(name, buf);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.mask, want.mask);
+    EXPECT_EQ(got.initials, want.initials);
+    EXPECT_EQ(got.endings, want.endings);
+    EXPECT_EQ(got.words, want.words);
+    EXPECT_EQ(got.blank, want.blank);
+    EXPECT_EQ(got.lastLow, want.lastLow);
+  }
 }
 
 // Names read off the raw block and names with an entry of their own, mixed
