@@ -515,6 +515,17 @@ TPreparedName PlainPrepared(StringView raw, String& text) {
   return p;
 }
 
+// got holds what want holds, field by field.
+void ExpectSamePrepared(const TPreparedName& got, const TPreparedName& want) {
+  EXPECT_EQ(got.text, want.text);
+  EXPECT_EQ(got.mask, want.mask);
+  EXPECT_EQ(got.initials, want.initials);
+  EXPECT_EQ(got.endings, want.endings);
+  EXPECT_EQ(got.words, want.words);
+  EXPECT_EQ(got.blank, want.blank);
+  EXPECT_EQ(got.lastLow, want.lastLow);
+}
+
 // Preparing a name gives what the plain definition gives, for names of
 // letters of either case, blanks in runs, control characters and letters
 // beyond ASCII, anywhere in the name.
@@ -529,13 +540,7 @@ TEST(PreparedNames, PreparingFollowsThePlainDefinition) {
     SCOPED_TRACE(ToUtf8(name));
     const TPreparedName want = PlainPrepared(name, plain);
     const TPreparedName got = PrepareName(name, buf);
-    EXPECT_EQ(got.text, want.text);
-    EXPECT_EQ(got.mask, want.mask);
-    EXPECT_EQ(got.initials, want.initials);
-    EXPECT_EQ(got.endings, want.endings);
-    EXPECT_EQ(got.words, want.words);
-    EXPECT_EQ(got.blank, want.blank);
-    EXPECT_EQ(got.lastLow, want.lastLow);
+    ExpectSamePrepared(got, want);
   }
 }
 
@@ -563,13 +568,7 @@ TEST(PreparedNames, EveryNameGivesItsPreparedForm) {
       String buf, widened;
       const TPreparedName want = PrepareName(list[i], buf);
       const TPreparedName got = names->At(i, widened);
-      EXPECT_EQ(got.text, want.text);
-      EXPECT_EQ(got.mask, want.mask);
-      EXPECT_EQ(got.initials, want.initials);
-      EXPECT_EQ(got.endings, want.endings);
-      EXPECT_EQ(got.words, want.words);
-      EXPECT_EQ(got.blank, want.blank);
-      EXPECT_EQ(got.lastLow, want.lastLow);
+      ExpectSamePrepared(got, want);
       EXPECT_EQ(names->Empty(i), want.text.empty());
       EXPECT_EQ(names->Skipped(i), names == &withRaw && i % 11 == 0);
     }
