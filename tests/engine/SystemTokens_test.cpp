@@ -81,7 +81,9 @@ TEST(VolumeCommand, ReportsSetsAndSteps) {
     SCOPED_TRACE(ToUtf8(c.arg));
     const TVolumeOutcome out = VolumeCommand(c.arg, c.current);
     ASSERT_EQ(out.level.has_value(), c.level.has_value());
-    if (c.level) EXPECT_NEAR(*out.level, *c.level, 1e-9);
+    if (c.level) {
+      EXPECT_NEAR(*out.level, *c.level, 1e-9);
+    }
     EXPECT_EQ(ToUtf8(out.answer), c.answer);
   }
 }

@@ -330,11 +330,9 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
       {u"b.txt", shellList(u"b.txt", "b.txt", 5, 0x5d90)},
   };
   TIndexStoreBuilder builder;
-  size_t listBytes = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     ASSERT_TRUE(builder.Add(cases[i].name + u"\\f" + IntToStr(static_cast<int>(i)),
                             ScannedList(cases[i].name, u"C:\\f\\" + cases[i].name, cases[i].list)));
-    listBytes += cases[i].list.size();
   }
   // A second folder, as a cache line gives it.
   for (const Case& c : cases) {
@@ -476,7 +474,9 @@ TEST(PreparedNames, LettersAndDigitsHaveMaskBitsOfTheirOwn) {
   for (size_t i = 0; i < own.size(); ++i) {
     EXPECT_EQ(NameCharBit(own[i]), NameCharBit(static_cast<char16_t>(std::toupper(own[i]))));
     for (size_t j = 0; j < own.size(); ++j)
-      if (i != j) EXPECT_NE(NameCharBit(own[i]), NameCharBit(own[j])) << i << " " << j;
+      if (i != j) {
+        EXPECT_NE(NameCharBit(own[i]), NameCharBit(own[j])) << i << " " << j;
+      }
     for (const char16_t other : {u'.', u'_', u'-', u' ', u'(', u')', u'\u00e9', u'\u0444', u'\u62a5'})
       EXPECT_NE(NameCharBit(own[i]), NameCharBit(other)) << i;
   }

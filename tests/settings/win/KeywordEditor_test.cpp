@@ -247,7 +247,9 @@ TEST_F(KeywordEditorPanel, NameCheckOnEveryKeyRelease) {
   for (const auto& c : cases) {
     Type(u"KeywordsEdit", c.typed);
     EXPECT_EQ(C(u"KeywordStatusLabel").Text(), c.status);
-    if (*c.status) EXPECT_EQ(TextColorOf(u"KeywordStatusLabel", WM_CTLCOLORSTATIC), red);
+    if (*c.status) {
+      EXPECT_EQ(TextColorOf(u"KeywordStatusLabel", WM_CTLCOLORSTATIC), red);
+    }
     EXPECT_EQ(TextColorOf(u"KeywordsEdit", WM_CTLCOLOREDIT) == red, c.textRed) << String(c.typed).size();
   }
   // Nothing was stored: "Auto apply" is off.

@@ -110,7 +110,9 @@ TEST(BmpListBox, ArrowsOverHiddenScrollBars) {
     EXPECT_EQ(c->At(181, 18), k.up ? kRed : kGreen) << "top " << k.top;
     EXPECT_EQ(c->At(181, 82), k.down ? kRed : kGreen) << "top " << k.top;
     EXPECT_EQ(c->At(100, 50), kGreen);
-    if (k.up) EXPECT_EQ(c->At(174, 20), kBlue);  // outline at the base's left end
+    if (k.up) {
+      EXPECT_EQ(c->At(174, 20), kBlue);  // outline at the base's left end
+    }
   }
 
   // The focus state never reaches the item painter.

@@ -437,7 +437,9 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
             std::set<int> linkIcons;
             for (const TScanEntry e : got)
               if (e.path.ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
-            if (withIcons) EXPECT_GE(linkIcons.size(), 2u);
+            if (withIcons) {
+              EXPECT_GE(linkIcons.size(), 2u);
+            }
             // The setting is in force: a text file's extension is hidden or shown.
             bool sawKind0 = false;
             for (const TScanEntry e : got)
