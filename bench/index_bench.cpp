@@ -134,13 +134,30 @@ BENCHMARK(BM_IndexBuild)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Itera
 // handed to the store one by one as the scan hands them, and the finished
 // store with every name prepared.
 struct RecordingSink : ScanSink {
-  std::vector<std::pair<String, TScannedItem>> items;
-  bool Contains(StringView) const override { return false; }
-  bool Add(StringView key, const TScannedItem& item) override {
-    auto& kept = items.emplace_back(String(key), item).second;
-    kept.ps = item.IdentityText();  // the listing the ID list is in is reused
-    kept.idKind = 0;
-    kept.idList = {};
+  // An item as the scan gave it, its texts held here: the listing they are
+  // in is reused.
+  struct Kept {
+    String key, name, path, root, title;
+    std::string ps;
+    int32_t largeIcon, smallIcon;
+    uint64_t listing;
+    TScannedItem View() const {
+      TScannedItem item;
+      item.name = name;
+      item.path = path;
+      item.root = root;
+      item.title = title;
+      item.ps = ps;
+      item.largeIcon = largeIcon;
+      item.smallIcon = smallIcon;
+      item.listing = listing;
+      return item;
+    }
+  };
+  std::vector<Kept> items;
+  bool Add(const TScanKey& key, const TScannedItem& item) override {
+    items.push_back(Kept{key.Text(), String(item.name), String(item.path), String(item.root), String(item.title),
+                         item.IdentityText(), item.largeIcon, item.smallIcon, item.listing});
     return true;
   }
 };
@@ -153,18 +170,14 @@ void BM_IndexStoreFromScannedItems(benchmark::State& state) {
   size_t items = 0;
   bench::Spread cpu;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto copy = scanned.items;
-    state.ResumeTiming();
     const double cpuStart = bench::ThreadMs();
     TIndexStoreBuilder builder;
-    for (auto& [key, item] : copy) builder.Add(std::move(key), std::move(item));
+    for (const RecordingSink::Kept& kept : scanned.items) builder.Add(TScanKey(kept.key), kept.View());
     auto store = builder.Finish();
     cpu.Add(bench::ThreadMs() - cpuStart, {});
     state.PauseTiming();
     items = store->Count();
     store.reset();
-    copy = {};
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(items);

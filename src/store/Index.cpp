@@ -15,19 +15,18 @@ TScanTarget::TScanTarget(TShellItemList& list) : list_(list) {
   for (const auto& row : list) keys_.insert(UpperCase(row.text));
 }
 
-bool TScanTarget::Contains(StringView key) const { return keys_.count(UpperCase(key)) > 0; }
-
-bool TScanTarget::Add(StringView key, const TScannedItem& item) {
-  if (!keys_.insert(UpperCase(key)).second) return false;
+bool TScanTarget::Add(const TScanKey& key, const TScannedItem& item) {
+  String text = key.Text();
+  if (!keys_.insert(UpperCase(text)).second) return false;
   auto kept = std::make_unique<TMyShellItem>();
-  kept->name = item.name;
-  kept->path = item.path;
-  kept->root = item.root;
-  kept->title = item.title;
+  kept->name = String(item.name);
+  kept->path = String(item.path);
+  kept->root = String(item.root);
+  kept->title = String(item.title);
   kept->ps = item.IdentityText();
   kept->liconid = item.largeIcon;
   kept->siconid = item.smallIcon;
-  list_.Add(String(key), std::move(kept));
+  list_.Add(std::move(text), std::move(kept));
   return true;
 }
 

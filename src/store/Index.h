@@ -21,13 +21,12 @@ namespace qx {
 inline constexpr char16_t kScanCacheFileName[] = u"scancache.dat";
 
 // An index list as the scanners' output, with a set of the keys it holds, so
-// that checking for an entry that is already there costs one look-up. Keys are
+// that finding an entry that is already there costs one look-up. Keys are
 // compared ignoring case, as the list's own search does.
 class TScanTarget final : public ScanSink {
  public:
   explicit TScanTarget(TShellItemList& list);
-  bool Contains(StringView key) const override;
-  bool Add(StringView key, const TScannedItem& item) override;
+  bool Add(const TScanKey& key, const TScannedItem& item) override;
   TShellItemList& List() { return list_; }
 
  private:

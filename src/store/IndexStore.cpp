@@ -452,54 +452,80 @@ void TIndexStoreBuilder::ReserveChunk() {
 
 namespace {
 
-// Four characters a step; the step rotates so that every bit reaches the low
-// ones, and the end mixes them all into the upper ones that pick a slot.
-uint64_t HashFolded(StringView text) {
+// A text folded by upper: four characters a step; the step rotates so that
+// every bit reaches the low ones, and the end mixes them all into the upper
+// ones that pick a slot.
+uint64_t HashFolded(StringView text, const char16_t* upper) {
   const size_t n = text.size();
+  const char16_t* at = text.data();
   uint64_t h = kHashStart ^ n;
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t word = uint64_t{upper[at[i]]} | uint64_t{upper[at[i + 1]]} << 16 |
+                          uint64_t{upper[at[i + 2]]} << 32 | uint64_t{upper[at[i + 3]]} << 48;
     h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 27);
   }
   uint64_t tail = 0;
-  for (; i < n; ++i) tail = tail << 16 | text[i];
+  for (; i < n; ++i) tail = tail << 16 | upper[at[i]];
   return Mixed(h ^ tail * 0xC2B2AE3D27D4EB4Full);
 }
 
-// The hash of a key's part before its folder part, with the folder part's id.
-uint64_t KeyHash(uint64_t restHash, uint32_t folder) { return Mixed(restHash ^ (uint64_t{folder} + 1) * 0xC2B2AE3D27D4EB4Full); }
+// The hash of a key: its head's and its folder part's.
+uint64_t KeyHash(uint64_t headHash, uint64_t folderHash) { return Mixed(headHash ^ folderHash * 0xC2B2AE3D27D4EB4Full); }
 
 }  // namespace
 
-bool TIndexStoreBuilder::LookUp(StringView key) const {
+bool TIndexStoreBuilder::SameFolder(uint32_t folder, const TScanKey& key) const {
+  const StringView text = FolderText(folder);
+  if (!key.joined) return text.empty();
+  if (text.size() != key.folder.size() + 1 || text[0] != u'\\') return false;
+  for (size_t i = 0; i < key.folder.size(); ++i)
+    if (text[i + 1] != upper_[key.folder[i]]) return false;
+  return true;
+}
+
+void TIndexStoreBuilder::LookUpFolder(const TScanKey& key, uint64_t listing) {
   LookedKey& l = looked_;
-  const size_t n = key.size();
-  l.folded.resize(n);
-  char16_t* folded = l.folded.data();
-  l.split = 0;
-  for (size_t i = 0; i < n; ++i) {
-    folded[i] = upper_[key[i]];
-    if (key[i] == u'\\') l.split = i + 1;
-  }
-  const StringView folder = l.FolderPart();
   // The items of a folder come one after the other: the folder part is mostly
-  // the last one's.
-  if (l.folder == THashIds::kNone || !SameChars(folder, FolderText(l.folder))) {
-    l.folderHash = HashFolded(folder);
-    l.folder = folderIds_.Find(l.folderHash, [&](uint32_t id) { return SameChars(FolderText(id), folder); }, l.slot);
-    if (l.folder == THashIds::kNone) return false;
+  // the last one's, and the same text at the same place of one listing.
+  if (l.valid && l.joined == key.joined &&
+      ((listing && listing == l.listing && l.folderText == key.folder.data() && l.folder.size() == key.folder.size()) ||
+       SameChars(l.folder, key.folder))) {
+    l.listing = listing;
+    l.folderText = key.folder.data();
+    return;
   }
-  const StringView rest = l.Rest();
-  l.hash = KeyHash(HashFolded(rest), l.folder);
-  const uint32_t folderId = l.folder;
+  l.valid = true;
+  l.listing = listing;
+  l.folderText = key.folder.data();
+  l.folder.assign(key.folder);
+  l.joined = key.joined;
+  // "a" and "a\" part differently.
+  l.folderHash = HashFolded(key.folder, upper_) ^ (key.joined ? 0x6A09E667F3BCC909ull : 0);
+  l.folderId = folderIds_.Find(l.folderHash, [&](uint32_t id) { return SameFolder(id, key); }, l.folderSlot);
+}
+
+uint64_t TIndexStoreBuilder::HeadHash(const TScanKey& key, uint64_t listing) {
+  if (listing) {
+    for (const ExpectedHead& e : expected_)
+      if (e.listing == listing && e.text == key.head.data() && e.size == key.head.size()) return e.hash;
+  }
+  return HashFolded(key.head, upper_);
+}
+
+bool TIndexStoreBuilder::LookUp(const TScanKey& key, uint64_t listing) {
+  LookUpFolder(key, listing);
+  LookedKey& l = looked_;
+  l.hash = KeyHash(HeadHash(key, listing), l.folderHash);
+  const uint32_t folderId = l.folderId;
+  if (folderId == THashIds::kNone) {
+    // A folder part without keys yet: the key goes where its hash is first free.
+    keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);
+    return false;
+  }
   return keyIds_.Find(
-             l.hash,
-             [&](uint32_t k) {
-               return KeyFolder(k) == folderId && SameKeyPart(k, rest);
-             },
-             l.slot) != THashIds::kNone;
+             l.hash, [&](uint32_t k) { return KeyFolder(k) == folderId && SameKeyPart(k, key.head); }, l.slot) !=
+         THashIds::kNone;
 }
 
 namespace {
@@ -513,60 +539,52 @@ auto LastAtOrBefore(const List& list, uint32_t item) {
 
 uint32_t TIndexStoreBuilder::KeyFolder(uint32_t key) const { return std::prev(LastAtOrBefore(keyFolders_, key))->value; }
 
-bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView folded) const {
+bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView head) const {
   const auto own = LastAtOrBefore(ownKeyTexts_, key);
   if (own != ownKeyTexts_.begin() && std::prev(own)->item == key) {
     const char16_t* at = keyText_.data() + std::prev(own)->value;
     const size_t length = size_t{at[0]} << 16 | at[1];
-    return SameChars(StringView(at + 2, length), folded);
+    if (length != head.size()) return false;
+    for (size_t i = 0; i < length; ++i)
+      if (at[2 + i] != upper_[head[i]]) return false;
+    return true;
   }
   return WithName(key, [&](auto name) {
-    if (name.size() != folded.size()) return false;
+    if (name.size() != head.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-      if (upper_[CharCode(name[i])] != folded[i]) return false;
+      if (upper_[CharCode(name[i])] != upper_[head[i]]) return false;
     return true;
   });
 }
 
-bool TIndexStoreBuilder::Contains(StringView key) const {
-  // A scan asks before it adds the same key: the look-up is kept for Add.
-  const bool found = LookUp(key);
-  askedValid_ = !found;
-  if (!found) asked_.assign(key);
-  return found;
-}
-
-bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
-  const bool asked = askedValid_ && SameChars(asked_, key);
-  askedValid_ = false;
-  if (!asked && LookUp(key)) {
+bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
+  if (LookUp(key, item.listing)) {
     // The next item's scan takes this one for the item before it.
     last_.valid = false;
     lastFolderAt_ = SIZE_MAX;
     return false;
   }
   LookedKey& l = looked_;
-  if (l.folder == THashIds::kNone) {
-    const StringView folder = l.FolderPart();
-    folderText_.insert(folderText_.end(), folder.begin(), folder.end());
+  if (l.folderId == THashIds::kNone) {
+    if (key.joined) folderText_.push_back(u'\\');
+    for (const char16_t c : key.folder) folderText_.push_back(upper_[c]);
     folderStarts_.push_back(static_cast<uint32_t>(folderText_.size()));
-    l.folder = folderIds_.Insert(l.slot, l.folderHash);
-    l.hash = KeyHash(HashFolded(l.Rest()), l.folder);
-    keyIds_.Find(l.hash, [](uint32_t) { return false; }, l.slot);  // a new folder part has no keys
+    l.folderId = folderIds_.Insert(l.folderSlot, l.folderHash);
   }
-  const StringView rest = l.Rest();
-  // The item's name is added below; a key whose part before is not that
-  // name keeps its own text.
+  // The item's name is added below; a key whose head is not that name keeps
+  // its own text.
   const uint32_t id = static_cast<uint32_t>(Count());
-  bool named = item.name.size() == rest.size();
-  for (size_t i = 0; named && i < rest.size(); ++i) named = upper_[item.name[i]] == rest[i];
+  const StringView head = key.head;
+  bool named = item.name.size() == head.size();
+  if (named && item.name.data() != head.data())
+    for (size_t i = 0; named && i < head.size(); ++i) named = upper_[item.name[i]] == upper_[head[i]];
   if (!named) {
     ownKeyTexts_.push_back(ItemAndValue{id, static_cast<uint32_t>(keyText_.size())});
-    keyText_.push_back(static_cast<char16_t>(rest.size() >> 16));
-    keyText_.push_back(static_cast<char16_t>(rest.size() & 0xFFFF));
-    keyText_.insert(keyText_.end(), rest.begin(), rest.end());
+    keyText_.push_back(static_cast<char16_t>(head.size() >> 16));
+    keyText_.push_back(static_cast<char16_t>(head.size() & 0xFFFF));
+    for (const char16_t c : head) keyText_.push_back(upper_[c]);
   }
-  if (keyFolders_.empty() || keyFolders_.back().value != l.folder) keyFolders_.push_back(ItemAndValue{id, l.folder});
+  if (keyFolders_.empty() || keyFolders_.back().value != l.folderId) keyFolders_.push_back(ItemAndValue{id, l.folderId});
   keyIds_.Put(l.slot, l.hash, id);
   CutBefore(item.name, item.path, true, item.listing);
   if (item.idKind)
@@ -577,12 +595,12 @@ bool TIndexStoreBuilder::Add(StringView key, const TScannedItem& item) {
   return true;
 }
 
-void TIndexStoreBuilder::Expect(StringView name) {
-  const uint32_t folder = looked_.folder;
-  if (folder == THashIds::kNone) return;
-  expected_.resize(name.size());
-  for (size_t i = 0; i < name.size(); ++i) expected_[i] = upper_[name[i]];
-  keyIds_.Prefetch(KeyHash(HashFolded(expected_), folder));
+void TIndexStoreBuilder::Expect(const TScanKey& key, uint64_t listing) {
+  LookUpFolder(key, listing);
+  ExpectedHead& e = expected_[nextExpected_];
+  nextExpected_ = (nextExpected_ + 1) % std::size(expected_);
+  e = ExpectedHead{listing, key.head.data(), key.head.size(), HashFolded(key.head, upper_)};
+  keyIds_.Prefetch(KeyHash(e.hash, looked_.folderHash));
 }
 
 StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
@@ -903,8 +921,8 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   folderStarts_.assign(1, 0);
   keyIds_.Clear();
   keyFolders_ = {};
-  looked_.folder = THashIds::kNone;
-  askedValid_ = false;
+  looked_ = LookedKey{};
+  for (ExpectedHead& e : expected_) e = ExpectedHead{};
   return done;
 }
 

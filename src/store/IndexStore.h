@@ -307,12 +307,10 @@ class TIndexStoreBuilder final : public ScanSink {
   explicit TIndexStoreBuilder(TIndexShares shown = {}, TIndexChunking chunking = {});
   ~TIndexStoreBuilder() override;
 
-  bool Contains(StringView key) const override;
-  bool Add(StringView key, const TScannedItem& item) override;
-  // Fetches the place of the key of name in the folder of the last key
-  // looked up or added, ahead of its look-up: the key table is far larger
-  // than the processor's caches.
-  void Expect(StringView name) override;
+  bool Add(const TScanKey& key, const TScannedItem& item) override;
+  // Hashes the key ahead of its look-up and fetches its place: the key table
+  // is far larger than the processor's caches.
+  void Expect(const TScanKey& key, uint64_t listing) override;
   // Sizes every block for an index about as large as expected (mostly the
   // index before), so that the blocks are not grown and copied step by step.
   void Reserve(const TIndexStoreSizes& expected);
@@ -352,23 +350,42 @@ class TIndexStoreBuilder final : public ScanSink {
   uint32_t InternNode(StringView text);
   uint32_t InternGroup(const TIndexChunk::Group& group);
   uint32_t InternIcons(const TIndexChunk::Icons& icons);
-  // A key folded to upper case and parted at its last backslash: a scan's
-  // keys end in the name of the item's folder, which is mostly the last
-  // key's, and the part before is looked up with the folder part's id.
+  // A key is looked up by its folder part (from the backslash on, so that
+  // "a" and "a\" part differently; empty for a key not joined) and its head,
+  // both folded to upper case: the folder part is mostly the last key's, and
+  // a key's hash is the folder part's hash and the head's. The folder part
+  // looked up last, and where the last key goes.
   struct LookedKey {
-    String folded;
-    size_t split = 0;   // after the last backslash; 0 when there is none
-    uint64_t hash = 0;  // of the part before the backslash and the folder part's id
+    bool valid = false;
+    String folder;  // as the key gave it
+    bool joined = false;
+    uint64_t listing = 0;                 // the key was given from
+    const char16_t* folderText = nullptr;  // where the key held folder
     uint64_t folderHash = 0;
-    uint32_t folder = THashIds::kNone;  // the folder part's table; kNone when it has none yet
-    size_t slot = 0;  // where the key goes in keyIds_, or the folder part in folderIds_
-    StringView Rest() const { return StringView(folded).substr(0, split ? split - 1 : folded.size()); }
-    // From the backslash on, so that "a" and "a\" part differently; empty without one.
-    StringView FolderPart() const { return split ? StringView(folded).substr(split - 1) : StringView(); }
+    uint32_t folderId = THashIds::kNone;  // kNone when the folder part has no keys yet
+    size_t folderSlot = 0;                // where it goes in folderIds_ then
+    uint64_t hash = 0;                    // of the key
+    size_t slot = 0;                      // where it goes in keyIds_
   };
-  // Folds and parts key into looked_ and finds its place; true when the key
-  // is there.
-  bool LookUp(StringView key) const;
+  // Finds the place of key, given from listing (0 for none); true when the
+  // key is there.
+  bool LookUp(const TScanKey& key, uint64_t listing);
+  // Makes the folder part of key, given from listing, the one looked up.
+  void LookUpFolder(const TScanKey& key, uint64_t listing);
+  // The hash of the head of key: one Expect made, or made now.
+  uint64_t HeadHash(const TScanKey& key, uint64_t listing);
+  // Whether the folder part with id is that of key.
+  bool SameFolder(uint32_t folder, const TScanKey& key) const;
+  // The heads Expect hashed, by the listing and the place of their text,
+  // which stays the same while the listing is walked.
+  struct ExpectedHead {
+    uint64_t listing = 0;
+    const char16_t* text = nullptr;
+    size_t size = 0;
+    uint64_t hash = 0;
+  };
+  ExpectedHead expected_[8];
+  size_t nextExpected_ = 0;
   StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
@@ -453,11 +470,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // go back to the system with the builder's.
   THashIds keyIds_;
   const char16_t* upper_;
-  mutable LookedKey looked_;
-  // looked_ holds the key Contains found missing, while nothing was added since.
-  mutable bool askedValid_ = false;
-  mutable String asked_;
-  String expected_;  // the name Expect was given, folded
+  LookedKey looked_;
 };
 
 }  // namespace qx

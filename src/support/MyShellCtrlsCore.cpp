@@ -180,6 +180,12 @@ String FolderPart(StringView path) {
   return sep == StringView::npos ? String() : String(path.substr(0, sep));
 }
 
+// The part of path after its last separator; all of it when it has none.
+StringView LastComponent(StringView path) {
+  const size_t sep = LastSeparator(path);
+  return sep == StringView::npos ? path : path.substr(sep + 1);
+}
+
 // HoldingFolderName as a view into path.
 StringView HoldingFolderView(StringView path) {
   const size_t sep = LastSeparator(path);
@@ -190,13 +196,24 @@ StringView HoldingFolderView(StringView path) {
 
 }  // namespace
 
-void AssignScanItemKey(String& key, StringView name, StringView path) {
-  const StringView holding = HoldingFolderView(path);
-  key.clear();
-  key.reserve(name.size() + 1 + holding.size());
-  key.append(name);
-  key += u'\\';
-  key.append(holding);
+TScanKey ScanItemKey(StringView name, StringView path) { return TScanKey(name, HoldingFolderView(path)); }
+
+TScanKey::TScanKey(StringView text) {
+  const size_t sep = text.rfind(u'\\');
+  joined = sep != StringView::npos;
+  head = joined ? text.substr(0, sep) : text;
+  folder = joined ? text.substr(sep + 1) : StringView();
+}
+
+String TScanKey::Text() const {
+  String text;
+  text.reserve(head.size() + 1 + folder.size());
+  text.append(head);
+  if (joined) {
+    text += u'\\';
+    text.append(folder);
+  }
+  return text;
 }
 
 namespace {
@@ -275,8 +292,22 @@ class TWalk {
     const bool plainTitle = request_.titlePrefix.empty() && !SameText(folder, u"rfControlPanel");
 
     const uint64_t self = ListingsWalked.fetch_add(1) + 1;
+    // The entries of a file listing are in its folder: their keys share the
+    // name of that folder.
+    const bool fileFolder = fileScan_ && !listing.folderPath.empty();
+    const StringView holding = fileFolder ? LastComponent(listing.folderPath) : StringView();
     int count = 0;
+    // The look-ups of the entries a few places on, each told once: a look-up
+    // then finds what it reads fetched. A folder walked below first is
+    // skipped, as its walk moves the look-ups elsewhere.
     size_t ahead = 0;  // the next entry whose look-up is told ahead
+    const auto tellAhead = [&](size_t last) {
+      for (last = std::min(last, listing.Size()); ahead < last; ++ahead) {
+        const TScanEntry next = listing[ahead];
+        if (!(next.isFolder && mayRecurse)) target_.Expect(TScanKey(next.name, holding), self);
+      }
+    };
+    if (fileFolder) tellAhead(kLookAhead);
     for (size_t at = 0; at < listing.Size(); ++at) {
       const TScanEntry entry = listing[at];
       if (!fileScan_ && AppClosing.load()) break;
@@ -288,36 +319,26 @@ class TWalk {
       if (fileScan_ && entry.isFolder && mayRecurse) count += Folder(entry.path, depth + 1, baseCount + count);
 
       if (ScanEntryAdmitted(entry, request_.extensions, request_.includeFolders, request_.foldersOnly)) {
-        AssignScanItemKey(key_, entry.name, entry.path);
-        if (!target_.Contains(key_)) {
-          item_.name.assign(entry.name);
-          item_.path.assign(entry.path);
-          item_.largeIcon = withIcons ? entry.largeIcon : -2;
-          item_.smallIcon = withIcons ? entry.smallIcon : -2;
-          item_.idKind = entry.idList.empty() ? 0 : 'R';
-          item_.idList = entry.idList;
-          // The entries of a file listing are in its folder: root and title
-          // stay those of the item given before from it.
-          item_.listing = fileScan_ ? self : 0;
-          if (!fileScan_ || lastAddedBy_ != self) {
-            item_.root.assign(folder);
-            if (plainTitle)
-              item_.title.assign(StringView(key_).substr(entry.name.size() + 1));  // the holding folder's name
-            else
-              item_.title = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
-          }
-          target_.Add(key_, item_);
-          lastAddedBy_ = self;
-          // The look-ups of the entries a few places on, each told once and
-          // after the add, when the folder's keys have a table: a look-up
-          // then finds its slot fetched. A folder walked below first is
-          // skipped, as its walk moves the look-ups elsewhere.
-          ahead = std::max(ahead, at + 1);
-          for (const size_t last = std::min(at + kLookAhead, listing.Size() - 1); ahead <= last; ++ahead) {
-            const TScanEntry next = listing[ahead];
-            if (!(fileScan_ && next.isFolder && mayRecurse)) target_.Expect(next.name);
-          }
+        const TScanKey key(entry.name, fileFolder ? holding : HoldingFolderView(entry.path));
+        TScannedItem item;
+        item.name = entry.name;
+        item.path = entry.path;
+        item.largeIcon = withIcons ? entry.largeIcon : -2;
+        item.smallIcon = withIcons ? entry.smallIcon : -2;
+        item.idKind = entry.idList.empty() ? 0 : 'R';
+        item.idList = entry.idList;
+        item.listing = fileScan_ ? self : 0;
+        item.root = folder;
+        if (!plainTitle) {
+          // The entries of a file listing share one title.
+          if (!fileScan_ || titleOf_ != self) title_ = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          titleOf_ = self;
+          item.title = title_;
+        } else {
+          item.title = key.folder;
         }
+        if (fileFolder) tellAhead(at + 1 + kLookAhead);
+        target_.Add(key, item);
       }
 
       // Virtual folders have paths outside the scanned folder; they are not followed.
@@ -353,10 +374,10 @@ class TWalk {
   std::vector<std::unique_ptr<TFolderListing>> listings_;  // by depth below the request's
   String listed_;
   std::vector<String> ahead_;
-  String key_;
-  TScannedItem item_;
-  // The listing the last item given came from.
-  uint64_t lastAddedBy_ = 0;
+  // The title of the last item given that has no plain title, and the
+  // listing it came from.
+  String title_;
+  uint64_t titleOf_ = 0;
 };
 
 int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& context, TScanKind kind) {

@@ -183,7 +183,9 @@ struct ShellScanPort {
   // with a trailing backslash). withIcons asks for the system icon indexes.
   // Without describeFolders the caller keeps no folder entry of a file
   // listing but to go down into it: those may keep their file names, no ID
-  // list and no icons. False when the folder cannot be opened or listed.
+  // list and no icons. A file listing's folderPath is the folder listed, and
+  // each child's path is that, a backslash and the child's file name. False
+  // when the folder cannot be opened or listed.
   virtual bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                           bool describeFolders, TFolderListing& out) = 0;
   virtual void Pause(int milliseconds) = 0;
@@ -198,17 +200,18 @@ struct ShellScanPort {
   virtual void EndScan() = 0;
 };
 
-// One item a scanner found, before the index keeps it.
+// One item a scanner found, before the index keeps it: views into what the
+// scanner holds, valid while the sink's Add runs.
 struct TScannedItem {
-  String name;
-  String path;
-  String root;   // the folder being scanned (at the top the root text as given)
-  String title;
-  std::string ps;  // the shell identity text
+  StringView name;
+  StringView path;
+  StringView root;   // the folder being scanned (at the top the root text as given)
+  StringView title;
+  std::string_view ps;  // the shell identity text
   int32_t largeIcon = -2;
   int32_t smallIcon = -2;
-  // The scanners give the identity as its kind and ID list instead of ps (a
-  // view into the listing, valid while Add runs); IdentityText makes the text.
+  // The scanners give the identity as its kind and ID list instead of ps;
+  // IdentityText makes the text.
   char idKind = 0;
   std::string_view idList;
   // The folder listing of a file scan the item came from, numbered anew for
@@ -217,18 +220,38 @@ struct TScannedItem {
   // take over what it made of them for an item it was given from the same
   // listing before.
   uint64_t listing = 0;
-  std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : ps; }
+  std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : std::string(ps); }
 };
+
+// The key of an entry in the output list: its head, then, when joined, a
+// backslash and the folder. A scan keys an entry by its name and the name of
+// the folder that holds it (ScanItemKey); no name holds a backslash, so two
+// files whose name and folder name only join to the same text
+// ("__init__.pyi" in "os", "__init__.py" in "ios") keep distinct keys.
+struct TScanKey {
+  StringView head;
+  StringView folder;
+  bool joined = true;
+
+  TScanKey() = default;
+  TScanKey(StringView head, StringView folder) : head(head), folder(folder) {}
+  // A key given as its text: parted at its last backslash, or not joined
+  // when it holds none.
+  TScanKey(StringView text);
+  TScanKey(const String& text) : TScanKey(StringView(text)) {}
+  TScanKey(const char16_t* text) : TScanKey(StringView(text)) {}
+  String Text() const;
+};
+
 // Where the scanners put what they find, by key; the first item of a key stays.
 struct ScanSink {
   virtual ~ScanSink() = default;
-  virtual bool Contains(StringView key) const = 0;
   // Keeps the item unless its key is there already; false when it was.
-  virtual bool Add(StringView key, const TScannedItem& item) = 0;
-  // The name of an entry of the folder of the last Add whose key is asked
-  // for soon (the scan tells a few entries ahead): a sink may start fetching
-  // what that look-up reads while the items before it are added.
-  virtual void Expect(StringView name) { (void)name; }
+  virtual bool Add(const TScanKey& key, const TScannedItem& item) = 0;
+  // The key of an entry of listing (TScannedItem::listing) that is added
+  // soon (the scan tells a few entries ahead): a sink may start fetching what
+  // its look-up reads while the items before it are added.
+  virtual void Expect(const TScanKey& key, uint64_t listing) { (void)key, (void)listing; }
 };
 
 struct TScanSettings {
@@ -259,13 +282,10 @@ struct TScanContext {
   ScanFolderFilter passesExclude = nullptr;  // none: every folder passes
 };
 
-// The key of an entry in the output list: its name, a backslash and the name
-// of the folder that holds it. No name holds a backslash, so two files whose
-// name and folder name only join to the same text ("__init__.pyi" in "os",
-// "__init__.py" in "ios") keep distinct keys. Written into key, which keeps its
-// buffer from one entry to the next.
-void AssignScanItemKey(String& key, StringView name, StringView path);
-// The name of the folder that holds path (its folder part's last component).
+// The key of a scanned entry: its name and the name of the folder that
+// holds path (its folder part's last component).
+TScanKey ScanItemKey(StringView name, StringView path);
+// The name of the folder that holds path.
 String HoldingFolderName(StringView path);
 // Whether an entry may be added (the key test aside).
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,

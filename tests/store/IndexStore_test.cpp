@@ -12,25 +12,39 @@ using namespace qx;
 
 namespace {
 
-TScannedItem Scanned(StringView name, StringView path, StringView root = u"C:\\r", StringView title = u"r") {
-  TScannedItem item;
-  item.name = String(name);
-  item.path = String(path);
-  item.root = String(root);
-  item.title = String(title);
-  item.ps = "R" + ToUtf8(name);
-  item.largeIcon = static_cast<int32_t>(name.size());
-  item.smallIcon = 3;
-  return item;
-}
+// A scanned item with its texts held here; the builder is given views into
+// them, as a scan gives views into its listing.
+struct Scanned {
+  Scanned(StringView name, StringView path, StringView root = u"C:\\r", StringView title = u"r")
+      : name(name), path(path), root(root), title(title), ps("R" + ToUtf8(name)) {}
+  String name, path, root, title;
+  std::string ps;
+  bool listed = false;  // the identity is given as the shell's ID list
+  std::string list;
+  operator TScannedItem() const {
+    TScannedItem item;
+    item.name = name;
+    item.path = path;
+    item.root = root;
+    item.title = title;
+    item.largeIcon = static_cast<int32_t>(name.size());
+    item.smallIcon = 3;
+    if (!listed) {
+      item.ps = ps;
+    } else {
+      item.idKind = 'R';
+      item.idList = list;
+    }
+    return item;
+  }
+};
 
 // A scanned item whose identity is the shell's ID list itself, and the same
 // identity as a cache line gives it.
-TScannedItem ScannedList(StringView name, StringView path, const std::string& list) {
-  TScannedItem item = Scanned(name, path);
-  item.ps.clear();
-  item.idKind = 'R';
-  item.idList = list;
+Scanned ScannedList(StringView name, StringView path, const std::string& list) {
+  Scanned item(name, path);
+  item.listed = true;
+  item.list = list;
   return item;
 }
 TMyShellItem LoadedList(StringView name, StringView path, const std::string& list) {
@@ -361,66 +375,80 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
   EXPECT_LT(alike->Sizes().psBytes, alikeBytes / 3);
 }
 
-namespace {
-String ScanItemKey(StringView name, StringView path) {
-  String key;
-  AssignScanItemKey(key, name, path);
-  return key;
-}
-}  // namespace
-
 // Keys ignore case and the first item of a key stays; the keys of two files
 // whose name and folder name join alike differ.
 TEST(IndexStore, KeysKeepTheFirstItem) {
   TIndexStoreBuilder builder;
   EXPECT_TRUE(builder.Add(ScanItemKey(u"__init__.pyi", u"C:\\py\\os\\__init__.pyi"),
                           Scanned(u"__init__.pyi", u"C:\\py\\os\\__init__.pyi")));
-  EXPECT_TRUE(builder.Contains(ScanItemKey(u"__INIT__.PYI", u"C:\\other\\OS\\__INIT__.PYI")));
-  EXPECT_FALSE(builder.Contains(ScanItemKey(u"__init__.py", u"C:\\py\\ios\\__init__.py")));
   EXPECT_TRUE(builder.Add(ScanItemKey(u"__init__.py", u"C:\\py\\ios\\__init__.py"),
                           Scanned(u"__init__.py", u"C:\\py\\ios\\__init__.py")));
+  EXPECT_FALSE(builder.Add(ScanItemKey(u"__INIT__.PYI", u"C:\\other\\OS\\__INIT__.PYI"),
+                           Scanned(u"__INIT__.PYI", u"C:\\other\\OS\\__INIT__.PYI")));
   EXPECT_FALSE(builder.Add(ScanItemKey(u"__init__.PY", u"D:\\IOS\\__init__.PY"), Scanned(u"__init__.PY", u"D:\\IOS\\__init__.PY")));
   // Enough keys to grow the tables several times, none lost.
   for (int i = 0; i < 5000; ++i) {
     const String name = u"f" + IntToStr(i);
     ASSERT_TRUE(builder.Add(name + u"\\d" + IntToStr(i % 7), Scanned(name, u"C:\\d" + IntToStr(i % 7) + u"\\" + name)));
   }
-  for (int i = 0; i < 5000; i += 499) EXPECT_TRUE(builder.Contains(u"F" + IntToStr(i) + u"\\D" + IntToStr(i % 7)));
+  for (int i = 0; i < 5000; i += 499)
+    EXPECT_FALSE(builder.Add(u"F" + IntToStr(i) + u"\\D" + IntToStr(i % 7), Scanned(u"F", u"D:\\F"))) << i;
   const auto store = builder.Finish();
   ASSERT_EQ(store->Count(), 5002u);
   EXPECT_EQ(store->Path(1), u"C:\\py\\ios\\__init__.py");
   EXPECT_EQ(store->Path(5001), u"C:\\d1\\f4999");
 
   // A finished builder starts again empty; each store is told apart.
-  EXPECT_FALSE(builder.Contains(u"f1\\d1"));
+  EXPECT_EQ(builder.Finish()->Chunks(), 0u);
+  EXPECT_TRUE(builder.Add(u"f1\\d1", Scanned(u"f1", u"C:\\d1\\f1")));
   const auto next = builder.Finish();
-  EXPECT_EQ(next->Count(), 0u);
-  EXPECT_EQ(next->Chunks(), 0u);
+  EXPECT_EQ(next->Count(), 1u);
   EXPECT_NE(next->Serial(), store->Serial());
 }
 
 // Keys with backslashes anywhere, or none, stay apart however they are
-// parted inside the builder, and each is found in any case; a look-up that
-// Contains kept for one key is never used for another.
+// parted inside the builder, and each is found in any case.
 TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
   const std::vector<String> keys = {u"",     u"a",    u"a\\",    u"\\a",       u"\\",     u"\\\\",
                                     u"a\\b", u"b\\a", u"a\\b\\", u"a\\b\\c",   u"a\\\\b", u"\u00e4\\\u00f6b",
                                     u"x\\b", u"x\\c", u"y\\b",   u"\u00c4\\x", u"a\\a"};
   TIndexStoreBuilder builder;
   for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_FALSE(builder.Contains(keys[i])) << i;
     EXPECT_TRUE(builder.Add(keys[i], Scanned(u"n", u"C:\\n"))) << i;
-    for (size_t j = 0; j < keys.size(); ++j) EXPECT_EQ(builder.Contains(UpperCase(keys[j])), j <= i) << i << " " << j;
+    for (size_t j = 0; j <= i; ++j) EXPECT_FALSE(builder.Add(UpperCase(keys[j]), Scanned(u"n", u"C:\\n"))) << i << " " << j;
   }
-  EXPECT_FALSE(builder.Contains(u"p\\q"));
   builder.AddLoaded(nullptr);  // entries without key between keyed ones
   EXPECT_TRUE(builder.Add(u"r\\q", Scanned(u"r", u"C:\\q\\r")));
   builder.AddLoaded(nullptr);
   EXPECT_TRUE(builder.Add(u"p\\q", Scanned(u"p", u"C:\\q\\p")));
   EXPECT_FALSE(builder.Add(u"P\\Q", Scanned(u"P", u"C:\\Q\\P")));
   EXPECT_FALSE(builder.Add(u"R\\Q", Scanned(u"R", u"C:\\Q\\R")));
-  EXPECT_TRUE(builder.Contains(u"X\\B"));
-  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 4);
+  EXPECT_FALSE(builder.Add(u"X\\B", Scanned(u"X", u"C:\\B\\X")));
+  // A key as a scan gives it, name and folder apart, is the key of its text.
+  EXPECT_FALSE(builder.Add(TScanKey(u"A", u"B"), Scanned(u"A", u"C:\\B\\A")));
+  EXPECT_TRUE(builder.Add(TScanKey(u"b", u"a\\"), Scanned(u"b", u"C:\\b")));
+  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 5);
+}
+
+// A head the scan told ahead is hashed once, for the text its listing holds
+// there; the same place of another listing holds another text.
+TEST(IndexStore, HeadsToldAheadBelongToTheirListing) {
+  TIndexStoreBuilder builder;
+  String text = u"one";
+  builder.Expect(TScanKey(text, u"d"), 7);
+  text = u"two";  // the place the listing read is read again with another text
+  Scanned two(u"two", u"C:\\d\\two");
+  TScannedItem item = two;
+  item.listing = 8;
+  EXPECT_TRUE(builder.Add(TScanKey(text, u"d"), item));
+  EXPECT_FALSE(builder.Add(u"TWO\\D", Scanned(u"TWO", u"C:\\D\\TWO")));
+  // Told ahead and added from the same listing: the same key as its text.
+  const StringView three = u"three";
+  builder.Expect(TScanKey(three, u"d"), 9);
+  item.listing = 9;
+  EXPECT_TRUE(builder.Add(TScanKey(three, u"d"), item));
+  EXPECT_FALSE(builder.Add(u"Three\\d", Scanned(u"Three", u"C:\\d\\Three")));
+  EXPECT_EQ(builder.Finish()->Count(), 2u);
 }
 
 // A rebuild sized ahead from an earlier store, whether that store was
@@ -608,7 +636,7 @@ TEST(IndexStore, RefreshSharesUnchangedChunks) {
   const auto build = [&](const std::vector<Entry>& list, TIndexShares shown) {
     TIndexStoreBuilder builder(std::move(shown), small);
     for (const Entry& e : list) {
-      TScannedItem item = Scanned(e.name, e.path);
+      Scanned item(e.name, e.path);
       item.ps = e.ps;
       EXPECT_TRUE(builder.Add(ScanItemKey(e.name, e.path), item));
     }

@@ -169,9 +169,8 @@ TEST(ShellScan, EntryFilterKeyAndTitle) {
     EXPECT_EQ(ScanEntryAdmitted(c.e, c.ext, c.includeFolders, c.foldersOnly), c.admitted)
         << ToUtf8(c.e.path) << " " << ToUtf8(c.ext);
 
-  String key = u"left over";
-  AssignScanItemKey(key, u"Word", u"C:\\Menu\\Office\\Word.lnk");
-  EXPECT_EQ(key, u"Word\\Office");
+  EXPECT_EQ(ScanItemKey(u"Word", u"C:\\Menu\\Office\\Word.lnk").Text(), u"Word\\Office");
+  for (const StringView text : {u"a\\b\\c", u"ab", u"\\", u""}) EXPECT_EQ(TScanKey(text).Text(), text);
   EXPECT_EQ(HoldingFolderName(u"C:\\x.txt"), u"C:");
 
   // The file scan cuts a leading prefix; the shell scans remove it everywhere.

@@ -216,16 +216,18 @@ void AddPlacesItem(const String& root, ScanSink& target, const TShellOptions& op
   try {
     auto folder = OpenRootFolder(root, false);
     if (!folder) return;
+    const String name = folder->DisplayName();
+    const String path = folder->PathName();
+    const std::string ps = ShellIdentityText('A', PidlBytes(folder->AbsoluteID()));
     TScannedItem item;
-    item.name = folder->DisplayName();
-    item.path = folder->PathName();
+    item.name = name;
+    item.path = path;
     item.root = root;
     item.largeIcon = options.noIconLookup ? -2 : folder->ImageIndex(true);
     item.smallIcon = options.noIconLookup ? -2 : folder->ImageIndex(false);
-    item.ps = ShellIdentityText('A', PidlBytes(folder->AbsoluteID()));
+    item.ps = ps;
     item.title = u"Places";
-    String key = item.name + item.title;
-    target.Add(std::move(key), std::move(item));
+    target.Add(TScanKey(name + u"Places"), item);
   } catch (...) {
   }
 }

@@ -308,8 +308,7 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
 class StopAfter final : public ScanSink {
  public:
   StopAfter(TShellItemList& list, int items) : target_(list), left_(items) {}
-  bool Contains(StringView key) const override { return target_.Contains(key); }
-  bool Add(StringView key, const TScannedItem& item) override {
+  bool Add(const TScanKey& key, const TScannedItem& item) override {
     if (--left_ == 0) ScanStopRequested = true;
     return target_.Add(key, item);
   }
