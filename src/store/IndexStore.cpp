@@ -428,6 +428,7 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   pieceIds_.Reserve(room_.texts);
   nodeIds_.Reserve(room_.nodes);
   keyIds_.Reserve(WithRoom(expected.items));
+  keyFolders_.reserve(WithRoom(expected.items));
 }
 
 void TIndexStoreBuilder::ReserveChunk() {
@@ -461,8 +462,18 @@ uint64_t HashFolded(StringView text, const char16_t* upper) {
   uint64_t h = kHashStart ^ n;
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const uint64_t word = uint64_t{upper[at[i]]} | uint64_t{upper[at[i + 1]]} << 16 |
-                          uint64_t{upper[at[i + 2]]} << 32 | uint64_t{upper[at[i + 3]]} << 48;
+    uint64_t word;
+    std::memcpy(&word, at + i, sizeof word);
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    if (word & (0xFF80 * kLanes)) {
+      word = uint64_t{upper[at[i]]} | uint64_t{upper[at[i + 1]]} << 16 | uint64_t{upper[at[i + 2]]} << 32 |
+             uint64_t{upper[at[i + 3]]} << 48;
+    } else {
+      // Four ASCII characters: bit 7 of a lane tells it is at least "a" and
+      // not beyond "z"; such a lane loses 0x20.
+      const uint64_t letters = (word + 0x1F * kLanes) & ~(word + 0x05 * kLanes) & (0x80 * kLanes);
+      word -= letters >> 2;
+    }
     h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 27);
   }
   uint64_t tail = 0;
@@ -524,7 +535,7 @@ bool TIndexStoreBuilder::LookUp(const TScanKey& key, uint64_t listing) {
     return false;
   }
   return keyIds_.Find(
-             l.hash, [&](uint32_t k) { return KeyFolder(k) == folderId && SameKeyPart(k, key.head); }, l.slot) !=
+             l.hash, [&](uint32_t k) { return keyFolders_[k] == folderId && SameKeyPart(k, key.head); }, l.slot) !=
          THashIds::kNone;
 }
 
@@ -537,7 +548,6 @@ auto LastAtOrBefore(const List& list, uint32_t item) {
 }
 }  // namespace
 
-uint32_t TIndexStoreBuilder::KeyFolder(uint32_t key) const { return std::prev(LastAtOrBefore(keyFolders_, key))->value; }
 
 bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView head) const {
   const auto own = LastAtOrBefore(ownKeyTexts_, key);
@@ -584,7 +594,8 @@ bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
     keyText_.push_back(static_cast<char16_t>(head.size() & 0xFFFF));
     for (const char16_t c : head) keyText_.push_back(upper_[c]);
   }
-  if (keyFolders_.empty() || keyFolders_.back().value != l.folderId) keyFolders_.push_back(ItemAndValue{id, l.folderId});
+  keyFolders_.resize(id, THashIds::kNone);  // entries without key
+  keyFolders_.push_back(l.folderId);
   keyIds_.Put(l.slot, l.hash, id);
   CutBefore(item.name, item.path, true, item.listing);
   if (item.idKind)

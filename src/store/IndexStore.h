@@ -459,9 +459,8 @@ class TIndexStoreBuilder final : public ScanSink {
   };
   TBigVector<ItemAndValue> ownKeyTexts_;  // item, start in keyText_; by item
   TBigVector<char16_t> keyText_;
-  TBigVector<ItemAndValue> keyFolders_;  // first item of a run, its folder part; by item
+  TBigVector<uint32_t> keyFolders_;  // the folder part of each key, by item
   bool SameKeyPart(uint32_t key, StringView folded) const;
-  uint32_t KeyFolder(uint32_t key) const;
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
   TBigVector<char16_t> folderText_;
