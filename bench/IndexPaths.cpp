@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -306,7 +307,9 @@ bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, bool, TF
     if (it == byPath_.end()) return false;
     next_ = it->second;
   }
+  const auto start = std::chrono::steady_clock::now();
   out = listings_[next_++];
+  listingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "support/MyShellCtrlsCore.h"
@@ -33,6 +34,9 @@ class BenchTree : public ShellScanPort {
   size_t Entries() const { return entries_; }  // files and folders
   // The bytes of the shell identities the scan gives its items.
   size_t IdentityBytes() const { return identityBytes_; }
+  // The time ListFolder took since the last call, in milliseconds: the
+  // listings a scan is handed, which the system's port makes in the program.
+  double TakeListingMs() { return std::exchange(listingMs_, 0.0); }
 
   bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
                   TFolderListing& out) override;
@@ -53,6 +57,7 @@ class BenchTree : public ShellScanPort {
   std::vector<TFolderListing> listings_;
   std::unordered_map<String, size_t> byPath_;  // listing by path with trailing backslash
   size_t next_ = 0;                             // the listing after the last one given
+  double listingMs_ = 0;
 };
 
 // What the user types in the typing measurements: names repeated in many

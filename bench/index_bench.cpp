@@ -91,19 +91,23 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 void BM_IndexBuild(benchmark::State& state) {
   const BenchTree& tree = Tree(state);
   size_t items = 0;
-  bench::Spread wall, cpu, sharedWall, sharedCpu;
+  bench::Spread wall, cpu, sharedWall, sharedCpu, listing;
   double firstMs = -1;
   TIndexStoreSizes before;
+  BenchTree& port = const_cast<BenchTree&>(tree);
   for (auto _ : state) {
     const double cpuStart = bench::ThreadMs();
     const auto start = std::chrono::steady_clock::now();
+    port.TakeListingMs();
     TFreshIndex fresh = BuildFromTree(tree, before);
     const double took = MsSince(start);
+    const double listed = port.TakeListingMs();
     if (firstMs < 0) {
       firstMs = took;
     } else {
       wall.Add(took, {});
       cpu.Add(bench::ThreadMs() - cpuStart, {});
+      listing.Add(listed, {});
     }
     state.PauseTiming();
     items = fresh.list ? fresh.list->Count() : 0;
@@ -127,6 +131,9 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["paths"] = static_cast<double>(tree.Entries());
   state.counters["median_ms"] = wall.Median();
   state.counters["cpu_median_ms"] = cpu.Median();
+  // Of the build's time, the stand-in's handing over of the listings (the
+  // system's port in the program).
+  state.counters["listing_median_ms"] = listing.Median();
 }
 BENCHMARK(BM_IndexBuild)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(4);
 
