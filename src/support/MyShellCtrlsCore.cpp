@@ -319,7 +319,7 @@ class TWalk {
       if (fileScan_ && entry.isFolder && mayRecurse) count += Folder(entry.path, depth + 1, baseCount + count);
 
       if (ScanEntryAdmitted(entry, request_.extensions, request_.includeFolders, request_.foldersOnly)) {
-        const TScanKey key(entry.name, fileFolder ? holding : HoldingFolderView(entry.path));
+        const TScanKey key = fileFolder ? TScanKey(entry.name, holding) : ScanItemKey(entry.name, entry.path);
         TScannedItem item;
         item.name = entry.name;
         item.path = entry.path;
