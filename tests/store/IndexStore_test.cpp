@@ -322,6 +322,9 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
       {u"\u00dcbersicht.docx", shellList(u"\u00dcbersicht.docx", "\xdc" "bersicht.docx", 9, 0x5d90)},
       {u"\u62a5\u544a.pdf", shellList(u"\u62a5\u544a.pdf", "??.pdf", 9, 0x5d90)},
       {u"\u62a5.pdf", shellList(u"\u62a5.pdf", "\xa5.pdf", 9, 0x5d90)},  // another 8-bit form
+      // a character beyond 8 bits whose low byte is the list's, early and last
+      {u"abc\u0165efgh.txt", shellList(u"abc\u0165efgh.txt", "abceefgh.txt", 9, 0x5d90)},
+      {u"abcdefgh.tx\u0174", shellList(u"abcdefgh.tx\u0174", "abcdefgh.txt", 9, 0x5d90)},
       {u"long name.docx", shellList(u"long name.docx", "LONGNA~1.DOC", 12, 0x5d90)},
       {u"x", shellList(u"x", "x", 1, 0x5d90) + std::string(40, '\x7f')},      // longer than the base
       {u"y", std::string("\x06\x00\x32\x00y\x00\x00\x00", 8)},            // shorter
