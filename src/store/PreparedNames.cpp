@@ -31,6 +31,29 @@ TPreparedName PrepareName(StringView raw, String& buf) {
   if (buf.size() < n) buf.resize(n);
   char16_t* out = buf.data();
   TPreparedName p;
+  if (n > 0) {
+    // Most names are ASCII without a blank or control character: one word,
+    // lowered and its bits taken without a branch on its characters.
+    char16_t all = 0;
+    bool blank = false;
+    uint64_t mask = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const char16_t c = raw[i];
+      all |= c;
+      blank |= c <= u' ';
+      const char16_t lower = static_cast<char16_t>(c | (static_cast<unsigned>(c - u'A') < 26u) << 5);
+      mask |= uint64_t{1} << detail::kAsciiNameBits[lower & 0x7F];
+      out[i] = lower;
+    }
+    if (all < 0x80 && !blank) {
+      p.mask = mask;
+      p.initials = FoldedBits(NameCharBit(out[0]));
+      if (n >= 2) p.endings = FoldedBits(NamePairBits(out[n - 2], out[n - 1]));
+      p.text = StringView(out, n);
+      p.lastLow = static_cast<uint8_t>(out[n - 1] & 0xFF);
+      return p;
+    }
+  }
   size_t w = 0;
   bool ascii = true;
   for (size_t i = 0; i < n;) {

@@ -533,7 +533,7 @@ void ExpectSamePrepared(const TPreparedName& got, const TPreparedName& want) {
 // letters of either case, blanks in runs, control characters and letters
 // beyond ASCII, anywhere in the name.
 TEST(PreparedNames, PreparingFollowsThePlainDefinition) {
-  const char16_t letters[] = {u'a', u'B', u'z', u' ', u' ', u'\t', u'.', u'7', u'\u00c9', u'\u0436'};
+  const char16_t letters[] = {u'a', u'B', u'z', u'Z', u'@', u'[', u' ', u' ', u'\t', u'.', u'7', u'\u00c9', u'\u0436'};
   std::mt19937 rng(5);
   String buf, plain;
   for (int round = 0; round < 5000; ++round) {
