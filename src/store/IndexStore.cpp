@@ -671,7 +671,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   }
   rest_.clear();
   size_t from = 0;
-  uint8_t cuts[2 * 5];
+  uint8_t cuts[2 * 5] = {};
   size_t cutBytes = 0;
   const auto number = [&](uint8_t* out, size_t n) {
     size_t k = 0;
@@ -701,7 +701,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
     *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
-    std::memcpy(out, cuts, cutBytes);
+    std::memcpy(out, cuts, sizeof cuts);  // the bytes after the cuts are written over
     out += cutBytes;
     char* const fromHere = out;
     out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);
