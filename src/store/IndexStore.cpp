@@ -697,7 +697,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   // kept whole is a closer base for the lists after it.
   if (hasBase_) {
     const size_t n = rest_.size();
-    const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1 + 8;  // and room for bytes written past the end
+    const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1;
     if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
     *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
@@ -722,14 +722,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
         const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
         const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
         bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
-        // Each byte is written and kept only when it differs: no branch on
-        // how many do.
-        if (bits) {
-          for (unsigned j = 0; j < 8; ++j) {
-            *out = r[group + j];
-            out += (bits >> j) & 1;
-          }
-        }
+        for (unsigned left = bits; left; left &= left - 1) *out++ = r[group + std::countr_zero(left)];
       } else {
         const size_t end = std::min(group + 8, n);
         for (size_t j = group; j < end; ++j) {
