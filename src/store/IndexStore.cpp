@@ -24,16 +24,8 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
   return true;
 }
 
-// Where pattern (not empty) is first and last found in text; npos when
-// nowhere. A place is tried by its first byte before the rest is compared.
-size_t FirstPlaceOf(std::string_view text, std::string_view pattern) {
-  const size_t n = pattern.size();
-  if (n > text.size()) return std::string_view::npos;
-  const char first = pattern[0];
-  for (size_t pos = 0, last = text.size() - n; pos <= last; ++pos)
-    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
-  return std::string_view::npos;
-}
+// Where pattern (not empty) is last found in text; npos when nowhere. A
+// place is tried by its first byte before the rest is compared.
 size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
   const size_t n = pattern.size();
   if (n > text.size()) return std::string_view::npos;
@@ -47,6 +39,40 @@ size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
 // the Western code page that Unicode has in the same place as themselves,
 // others a question mark.
 char NarrowChar(char16_t c) { return static_cast<char>(c < 0x100 ? c : u'?'); }
+
+// Where name (not empty) in 8 bits with a terminator is first found in text,
+// compared where it stands; npos when nowhere, and for a name holding a zero
+// character.
+size_t FirstNarrowPlaceOf(std::string_view text, StringView name) {
+  const size_t n = name.size();
+  if (n + 1 > text.size() || name[0] == 0) return std::string_view::npos;
+  const char first = NarrowChar(name[0]);
+  const char* const begin = text.data();
+  const char* const last = begin + (text.size() - n - 1);
+  for (const char* p = begin; p <= last; ++p) {
+    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+    if (!p) break;
+    size_t i = 1;
+    // On a little-endian machine, four characters at once while they are
+    // below 256 and not zero: their low bytes against the text's.
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 4 <= n; i += 4) {
+        uint64_t chars;
+        std::memcpy(&chars, name.data() + i, 8);
+        constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
+        if ((chars & 0xFF00FF00FF00FF00ull) || ((chars - kOnes) & ~chars & kTops)) break;
+        const uint64_t paired = chars | (chars >> 8);
+        const uint32_t narrow = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
+        uint32_t held;
+        std::memcpy(&held, p + i, 4);
+        if (narrow != held) break;
+      }
+    }
+    while (i < n && name[i] != 0 && p[i] == NarrowChar(name[i])) ++i;
+    if (i == n && p[n] == 0) return static_cast<size_t>(p - begin);
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -648,38 +674,33 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   size_t narrowSize = 0;
   std::string_view wideName;
   if (!name.empty()) {
-    // The buffers only grow: their room is written, never cleared first.
+    // The name's characters are its UTF-16 bytes on a little-endian machine;
+    // elsewhere they are written out first.
     const size_t n = name.size();
-    if (nameBytes_.size() < 2 * n) nameBytes_.resize(2 * n);
-    if (narrowName_.size() < n + 1) narrowName_.resize(n + 1);
-    char* wide = nameBytes_.data();
-    char* narrow = narrowName_.data();
-    bool hasNull = false;
-    for (const char16_t c : name) {
-      *wide++ = static_cast<char>(c & 0xFF);
-      *wide++ = static_cast<char>(c >> 8);
-      *narrow++ = NarrowChar(c);
-      hasNull |= c == 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      wideName = std::string_view(reinterpret_cast<const char*>(name.data()), 2 * n);
+    } else {
+      if (nameBytes_.size() < 2 * n) nameBytes_.resize(2 * n);
+      for (size_t i = 0; i < n; ++i) {
+        nameBytes_[2 * i] = static_cast<char>(name[i] & 0xFF);
+        nameBytes_[2 * i + 1] = static_cast<char>(name[i] >> 8);
+      }
+      wideName = std::string_view(nameBytes_.data(), 2 * n);
     }
-    *narrow = '\0';
-    wideName = std::string_view(nameBytes_.data(), 2 * n);
     wideAt = LastPlaceOf(idList, wideName);
-    if (!hasNull) {
-      const std::string_view narrowName(narrowName_.data(), n + 1);
-      const std::string_view before = idList.substr(0, wideAt);
-      narrowAt = FirstPlaceOf(before, narrowName);
-      if (narrowAt != std::string_view::npos) {
-        narrowSize = narrowName.size();
-        if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
-          ++narrowSize;
-          flags |= TIndexChunk::kIdNarrowPad;
-        }
+    const std::string_view before = idList.substr(0, wideAt);
+    narrowAt = FirstNarrowPlaceOf(before, name);
+    if (narrowAt != std::string_view::npos) {
+      narrowSize = n + 1;
+      if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
+        ++narrowSize;
+        flags |= TIndexChunk::kIdNarrowPad;
       }
     }
   }
   rest_.clear();
   size_t from = 0;
-  uint8_t cuts[2 * 5];
+  uint8_t cuts[2 * 5] = {};
   size_t cutBytes = 0;
   const auto number = [&](uint8_t* out, size_t n) {
     size_t k = 0;
@@ -709,7 +730,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
     *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
-    std::memcpy(out, cuts, cutBytes);
+    std::memcpy(out, cuts, sizeof cuts);  // the bytes after the cuts are written over
     out += cutBytes;
     char* const fromHere = out;
     out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);

@@ -426,7 +426,6 @@ class TIndexStoreBuilder final : public ScanSink {
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
   std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
-  std::string narrowName_;  // and in 8 bits with its terminator
   std::string rest_;        // its ID list without them
   std::string coded_;       // and as the store keeps it
   // The base of the lists that follow (TIndexChunk::kIdFromBase): its bytes

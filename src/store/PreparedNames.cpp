@@ -20,6 +20,20 @@ void AddWordBits(TPreparedName& p, const char16_t* text, size_t b, size_t w) {
   }
 }
 
+// ASCII by code: lowered, and its bit in a mask (either case has the same).
+struct AsciiTables {
+  char16_t lower[128];
+  uint64_t bits[128];
+};
+constexpr AsciiTables kAscii = [] {
+  AsciiTables t{};
+  for (int c = 0; c < 128; ++c) {
+    t.lower[c] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    t.bits[c] = uint64_t{1} << detail::kAsciiNameBits[c];
+  }
+  return t;
+}();
+
 }  // namespace
 
 TPreparedName PrepareName(StringView raw, String& buf) {
@@ -31,6 +45,28 @@ TPreparedName PrepareName(StringView raw, String& buf) {
   if (buf.size() < n) buf.resize(n);
   char16_t* out = buf.data();
   TPreparedName p;
+  if (n > 0) {
+    // Most names are ASCII without a blank or control character: one word,
+    // lowered and its bits taken without a branch on its characters.
+    char16_t all = 0;
+    char16_t least = 0xFFFF;
+    uint64_t mask = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const char16_t c = raw[i];
+      all |= c;
+      least = std::min(least, c);
+      mask |= kAscii.bits[c & 0x7F];
+      out[i] = kAscii.lower[c & 0x7F];
+    }
+    if (all < 0x80 && least > u' ') {
+      p.mask = mask;
+      p.initials = FoldedBits(NameCharBit(out[0]));
+      if (n >= 2) p.endings = FoldedBits(NamePairBits(out[n - 2], out[n - 1]));
+      p.text = StringView(out, n);
+      p.lastLow = static_cast<uint8_t>(out[n - 1] & 0xFF);
+      return p;
+    }
+  }
   size_t w = 0;
   bool ascii = true;
   for (size_t i = 0; i < n;) {

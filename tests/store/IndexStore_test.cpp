@@ -336,6 +336,9 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
       {u"\u00dcbersicht.docx", shellList(u"\u00dcbersicht.docx", "\xdc" "bersicht.docx", 9, 0x5d90)},
       {u"\u62a5\u544a.pdf", shellList(u"\u62a5\u544a.pdf", "??.pdf", 9, 0x5d90)},
       {u"\u62a5.pdf", shellList(u"\u62a5.pdf", "\xa5.pdf", 9, 0x5d90)},  // another 8-bit form
+      // a character beyond 8 bits whose low byte is the list's, early and last
+      {u"abc\u0165efgh.txt", shellList(u"abc\u0165efgh.txt", "abceefgh.txt", 9, 0x5d90)},
+      {u"abcdefgh.tx\u0174", shellList(u"abcdefgh.tx\u0174", "abcdefgh.txt", 9, 0x5d90)},
       {u"long name.docx", shellList(u"long name.docx", "LONGNA~1.DOC", 12, 0x5d90)},
       {u"x", shellList(u"x", "x", 1, 0x5d90) + std::string(40, '\x7f')},      // longer than the base
       {u"y", std::string("\x06\x00\x32\x00y\x00\x00\x00", 8)},            // shorter
@@ -558,7 +561,7 @@ void ExpectSamePrepared(const TPreparedName& got, const TPreparedName& want) {
 // letters of either case, blanks in runs, control characters and letters
 // beyond ASCII, anywhere in the name.
 TEST(PreparedNames, PreparingFollowsThePlainDefinition) {
-  const char16_t letters[] = {u'a', u'B', u'z', u' ', u' ', u'\t', u'.', u'7', u'\u00c9', u'\u0436'};
+  const char16_t letters[] = {u'a', u'B', u'z', u'Z', u'@', u'[', u' ', u' ', u'\t', u'.', u'7', u'\u00c9', u'\u0436'};
   std::mt19937 rng(5);
   String buf, plain;
   for (int round = 0; round < 5000; ++round) {
