@@ -307,6 +307,10 @@ bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, bool, TF
     if (it == byPath_.end()) return false;
     next_ = it->second;
   }
+  if (!timeListings_) {
+    out = listings_[next_++];
+    return true;
+  }
   const auto start = std::chrono::steady_clock::now();
   out = listings_[next_++];
   listingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

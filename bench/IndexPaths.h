@@ -34,8 +34,11 @@ class BenchTree : public ShellScanPort {
   size_t Entries() const { return entries_; }  // files and folders
   // The bytes of the shell identities the scan gives its items.
   size_t IdentityBytes() const { return identityBytes_; }
-  // The time ListFolder took since the last call, in milliseconds: the
-  // listings a scan is handed, which the system's port makes in the program.
+  // Times ListFolder from now on, or no longer (reading the clock costs the
+  // scan about 1%); TakeListingMs gives the time it took since the last call,
+  // in milliseconds: the listings a scan is handed, which the system's port
+  // makes in the program.
+  void TimeListings(bool on) { timeListings_ = on; }
   double TakeListingMs() { return std::exchange(listingMs_, 0.0); }
 
   bool ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons, bool describeFolders,
@@ -57,6 +60,7 @@ class BenchTree : public ShellScanPort {
   std::vector<TFolderListing> listings_;
   std::unordered_map<String, size_t> byPath_;  // listing by path with trailing backslash
   size_t next_ = 0;                             // the listing after the last one given
+  bool timeListings_ = false;
   double listingMs_ = 0;
 };
 

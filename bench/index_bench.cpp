@@ -98,16 +98,13 @@ void BM_IndexBuild(benchmark::State& state) {
   for (auto _ : state) {
     const double cpuStart = bench::ThreadMs();
     const auto start = std::chrono::steady_clock::now();
-    port.TakeListingMs();
     TFreshIndex fresh = BuildFromTree(tree, before);
     const double took = MsSince(start);
-    const double listed = port.TakeListingMs();
     if (firstMs < 0) {
       firstMs = took;
     } else {
       wall.Add(took, {});
       cpu.Add(bench::ThreadMs() - cpuStart, {});
-      listing.Add(listed, {});
     }
     state.PauseTiming();
     items = fresh.list ? fresh.list->Count() : 0;
@@ -115,11 +112,16 @@ void BM_IndexBuild(benchmark::State& state) {
       before = fresh.list->Sizes();
       // A refresh of the same tree while this index is shown: every chunk
       // built again unchanged is taken over.
+      // Its listings are timed, which the builds above are not.
+      port.TimeListings(true);
+      port.TakeListingMs();
       const double sharedCpuStart = bench::ThreadMs();
       const auto sharedStart = std::chrono::steady_clock::now();
       TFreshIndex again = BuildFromTree(tree, before, fresh.list->Shares());
       sharedWall.Add(MsSince(sharedStart), {});
       sharedCpu.Add(bench::ThreadMs() - sharedCpuStart, {});
+      listing.Add(port.TakeListingMs(), {});
+      port.TimeListings(false);
     }
     fresh = TFreshIndex{};
     state.ResumeTiming();
@@ -131,8 +133,8 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["paths"] = static_cast<double>(tree.Entries());
   state.counters["median_ms"] = wall.Median();
   state.counters["cpu_median_ms"] = cpu.Median();
-  // Of the build's time, the stand-in's handing over of the listings (the
-  // system's port in the program).
+  // Of a build's time, the stand-in's handing over of the listings (the
+  // system's port in the program), timed in the refreshes.
   state.counters["listing_median_ms"] = listing.Median();
 }
 BENCHMARK(BM_IndexBuild)->Apply(BothLists)->Unit(benchmark::kMillisecond)->Iterations(4);
