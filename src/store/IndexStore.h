@@ -359,8 +359,8 @@ class TIndexStoreBuilder final : public ScanSink {
     bool valid = false;
     String folder;  // as the key gave it
     bool joined = false;
-    uint64_t listing = 0;                 // the key was given from
-    const char16_t* folderText = nullptr;  // where the key held folder
+    uint64_t listing = 0;                  // the listing that key came from
+    const char16_t* folderText = nullptr;  // and where its folder text was
     uint64_t folderHash = 0;
     uint32_t folderId = THashIds::kNone;  // kNone when the folder part has no keys yet
     size_t folderSlot = 0;                // where it goes in folderIds_ then
@@ -446,20 +446,20 @@ class TIndexStoreBuilder final : public ScanSink {
   Recent recent_[3];
   size_t nextRecent_ = 0;
   std::vector<std::pair<size_t, uint64_t>> separators_;
-  // A key's id is the item it was added with. The part before its folder
-  // part is mostly that item's name, read from the store; a key whose part
-  // is not keeps it folded in keyText_, its length first in two characters,
-  // listed in ownKeyTexts_ by item. The folder parts go by runs of items:
-  // the items of a folder come one after the other. Both are read only when
-  // a key's hash is found again, mostly for a key that is there.
+  // A key's id is the item it was added with. Its head is mostly that
+  // item's name, read from the store; a key whose head is not keeps it
+  // folded in keyText_, its length first in two characters, listed in
+  // ownKeyTexts_ by item. Both, and the key's folder part, are read only
+  // when a key's hash is found again, mostly for a key that is there.
   struct ItemAndValue {
     uint32_t item;
     uint32_t value;
   };
   TBigVector<ItemAndValue> ownKeyTexts_;  // item, start in keyText_; by item
   TBigVector<char16_t> keyText_;
-  TBigVector<uint32_t> keyFolders_;  // the folder part of each key, by item
-  bool SameKeyPart(uint32_t key, StringView folded) const;
+  TBigVector<uint32_t> keyFolders_;  // the folder part of each key, by item; kNone for no key
+  // Whether the head of key, folded, is head folded.
+  bool SameKeyPart(uint32_t key, StringView head) const;
   // The folder parts, folded, end to end, and the table of each.
   THashIds folderIds_;
   TBigVector<char16_t> folderText_;
