@@ -574,7 +574,6 @@ auto LastAtOrBefore(const List& list, uint32_t item) {
 }
 }  // namespace
 
-
 bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView head) const {
   const auto own = LastAtOrBefore(ownKeyTexts_, key);
   if (own != ownKeyTexts_.begin() && std::prev(own)->item == key) {
@@ -836,10 +835,6 @@ bool InFolderOfSize(StringView name, StringView path, size_t size) {
 }
 }  // namespace
 
-bool TIndexStoreBuilder::InLastFolder(StringView name, StringView path, uint64_t listing) const {
-  return listing && last_.listing == listing && last_.valid && InFolderOfSize(name, path, last_.size);
-}
-
 const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, StringView path,
                                                                     uint64_t listing) const {
   if (!listing) return nullptr;
@@ -862,7 +857,7 @@ void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasIte
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
   const size_t at = Count();
-  if (lastFolderAt_ + 1 == at && InLastFolder(name, path, listing)) {
+  if (lastFolderAt_ + 1 == at && HeldFolder(name, path, listing) == &last_) {
     // lastFolder_ is the folder of this item too: the chunk is cut here only
     // when it is full.
     if (held >= chunking_.most) {

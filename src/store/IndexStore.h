@@ -415,11 +415,9 @@ class TIndexStoreBuilder final : public ScanSink {
   LastFolder last_;
   LastFolder listings_[16];
   size_t nextListing_ = 0;
-  // Whether the item with name and path is in the last item's folder, with
-  // its root and title, as listing says and its path shows.
-  bool InLastFolder(StringView name, StringView path, uint64_t listing) const;
   // What the chunk holds of the folder of an item from listing whose path
-  // shows it is in that folder; null when none.
+  // shows it is in that folder; null when none (last_ when it is the last
+  // item's folder).
   const LastFolder* HeldFolder(StringView name, StringView path, uint64_t listing) const;
   // Forgets every folder the chunk held.
   void ForgetFolders();

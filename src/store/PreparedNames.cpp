@@ -37,82 +37,47 @@ constexpr AsciiTables kAscii = [] {
 }  // namespace
 
 TPreparedName PrepareName(StringView raw, String& buf) {
-  // ASCII (nearly every name) is lowered, its pairs of blanks made one and
-  // its bits taken in one pass over raw; a character beyond it starts again
-  // by the locale's rules, and a blank or control character at either end
-  // takes the bits again from the trimmed text.
   const size_t n = raw.size();
   if (buf.size() < n) buf.resize(n);
   char16_t* out = buf.data();
   TPreparedName p;
-  if (n > 0) {
-    // Most names are ASCII without a blank or control character: one word,
-    // lowered and its bits taken without a branch on its characters.
-    char16_t all = 0;
-    char16_t least = 0xFFFF;
-    uint64_t mask = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const char16_t c = raw[i];
-      all |= c;
-      least = std::min(least, c);
-      mask |= kAscii.bits[c & 0x7F];
-      out[i] = kAscii.lower[c & 0x7F];
-    }
-    if (all < 0x80 && least > u' ') {
-      p.mask = mask;
-      p.initials = FoldedBits(NameCharBit(out[0]));
-      if (n >= 2) p.endings = FoldedBits(NamePairBits(out[n - 2], out[n - 1]));
-      p.text = StringView(out, n);
-      p.lastLow = static_cast<uint8_t>(out[n - 1] & 0xFF);
-      return p;
-    }
+  // Most names are ASCII without a blank or control character: one word,
+  // lowered and its bits taken without a branch on its characters.
+  char16_t all = 0;
+  char16_t least = 0xFFFF;
+  uint64_t mask = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = raw[i];
+    all |= c;
+    least = std::min(least, c);
+    mask |= kAscii.bits[c & 0x7F];
+    out[i] = kAscii.lower[c & 0x7F];
+  }
+  if (n > 0 && all < 0x80 && least > u' ') {
+    p.mask = mask;
+    p.initials = FoldedBits(NameCharBit(out[0]));
+    if (n >= 2) p.endings = FoldedBits(NamePairBits(out[n - 2], out[n - 1]));
+    p.text = StringView(out, n);
+    p.lastLow = static_cast<uint8_t>(out[n - 1] & 0xFF);
+    return p;
+  }
+  // Any other name is lowered (beyond ASCII by the locale's rules), its pairs
+  // of blanks made one, trimmed, and its bits taken word by word.
+  size_t size = n;
+  if (all >= 0x80) {
+    LowerCaseInto(raw, buf);
+    size = buf.size();
   }
   size_t w = 0;
-  bool ascii = true;
-  for (size_t i = 0; i < n;) {
-    char16_t c = raw[i];
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-    if (c == u' ' && i + 1 < n && raw[i + 1] == u' ') {
+  for (size_t i = 0; i < size;) {
+    if (buf[i] == u' ' && i + 1 < size && buf[i + 1] == u' ') {
+      buf[w++] = u' ';
       i += 2;
     } else {
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-      ++i;
+      buf[w++] = buf[i++];
     }
-    const uint64_t bit = NameCharBit(c);
-    p.mask |= bit;
-    if (c == u' ') {
-      ++p.words;
-      if (w >= 2 && out[w - 1] != u' ' && out[w - 2] != u' ') p.endings |= FoldedBits(NamePairBits(out[w - 2], out[w - 1]));
-    } else if (w == 0 || out[w - 1] == u' ') {
-      p.initials |= FoldedBits(bit);
-    }
-    out[w++] = c;
   }
   size_t b = 0;
-  if (ascii) {
-    if (w >= 2 && out[w - 1] != u' ' && out[w - 2] != u' ') p.endings |= FoldedBits(NamePairBits(out[w - 2], out[w - 1]));
-    if (w == 0 || (out[0] > u' ' && out[w - 1] > u' ')) {
-      p.blank = p.words > 1;
-      p.text = StringView(out, w);
-      p.lastLow = w == 0 ? 0 : static_cast<uint8_t>(out[w - 1] & 0xFF);
-      return p;
-    }
-  } else {
-    LowerCaseInto(raw, buf);
-    w = 0;
-    for (size_t i = 0; i < buf.size();) {
-      if (buf[i] == u' ' && i + 1 < buf.size() && buf[i + 1] == u' ') {
-        buf[w++] = u' ';
-        i += 2;
-      } else {
-        buf[w++] = buf[i++];
-      }
-    }
-  }
-  p = TPreparedName();
   while (b < w && buf[b] <= u' ') ++b;
   while (w > b && buf[w - 1] <= u' ') --w;
   AddWordBits(p, buf.data(), b, w);
