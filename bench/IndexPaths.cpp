@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -300,7 +301,8 @@ bool BenchTree::ListFolder(const String& folder, TScanKind, bool, bool, bool, TF
   const auto isNext = [&] {
     if (next_ >= listings_.size()) return false;
     const String& path = listings_[next_].folderPath;
-    return folder.size() == path.size() + 1 && folder.compare(0, path.size(), path) == 0;
+    return folder.size() == path.size() + 1 &&
+           std::memcmp(folder.data(), path.data(), path.size() * sizeof(char16_t)) == 0;
   };
   if (!isNext()) {
     const auto it = byPath_.find(folder);

@@ -1,6 +1,7 @@
 #include "store/IndexStore.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -367,41 +368,90 @@ uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
   return pieceIds_.Insert(slot, hash);
 }
 
+namespace {
+// How many bits of each byte value are set.
+constexpr auto kBitsSet = [] {
+  std::array<uint8_t, 256> counts{};
+  for (size_t i = 1; i < counts.size(); ++i) counts[i] = static_cast<uint8_t>(counts[i / 2] + (i & 1));
+  return counts;
+}();
+
+// How many characters a and b start with alike: four at a time, then the
+// first that differs found from the bits.
+size_t CommonLength(StringView a, StringView b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(x ^ y) / 16;
+      break;
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+}  // namespace
+
 uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   for (const Recent& r : recent_)
     if (r.node != TIndexChunk::kNone && SameChars(r.text, text)) return r.node;
 
   TIndexChunk& s = *chunk_;
-  // The hash of the whole text and of each part before a backslash (the
-  // backslash that may start a text ends no part).
-  separators_.clear();
+  // The parts this text shares with the last one are that one's, nodes
+  // and all; the hash goes on from the last of them.
+  const size_t common = CommonLength(text, lastText_);
+  parts_.clear();
   uint64_t h = kHashStart;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\' && i > 0) separators_.emplace_back(i, Mixed(h));
+  size_t i = 0;
+  for (const TextPart& p : lastParts_) {
+    if (p.end > common || (p.end < text.size() && text[p.end] != u'\\')) break;
+    parts_.push_back(p);
+    h = p.state;
+    i = p.end;
+  }
+  const size_t known = parts_.size();
+  if (known > 0 && i < text.size()) h = HashStep(h, text[i++]);  // the backslash after them
+  // The hash of each further part before a backslash (the backslash that
+  // may start a text ends no part), and of the whole text.
+  for (; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i > 0) parts_.push_back(TextPart{i, h, Mixed(h), TIndexChunk::kNone});
     h = HashStep(h, text[i]);
   }
-  separators_.emplace_back(text.size(), Mixed(h));
+  if (parts_.empty() || parts_.back().end != text.size())
+    parts_.push_back(TextPart{text.size(), h, Mixed(h), TIndexChunk::kNone});
   const auto find = [&](size_t part, size_t& slot) {
-    const size_t end = separators_[part].first;
-    const uint64_t hash = separators_[part].second;
     return nodeIds_.Find(
-        hash,
-        [&](uint32_t id) { return s.IsText(id, text.substr(0, end)); },
-        slot);
+        parts_[part].hash, [&](uint32_t id) { return s.IsText(id, text.substr(0, parts_[part].end)); }, slot);
   };
   // The longest part that is a node already; the parts after it are made,
   // each below the one before.
   size_t slot;
-  size_t part = separators_.size();
+  size_t part = parts_.size();
   uint32_t node = TIndexChunk::kNone;
-  while (part > 0 && node == TIndexChunk::kNone) node = find(--part, slot);
-  if (node != TIndexChunk::kNone) ++part;
-  for (; part < separators_.size(); ++part) {
-    const size_t begin = part == 0 ? 0 : separators_[part - 1].first + 1;
-    const uint32_t piece = InternPiece(text.substr(begin, separators_[part].first - begin));
+  while (part > known && node == TIndexChunk::kNone) node = find(--part, slot);
+  if (node != TIndexChunk::kNone) {
+    // The parts before the one found are its folders, up the chain.
+    parts_[part].node = node;
+    for (size_t k = part; k-- > known;) parts_[k].node = s.nodes_[parts_[k + 1].node].parent;
+    ++part;
+  } else if (known > 0) {
+    node = parts_[known - 1].node;
+  }
+  for (; part < parts_.size(); ++part) {
+    const size_t begin = part == 0 ? 0 : parts_[part - 1].end + 1;
+    const uint32_t piece = InternPiece(text.substr(begin, parts_[part].end - begin));
     find(part, slot);
     s.nodes_.push_back(TIndexChunk::Node{node, piece});
-    node = nodeIds_.Insert(slot, separators_[part].second);
+    node = nodeIds_.Insert(slot, parts_[part].hash);
+    parts_[part].node = node;
+  }
+  // A text of one part (a folder's name as a title) leaves the path kept.
+  if (parts_.size() > 1) {
+    lastParts_.swap(parts_);
+    lastText_.assign(text);
   }
   Recent& r = recent_[nextRecent_];
   nextRecent_ = (nextRecent_ + 1) % std::size(recent_);
@@ -697,7 +747,16 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
       }
     }
   }
-  rest_.clear();
+  // The list without the names, after room for the flags and cuts that go
+  // before it when it is kept whole.
+  constexpr size_t kHeadRoom = 1 + 2 * 5;
+  if (rest_.size() < kHeadRoom + idList.size()) rest_.resize(kHeadRoom + idList.size());
+  char* const rest = rest_.data() + kHeadRoom;
+  size_t restSize = 0;
+  const auto keep = [&](std::string_view part) {
+    std::memcpy(rest + restSize, part.data(), part.size());
+    restSize += part.size();
+  };
   size_t from = 0;
   uint8_t cuts[2 * 5] = {};
   size_t cutBytes = 0;
@@ -710,21 +769,24 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   };
   if (narrowAt != std::string_view::npos) {
     flags |= TIndexChunk::kIdNarrowName;
-    rest_.append(idList.substr(0, narrowAt));
-    cutBytes += number(cuts + cutBytes, rest_.size());
+    keep(idList.substr(0, narrowAt));
+    cutBytes += number(cuts + cutBytes, restSize);
     from = narrowAt + narrowSize;
   }
   if (wideAt != std::string_view::npos) {
     flags |= TIndexChunk::kIdWideName;
-    rest_.append(idList.substr(from, wideAt - from));
-    cutBytes += number(cuts + cutBytes, rest_.size());
+    keep(idList.substr(from, wideAt - from));
+    cutBytes += number(cuts + cutBytes, restSize);
     from = wideAt + wideName.size();
   }
-  rest_.append(idList.substr(from));
+  keep(idList.substr(from));
   // From the base when that takes less than two thirds of the room: a list
   // kept whole is a closer base for the lists after it.
+  // What the store keeps: from the base, or the list whole.
+  const char* kept = nullptr;
+  const char* keptEnd = nullptr;
   if (hasBase_) {
-    const size_t n = rest_.size();
+    const size_t n = restSize;
     const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1;
     if (coded_.size() < most) coded_.resize(most);
     char* out = coded_.data();
@@ -734,45 +796,67 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     char* const fromHere = out;
     out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);
     out += number(reinterpret_cast<uint8_t*>(out), n);
-    const char* r = rest_.data();
+    const char* r = rest;
     const char* b = base_.data();
     const size_t inBase = base_.size();
-    for (size_t group = 0; group < n; group += 8) {
-      char* const mark = out++;
-      unsigned bits = 0;
-      if (group + 8 <= n && group + 8 <= inBase) {
-        // Eight bytes at once: a top bit for each byte that differs, gathered
-        // into the mark's bits; mostly a few of them (sizes, dates) differ.
+    // Eight bytes at once while both have them: a top bit for each byte that
+    // differs, gathered into the group's mark; mostly a few of them (sizes,
+    // dates) differ. Up to eight groups' marks are placed first, each after
+    // the bytes before it, then the bytes that differ in one pass over them.
+    const size_t both = std::min(n, inBase) / 8 * 8;
+    size_t group = 0;
+    while (group < both) {
+      const size_t groups = std::min<size_t>(8, (both - group) / 8);
+      uint64_t all = 0;
+      size_t at = 0;
+      for (size_t g = 0; g < groups; ++g) {
         uint64_t ours, theirs;
-        std::memcpy(&ours, r + group, 8);
-        std::memcpy(&theirs, b + group, 8);
+        std::memcpy(&ours, r + group + 8 * g, 8);
+        std::memcpy(&theirs, b + group + 8 * g, 8);
         const uint64_t x = ours ^ theirs;
         const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
         const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
-        bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
-        for (unsigned left = bits; left; left &= left - 1) *out++ = r[group + std::countr_zero(left)];
-      } else {
-        const size_t end = std::min(group + 8, n);
-        for (size_t j = group; j < end; ++j) {
-          if (j >= inBase || r[j] != b[j]) {
-            bits |= 1u << (j - group);
-            *out++ = r[j];
-          }
+        const unsigned bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
+        out[at] = static_cast<char>(bits);
+        at += 1 + kBitsSet[bits];
+        all |= uint64_t{bits} << (8 * g);
+      }
+      size_t written = 0;
+      for (uint64_t left = all; left; left &= left - 1) {
+        const unsigned k = static_cast<unsigned>(std::countr_zero(left));
+        out[k / 8 + 1 + written++] = r[group + k];
+      }
+      out += at;
+      group += 8 * groups;
+    }
+    for (; group < n; group += 8) {
+      char* const mark = out++;
+      unsigned bits = 0;
+      const size_t end = std::min(group + 8, n);
+      for (size_t j = group; j < end; ++j) {
+        if (j >= inBase || r[j] != b[j]) {
+          bits |= 1u << (j - group);
+          *out++ = r[j];
         }
       }
       *mark = static_cast<char>(bits);
     }
     if (3 * static_cast<size_t>(out - fromHere) < 2 * n) {
-      s.ps_.insert(s.ps_.end(), coded_.data(), out);
-      return;
+      kept = coded_.data();
+      keptEnd = out;
     }
   }
-  s.ps_.push_back(static_cast<char>(flags));
-  s.ps_.insert(s.ps_.end(), cuts, cuts + cutBytes);
-  baseStart_ = s.ps_.size();
-  s.ps_.insert(s.ps_.end(), rest_.begin(), rest_.end());
-  base_.swap(rest_);
-  hasBase_ = true;
+  if (!kept) {
+    char* head = rest - cutBytes;
+    std::memcpy(head, cuts, cutBytes);
+    *--head = static_cast<char>(flags);
+    kept = head;
+    keptEnd = rest + restSize;
+    baseStart_ = start + 1 + cutBytes;
+    base_.assign(rest, restSize);
+    hasBase_ = true;
+  }
+  s.ps_.insert(s.ps_.end(), kept, keptEnd);
 }
 
 void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
@@ -925,6 +1009,8 @@ void TIndexStoreBuilder::EndChunk() {
   groupIds_.Empty();
   iconIds_.Empty();
   for (Recent& r : recent_) r = Recent{};
+  lastParts_.clear();
+  lastText_.clear();
 }
 
 std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
@@ -941,6 +1027,8 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   groupIds_.Clear();
   iconIds_.Clear();
   for (Recent& r : recent_) r = Recent{};
+  lastParts_.clear();
+  lastText_.clear();
   keyText_ = {};
   ownKeyTexts_ = {};
   folderIds_.Clear();

@@ -443,7 +443,19 @@ class TIndexStoreBuilder final : public ScanSink {
   };
   Recent recent_[3];
   size_t nextRecent_ = 0;
-  std::vector<std::pair<size_t, uint64_t>> separators_;
+  // A text's parts as made nodes: where each ends (before a backslash or at
+  // the end), the hash of the text up to there, unmixed and mixed, and its
+  // node. Those of the last text made here are kept: the next one mostly
+  // starts with them (a folder's sub-folder, or the folder after it).
+  struct TextPart {
+    size_t end;
+    uint64_t state;
+    uint64_t hash;
+    uint32_t node;
+  };
+  std::vector<TextPart> parts_;
+  std::vector<TextPart> lastParts_;
+  String lastText_;
   // A key's id is the item it was added with. Its head is mostly that
   // item's name, read from the store; a key whose head is not keeps it
   // folded in keyText_, its length first in two characters, listed in

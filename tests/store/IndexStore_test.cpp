@@ -345,6 +345,10 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
       {u"zz", std::string("\x08\x00\x32\x00zz\x01\x00\x00\x00", 10)},   // the name without terminator
       {u"", shellList(u"q", "q", 1, 0x5d90)},
       {u"b.txt", shellList(u"b.txt", "b.txt", 5, 0x5d90)},
+      // longer than eight groups of eight bytes, then one alike but for a
+      // byte far on and its size
+      {u"c", shellList(u"c", "c", 1, 0x5d90) + std::string(90, '\x11')},
+      {u"d", shellList(u"d", "d", 2, 0x5d90) + std::string(70, '\x11') + "\x12" + std::string(19, '\x11')},
   };
   TIndexStoreBuilder builder;
   for (size_t i = 0; i < cases.size(); ++i) {
