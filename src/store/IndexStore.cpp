@@ -571,13 +571,10 @@ bool TIndexStoreBuilder::SameFolder(uint32_t folder, const TScanKey& key) const 
   return true;
 }
 
-void TIndexStoreBuilder::LookUpFolder(const TScanKey& key, uint64_t listing) {
+void TIndexStoreBuilder::LookUpOtherFolder(const TScanKey& key, uint64_t listing) {
   LookedKey& l = looked_;
-  // The items of a folder come one after the other: the folder part is mostly
-  // the last one's, and the same text at the same place of one listing.
-  if (l.valid && l.joined == key.joined &&
-      ((listing && listing == l.listing && l.folderText == key.folder.data() && l.folder.size() == key.folder.size()) ||
-       SameChars(l.folder, key.folder))) {
+  // Elsewhere the same text.
+  if (l.valid && l.joined == key.joined && SameChars(l.folder, key.folder)) {
     l.listing = listing;
     l.folderText = key.folder.data();
     return;

@@ -370,8 +370,17 @@ class TIndexStoreBuilder final : public ScanSink {
   // Finds the place of key, given from listing (0 for none); true when the
   // key is there.
   bool LookUp(const TScanKey& key, uint64_t listing);
-  // Makes the folder part of key, given from listing, the one looked up.
-  void LookUpFolder(const TScanKey& key, uint64_t listing);
+  // Makes the folder part of key, given from listing, the one looked up. The
+  // items of a folder come one after the other: the folder part is mostly
+  // the last one's, at the same place of the same listing.
+  void LookUpFolder(const TScanKey& key, uint64_t listing) {
+    LookedKey& l = looked_;
+    if (listing && listing == l.listing && l.folderText == key.folder.data() && l.valid && l.joined == key.joined &&
+        l.folder.size() == key.folder.size())
+      return;
+    LookUpOtherFolder(key, listing);
+  }
+  void LookUpOtherFolder(const TScanKey& key, uint64_t listing);
   // The hash of the head of key: one Expect made, or made now.
   uint64_t HeadHash(const TScanKey& key, uint64_t listing);
   // Whether the folder part with id is that of key.

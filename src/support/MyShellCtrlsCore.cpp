@@ -403,13 +403,6 @@ void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::s
   ids_.insert(ids_.end(), idList.begin(), idList.end());
 }
 
-TScanEntry TFolderListing::operator[](size_t i) const {
-  const Child& c = children_[i];
-  const StringView text(text_.data() + c.text, c.nameSize + c.pathSize);
-  return TScanEntry{text.substr(0, c.nameSize), text.substr(c.nameSize), c.isFolder,
-                    std::string_view(ids_.data() + c.id, c.idSize), c.largeIcon, c.smallIcon};
-}
-
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
 
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,

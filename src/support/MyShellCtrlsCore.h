@@ -139,7 +139,12 @@ class TFolderListing {
   void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
            int32_t largeIcon = -2, int32_t smallIcon = -2);
   size_t Size() const { return children_.size(); }
-  TScanEntry operator[](size_t i) const;
+  TScanEntry operator[](size_t i) const {
+    const Child& c = children_[i];
+    const char16_t* text = text_.data() + c.text;
+    return TScanEntry{StringView(text, c.nameSize), StringView(text + c.nameSize, c.pathSize), c.isFolder,
+                      std::string_view(ids_.data() + c.id, c.idSize), c.largeIcon, c.smallIcon};
+  }
 
   class Iterator {
    public:
