@@ -529,15 +529,15 @@ void TIndexStoreBuilder::ReserveChunk() {
 
 namespace {
 
-// A text folded by upper: four characters a step; the step rotates so that
-// every bit reaches the low ones, and the end mixes them all into the upper
-// ones that pick a slot.
+// A text folded by upper: four characters a step, the last step taking the
+// last four (again some of the step before, when the text is not a multiple
+// of four long); the step rotates so that every bit reaches the low ones, and
+// the end mixes them all into the upper ones that pick a slot.
 uint64_t HashFolded(StringView text, const char16_t* upper) {
   const size_t n = text.size();
   const char16_t* at = text.data();
   uint64_t h = kHashStart ^ n;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  const auto step = [&](size_t i) {
     uint64_t word;
     std::memcpy(&word, at + i, sizeof word);
     constexpr uint64_t kLanes = 0x0001000100010001ull;
@@ -551,9 +551,14 @@ uint64_t HashFolded(StringView text, const char16_t* upper) {
       word -= letters >> 2;
     }
     h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 27);
+  };
+  if (n >= 4) {
+    for (size_t i = 0; i + 4 < n; i += 4) step(i);
+    step(n - 4);
+    return Mixed(h);
   }
   uint64_t tail = 0;
-  for (; i < n; ++i) tail = tail << 16 | upper[at[i]];
+  for (size_t i = 0; i < n; ++i) tail = tail << 16 | upper[at[i]];
   return Mixed(h ^ tail * 0xC2B2AE3D27D4EB4Full);
 }
 

@@ -1,6 +1,8 @@
 #include "store/PreparedNames.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace qx {
 
@@ -46,13 +48,35 @@ TPreparedName PrepareName(StringView raw, String& buf) {
   char16_t all = 0;
   char16_t least = 0xFFFF;
   uint64_t mask = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // On a little-endian machine four characters at once: lowered by adding
+  // 0x20 to the lanes from "A" to "Z", and a lane below "!" told by the borrow
+  // it takes (both right while every lane is ASCII, which is checked too).
+  constexpr uint64_t kLanes = 0x0001000100010001ull;
+  uint64_t allLanes = 0;
+  uint64_t lowLanes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= n; i += 4) {
+      uint64_t chars;
+      std::memcpy(&chars, raw.data() + i, sizeof chars);
+      allLanes |= chars;
+      lowLanes |= (chars - 0x21 * kLanes) & ~chars;
+      const uint64_t capitals = (chars + (0x80 - u'A') * kLanes) & ~(chars + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
+      const uint64_t lowered = chars + (capitals >> 2);
+      std::memcpy(out + i, &lowered, sizeof lowered);
+      mask |= kAscii.bits[chars & 0x7F] | kAscii.bits[(chars >> 16) & 0x7F] | kAscii.bits[(chars >> 32) & 0x7F] |
+              kAscii.bits[(chars >> 48) & 0x7F];
+    }
+  }
+  for (; i < n; ++i) {
     const char16_t c = raw[i];
     all |= c;
     least = std::min(least, c);
     mask |= kAscii.bits[c & 0x7F];
     out[i] = kAscii.lower[c & 0x7F];
   }
+  if (allLanes & (0xFF80 * kLanes)) all |= 0x80;
+  if (lowLanes & (0x8000 * kLanes)) least = 0;
   if (n > 0 && all < 0x80 && least > u' ') {
     p.mask = mask;
     p.initials = FoldedBits(NameCharBit(out[0]));
