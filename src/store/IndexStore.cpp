@@ -41,6 +41,35 @@ size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
 // others a question mark.
 char NarrowChar(char16_t c) { return static_cast<char>(c < 0x100 ? c : u'?'); }
 
+// Whether name (not empty) in 8 bits with a terminator stands at p; false for
+// a name holding a zero character.
+inline bool NarrowNameAt(const char* p, StringView name) {
+  const size_t n = name.size();
+  // On a little-endian machine, four characters at once, the last four where
+  // they end, while they are below 256 and not zero: their low bytes against
+  // the text's.
+  if (std::endian::native == std::endian::little && n >= 4) {
+    const auto differ = [&](size_t i) {
+      uint64_t chars;
+      std::memcpy(&chars, name.data() + i, 8);
+      constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
+      if ((chars & 0xFF00FF00FF00FF00ull) || ((chars - kOnes) & ~chars & kTops)) return -1;
+      const uint64_t paired = chars | (chars >> 8);
+      const uint32_t narrow = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
+      uint32_t held;
+      std::memcpy(&held, p + i, 4);
+      return narrow != held ? 1 : 0;
+    };
+    int d = 0;
+    for (size_t i = 0; d == 0 && i + 4 < n; i += 4) d = differ(i);
+    if (d == 0) d = differ(n - 4);
+    if (d >= 0) return d == 0 && p[n] == 0;
+  }
+  size_t i = 0;
+  while (i < n && name[i] != 0 && p[i] == NarrowChar(name[i])) ++i;
+  return i == n && p[n] == 0;
+}
+
 // Where name (not empty) in 8 bits with a terminator is first found in text,
 // compared where it stands; npos when nowhere, and for a name holding a zero
 // character.
@@ -53,24 +82,7 @@ size_t FirstNarrowPlaceOf(std::string_view text, StringView name) {
   for (const char* p = begin; p <= last; ++p) {
     p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
     if (!p) break;
-    size_t i = 1;
-    // On a little-endian machine, four characters at once while they are
-    // below 256 and not zero: their low bytes against the text's.
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; i + 4 <= n; i += 4) {
-        uint64_t chars;
-        std::memcpy(&chars, name.data() + i, 8);
-        constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
-        if ((chars & 0xFF00FF00FF00FF00ull) || ((chars - kOnes) & ~chars & kTops)) break;
-        const uint64_t paired = chars | (chars >> 8);
-        const uint32_t narrow = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
-        uint32_t held;
-        std::memcpy(&held, p + i, 4);
-        if (narrow != held) break;
-      }
-    }
-    while (i < n && name[i] != 0 && p[i] == NarrowChar(name[i])) ++i;
-    if (i == n && p[n] == 0) return static_cast<size_t>(p - begin);
+    if (NarrowNameAt(p, name)) return static_cast<size_t>(p - begin);
   }
   return std::string_view::npos;
 }
@@ -738,9 +750,22 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
       }
       wideName = std::string_view(nameBytes_.data(), 2 * n);
     }
-    wideAt = LastPlaceOf(idList, wideName);
+    // The lists of a folder are laid out alike: the names are first looked
+    // for where they stood in the list before. A name found elsewhere than
+    // the place a search gives comes back just as well.
+    NamePlaces& was = namePlaces_;
+    if (2 * n + was.wideBeforeEnd <= idList.size()) {
+      const size_t at = idList.size() - was.wideBeforeEnd - 2 * n;
+      if (std::memcmp(idList.data() + at, wideName.data(), 2 * n) == 0) wideAt = at;
+    }
+    if (wideAt == std::string_view::npos) wideAt = LastPlaceOf(idList, wideName);
+    if (wideAt != std::string_view::npos) was.wideBeforeEnd = idList.size() - wideAt - 2 * n;
     const std::string_view before = idList.substr(0, wideAt);
-    narrowAt = FirstNarrowPlaceOf(before, name);
+    if (was.narrowAt + n + 1 <= before.size() && name[0] != 0 && NarrowNameAt(before.data() + was.narrowAt, name))
+      narrowAt = was.narrowAt;
+    else
+      narrowAt = FirstNarrowPlaceOf(before, name);
+    if (narrowAt != std::string_view::npos) was.narrowAt = narrowAt;
     if (narrowAt != std::string_view::npos) {
       narrowSize = n + 1;
       if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
@@ -1005,6 +1030,7 @@ void TIndexStoreBuilder::EndChunk() {
   store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
   hasBase_ = false;
+  namePlaces_ = {};
   ForgetFolders();
   pieceIds_.Empty();
   nodeIds_.Empty();
@@ -1022,6 +1048,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
   hasBase_ = false;
+  namePlaces_ = {};
   ForgetFolders();
   lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();

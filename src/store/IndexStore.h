@@ -440,6 +440,13 @@ class TIndexStoreBuilder final : public ScanSink {
   std::string base_;
   size_t baseStart_ = 0;
   bool hasBase_ = false;
+  // Where the names stood in the list before, tried first in the next: the
+  // name in 8 bits from the start, the name in UTF-16 from the end.
+  struct NamePlaces {
+    size_t narrowAt = 0;
+    size_t wideBeforeEnd = 0;
+  };
+  NamePlaces namePlaces_;
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;
