@@ -608,8 +608,14 @@ void TIndexStoreBuilder::LookUpOtherFolder(const TScanKey& key, uint64_t listing
 
 uint64_t TIndexStoreBuilder::HeadHash(const TScanKey& key, uint64_t listing) {
   if (listing) {
-    for (const ExpectedHead& e : expected_)
-      if (e.listing == listing && e.text == key.head.data() && e.size == key.head.size()) return e.hash;
+    for (size_t k = 0; k < std::size(expected_); ++k) {
+      const size_t i = (nextFound_ + k) % std::size(expected_);
+      const ExpectedHead& e = expected_[i];
+      if (e.listing == listing && e.text == key.head.data() && e.size == key.head.size()) {
+        nextFound_ = (i + 1) % std::size(expected_);
+        return e.hash;
+      }
+    }
   }
   return HashFolded(key.head, upper_);
 }
@@ -1067,6 +1073,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   keyFolders_ = {};
   looked_ = LookedKey{};
   for (ExpectedHead& e : expected_) e = ExpectedHead{};
+  nextFound_ = 0;
   return done;
 }
 

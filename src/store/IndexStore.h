@@ -395,6 +395,9 @@ class TIndexStoreBuilder final : public ScanSink {
   };
   ExpectedHead expected_[8];
   size_t nextExpected_ = 0;
+  // Where the next key is looked for first: after the last one found, as
+  // the keys come in the order they were told.
+  size_t nextFound_ = 0;
   StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
