@@ -55,6 +55,8 @@ TPreparedName PrepareName(StringView raw, String& buf) {
   constexpr uint64_t kLanes = 0x0001000100010001ull;
   uint64_t allLanes = 0;
   uint64_t lowLanes = 0;
+  uint64_t capitalLanes = 0;
+  char16_t lowered = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 4 <= n; i += 4) {
       uint64_t chars;
@@ -62,6 +64,7 @@ TPreparedName PrepareName(StringView raw, String& buf) {
       allLanes |= chars;
       lowLanes |= (chars - 0x21 * kLanes) & ~chars;
       const uint64_t capitals = (chars + (0x80 - u'A') * kLanes) & ~(chars + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
+      capitalLanes |= capitals;
       const uint64_t lowered = chars + (capitals >> 2);
       std::memcpy(out + i, &lowered, sizeof lowered);
       mask |= kAscii.bits[chars & 0x7F] | kAscii.bits[(chars >> 16) & 0x7F] | kAscii.bits[(chars >> 32) & 0x7F] |
@@ -74,6 +77,7 @@ TPreparedName PrepareName(StringView raw, String& buf) {
     least = std::min(least, c);
     mask |= kAscii.bits[c & 0x7F];
     out[i] = kAscii.lower[c & 0x7F];
+    lowered |= out[i] ^ c;
   }
   if (allLanes & (0xFF80 * kLanes)) all |= 0x80;
   if (lowLanes & (0x8000 * kLanes)) least = 0;
@@ -81,7 +85,8 @@ TPreparedName PrepareName(StringView raw, String& buf) {
     p.mask = mask;
     p.initials = FoldedBits(NameCharBit(out[0]));
     if (n >= 2) p.endings = FoldedBits(NamePairBits(out[n - 2], out[n - 1]));
-    p.text = StringView(out, n);
+    // Nothing lowered: the name is its own prepared text.
+    p.text = capitalLanes || lowered ? StringView(out, n) : raw;
     p.lastLow = static_cast<uint8_t>(out[n - 1] & 0xFF);
     return p;
   }
@@ -126,7 +131,7 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
   const size_t i = flags.size();
   const uint32_t words = std::min(static_cast<uint32_t>(p.words), kMostWords);
   uint8_t f = static_cast<uint8_t>((skip ? kSkipped : 0) | (words > 1 ? kSeveralWords : 0));
-  if (rawNames && SameChars(p.text, raw)) f |= kRaw;
+  if (rawNames && (p.text.data() == raw.data() || SameChars(p.text, raw))) f |= kRaw;
   uint32_t head = 0;
   if (words == 1 && p.text.size() >= 2) {
     // One initial and one or two bits of its ending; folded bits are below 32.
@@ -191,9 +196,25 @@ void TNameBlock::Add(StringView name) {
   char* to = text.data() + at;
   const char16_t* from = name.data();
   char16_t all = 0;
-  for (size_t k = 0; k < n; ++k) {
-    all |= from[k];
-    to[k] = static_cast<char>(from[k]);
+  if (std::endian::native == std::endian::little && n >= 4) {
+    // The low bytes of four characters at once, the last four where they end.
+    uint64_t allLanes = 0;
+    const auto narrow = [&](size_t k) {
+      uint64_t chars;
+      std::memcpy(&chars, from + k, sizeof chars);
+      allLanes |= chars;
+      const uint64_t paired = chars | (chars >> 8);
+      const uint32_t bytes = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
+      std::memcpy(to + k, &bytes, sizeof bytes);
+    };
+    for (size_t k = 0; k + 4 < n; k += 4) narrow(k);
+    narrow(n - 4);
+    if (allLanes & 0xFF00FF00FF00FF00ull) all = 0x100;
+  } else {
+    for (size_t k = 0; k < n; ++k) {
+      all |= from[k];
+      to[k] = static_cast<char>(from[k]);
+    }
   }
   if (all >= 0x100) {
     text.resize(at);

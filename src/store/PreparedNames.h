@@ -65,7 +65,7 @@ inline size_t BitCount(uint64_t x) {
 }
 
 // Prepares raw into buf (reused between calls; raw is not a view of it) and
-// returns a view of it.
+// returns a view of it, or of raw itself when preparing changes nothing.
 TPreparedName PrepareName(StringView raw, String& buf);
 
 struct TNameBlock;
