@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qx {
@@ -41,6 +44,18 @@ struct TBigBlockAllocator {
     else
       ::operator delete(p);
   }
+  // An element made without a value is default-initialized: a block grown
+  // by resize is mostly filled by a copy right after (AppendBytes), which
+  // zeroing first would cost twice. Elements with default member
+  // initializers get them as ever; plain numbers hold what the block held.
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <class U>
   bool operator==(const TBigBlockAllocator<U>&) const {
     return true;
@@ -49,6 +64,16 @@ struct TBigBlockAllocator {
 
 template <class T>
 using TBigVector = std::vector<T, TBigBlockAllocator<T>>;
+
+// Appends n elements from p to block in one copy: a vector with an allocator
+// of its own would otherwise copy them one by one.
+template <class T>
+void AppendBytes(TBigVector<T>& block, const T* p, size_t n) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const size_t at = block.size();
+  block.resize(at + n);
+  if (n) std::memcpy(block.data() + at, p, n * sizeof(T));
+}
 
 // The room of block after its elements, given back where it is pages of its own.
 template <class T>

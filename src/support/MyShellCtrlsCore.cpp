@@ -398,9 +398,21 @@ void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::s
   children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(name.size()),
                             static_cast<uint32_t>(path.size()), static_cast<uint32_t>(ids_.size()),
                             static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder});
-  text_.insert(text_.end(), name.begin(), name.end());
-  text_.insert(text_.end(), path.begin(), path.end());
-  ids_.insert(ids_.end(), idList.begin(), idList.end());
+  AppendBytes(text_, name.data(), name.size());
+  AppendBytes(text_, path.data(), path.size());
+  AppendBytes(ids_, idList.data(), idList.size());
+}
+
+TFolderListing& TFolderListing::operator=(const TFolderListing& other) {
+  if (this == &other) return *this;
+  folderPath = other.folderPath;
+  children_.clear();
+  text_.clear();
+  ids_.clear();
+  AppendBytes(children_, other.children_.data(), other.children_.size());
+  AppendBytes(text_, other.text_.data(), other.text_.size());
+  AppendBytes(ids_, other.ids_.data(), other.ids_.size());
+  return *this;
 }
 
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
