@@ -403,17 +403,6 @@ void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::s
   AppendBytes(ids_, idList.data(), idList.size());
 }
 
-TFolderListing& TFolderListing::operator=(const TFolderListing& other) {
-  if (this == &other) return *this;
-  folderPath = other.folderPath;
-  children_.clear();
-  text_.clear();
-  ids_.clear();
-  AppendBytes(children_, other.children_.data(), other.children_.size());
-  AppendBytes(text_, other.text_.data(), other.text_.size());
-  AppendBytes(ids_, other.ids_.data(), other.ids_.size());
-  return *this;
-}
 
 String HoldingFolderName(StringView path) { return String(HoldingFolderView(path)); }
 

@@ -134,13 +134,6 @@ class TFolderListing {
  public:
   String folderPath;
 
-  TFolderListing() = default;
-  TFolderListing(const TFolderListing&) = default;
-  TFolderListing(TFolderListing&&) = default;
-  // Copies block by block into the room this listing has.
-  TFolderListing& operator=(const TFolderListing& other);
-  TFolderListing& operator=(TFolderListing&&) = default;
-
   // Empties the listing, its path too.
   void Clear();
   void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
