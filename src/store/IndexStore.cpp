@@ -1,7 +1,6 @@
 #include "store/IndexStore.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -54,8 +53,7 @@ inline bool NarrowNameAt(const char* p, StringView name) {
       std::memcpy(&chars, name.data() + i, 8);
       constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
       if ((chars & 0xFF00FF00FF00FF00ull) || ((chars - kOnes) & ~chars & kTops)) return -1;
-      const uint64_t paired = chars | (chars >> 8);
-      const uint32_t narrow = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
+      const uint32_t narrow = LowBytesOfFour(chars);
       uint32_t held;
       std::memcpy(&held, p + i, 4);
       return narrow != held ? 1 : 0;
@@ -381,13 +379,6 @@ uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
 }
 
 namespace {
-// How many bits of each byte value are set.
-constexpr auto kBitsSet = [] {
-  std::array<uint8_t, 256> counts{};
-  for (size_t i = 1; i < counts.size(); ++i) counts[i] = static_cast<uint8_t>(counts[i / 2] + (i & 1));
-  return counts;
-}();
-
 // How many characters a and b start with alike: four at a time, then the
 // first that differs found from the bits.
 size_t CommonLength(StringView a, StringView b) {
@@ -771,8 +762,8 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
       narrowAt = was.narrowAt;
     else
       narrowAt = FirstNarrowPlaceOf(before, name);
-    if (narrowAt != std::string_view::npos) was.narrowAt = narrowAt;
     if (narrowAt != std::string_view::npos) {
+      was.narrowAt = narrowAt;
       narrowSize = n + 1;
       if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
         ++narrowSize;
@@ -813,9 +804,8 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     from = wideAt + wideName.size();
   }
   keep(idList.substr(from));
-  // From the base when that takes less than two thirds of the room: a list
-  // kept whole is a closer base for the lists after it.
-  // What the store keeps: from the base, or the list whole.
+  // What the store keeps: from the base when that takes less than two thirds
+  // of the room, else the list whole, a closer base for the lists after it.
   const char* kept = nullptr;
   const char* keptEnd = nullptr;
   if (hasBase_) {
@@ -851,7 +841,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
         const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
         const unsigned bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
         out[at] = static_cast<char>(bits);
-        at += 1 + kBitsSet[bits];
+        at += 1 + BitCount(bits);
         all |= uint64_t{bits} << (8 * g);
       }
       size_t written = 0;

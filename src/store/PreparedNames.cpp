@@ -65,8 +65,8 @@ TPreparedName PrepareName(StringView raw, String& buf) {
       lowLanes |= (chars - 0x21 * kLanes) & ~chars;
       const uint64_t capitals = (chars + (0x80 - u'A') * kLanes) & ~(chars + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
       capitalLanes |= capitals;
-      const uint64_t lowered = chars + (capitals >> 2);
-      std::memcpy(out + i, &lowered, sizeof lowered);
+      const uint64_t lowerChars = chars + (capitals >> 2);
+      std::memcpy(out + i, &lowerChars, sizeof lowerChars);
       mask |= kAscii.bits[chars & 0x7F] | kAscii.bits[(chars >> 16) & 0x7F] | kAscii.bits[(chars >> 32) & 0x7F] |
               kAscii.bits[(chars >> 48) & 0x7F];
     }
@@ -203,8 +203,7 @@ void TNameBlock::Add(StringView name) {
       uint64_t chars;
       std::memcpy(&chars, from + k, sizeof chars);
       allLanes |= chars;
-      const uint64_t paired = chars | (chars >> 8);
-      const uint32_t bytes = static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
+      const uint32_t bytes = LowBytesOfFour(chars);
       std::memcpy(to + k, &bytes, sizeof bytes);
     };
     for (size_t k = 0; k + 4 < n; k += 4) narrow(k);

@@ -189,9 +189,7 @@ StringView LastComponent(StringView path) {
 // HoldingFolderName as a view into path.
 StringView HoldingFolderView(StringView path) {
   const size_t sep = LastSeparator(path);
-  const StringView folder = sep == StringView::npos ? StringView() : path.substr(0, sep);
-  const size_t inner = LastSeparator(folder);
-  return inner == StringView::npos ? folder : folder.substr(inner + 1);
+  return sep == StringView::npos ? StringView() : LastComponent(path.substr(0, sep));
 }
 
 }  // namespace
