@@ -373,7 +373,7 @@ uint32_t TIndexStoreBuilder::InternPiece(StringView text) {
   size_t slot;
   const uint32_t found = pieceIds_.Find(hash, [&](uint32_t id) { return SameChars(s.Piece(id), text); }, slot);
   if (found != THashIds::kNone) return found;
-  s.pool_.insert(s.pool_.end(), text.begin(), text.end());
+  s.pool_.append(text.data(), text.size());
   s.textStarts_.push_back(static_cast<uint32_t>(s.pool_.size()));
   return pieceIds_.Insert(slot, hash);
 }
@@ -722,7 +722,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   if (kind != 'A' && kind != 'R') {
     identity_ = static_cast<uint32_t>(start);
     const std::string text = ShellIdentityText(kind, idList);
-    s.ps_.insert(s.ps_.end(), text.begin(), text.end());
+    s.ps_.append(text.data(), text.size());
     return;
   }
   identity_ = static_cast<uint32_t>(start) | TIndexChunk::kRawIdentity;
@@ -893,7 +893,7 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
     }
   }
   identity_ = static_cast<uint32_t>(s.ps_.size());
-  s.ps_.insert(s.ps_.end(), ps.begin(), ps.end());
+  s.ps_.append(ps.data(), ps.size());
 }
 
 void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,

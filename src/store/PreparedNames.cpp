@@ -152,7 +152,7 @@ void TPreparedNames::Add(StringView raw, bool skip, String& scratch) {
     e.endings = p.endings;
     e.words = words;
     e.lastLow = p.lastLow;
-    if (!(f & kRaw)) text.insert(text.end(), p.text.begin(), p.text.end());
+    if (!(f & kRaw)) text.append(p.text.data(), p.text.size());
     entries.push_back(e);
     held.back() |= uint64_t{1} << (i % 64);
   }
@@ -218,7 +218,7 @@ void TNameBlock::Add(StringView name) {
   if (all >= 0x100) {
     text.resize(at);
     wideItems.push_back(static_cast<uint32_t>(Count()));
-    wideText.insert(wideText.end(), name.begin(), name.end());
+    wideText.append(name.data(), name.size());
     wideStarts.push_back(static_cast<uint32_t>(wideText.size()));
   }
   starts.push_back(static_cast<uint32_t>(text.size()));

@@ -1,5 +1,7 @@
 #include "support/BigBlocks.h"
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -30,16 +32,29 @@ void* AllocateBigBlock(size_t bytes) {
   if (!block) throw std::bad_alloc();
   return block;
 #else
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
+  const size_t pageBytes = 4096;
+  if (bytes < kHugePageBytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return block;
+  }
   // Large pages where the system has them: a block is filled once from end
   // to end, and a fault for every small page costs more than the filling.
-  // Not at its end, where the room a block is reserved with mostly stays
-  // unused: a large page there would be held whole for the few bytes used.
-  if (bytes >= kHugePageBytes) {
-    const size_t pageBytes = 4096;
-    madvise(block, (bytes - bytes / 16) / pageBytes * pageBytes, MADV_HUGEPAGE);
-  }
+  // The block starts on a large page's bound, so that its first bytes are
+  // one too. Not at its end, where the room a block is reserved with mostly
+  // stays unused: a large page there would be held whole for the few bytes
+  // used.
+  const size_t mapped = (bytes + pageBytes - 1) / pageBytes * pageBytes;
+  char* raw = static_cast<char*>(
+      mmap(nullptr, mapped + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+  char* block = raw + ((kHugePageBytes - at % kHugePageBytes) % kHugePageBytes);
+  if (block != raw) munmap(raw, static_cast<size_t>(block - raw));
+  char* const tail = block + mapped;
+  char* const rawEnd = raw + mapped + kHugePageBytes;
+  if (tail != rawEnd) munmap(tail, static_cast<size_t>(rawEnd - tail));
+  madvise(block, (bytes - bytes / 16) / pageBytes * pageBytes, MADV_HUGEPAGE);
   return block;
 #endif
 }

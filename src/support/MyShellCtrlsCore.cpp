@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "support/tools.h"
@@ -393,11 +394,14 @@ void TFolderListing::Clear() {
 
 void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::string_view idList,
                          int32_t largeIcon, int32_t smallIcon) {
-  children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(name.size()),
-                            static_cast<uint32_t>(path.size()), static_cast<uint32_t>(ids_.size()),
-                            static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder});
-  AppendBytes(text_, name.data(), name.size());
+  const bool nameEnds = name.size() <= path.size() &&
+                        std::memcmp(path.data() + (path.size() - name.size()), name.data(),
+                                    name.size() * sizeof(char16_t)) == 0;
+  children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size()),
+                            static_cast<uint32_t>(name.size()), static_cast<uint32_t>(ids_.size()),
+                            static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder, !nameEnds});
   AppendBytes(text_, path.data(), path.size());
+  if (!nameEnds) AppendBytes(text_, name.data(), name.size());
   AppendBytes(ids_, idList.data(), idList.size());
 }
 

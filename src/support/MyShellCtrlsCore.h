@@ -141,8 +141,9 @@ class TFolderListing {
   size_t Size() const { return children_.size(); }
   TScanEntry operator[](size_t i) const {
     const Child& c = children_[i];
-    const char16_t* text = text_.data() + c.text;
-    return TScanEntry{StringView(text, c.nameSize), StringView(text + c.nameSize, c.pathSize), c.isFolder,
+    const char16_t* path = text_.data() + c.path;
+    const char16_t* name = path + c.pathSize - (c.nameApart ? 0 : c.nameSize);
+    return TScanEntry{StringView(name, c.nameSize), StringView(path, c.pathSize), c.isFolder,
                       std::string_view(ids_.data() + c.id, c.idSize), c.largeIcon, c.smallIcon};
   }
 
@@ -164,15 +165,18 @@ class TFolderListing {
   Iterator end() const { return Iterator(*this, children_.size()); }
 
  private:
+  // A child's name is mostly the end of its path and held only there; else
+  // it follows the path.
   struct Child {
-    uint32_t text;     // name, then path, in text_
-    uint32_t nameSize;
+    uint32_t path;     // in text_
     uint32_t pathSize;
+    uint32_t nameSize;
     uint32_t id;       // in ids_
     uint32_t idSize;
     int32_t largeIcon;
     int32_t smallIcon;
     bool isFolder;
+    bool nameApart;  // the name follows the path
   };
   // Large blocks of their own, given back when the listing goes: one large
   // folder's listing leaves no room behind in the heap.

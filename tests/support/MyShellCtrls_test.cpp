@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "store/Index.h"
 #include "store/IndexStore.h"
@@ -138,6 +139,40 @@ TEST(ShellContextMenu, PinEntriesFollowThePinnedPosition) {
   EXPECT_EQ(middle[0].caption, u"Pin: Move up (Ctrl+Up)");
   EXPECT_EQ(middle[1].caption, u"Pin: Move down (Ctrl+Down)");
   EXPECT_EQ(middle[2].caption, u"Unpin (Ctrl+P)");
+}
+
+TEST(ShellScan, AListingGivesBackEachChildAsAdded) {
+  // A name that ends its path is held once; the others beside the path.
+  const struct {
+    StringView name, path;
+    std::string_view id;
+  } children[] = {
+      {u"b.txt", u"c:\\a\\b.txt", "\x01\x02"},
+      {u"Control Panel", u"::{26EE0668}", ""},
+      {u"b", u"c:\\ab", "x"},             // ends the path, though not a whole part
+      {u"", u"c:\\a\\", ""},
+      {u"c:\\a\\long name", u"name", "yz"},  // longer than its path
+      {u"same", u"same", ""},
+  };
+  TFolderListing listing;
+  for (int round = 0; round < 2; ++round) {
+    listing.Clear();
+    int32_t icon = 0;
+    for (const auto& c : children) listing.Add(c.name, c.path, icon % 2 == 0, c.id, icon, -icon), ++icon;
+    const TFolderListing copied = listing;
+    for (const TFolderListing* l : {&std::as_const(listing), &copied}) {
+      ASSERT_EQ(l->Size(), std::size(children));
+      for (size_t i = 0; i < std::size(children); ++i) {
+        const TScanEntry e = (*l)[i];
+        EXPECT_EQ(e.name, children[i].name) << i;
+        EXPECT_EQ(e.path, children[i].path) << i;
+        EXPECT_EQ(e.idList, children[i].id) << i;
+        EXPECT_EQ(e.isFolder, i % 2 == 0) << i;
+        EXPECT_EQ(e.largeIcon, static_cast<int32_t>(i)) << i;
+        EXPECT_EQ(e.smallIcon, -static_cast<int32_t>(i)) << i;
+      }
+    }
+  }
 }
 
 TEST(ShellScan, EntryFilterKeyAndTitle) {
