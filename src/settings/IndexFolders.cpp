@@ -19,7 +19,7 @@ class TStoppableScanPort : public ShellScanPort {
   void Pause(int milliseconds) override {
     if (!stop_.load()) inner_.Pause(milliseconds);
   }
-  void ListAhead(const std::vector<String>& folders) override {
+  void ListAhead(std::span<const String> folders) override {
     if (!stop_.load()) inner_.ListAhead(folders);
   }
   void BeginScan() override { inner_.BeginScan(); }

@@ -351,14 +351,17 @@ class TWalk {
   // Tells the port the sub-folders of listing that the walk enters next, in its order: those the
   // exclude test lets in (Folder tests them again).
   void TellSubFolders(const TFolderListing& listing) {
-    ahead_.clear();
+    // The texts of the folders told before are written over.
+    size_t told = 0;
     for (const TScanEntry entry : listing) {
       if (!entry.isFolder || entry.name == u"." || entry.name == u"..") continue;
       if (context_.passesExclude && !context_.passesExclude(entry.path)) continue;
-      String& next = ahead_.emplace_back(entry.path);
+      if (told == ahead_.size()) ahead_.emplace_back();
+      String& next = ahead_[told++];
+      next.assign(entry.path);
       if (next.empty() || (next.back() != u'\\' && next.back() != u'/')) next += u'\\';
     }
-    if (!ahead_.empty()) context_.port.ListAhead(ahead_);
+    if (told) context_.port.ListAhead(std::span<const String>(ahead_.data(), told));
   }
 
   // How many entries ahead a look-up is told.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,7 +203,7 @@ struct ShellScanPort {
   // order it lists them (each as ListFolder will be given it), told once that
   // folder was listed: a port may start reading them ahead while the scan
   // handles the entries before them. Only within a scan (BeginScan).
-  virtual void ListAhead(const std::vector<String>& folders) { (void)folders; }
+  virtual void ListAhead(std::span<const String> folders) { (void)folders; }
   // A scan of one folder and its sub-folders begins or ends on the calling
   // thread; in between the port may keep what one listing learnt for the next.
   virtual void BeginScan() = 0;

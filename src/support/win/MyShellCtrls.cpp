@@ -940,7 +940,7 @@ class ReadAhead {
 
   // The sub-folders of the folder listed last, read ahead before every reading told earlier, in
   // their order. shell: that folder's children's ID lists, which hold theirs.
-  void Add(const std::vector<String>& folders, const EnumeratedFolder* shell) {
+  void Add(std::span<const String> folders, const EnumeratedFolder* shell) {
     std::lock_guard<SlimLock> hold(lock_);
     if (ending_) return;
     const bool ofLast = shell && shell == lastShell_;
@@ -1488,7 +1488,7 @@ void TWinShellScanPort::BeginScan() {
   ScanHelpers::Get().BeginScan();
 }
 
-void TWinShellScanPort::ListAhead(const std::vector<String>& folders) {
+void TWinShellScanPort::ListAhead(std::span<const String> folders) {
   if (t_scan.scans == 0) return;
   if (!t_scan.ahead) t_scan.ahead = std::make_unique<ReadAhead>();
   t_scan.ahead->Add(folders, t_scan.path.empty() ? nullptr : t_scan.path.back().get());

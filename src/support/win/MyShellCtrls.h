@@ -166,7 +166,7 @@ class TWinShellScanPort : public ShellScanPort {
                   TFolderListing& out) override;
   void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
   // File listings only: the folders are read ahead on threads of their own.
-  void ListAhead(const std::vector<String>& folders) override;
+  void ListAhead(std::span<const String> folders) override;
   // Between the two, the thread's listings share what they learn about icons.
   void BeginScan() override;
   void EndScan() override;
