@@ -97,17 +97,14 @@ class TBigVector {
     size_ = n;
   }
   void push_back(const T& value) {
-    if (size_ == capacity_) {
-      const T copy = value;
-      Reallocate(Grown(size_ + 1));
-      data_[size_++] = copy;
-      return;
-    }
+    if (size_ == capacity_) [[unlikely]]
+      return GrowAndPush(value);
     data_[size_++] = value;
   }
   // Appends n elements from p in one copy; p may not point into this block.
   void append(const T* p, size_t n) {
-    if (size_ + n > capacity_) Reallocate(Grown(size_ + n));
+    if (size_ + n > capacity_) [[unlikely]]
+      Reallocate(Grown(size_ + n));
     if (n) std::memcpy(static_cast<void*>(data_ + size_), p, n * sizeof(T));
     size_ += n;
   }
@@ -131,7 +128,14 @@ class TBigVector {
 
  private:
   size_t Grown(size_t needed) const { return std::max(needed, 2 * size_); }
-  void Reallocate(size_t n) {
+  // Out of line, so that what a push does mostly stays small enough to be
+  // placed where it is called.
+  [[gnu::noinline]] void GrowAndPush(const T& value) {
+    const T copy = value;  // value may be one of the elements
+    Reallocate(Grown(size_ + 1));
+    data_[size_++] = copy;
+  }
+  [[gnu::noinline]] void Reallocate(size_t n) {
     T* fresh = n ? Allocate(n) : nullptr;
     if (size_ > n) size_ = n;
     if (size_) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
