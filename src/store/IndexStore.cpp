@@ -879,7 +879,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     base_.assign(rest, restSize);
     hasBase_ = true;
   }
-  AppendBytes(s.ps_, kept, static_cast<size_t>(keptEnd - kept));
+  s.ps_.append(kept, static_cast<size_t>(keptEnd - kept));
 }
 
 void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <initializer_list>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -162,12 +162,6 @@ class TBigVector {
   size_t size_ = 0;
   size_t capacity_ = 0;
 };
-
-// Appends n elements from p to block in one copy.
-template <class T>
-void AppendBytes(TBigVector<T>& block, const T* p, size_t n) {
-  block.append(p, n);
-}
 
 // The room of block after its elements, given back where it is pages of its own.
 template <class T>

@@ -403,9 +403,9 @@ void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::s
   children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size()),
                             static_cast<uint32_t>(name.size()), static_cast<uint32_t>(ids_.size()),
                             static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder, !nameEnds});
-  AppendBytes(text_, path.data(), path.size());
-  if (!nameEnds) AppendBytes(text_, name.data(), name.size());
-  AppendBytes(ids_, idList.data(), idList.size());
+  text_.append(path.data(), path.size());
+  if (!nameEnds) text_.append(name.data(), name.size());
+  ids_.append(idList.data(), idList.size());
 }
 
 
