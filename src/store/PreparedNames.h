@@ -55,8 +55,6 @@ inline uint64_t NamePairBits(char16_t a, char16_t b) {
 // test on folded bits rules out no more than the test on the whole.
 inline uint32_t FoldedBits(uint64_t bits) { return static_cast<uint32_t>(bits | bits >> 32); }
 
-// The set bits of x, in a few steps: the build targets processors without a
-// counting instruction, where std::popcount is a call into a library routine.
 // The low bytes of four characters read as one little-endian word, in their
 // order.
 inline uint32_t LowBytesOfFour(uint64_t chars) {
@@ -64,6 +62,8 @@ inline uint32_t LowBytesOfFour(uint64_t chars) {
   return static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
 }
 
+// The set bits of x, in a few steps: the build targets processors without a
+// counting instruction, where std::popcount is a call into a library routine.
 inline size_t BitCount(uint64_t x) {
   x = x - ((x >> 1) & 0x5555555555555555ull);
   x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);

@@ -36,7 +36,7 @@ void TrimBigBlock(void* block, size_t used, size_t bytes);
 // elements with default member initializers get them as ever.
 template <class T>
 class TBigVector {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(std::is_trivially_copyable_v<T>);
 
  public:
   TBigVector() = default;
