@@ -1,6 +1,7 @@
 #include "store/IndexStore.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -84,6 +85,13 @@ size_t FirstNarrowPlaceOf(std::string_view text, StringView name) {
   }
   return std::string_view::npos;
 }
+
+// The set bits of each byte.
+constexpr auto kBitsInByte = [] {
+  std::array<uint8_t, 256> bits{};
+  for (size_t b = 1; b < bits.size(); ++b) bits[b] = static_cast<uint8_t>(bits[b / 2] + (b & 1));
+  return bits;
+}();
 
 }  // namespace
 
@@ -841,7 +849,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
         const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
         const unsigned bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
         out[at] = static_cast<char>(bits);
-        at += 1 + BitCount(bits);
+        at += 1 + kBitsInByte[bits];
         all |= uint64_t{bits} << (8 * g);
       }
       size_t written = 0;
