@@ -692,10 +692,11 @@ bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
   keyFolders_.push_back(l.folderId);
   keyIds_.Put(l.slot, l.hash, id);
   CutBefore(item.name, item.path, true, item.listing);
+  const std::string_view narrow = chunk_->names_.Add(item.name);
   if (item.idKind)
-    AppendIdentity(item.idKind, item.idList, item.name);
+    AppendIdentity(item.idKind, item.idList, item.name, narrow);
   else
-    AppendIdentityText(item.ps, item.name);
+    AppendIdentityText(item.ps, item.name, narrow);
   Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.listing);
   return true;
 }
@@ -714,17 +715,19 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
   CutBefore(item ? StringView(item->name) : StringView(), item ? StringView(item->path) : StringView(), item != nullptr);
+  const std::string_view narrow = chunk_->names_.Add(item ? StringView(item->name) : StringView());
   if (!item) {
-    AppendIdentityText({}, {});
+    AppendIdentityText({}, {}, {});
     Append({}, {}, {}, {}, -2, -2, false);
     return;
   }
-  AppendIdentityText(item->ps, item->name);
+  AppendIdentityText(item->ps, item->name, narrow);
   Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
   last_.valid = false;
 }
 
-void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name) {
+void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name,
+                                        std::string_view narrow) {
   TIndexChunk& s = *chunk_;
   const size_t start = s.ps_.size();
   if (kind != 'A' && kind != 'R') {
@@ -766,7 +769,11 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     if (wideAt == std::string_view::npos) wideAt = LastPlaceOf(idList, wideName);
     if (wideAt != std::string_view::npos) was.wideBeforeEnd = idList.size() - wideAt - 2 * n;
     const std::string_view before = idList.substr(0, wideAt);
-    if (was.narrowAt + n + 1 <= before.size() && name[0] != 0 && NarrowNameAt(before.data() + was.narrowAt, name))
+    // Where it stood before, the name in bytes as the name block took it,
+    // which is the list's 8-bit form when every character fits a byte (a
+    // zero character among them comes back as it went).
+    if (was.narrowAt + n + 1 <= before.size() && narrow.size() == n &&
+        std::memcmp(before.data() + was.narrowAt, narrow.data(), n) == 0 && before[was.narrowAt + n] == 0)
       narrowAt = was.narrowAt;
     else
       narrowAt = FirstNarrowPlaceOf(before, name);
@@ -890,13 +897,13 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
   s.ps_.append(kept, static_cast<size_t>(keptEnd - kept));
 }
 
-void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name) {
+void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name, std::string_view narrow) {
   TIndexChunk& s = *chunk_;
   // Kept as bytes when they give the same text back.
   if (ps.size() >= 2 && (ps[0] == 'A' || ps[0] == 'R')) {
     const std::string bytes = Decode64(FromAscii(ps.substr(1)));
     if (ShellIdentityText(ps[0], bytes) == ps) {
-      AppendIdentity(ps[0], bytes, name);
+      AppendIdentity(ps[0], bytes, name, narrow);
       return;
     }
   }
@@ -938,7 +945,6 @@ void TIndexStoreBuilder::Append(StringView name, StringView path, StringView roo
   }
   if (s.runs_.empty() || s.runs_.back().path != run.path || s.runs_.back().group != run.group) s.runs_.push_back(run);
   r.ps = identity_;
-  s.names_.Add(name);
   s.records_.push_back(r);
   s.prepared_.Add(name, !hasItem, scratch_);
 }

@@ -341,11 +341,15 @@ class TIndexStoreBuilder final : public ScanSink {
     const auto [c, k] = store_->At(item);
     return c.names_.With(k, read);
   }
+  // Adds the item whose name the name block, and whose identity
+  // AppendIdentity, took just before.
   void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
               int32_t smallIcon, bool hasItem, uint64_t listing = 0);
   // The identity of the item Append adds next: kind and ID list, or a text.
-  void AppendIdentity(char kind, std::string_view idList, StringView name);
-  void AppendIdentityText(std::string_view ps, StringView name);
+  // narrow: the item's name as the name block took it in bytes (empty when
+  // it took it in 16 bits).
+  void AppendIdentity(char kind, std::string_view idList, StringView name, std::string_view narrow);
+  void AppendIdentityText(std::string_view ps, StringView name, std::string_view narrow);
   uint32_t InternPiece(StringView text);
   uint32_t InternNode(StringView text);
   uint32_t InternGroup(const TIndexChunk::Group& group);

@@ -188,7 +188,7 @@ size_t TNameBlock::WideAt(size_t i) const {
   return at != wideItems.end() && *at == i ? static_cast<size_t>(at - wideItems.begin()) : kNotWide;
 }
 
-void TNameBlock::Add(StringView name) {
+std::string_view TNameBlock::Add(StringView name) {
   // Copied as bytes in one pass, which a character beyond a byte takes back.
   const size_t at = text.size();
   const size_t n = name.size();
@@ -222,6 +222,7 @@ void TNameBlock::Add(StringView name) {
     wideStarts.push_back(static_cast<uint32_t>(wideText.size()));
   }
   starts.push_back(static_cast<uint32_t>(text.size()));
+  return std::string_view(text.data() + at, text.size() - at);
 }
 
 size_t TNameBlock::Footprint() const {

@@ -199,7 +199,9 @@ struct TNameBlock {
   // The name holding text position at; from: a name at or before it, where
   // the search starts (a scan going forward passes the last name it found).
   size_t EntryAt(size_t at, size_t from = 0) const;
-  void Add(StringView name);
+  // Adds name; gives back its bytes as held, empty when it is held in 16 bits
+  // (valid until the next name is added).
+  std::string_view Add(StringView name);
   // The bytes the blocks hold, room included.
   size_t Footprint() const;
 };

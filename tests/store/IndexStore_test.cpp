@@ -345,6 +345,8 @@ TEST(IndexStore, IdentitiesOfAFolderComeBackWhole) {
       {u"zz", std::string("\x08\x00\x32\x00zz\x01\x00\x00\x00", 10)},   // the name without terminator
       {u"", shellList(u"q", "q", 1, 0x5d90)},
       {u"b.txt", shellList(u"b.txt", "b.txt", 5, 0x5d90)},
+      // a zero character in the name, where the name before stood
+      {String(u"n\0m.txt", 7), shellList(StringView(u"n\0m.txt", 7), std::string("n\0m.txt", 7), 5, 0x5d90)},
       // longer than eight groups of eight bytes, then one alike but for a
       // byte far on and its size
       {u"c", shellList(u"c", "c", 1, 0x5d90) + std::string(90, '\x11')},
