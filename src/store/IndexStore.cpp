@@ -540,27 +540,30 @@ void TIndexStoreBuilder::ReserveChunk() {
 
 namespace {
 
-// A text folded by upper: four characters a step, the last step taking the
-// last four (again some of the step before, when the text is not a multiple
-// of four long); the step rotates so that every bit reaches the low ones, and
-// the end mixes them all into the upper ones that pick a slot.
+// A text folded by upper, hashed: four characters a step, the last step
+// taking the last four (again some of the step before, when the text is not a
+// multiple of four long); the step rotates so that every bit reaches the low
+// ones, and the end mixes them all into the upper ones that pick a slot. A
+// character folded below 0x80 is hashed without its bit 0x20, which is what
+// tells the cases of a letter apart: four ASCII characters take one step
+// without looking them up. A few signs hash as their pair then ("[" and "{"),
+// which the compare after the hash tells apart.
 uint64_t HashFolded(StringView text, const char16_t* upper) {
   const size_t n = text.size();
   const char16_t* at = text.data();
+  const auto folded = [&](size_t i) -> uint64_t {
+    const char16_t c = upper[at[i]];
+    return c < 0x80 ? c & ~0x20 : c;
+  };
   uint64_t h = kHashStart ^ n;
   const auto step = [&](size_t i) {
     uint64_t word;
     std::memcpy(&word, at + i, sizeof word);
     constexpr uint64_t kLanes = 0x0001000100010001ull;
-    if (word & (0xFF80 * kLanes)) {
-      word = uint64_t{upper[at[i]]} | uint64_t{upper[at[i + 1]]} << 16 | uint64_t{upper[at[i + 2]]} << 32 |
-             uint64_t{upper[at[i + 3]]} << 48;
-    } else {
-      // Four ASCII characters: bit 7 of a lane tells it is at least "a" and
-      // not beyond "z"; such a lane loses 0x20.
-      const uint64_t letters = (word + 0x1F * kLanes) & ~(word + 0x05 * kLanes) & (0x80 * kLanes);
-      word -= letters >> 2;
-    }
+    if (word & (0xFF80 * kLanes))
+      word = folded(i) | folded(i + 1) << 16 | folded(i + 2) << 32 | folded(i + 3) << 48;
+    else
+      word &= ~(0x20 * kLanes);
     h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 27);
   };
   if (n >= 4) {
@@ -569,7 +572,7 @@ uint64_t HashFolded(StringView text, const char16_t* upper) {
     return Mixed(h);
   }
   uint64_t tail = 0;
-  for (size_t i = 0; i < n; ++i) tail = tail << 16 | upper[at[i]];
+  for (size_t i = 0; i < n; ++i) tail = tail << 16 | folded(i);
   return Mixed(h ^ tail * 0xC2B2AE3D27D4EB4Full);
 }
 

@@ -420,7 +420,10 @@ TEST(IndexStore, KeysKeepTheFirstItem) {
 TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
   const std::vector<String> keys = {u"",     u"a",    u"a\\",    u"\\a",       u"\\",     u"\\\\",
                                     u"a\\b", u"b\\a", u"a\\b\\", u"a\\b\\c",   u"a\\\\b", u"\u00e4\\\u00f6b",
-                                    u"x\\b", u"x\\c", u"y\\b",   u"\u00c4\\x", u"a\\a"};
+                                    u"x\\b", u"x\\c", u"y\\b",   u"\u00c4\\x", u"a\\a",
+                                    // signs that hash as their pair
+                                    u"f[1].txt\\d", u"f{1}.txt\\d", u"[\\d", u"{\\d", u"\u00e4[ab\\d", u"\u00e4{ab\\d",
+                                    u"d\\f[1]", u"d\\f{1}"};
   TIndexStoreBuilder builder;
   for (size_t i = 0; i < keys.size(); ++i) {
     EXPECT_TRUE(builder.Add(keys[i], Scanned(u"n", u"C:\\n"))) << i;
