@@ -136,8 +136,7 @@ class TBigVector {
     data_[size_++] = copy;
   }
   [[gnu::noinline]] void Reallocate(size_t n) {
-    T* fresh = n ? Allocate(n) : nullptr;
-    if (size_ > n) size_ = n;
+    T* fresh = Allocate(n);  // n is more than size_ and capacity_ for every caller
     if (size_) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
     Free(data_, capacity_);
     data_ = fresh;

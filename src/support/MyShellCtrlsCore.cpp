@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 
 #include "support/tools.h"
@@ -397,9 +396,7 @@ void TFolderListing::Clear() {
 
 void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::string_view idList,
                          int32_t largeIcon, int32_t smallIcon) {
-  const bool nameEnds = name.size() <= path.size() &&
-                        std::memcmp(path.data() + (path.size() - name.size()), name.data(),
-                                    name.size() * sizeof(char16_t)) == 0;
+  const bool nameEnds = EndsWith(path, name);
   children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size()),
                             static_cast<uint32_t>(name.size()), static_cast<uint32_t>(ids_.size()),
                             static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder, !nameEnds});
