@@ -439,7 +439,11 @@ TEST(IndexStore, KeysWithBackslashesAnywhereStayApart) {
   // A key as a scan gives it, name and folder apart, is the key of its text.
   EXPECT_FALSE(builder.Add(TScanKey(u"A", u"B"), Scanned(u"A", u"C:\\B\\A")));
   EXPECT_TRUE(builder.Add(TScanKey(u"b", u"a\\"), Scanned(u"b", u"C:\\b")));
-  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 5);
+  // Signs that hash as their pair in a head that is the item's own name.
+  EXPECT_TRUE(builder.Add(TScanKey(u"f[1]", u"d"), Scanned(u"f[1]", u"C:\\d\\f[1]")));
+  EXPECT_TRUE(builder.Add(TScanKey(u"f{1}", u"d"), Scanned(u"f{1}", u"C:\\d\\f{1}")));
+  EXPECT_FALSE(builder.Add(TScanKey(u"F{1}", u"D"), Scanned(u"F{1}", u"C:\\D\\F{1}")));
+  EXPECT_EQ(builder.Finish()->Count(), keys.size() + 7);
 }
 
 // A head the scan told ahead is hashed once, for the text its listing holds
