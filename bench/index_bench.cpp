@@ -165,7 +165,7 @@ struct RecordingSink : ScanSink {
   };
   std::vector<Kept> items;
   bool Add(const TScanKey& key, const TScannedItem& item) override {
-    items.push_back(Kept{key.Text(), String(item.name), String(item.path), String(item.root), String(item.title),
+    items.push_back(Kept{key.Text(), String(item.name), item.Path(), String(item.root), String(item.title),
                          item.IdentityText(), item.largeIcon, item.smallIcon, item.listing});
     return true;
   }

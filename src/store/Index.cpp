@@ -20,7 +20,7 @@ bool TScanTarget::Add(const TScanKey& key, const TScannedItem& item) {
   if (!keys_.insert(UpperCase(text)).second) return false;
   auto kept = std::make_unique<TMyShellItem>();
   kept->name = String(item.name);
-  kept->path = String(item.path);
+  kept->path = item.Path();
   kept->root = String(item.root);
   kept->title = String(item.title);
   kept->ps = item.IdentityText();

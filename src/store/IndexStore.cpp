@@ -694,13 +694,14 @@ bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
   keyFolders_.resize(id, THashIds::kNone);  // entries without key
   keyFolders_.push_back(l.folderId);
   keyIds_.Put(l.slot, l.hash, id);
-  CutBefore(item.name, item.path, true, item.listing);
+  const Place place = PlaceOf(item.name, item.path, item.folder);
+  CutBefore(item.name, place, true, item.listing);
   const std::string_view narrow = chunk_->names_.Add(item.name);
   if (item.idKind)
     AppendIdentity(item.idKind, item.idList, item.name, narrow);
   else
     AppendIdentityText(item.ps, item.name, narrow);
-  Append(item.name, item.path, item.root, item.title, item.largeIcon, item.smallIcon, true, item.listing);
+  Append(item.name, place, item.root, item.title, item.largeIcon, item.smallIcon, true, item.listing);
   return true;
 }
 
@@ -717,15 +718,16 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
 }
 
 void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
-  CutBefore(item ? StringView(item->name) : StringView(), item ? StringView(item->path) : StringView(), item != nullptr);
+  const Place place = item ? PlaceOf(item->name, item->path, {}) : Place{};
+  CutBefore(item ? StringView(item->name) : StringView(), place, item != nullptr);
   const std::string_view narrow = chunk_->names_.Add(item ? StringView(item->name) : StringView());
   if (!item) {
     AppendIdentityText({}, {}, {});
-    Append({}, {}, {}, {}, -2, -2, false);
+    Append({}, place, {}, {}, -2, -2, false);
     return;
   }
   AppendIdentityText(item->ps, item->name, narrow);
-  Append(item->name, item->path, item->root, item->title, item->liconid, item->siconid, true);
+  Append(item->name, place, item->root, item->title, item->liconid, item->siconid, true);
   last_.valid = false;
 }
 
@@ -914,27 +916,26 @@ void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name
   s.ps_.append(ps.data(), ps.size());
 }
 
-void TIndexStoreBuilder::Append(StringView name, StringView path, StringView root, StringView title,
+void TIndexStoreBuilder::Append(StringView name, const Place& place, StringView root, StringView title,
                                 int32_t largeIcon, int32_t smallIcon, bool hasItem, uint64_t listing) {
   TIndexChunk& s = *chunk_;
   TIndexChunk::Record r;
   TIndexChunk::Run run;
   run.first = static_cast<uint32_t>(s.records_.size());
   if (hasItem) {
-    if (const LastFolder* held = HeldFolder(name, path, listing)) {
+    if (const LastFolder* held = HeldFolder(name, place, listing)) {
       run.path = held->path;
       run.group = held->group;
       if (held != &last_) last_ = *held;
     } else {
-      StringView folder;
-      last_.valid = SplitNameTail(path, name, folder);
+      last_.valid = place.inFolder;
       if (last_.valid)
-        run.path = InternNode(folder);
+        run.path = InternNode(place.folder);
       else
-        run.path = InternNode(path) | TIndexChunk::kWholePath;
+        run.path = InternNode(place.path) | TIndexChunk::kWholePath;
       run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
       last_.listing = listing;
-      last_.size = folder.size();
+      last_.size = place.folder.size();
       last_.path = run.path;
       last_.group = run.group;
       if (listing && last_.valid) {
@@ -959,7 +960,19 @@ bool InFolderOfSize(StringView name, StringView path, size_t size) {
 }
 }  // namespace
 
-const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, StringView path,
+TIndexStoreBuilder::Place TIndexStoreBuilder::PlaceOf(StringView name, StringView path, StringView folder) {
+  Place place;
+  if (!folder.empty()) {
+    place.folder = folder;
+    place.inFolder = true;
+  } else {
+    place.path = path;
+    place.inFolder = SplitNameTail(path, name, place.folder);
+  }
+  return place;
+}
+
+const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, const Place& place,
                                                                     uint64_t listing) const {
   if (!listing) return nullptr;
   const LastFolder* held = &last_;
@@ -969,7 +982,11 @@ const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView 
       if (f.listing == listing) held = &f;
     if (!held) return nullptr;
   }
-  return held->valid && InFolderOfSize(name, path, held->size) ? held : nullptr;
+  if (!held->valid) return nullptr;
+  // The items of a listing are in the same folder: one of the same size is
+  // that folder.
+  const bool inHeld = place.inFolder ? place.folder.size() == held->size : InFolderOfSize(name, place.path, held->size);
+  return inHeld ? held : nullptr;
 }
 
 void TIndexStoreBuilder::ForgetFolders() {
@@ -977,11 +994,11 @@ void TIndexStoreBuilder::ForgetFolders() {
   for (LastFolder& f : listings_) f = LastFolder{};
 }
 
-void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasItem, uint64_t listing) {
+void TIndexStoreBuilder::CutBefore(StringView name, const Place& place, bool hasItem, uint64_t listing) {
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
   const size_t at = Count();
-  if (lastFolderAt_ + 1 == at && HeldFolder(name, path, listing) == &last_) {
+  if (lastFolderAt_ + 1 == at && HeldFolder(name, place, listing) == &last_) {
     // lastFolder_ is the folder of this item too: the chunk is cut here only
     // when it is full.
     if (held >= chunking_.most) {
@@ -992,8 +1009,7 @@ void TIndexStoreBuilder::CutBefore(StringView name, StringView path, bool hasIte
     return;
   }
   // The folder of the item, or its whole path when it is not in one.
-  StringView folder;
-  if (hasItem && !SplitNameTail(path, name, folder)) folder = path;
+  const StringView folder = !hasItem ? StringView() : place.inFolder ? place.folder : place.path;
   if (held >= chunking_.most ||
       (held >= chunking_.least && !SameChars(folder, lastFolder_) &&
        (HashText(folder) & ((uint64_t{1} << chunking_.cutBits) - 1)) == 0)) {

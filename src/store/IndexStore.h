@@ -331,9 +331,18 @@ class TIndexStoreBuilder final : public ScanSink {
   void EndChunk();
   // Gives the chunk being built the room of room_.
   void ReserveChunk();
+  // Where an item is: in a folder (its path is the folder, a backslash and
+  // its name), or at a whole path that is in none.
+  struct Place {
+    StringView folder;
+    StringView path;  // when not inFolder
+    bool inFolder = false;
+  };
+  // The place of the item name with path, or in folder when that is given.
+  static Place PlaceOf(StringView name, StringView path, StringView folder);
   // Ends the chunk before the item to be added when that is where it is cut.
   // listing: the scan's listing the item came from (TScannedItem::listing).
-  void CutBefore(StringView name, StringView path, bool hasItem, uint64_t listing = 0);
+  void CutBefore(StringView name, const Place& place, bool hasItem, uint64_t listing = 0);
   // The name of item, in the store or the chunk being built.
   template <class Read>
   decltype(auto) WithName(uint32_t item, Read&& read) const {
@@ -343,7 +352,7 @@ class TIndexStoreBuilder final : public ScanSink {
   }
   // Adds the item whose name the name block, and whose identity
   // AppendIdentity, took just before.
-  void Append(StringView name, StringView path, StringView root, StringView title, int32_t largeIcon,
+  void Append(StringView name, const Place& place, StringView root, StringView title, int32_t largeIcon,
               int32_t smallIcon, bool hasItem, uint64_t listing = 0);
   // The identity of the item Append adds next: kind and ID list, or a text.
   // narrow: the item's name as the name block took it in bytes (empty when
@@ -431,10 +440,10 @@ class TIndexStoreBuilder final : public ScanSink {
   LastFolder last_;
   LastFolder listings_[16];
   size_t nextListing_ = 0;
-  // What the chunk holds of the folder of an item from listing whose path
+  // What the chunk holds of the folder of an item from listing whose place
   // shows it is in that folder; null when none (last_ when it is the last
   // item's folder).
-  const LastFolder* HeldFolder(StringView name, StringView path, uint64_t listing) const;
+  const LastFolder* HeldFolder(StringView name, const Place& place, uint64_t listing) const;
   // Forgets every folder the chunk held.
   void ForgetFolders();
   uint32_t identity_ = 0;  // ps start of the item being added

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 
 #include "support/tools.h"
@@ -273,8 +274,21 @@ class TWalk {
     if (testExclude && context_.passesExclude && !context_.passesExclude(folder)) return 0;
 
     const size_t level = static_cast<size_t>(depth - request_.depth);
-    if (listings_.size() <= level) listings_.push_back(std::make_unique<TFolderListing>());
+    if (listings_.size() <= level) {
+      listings_.push_back(std::make_unique<TFolderListing>());
+      paths_.emplace_back();
+    }
     TFolderListing& listing = *listings_[level];
+    // An entry's whole path, made here for one held by its name: it stays
+    // while the walk is below the entry.
+    const auto pathOf = [this, level](const TScanEntry& entry) -> StringView {
+      if (entry.folder.empty()) return entry.path;
+      String& path = paths_[level];
+      path.assign(entry.folder);
+      path += u'\\';
+      path.append(entry.name);
+      return path;
+    };
     listing.Clear();
     const bool withIcons = !context_.settings.nolistprogramsiconcache;
     listed_.assign(folder);
@@ -314,13 +328,14 @@ class TWalk {
       if (request_.countProgress && kind_ != TScanKind::ShellView)
         ScannedItemCount.store(baseCount + count);
 
-      if (fileScan_ && entry.isFolder && mayRecurse) count += Folder(entry.path, depth + 1, baseCount + count);
+      if (fileScan_ && entry.isFolder && mayRecurse) count += Folder(pathOf(entry), depth + 1, baseCount + count);
 
       if (ScanEntryAdmitted(entry, request_.extensions, request_.includeFolders, request_.foldersOnly)) {
-        const TScanKey key = fileFolder ? TScanKey(entry.name, holding) : ScanItemKey(entry.name, entry.path);
+        const TScanKey key = fileFolder ? TScanKey(entry.name, holding) : ScanItemKey(entry.name, pathOf(entry));
         TScannedItem item;
         item.name = entry.name;
         item.path = entry.path;
+        item.folder = entry.folder;
         item.largeIcon = withIcons ? entry.largeIcon : -2;
         item.smallIcon = withIcons ? entry.smallIcon : -2;
         item.idKind = entry.idList.empty() ? 0 : 'R';
@@ -329,7 +344,7 @@ class TWalk {
         item.root = folder;
         if (!plainTitle) {
           // The entries of a file listing share one title.
-          if (!fileScan_ || titleOf_ != self) title_ = ScanItemTitle(entry.path, folder, request_.titlePrefix, fileScan_);
+          if (!fileScan_ || titleOf_ != self) title_ = ScanItemTitle(pathOf(entry), folder, request_.titlePrefix, fileScan_);
           titleOf_ = self;
           item.title = title_;
         } else {
@@ -340,9 +355,10 @@ class TWalk {
       }
 
       // Virtual folders have paths outside the scanned folder; they are not followed.
-      if (!fileScan_ && entry.isFolder && mayRecurse && !listing.folderPath.empty() &&
-          StartsText(listing.folderPath, entry.path))
-        count += Folder(entry.path, depth + 1, baseCount + count);
+      if (!fileScan_ && entry.isFolder && mayRecurse && !listing.folderPath.empty()) {
+        const StringView path = pathOf(entry);
+        if (StartsText(listing.folderPath, path)) count += Folder(path, depth + 1, baseCount + count);
+      }
     }
     return count;
   }
@@ -354,10 +370,17 @@ class TWalk {
     size_t told = 0;
     for (const TScanEntry entry : listing) {
       if (!entry.isFolder || entry.name == u"." || entry.name == u"..") continue;
-      if (context_.passesExclude && !context_.passesExclude(entry.path)) continue;
       if (told == ahead_.size()) ahead_.emplace_back();
-      String& next = ahead_[told++];
-      next.assign(entry.path);
+      String& next = ahead_[told];
+      if (entry.folder.empty()) {
+        next.assign(entry.path);
+      } else {
+        next.assign(entry.folder);
+        next += u'\\';
+        next.append(entry.name);
+      }
+      if (context_.passesExclude && !context_.passesExclude(next)) continue;
+      ++told;
       if (next.empty() || (next.back() != u'\\' && next.back() != u'/')) next += u'\\';
     }
     if (told) context_.port.ListAhead(std::span<const String>(ahead_.data(), told));
@@ -373,6 +396,7 @@ class TWalk {
   // Whether a folder entry may be admitted (ScanEntryAdmitted).
   const bool describeFolders_;
   std::vector<std::unique_ptr<TFolderListing>> listings_;  // by depth below the request's
+  std::deque<String> paths_;  // the entry path made at each depth; stays where it is as depths are added
   String listed_;
   std::vector<String> ahead_;
   // The title of the last item given that has no plain title, and the
@@ -387,8 +411,18 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
 
 }  // namespace
 
+String JoinedPath(StringView folder, StringView name) {
+  String path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder);
+  path += u'\\';
+  path.append(name);
+  return path;
+}
+
 void TFolderListing::Clear() {
   folderPath.clear();
+  folder_.clear();
   children_.clear();
   text_.clear();
   ids_.clear();
@@ -396,12 +430,18 @@ void TFolderListing::Clear() {
 
 void TFolderListing::Add(StringView name, StringView path, bool isFolder, std::string_view idList,
                          int32_t largeIcon, int32_t smallIcon) {
+  if (children_.empty()) folder_ = folderPath;
+  const size_t folderSize = folder_.size();
   const bool nameEnds = EndsWith(path, name);
-  children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size()),
+  const bool inFolder = folderSize > 0 && !name.empty() && nameEnds && path.size() == folderSize + 1 + name.size() &&
+                        path[folderSize] == u'\\' && StartsWith(path, folder_);
+  const StringView held = inFolder ? StringView() : path;
+  children_.push_back(Child{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(held.size()),
                             static_cast<uint32_t>(name.size()), static_cast<uint32_t>(ids_.size()),
-                            static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder, !nameEnds});
-  text_.append(path.data(), path.size());
-  if (!nameEnds) text_.append(name.data(), name.size());
+                            static_cast<uint32_t>(idList.size()), largeIcon, smallIcon, isFolder,
+                            inFolder || !nameEnds, inFolder});
+  text_.append(held.data(), held.size());
+  if (inFolder || !nameEnds) text_.append(name.data(), name.size());
   ids_.append(idList.data(), idList.size());
 }
 
@@ -414,7 +454,8 @@ bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool incl
   if (!admitted && !entry.isFolder) {
     // A file without extension never matches: an empty text would be found
     // in every mask.
-    const String ext = LowerExtension(entry.path);
+    // A name held apart from its folder has the path's extension.
+    const String ext = LowerExtension(entry.folder.empty() ? entry.path : entry.name);
     admitted = !ext.empty() && extensions.find(ext) != StringView::npos;
   }
   return admitted && (!foldersOnly || entry.isFolder);

@@ -116,21 +116,30 @@ enum class TScanKind {
   ShellView,    // the shell folder populated as a view, 10 ms pause each
 };
 
+// The path of name in folder: folder, a backslash and name.
+String JoinedPath(StringView folder, StringView name);
+
 // One child as a listing reports it: views into the listing that holds it.
 struct TScanEntry {
   StringView name;          // in-folder display name (file scan: the file name when the shell gives none)
-  StringView path;          // full path, or the for-parsing name
+  StringView path;          // full path, or the for-parsing name; empty when folder is not
   bool isFolder = false;
   std::string_view idList;  // the child's ID list relative to the listed folder, with terminator; may be empty
   int32_t largeIcon = -2;
   int32_t smallIcon = -2;
+  // When not empty, the child's path is this folder, a backslash and its name.
+  StringView folder;
+
+  String Path() const { return folder.empty() ? String(path) : JoinedPath(folder, name); }
 };
 
 // One listed folder: its own path (the for-parsing name; empty or a display
 // name for a virtual folder) and its children in the shell's order. The
 // children's texts are kept end to end in two blocks, which keep their room
 // when the listing is cleared and filled again: a scan lists many folders
-// without an allocation a child.
+// without an allocation a child. A child whose path is folderPath, a
+// backslash and its name (every child of a file listing) is held by its name
+// alone: set folderPath before the children are added.
 class TFolderListing {
  public:
   String folderPath;
@@ -144,8 +153,12 @@ class TFolderListing {
     const Child& c = children_[i];
     const char16_t* path = text_.data() + c.path;
     const char16_t* name = path + c.pathSize - (c.nameApart ? 0 : c.nameSize);
-    return TScanEntry{StringView(name, c.nameSize), StringView(path, c.pathSize), c.isFolder,
-                      std::string_view(ids_.data() + c.id, c.idSize), c.largeIcon, c.smallIcon};
+    return TScanEntry{StringView(name, c.nameSize), StringView(path, c.pathSize),
+                      c.isFolder,
+                      std::string_view(ids_.data() + c.id, c.idSize),
+                      c.largeIcon,
+                      c.smallIcon,
+                      c.inFolder ? StringView(folder_) : StringView()};
   }
 
   class Iterator {
@@ -167,7 +180,7 @@ class TFolderListing {
 
  private:
   // A child's name is mostly the end of its path and held only there; else
-  // it follows the path.
+  // it follows the path. A child in folder_ holds no path (pathSize 0).
   struct Child {
     uint32_t path;     // in text_
     uint32_t pathSize;
@@ -178,7 +191,10 @@ class TFolderListing {
     int32_t smallIcon;
     bool isFolder;
     bool nameApart;  // the name follows the path
+    bool inFolder;   // the path is folder_, a backslash and the name
   };
+  // folderPath as the first child was added.
+  String folder_;
   // Large blocks of their own, given back when the listing goes: one large
   // folder's listing leaves no room behind in the heap.
   TBigVector<Child> children_;
@@ -214,7 +230,8 @@ struct ShellScanPort {
 // scanner holds, valid while the sink's Add runs.
 struct TScannedItem {
   StringView name;
-  StringView path;
+  StringView path;    // empty when folder is not
+  StringView folder;  // when not empty, the path is this folder, a backslash and the name
   StringView root;   // the folder being scanned (at the top the root text as given)
   StringView title;
   std::string_view ps;  // the shell identity text
@@ -231,6 +248,7 @@ struct TScannedItem {
   // listing before.
   uint64_t listing = 0;
   std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : std::string(ps); }
+  String Path() const { return folder.empty() ? String(path) : JoinedPath(folder, name); }
 };
 
 // The key of an entry in the output list: its head, then, when joined, a

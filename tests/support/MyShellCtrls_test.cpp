@@ -142,30 +142,41 @@ TEST(ShellContextMenu, PinEntriesFollowThePinnedPosition) {
 }
 
 TEST(ShellScan, AListingGivesBackEachChildAsAdded) {
-  // A name that ends its path is held once; the others beside the path.
+  // A name that ends its path is held once; the others beside the path; a
+  // child whose path is the listing's folder, a backslash and its name, by
+  // its name alone.
   const struct {
     StringView name, path;
     std::string_view id;
+    bool inFolder;
   } children[] = {
-      {u"b.txt", u"c:\\a\\b.txt", "\x01\x02"},
-      {u"Control Panel", u"::{26EE0668}", ""},
-      {u"b", u"c:\\ab", "x"},             // ends the path, though not a whole part
-      {u"", u"c:\\a\\", ""},
-      {u"c:\\a\\long name", u"name", "yz"},  // longer than its path
-      {u"same", u"same", ""},
+      {u"b.txt", u"c:\\a\\b.txt", "\x01\x02", true},
+      {u"Control Panel", u"::{26EE0668}", "", false},
+      {u"b", u"c:\\ab", "x", false},             // ends the path, though not a whole part
+      {u"", u"c:\\a\\", "", false},               // no name
+      {u"c:\\a\\long name", u"name", "yz", false},  // longer than its path
+      {u"same", u"same", "", false},
+      {u"d", u"C:\\a\\d", "", false},            // the folder in other letters
+      {u"e", u"c:\\a\\x\\e", "", false},          // below a sub-folder
+      {u"g", u"c:\\ag", "", false},
+      {u"x\\h", u"c:\\a\\x\\h", "h", true},
   };
   TFolderListing listing;
   for (int round = 0; round < 2; ++round) {
     listing.Clear();
+    listing.folderPath = u"c:\\a";
     int32_t icon = 0;
     for (const auto& c : children) listing.Add(c.name, c.path, icon % 2 == 0, c.id, icon, -icon), ++icon;
+    listing.folderPath = u"c:\\other";  // the children keep the folder they were added in
     const TFolderListing copied = listing;
     for (const TFolderListing* l : {&std::as_const(listing), &copied}) {
       ASSERT_EQ(l->Size(), std::size(children));
       for (size_t i = 0; i < std::size(children); ++i) {
         const TScanEntry e = (*l)[i];
         EXPECT_EQ(e.name, children[i].name) << i;
-        EXPECT_EQ(e.path, children[i].path) << i;
+        EXPECT_EQ(e.Path(), children[i].path) << i;
+        EXPECT_EQ(e.folder, children[i].inFolder ? u"c:\\a" : u"") << i;
+        EXPECT_EQ(e.path, children[i].inFolder ? u"" : children[i].path) << i;
         EXPECT_EQ(e.idList, children[i].id) << i;
         EXPECT_EQ(e.isFolder, i % 2 == 0) << i;
         EXPECT_EQ(e.largeIcon, static_cast<int32_t>(i)) << i;

@@ -216,7 +216,7 @@ class HiddenExtensions {
 };
 
 std::string Describe(const TScanEntry& e) {
-  return ToUtf8(e.name) + " | " + ToUtf8(e.path) + " | " + (e.isFolder ? "folder" : "file") + " | " +
+  return ToUtf8(e.name) + " | " + ToUtf8(e.Path()) + " | " + (e.isFolder ? "folder" : "file") + " | " +
          IdListText(e.idList) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
 }
 
@@ -425,8 +425,9 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
                 bareWant += Describe(e) + "\n";
                 continue;
               }
-              const StringView fileName = e.path.substr(e.path.rfind(u'\\') + 1);
-              bareWant += Describe(TScanEntry{fileName, e.path, true, {}, -2, -2}) + "\n";
+              const String path = e.Path();
+              const StringView fileName = StringView(path).substr(path.rfind(u'\\') + 1);
+              bareWant += Describe(TScanEntry{fileName, path, true, {}, -2, -2}) + "\n";
             }
             EXPECT_EQ(bareText, bareWant) << ToUtf8(listed) << " icons " << withIcons;
           }
@@ -435,14 +436,14 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
             // The two shortcuts show icons of their own, beside many files of the same kind.
             std::set<int> linkIcons;
             for (const TScanEntry e : got)
-              if (e.path.ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
+              if (e.Path().ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
             if (withIcons) {
               EXPECT_GE(linkIcons.size(), 2u);
             }
             // The setting is in force: a text file's extension is hidden or shown.
             bool sawKind0 = false;
             for (const TScanEntry e : got)
-              if (e.path.ends_with(u"\\kind0.txt")) {
+              if (e.Path().ends_with(u"\\kind0.txt")) {
                 sawKind0 = true;
                 EXPECT_EQ(e.name, hide ? u"kind0" : u"kind0.txt");
               }
