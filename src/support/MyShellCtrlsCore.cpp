@@ -283,11 +283,8 @@ class TWalk {
     // while the walk is below the entry.
     const auto pathOf = [this, level](const TScanEntry& entry) -> StringView {
       if (entry.folder.empty()) return entry.path;
-      String& path = paths_[level];
-      path.assign(entry.folder);
-      path += u'\\';
-      path.append(entry.name);
-      return path;
+      entry.PathInto(paths_[level]);
+      return paths_[level];
     };
     listing.Clear();
     const bool withIcons = !context_.settings.nolistprogramsiconcache;
@@ -372,13 +369,7 @@ class TWalk {
       if (!entry.isFolder || entry.name == u"." || entry.name == u"..") continue;
       if (told == ahead_.size()) ahead_.emplace_back();
       String& next = ahead_[told];
-      if (entry.folder.empty()) {
-        next.assign(entry.path);
-      } else {
-        next.assign(entry.folder);
-        next += u'\\';
-        next.append(entry.name);
-      }
+      entry.PathInto(next);
       if (context_.passesExclude && !context_.passesExclude(next)) continue;
       ++told;
       if (next.empty() || (next.back() != u'\\' && next.back() != u'/')) next += u'\\';
@@ -411,13 +402,15 @@ int Walk(const TScanRequest& request, ScanSink& target, const TScanContext& cont
 
 }  // namespace
 
-String JoinedPath(StringView folder, StringView name) {
-  String path;
-  path.reserve(folder.size() + 1 + name.size());
-  path.append(folder);
-  path += u'\\';
-  path.append(name);
-  return path;
+void AssignChildPath(String& out, StringView folder, StringView path, StringView name) {
+  if (folder.empty()) {
+    out.assign(path);
+    return;
+  }
+  out.reserve(folder.size() + 1 + name.size());
+  out.assign(folder);
+  out += u'\\';
+  out.append(name);
 }
 
 void TFolderListing::Clear() {

@@ -116,8 +116,9 @@ enum class TScanKind {
   ShellView,    // the shell folder populated as a view, 10 ms pause each
 };
 
-// The path of name in folder: folder, a backslash and name.
-String JoinedPath(StringView folder, StringView name);
+// Sets out to a child's whole path: path, or, when folder is not empty,
+// folder, a backslash and name.
+void AssignChildPath(String& out, StringView folder, StringView path, StringView name);
 
 // One child as a listing reports it: views into the listing that holds it.
 struct TScanEntry {
@@ -130,7 +131,7 @@ struct TScanEntry {
   // When not empty, the child's path is this folder, a backslash and its name.
   StringView folder;
 
-  String Path() const { return folder.empty() ? String(path) : JoinedPath(folder, name); }
+  void PathInto(String& out) const { AssignChildPath(out, folder, path, name); }
 };
 
 // One listed folder: its own path (the for-parsing name; empty or a display
@@ -248,7 +249,11 @@ struct TScannedItem {
   // listing before.
   uint64_t listing = 0;
   std::string IdentityText() const { return idKind ? ShellIdentityText(idKind, idList) : std::string(ps); }
-  String Path() const { return folder.empty() ? String(path) : JoinedPath(folder, name); }
+  String Path() const {
+    String out;
+    AssignChildPath(out, folder, path, name);
+    return out;
+  }
 };
 
 // The key of an entry in the output list: its head, then, when joined, a

@@ -174,7 +174,9 @@ TEST(ShellScan, AListingGivesBackEachChildAsAdded) {
       for (size_t i = 0; i < std::size(children); ++i) {
         const TScanEntry e = (*l)[i];
         EXPECT_EQ(e.name, children[i].name) << i;
-        EXPECT_EQ(e.Path(), children[i].path) << i;
+        String path;
+        e.PathInto(path);
+        EXPECT_EQ(path, children[i].path) << i;
         EXPECT_EQ(e.folder, children[i].inFolder ? u"c:\\a" : u"") << i;
         EXPECT_EQ(e.path, children[i].inFolder ? u"" : children[i].path) << i;
         EXPECT_EQ(e.idList, children[i].id) << i;
@@ -456,6 +458,12 @@ TEST(ScanFolderItems, TheIndexHoldsEachItemAsScanned) {
   TScanTarget plain(list);
   ScanFolderItems(r, plain, {tree, {}, nullptr});
   ASSERT_EQ(list.Count(), 14);
+  // Each path as the listing gave it, held by its name or whole.
+  StringList paths;
+  for (const auto& row : list) paths.push_back(row.obj->path);
+  EXPECT_EQ(paths, (StringList{u"C:\\R\\top.txt", u"C:\\R\\p\\f1", u"C:\\R\\p\\f2", u"C:\\R\\p\\f3", u"C:\\R\\p",
+                               u"C:\\R\\q\\p\\g1", u"C:\\R\\q\\p\\g2", u"C:\\Else\\odd", u"C:\\R\\q\\p\\g3",
+                               u"C:\\R\\q\\p\\g4", u"C:\\R\\q\\p", u"C:\\R\\q\\h.txt", u"C:\\R\\q", u"C:\\R\\last.txt"}));
   for (const size_t most : {size_t{2}, size_t{128 * 1024}}) {
     TIndexStoreBuilder builder({}, TIndexChunking{1, most, 0});
     ScanFolderItems(r, builder, {tree, {}, nullptr});

@@ -215,8 +215,14 @@ class HiddenExtensions {
   bool had_ = false;
 };
 
+String PathOf(const TScanEntry& e) {
+  String path;
+  e.PathInto(path);
+  return path;
+}
+
 std::string Describe(const TScanEntry& e) {
-  return ToUtf8(e.name) + " | " + ToUtf8(e.Path()) + " | " + (e.isFolder ? "folder" : "file") + " | " +
+  return ToUtf8(e.name) + " | " + ToUtf8(PathOf(e)) + " | " + (e.isFolder ? "folder" : "file") + " | " +
          IdListText(e.idList) + " | " + std::to_string(e.largeIcon) + "/" + std::to_string(e.smallIcon);
 }
 
@@ -425,7 +431,7 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
                 bareWant += Describe(e) + "\n";
                 continue;
               }
-              const String path = e.Path();
+              const String path = PathOf(e);
               const StringView fileName = StringView(path).substr(path.rfind(u'\\') + 1);
               bareWant += Describe(TScanEntry{fileName, path, true, {}, -2, -2}) + "\n";
             }
@@ -436,14 +442,14 @@ TEST_F(ShellTest, ScanPortAgreesWithThePerItemShellAnswers) {
             // The two shortcuts show icons of their own, beside many files of the same kind.
             std::set<int> linkIcons;
             for (const TScanEntry e : got)
-              if (e.Path().ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
+              if (PathOf(e).ends_with(u".lnk")) linkIcons.insert(e.largeIcon);
             if (withIcons) {
               EXPECT_GE(linkIcons.size(), 2u);
             }
             // The setting is in force: a text file's extension is hidden or shown.
             bool sawKind0 = false;
             for (const TScanEntry e : got)
-              if (e.Path().ends_with(u"\\kind0.txt")) {
+              if (PathOf(e).ends_with(u"\\kind0.txt")) {
                 sawKind0 = true;
                 EXPECT_EQ(e.name, hide ? u"kind0" : u"kind0.txt");
               }
