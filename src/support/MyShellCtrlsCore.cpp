@@ -446,8 +446,7 @@ bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool incl
   bool admitted = extensions.empty() || (includeFolders && entry.isFolder);
   if (!admitted && !entry.isFolder) {
     // A file without extension never matches: an empty text would be found
-    // in every mask.
-    // A name held apart from its folder has the path's extension.
+    // in every mask. A name held apart from its folder ends the path.
     const String ext = LowerExtension(entry.folder.empty() ? entry.path : entry.name);
     admitted = !ext.empty() && extensions.find(ext) != StringView::npos;
   }

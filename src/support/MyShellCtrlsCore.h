@@ -139,8 +139,9 @@ struct TScanEntry {
 // children's texts are kept end to end in two blocks, which keep their room
 // when the listing is cleared and filled again: a scan lists many folders
 // without an allocation a child. A child whose path is folderPath, a
-// backslash and its name (every child of a file listing) is held by its name
-// alone: set folderPath before the children are added.
+// backslash and its name (a file listing's child, unless the shell shows it
+// by another name) is held by its name alone: set folderPath before the
+// children are added.
 class TFolderListing {
  public:
   String folderPath;
