@@ -516,6 +516,9 @@ void TIndexStoreBuilder::Reserve(const TIndexStoreSizes& expected) {
   nodeIds_.Reserve(room_.nodes);
   keyIds_.Reserve(WithRoom(expected.items));
   keyFolders_.reserve(WithRoom(expected.items));
+  // A key's folder part names a folder that holds items, each a node of
+  // the chunk that holds them: there are fewer than nodes.
+  folderIds_.Reserve(WithRoom(expected.nodes));
 }
 
 void TIndexStoreBuilder::ReserveChunk() {

@@ -443,7 +443,8 @@ String HoldingFolderName(StringView path) { return String(HoldingFolderView(path
 
 bool ScanEntryAdmitted(const TScanEntry& entry, StringView extensions, bool includeFolders,
                        bool foldersOnly) {
-  bool admitted = extensions.empty() || (includeFolders && entry.isFolder);
+  if (extensions.empty()) return !foldersOnly || entry.isFolder;
+  bool admitted = includeFolders && entry.isFolder;
   if (!admitted && !entry.isFolder) {
     // A file without extension never matches: an empty text would be found
     // in every mask. A name held apart from its folder ends the path.
