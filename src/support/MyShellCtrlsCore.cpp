@@ -407,7 +407,6 @@ void AssignChildPath(String& out, StringView folder, StringView path, StringView
     out.assign(path);
     return;
   }
-  out.reserve(folder.size() + 1 + name.size());
   out.assign(folder);
   out += u'\\';
   out.append(name);
