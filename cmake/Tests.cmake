@@ -81,6 +81,8 @@ target_compile_definitions(qxtestcommon PUBLIC QX_TEST_DATA="${CMAKE_SOURCE_DIR}
 # The folders of src/ include one way only: each from the layers below it.
 if(NOT WIN32)
   add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
+  # No thread-local object with a destructor: this toolchain destroys it after its storage is freed.
+  add_test(NAME thread_locals COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-thread-locals.sh)
 endif()
 
 foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)

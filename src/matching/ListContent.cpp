@@ -55,7 +55,7 @@ bool IsProgramHelperName(StringView name) {
     for (StringView part : kHelperParts) firsts[part[0]] = true;
     return firsts;
   }();
-  thread_local String lower;
+  String lower;
   LowerCaseInto(name, lower);
   const StringView text = lower;
   for (size_t i = 0; i < text.size(); ++i) {

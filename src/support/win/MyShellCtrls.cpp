@@ -1117,48 +1117,77 @@ class ReadAhead {
   std::vector<std::shared_ptr<AheadBinding>> retired_;
 };
 
-// The folders a file scan on this thread listed, from the first down to the one listed last, each
-// kept with its children's ID lists while the scan runs: the scan goes down the tree, and a
-// sub-folder is bound from its parent in one step. A folder read ahead is bound on this thread
-// only when the shell is asked about its entries.
-struct ThreadScan {
+// The file scan running on one thread, from its outermost BeginScan to the matching EndScan: the
+// folders it listed, from the first down to the one listed last, each kept with its children's ID
+// lists while the scan runs (the scan goes down the tree, and a sub-folder is bound from its parent
+// in one step), and the threads that read its next folders ahead.
+//
+// Owner: the scanning thread alone. It is made by that thread's first BeginScan and deleted by its
+// last EndScan, both while the thread is in COM, so that every shell object it keeps is released on
+// the thread that made it and before the thread leaves COM. A folder read ahead is bound on this
+// thread only when the shell is asked about its entries. No other thread ever reaches it: the
+// readers and the helpers are handed what they need (ReadAhead::Add, FolderJob).
+class ThreadScan {
+ public:
   int scans = 0;
-  std::vector<std::unique_ptr<EnumeratedFolder>> path;
   std::unique_ptr<ReadAhead> ahead;
-};
-thread_local ThreadScan t_scan;
 
-// Leaves in this thread's scan path the folders that hold base (with a trailing backslash).
-void LeaveFoldersAbove(const String& base) {
-  auto& above = t_scan.path;
-  while (!above.empty() &&
-         !(base.size() > above.back()->Path().size() && StartsWith(base, above.back()->Path())))
-    above.pop_back();
-}
-
-// The folder at t_scan.path[i] bound on this thread: when it was read ahead, from the one above it
-// (bound first), else from the desktop. False when it cannot be bound (its children are then
-// forgotten).
-bool BindKept(size_t i) {
-  EnumeratedFolder& folder = *t_scan.path[i];
-  if (folder.Folder()) return true;
-  const EnumeratedFolder* parent = i > 0 && BindKept(i - 1) ? t_scan.path[i - 1].get() : nullptr;
-  return folder.Rebind(parent);
-}
-
-// The folder base bound, with its children's ID lists (listed: its directory listing): from the
-// folder of this thread's scan that holds it, when that one gave its ID list; else from the desktop.
-std::unique_ptr<EnumeratedFolder> OpenEnumeratedFolder(const String& base, const FolderFound& listed) {
-  LeaveFoldersAbove(base);
-  if (!t_scan.path.empty() && BindKept(t_scan.path.size() - 1)) {
-    const EnumeratedFolder& parent = *t_scan.path.back();
-    if (LPCITEMIDLIST child = parent.FindSubFolder(base)) {
-      auto folder = std::make_unique<EnumeratedFolder>(parent, child, base, listed);
-      if (folder->Folder()) return folder;
-    }
+  // The readers stop before the folders they were told of go.
+  ~ThreadScan() {
+    ahead.reset();
+    path_.clear();
   }
-  return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base, listed);
-}
+
+  // The folder base bound, with its children's ID lists (listed: its directory listing): from the
+  // folder of this scan that holds it, when that one gave its ID list; else from the desktop.
+  std::unique_ptr<EnumeratedFolder> Open(const String& base, const FolderFound& listed) {
+    LeaveFoldersAbove(base);
+    if (!path_.empty() && BindKept(path_.size() - 1)) {
+      const EnumeratedFolder& parent = *path_.back();
+      if (LPCITEMIDLIST child = parent.FindSubFolder(base)) {
+        auto folder = std::make_unique<EnumeratedFolder>(parent, child, base, listed);
+        if (folder->Folder()) return folder;
+      }
+    }
+    return std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base, listed);
+  }
+
+  // Keeps folder, listed last, for its sub-folders.
+  EnumeratedFolder* Keep(std::unique_ptr<EnumeratedFolder> folder) {
+    path_.push_back(std::move(folder));
+    return path_.back().get();
+  }
+  // The folder listed last, when it is kept.
+  const EnumeratedFolder* Last() const { return path_.empty() ? nullptr : path_.back().get(); }
+  // Binds the folder kept last on this thread; false when it cannot be bound.
+  bool BindLast() { return !path_.empty() && BindKept(path_.size() - 1); }
+
+  // Leaves in the path the folders that hold base (with a trailing backslash).
+  void LeaveFoldersAbove(const String& base) {
+    while (!path_.empty() &&
+           !(base.size() > path_.back()->Path().size() && StartsWith(base, path_.back()->Path())))
+      path_.pop_back();
+  }
+
+ private:
+  // The folder at path_[i] bound on this thread: when it was read ahead, from the one above it
+  // (bound first), else from the desktop. False when it cannot be bound (its children are then
+  // forgotten).
+  bool BindKept(size_t i) {
+    EnumeratedFolder& folder = *path_[i];
+    if (folder.Folder()) return true;
+    const EnumeratedFolder* parent = i > 0 && BindKept(i - 1) ? path_[i - 1].get() : nullptr;
+    return folder.Rebind(parent);
+  }
+
+  std::vector<std::unique_ptr<EnumeratedFolder>> path_;
+};
+
+// The scan running on this thread, if any. Only a plain pointer is thread-local: with this
+// toolchain (MinGW-w64, static winpthreads) a thread-local object with a destructor is destroyed
+// after the thread's thread-local storage was freed, so its destructor reads freed memory and
+// frees whatever it finds there, corrupting the heap of the whole process at every thread's end.
+thread_local ThreadScan* t_scan = nullptr;
 
 // One child while it is described, before the listing keeps it.
 struct ListedChild {
@@ -1414,24 +1443,33 @@ class ScanHelpers {
 // The directory listing gives the entries, their order and their find data; the
 // bound folder gives each entry's ID list (from that find data, or from one
 // enumeration of a folder of its own kind), and then its in-folder name and icon.
-bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFolderListing& out) {
+bool ListFiles(ThreadScan* scan, const String& folder, bool withIcons, bool describeFolders, TFolderListing& out) {
   String base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
   out.folderPath = base.substr(0, base.size() - 1);
   ReadAhead::Reading read;
-  ReadAhead* ahead = t_scan.scans > 0 ? t_scan.ahead.get() : nullptr;
+  ReadAhead* ahead = scan ? scan->ahead.get() : nullptr;
   if (ahead && ahead->Take(base, read)) {
-    LeaveFoldersAbove(base);
+    scan->LeaveFoldersAbove(base);
   } else {
     std::vector<FoundData> data;
     read.listed = FindFiles(base, read.found, data);
-    if (read.listed && !read.found.empty()) read.shell = OpenEnumeratedFolder(base, {read.found, data});
+    if (read.listed && !read.found.empty())
+      read.shell = scan ? scan->Open(base, {read.found, data})
+                        : std::make_unique<EnumeratedFolder>(DesktopFolder().get(), base, FolderFound{read.found, data});
   }
-  // This thread's scan keeps the folder for its sub-folders.
-  EnumeratedFolder* shell = read.shell.get();
-  const bool kept = shell && t_scan.scans > 0 && shell->Enumerated();
-  if (kept) t_scan.path.push_back(std::move(read.shell));
-  if (ahead) ahead->Listed(shell, std::move(read.binding));
+  // The scan keeps the folder for its sub-folders; a listing outside a scan keeps it until it is
+  // described.
+  std::unique_ptr<EnumeratedFolder> own;
+  EnumeratedFolder* shell = nullptr;
+  const bool kept = read.shell && scan && read.shell->Enumerated();
+  if (kept) {
+    shell = scan->Keep(std::move(read.shell));
+  } else {
+    own = std::move(read.shell);
+    shell = own.get();
+  }
+  if (ahead) ahead->Listed(kept ? shell : nullptr, std::move(read.binding));
   if (!read.listed) return false;
   if (read.found.empty()) return true;
   const std::vector<FoundFile>& found = read.found;
@@ -1446,7 +1484,7 @@ bool ListFiles(const String& folder, bool withIcons, bool describeFolders, TFold
   }
   const size_t asked = ShellAskedEntries(entries, plain, withIcons, describeFolders);
   // A folder read ahead is bound here when the shell is asked about any of its entries.
-  if (asked > 0 && kept) BindKept(t_scan.path.size() - 1);
+  if (asked > 0 && kept) scan->BindLast();
   FolderJob job(*shell, plain, withIcons, describeFolders, entries);
   ScanHelpers::Get().Run(job, asked);
   for (const ListedChild& e : entries) e.AddTo(out);
@@ -1480,7 +1518,8 @@ bool ListShellFolder(const String& folder, bool includeHidden, bool withIcons, T
 }  // namespace
 
 void TWinShellScanPort::BeginScan() {
-  ++t_scan.scans;
+  if (!t_scan) t_scan = new ThreadScan;
+  ++t_scan->scans;
   {
     std::lock_guard<std::mutex> hold(g_icons.lock);
     ++g_icons.scans;
@@ -1489,15 +1528,17 @@ void TWinShellScanPort::BeginScan() {
 }
 
 void TWinShellScanPort::ListAhead(std::span<const String> folders) {
-  if (t_scan.scans == 0) return;
-  if (!t_scan.ahead) t_scan.ahead = std::make_unique<ReadAhead>();
-  t_scan.ahead->Add(folders, t_scan.path.empty() ? nullptr : t_scan.path.back().get());
+  ThreadScan* scan = t_scan;
+  if (!scan) return;
+  if (!scan->ahead) scan->ahead = std::make_unique<ReadAhead>();
+  scan->ahead->Add(folders, scan->Last());
 }
 
 void TWinShellScanPort::EndScan() {
-  if (t_scan.scans > 0 && --t_scan.scans == 0) {
-    t_scan.ahead.reset();
-    t_scan.path.clear();
+  if (ThreadScan* scan = t_scan; scan && --scan->scans == 0) {
+    // The readers are stopped and every folder released here, while this thread is in COM.
+    t_scan = nullptr;
+    delete scan;
   }
   ScanHelpers::Get().EndScan();
   std::lock_guard<std::mutex> hold(g_icons.lock);
@@ -1512,7 +1553,7 @@ void TWinShellScanPort::EndScan() {
 bool TWinShellScanPort::ListFolder(const String& folder, TScanKind kind, bool includeHidden, bool withIcons,
                                    bool describeFolders, TFolderListing& out) {
   QuietErrors quiet;
-  if (kind == TScanKind::Files) return ListFiles(folder, withIcons, describeFolders, out);
+  if (kind == TScanKind::Files) return ListFiles(t_scan, folder, withIcons, describeFolders, out);
   return ListShellFolder(folder, includeHidden, withIcons, out);
 }
 
