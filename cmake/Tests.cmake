@@ -143,6 +143,15 @@ if(WIN32)
   target_compile_options(recorder PRIVATE -municode)
   target_link_options(recorder PRIVATE -municode)
 
+  # The runner reports a crash of any process of a test, even when the test
+  # itself ends well: here the program ends with 0 while its child crashes.
+  add_executable(crasher ${CMAKE_SOURCE_DIR}/tests/tools/crasher.cpp)
+  target_compile_options(crasher PRIVATE -municode)
+  target_link_options(crasher PRIVATE -municode)
+  add_test(NAME crash_is_reported COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh $<TARGET_FILE:crasher>)
+  set_tests_properties(crash_is_reported PROPERTIES RESOURCE_GROUPS wine:1 TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "a process of this test crashed")
+
   file(GLOB _e2e CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
   if(_e2e AND QX_BITS EQUAL 64)
     add_executable(e2e_tests ${_e2e} ${_build_unit})

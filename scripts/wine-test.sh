@@ -8,7 +8,25 @@
 # running (a launcher and its keyboard hook, a dialog) meets it; what the test
 # leaves running ends with it. Without a slot it runs in the caller's Wine and
 # display.
+#
+# A test fails when any process of it reports an unhandled exception (the test
+# program or a program it started, such as the launcher), whatever the test's
+# own checks said: under Wine a crashed program may even stay alive behind its
+# error dialog, window and all.
 set -u
+
+# fail_on_crash FILE RC: RC, or 1 when FILE holds Wine's report of an
+# unhandled exception.
+fail_on_crash() {
+  local crashes
+  crashes=$(grep -aE 'wine: Unhandled |Unhandled exception|starting debugger' "$1" | head -n 5)
+  if [ -n "$crashes" ]; then
+    echo "wine-test: a process of this test crashed (unhandled exception):" >&2
+    echo "$crashes" >&2
+    return 1
+  fi
+  return "$2"
+}
 if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   id=${CTEST_RESOURCE_GROUP_0_WINE#id:}
@@ -39,6 +57,13 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   rc=$?
   wineserver -k >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1
-  exit "$rc"
+  fail_on_crash "$out" "$rc"
+  exit $?
 fi
-exec wine "$@"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+wine "$@" >"$out" 2>&1 </dev/null &
+test_pid=$!
+tail -n +1 -f --pid="$test_pid" "$out"
+wait "$test_pid"
+fail_on_crash "$out" $?

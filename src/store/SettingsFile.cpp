@@ -271,6 +271,43 @@ std::optional<std::vector<TKeywordHotkey>> LaterKeywordHotkeys(const TLaterKeywo
   return ReadWordHotkeys(*later.ini);
 }
 
+String DamagedSettingsMessage(const String& file, const String& keptAs) {
+  return u"Quorelix could not read its settings file \"" + file + u"\": it holds no settings. The file was kept as \"" +
+         keptAs + u"\", and Quorelix started without it.";
+}
+
+namespace {
+
+// Moves a settings file that holds no settings to a free name beside it ("quorelix.ini.damaged",
+// then "quorelix.ini.damaged2", ...), so that nothing written later replaces it. The new name, or
+// empty when it could not be moved.
+String KeepDamagedFile(const String& file) {
+  for (int n = 1; n < 1000; ++n) {
+    const String kept = file + u".damaged" + (n == 1 ? String() : IntToStr(n));
+    if (FileExists(kept)) continue;
+    return RenameFile(file, kept) ? kept : String();
+  }
+  return {};
+}
+
+// Loads the settings file that exists at file into ini. False when it held no settings and was
+// kept aside (the start then goes on as without a settings file). A file that cannot be read, or a
+// damaged one that cannot be moved, leaves ini empty and is protected from this run's saves.
+bool LoadSettingsFile(const String& file, TMemIniFile& ini, TReadSettingsResult& result) {
+  ini.Rename(file, true);
+  if (ini.LoadOk() && ini.LoadedKind() == TMemIniFile::TLoadedKind::NotSettings) {
+    ini.Clear();
+    ini.Rename(u"", false);
+    result.damagedKeptAs = KeepDamagedFile(file);
+    if (!result.damagedKeptAs.empty()) return false;
+  }
+  result.unreadable = !ini.LoadOk() || ini.FileName().empty();
+  if (result.unreadable && !IsUnreadable(file)) g_unreadableFiles.push_back(file);
+  return true;
+}
+
+}  // namespace
+
 TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlysetup, const TSettingsReadUi& ui,
                                      TLaterKeywords* later) {
   TReadSettingsResult result;
@@ -278,13 +315,8 @@ TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlyset
   const String backup = target.dataFolder + kSettingsBackupName;
   auto held = std::make_unique<TMemIniFile>(u"");
   TMemIniFile& ini = *held;
-  if (FileExists(file)) {
-    ini.Rename(file, true);
-    if (!ini.LoadOk()) {
-      result.unreadable = true;
-      if (!IsUnreadable(file)) g_unreadableFiles.push_back(file);
-    }
-  } else if (FileExists(backup)) {
+  const bool loaded = FileExists(file) && LoadSettingsFile(file, ini, result);
+  if (!loaded && FileExists(backup)) {
     const TRecoveryChoice choice =
         ui.askRecovery ? ui.askRecovery(kRecoveryCaption, RecoveryMessage(target.dataFolder)) : TRecoveryChoice::Ignore;
     switch (choice) {
@@ -301,7 +333,7 @@ TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlyset
         result.firstStart = true;
         break;
     }
-  } else {
+  } else if (!loaded) {
     result.firstStart = true;
   }
 

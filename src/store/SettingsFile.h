@@ -91,7 +91,11 @@ struct TReadSettingsResult {
   // The file exists but could not be read: it is protected from being
   // overwritten by this run's defaults (see WriteSettings).
   bool unreadable = false;
+  // The file held no settings (no section, or not text): it was moved to this name and the start
+  // went on as without a settings file. Empty otherwise.
+  String damagedKeptAs;
 };
+String DamagedSettingsMessage(const String& file, const String& keptAs);
 
 // The keyword sections of a settings file read without them: the file as it
 // was read, kept until the keywords are built from it.

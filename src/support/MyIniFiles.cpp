@@ -523,6 +523,15 @@ bool TMemIniFile::ReloadFromFile() {
   return true;
 }
 
+TMemIniFile::TLoadedKind TMemIniFile::LoadedKind() const {
+  const bool nul = FText.find(u'\0') != String::npos;
+  if (!FSections.empty()) return nul ? TLoadedKind::NotSettings : TLoadedKind::Settings;
+  const bool blank = std::all_of(FText.begin(), FText.end(), [](char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\uFEFF';
+  });
+  return blank ? TLoadedKind::Empty : TLoadedKind::NotSettings;
+}
+
 void TMemIniFile::Rename(String fileName, bool reload) {
   FFileName = std::move(fileName);
   if (reload) ReloadFromFile();

@@ -111,6 +111,11 @@ class TMemIniFile : public TCustomIniFile {
   bool FastWrite() const { return FFastWrite; }
   // False when the named file exists but could not be read.
   bool LoadOk() const { return FLoadOk; }
+  // What the text just loaded holds: nothing but blanks, settings, or text that is no settings
+  // (no section in it, or a NUL character: a file of another kind read as text). Meaningful only
+  // before the first change of the store.
+  enum class TLoadedKind { Empty, Settings, NotSettings };
+  TLoadedKind LoadedKind() const;
 
   String ReadString(StringView section, StringView ident, StringView def) const override;
   void WriteString(StringView section, StringView ident, StringView value) override;

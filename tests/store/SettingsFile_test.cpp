@@ -335,6 +335,62 @@ TEST(SettingsFile, RecoveryFromTheBackup) {
   }
 }
 
+// A settings file that holds no settings is moved aside, never read as empty settings nor written
+// over, and the start goes on as without one: the recovery question when there is a backup.
+TEST(SettingsFile, DamagedFileIsKeptAsideAndTheBackupOffered) {
+  const std::string random("\x8f\x00\x13\xfe\xff\x41\x00\x7f\x9c[W]\r\nkeywords=x\r\n\x00\xee", 26);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"random bytes with a section in them", random},
+      {"text without a section", "just some words\r\nkeywords=lost\r\n"},
+  };
+  for (const auto& d : damaged) {
+    for (const bool withBackup : {true, false}) {
+      SCOPED_TRACE(std::string(d.what) + (withBackup ? ", with a backup" : ", without a backup"));
+      Fixture f;
+      ASSERT_TRUE(WriteFileBytes(f.File(kSettingsFileName), d.bytes));
+      if (withBackup) f.Put(kSettingsBackupName, u"[W]\nkeywords=saved\n[Setup]\nversion=20404\nhotkey=70\n");
+      const auto r = f.Read(false, TRecoveryChoice::Restore);
+      EXPECT_EQ(r.damagedKeptAs, f.File(u"quorelix.ini.damaged"));
+      EXPECT_EQ(Bytes(f.File(u"quorelix.ini.damaged")), d.bytes);
+      EXPECT_FALSE(r.unreadable);
+      EXPECT_EQ(f.asked, withBackup ? 1 : 0);
+      EXPECT_EQ(r.firstStart, !withBackup);
+      EXPECT_EQ(f.Names(), withBackup ? StringList{u"saved"} : StringList{});
+      // The next save writes a settings file of its own beside the kept one.
+      ASSERT_TRUE(WriteSettingsTo(f.target, false).ok());
+      EXPECT_EQ(Bytes(f.File(u"quorelix.ini.damaged")), d.bytes);
+      EXPECT_FALSE(SectionsOf(f.File(kSettingsFileName)).empty());
+    }
+  }
+
+  // A second damaged file does not replace the first one kept.
+  Fixture f;
+  ASSERT_TRUE(WriteFileBytes(f.File(u"quorelix.ini.damaged"), "first"));
+  ASSERT_TRUE(WriteFileBytes(f.File(kSettingsFileName), "second"));
+  EXPECT_EQ(f.Read().damagedKeptAs, f.File(u"quorelix.ini.damaged2"));
+  EXPECT_EQ(Bytes(f.File(u"quorelix.ini.damaged")), "first");
+  EXPECT_EQ(Bytes(f.File(u"quorelix.ini.damaged2")), "second");
+}
+
+// An empty file (or one with only a byte-order mark and blanks) marks a portable folder: it is
+// read as settings without a question, and nothing is moved.
+TEST(SettingsFile, EmptyFileStaysThePortableMarker) {
+  for (const std::string& bytes : {std::string(), std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF\r\n  \r\n")}) {
+    Fixture f;
+    f.Put(kSettingsBackupName, u"[W]\nkeywords=saved\n");
+    ASSERT_TRUE(WriteFileBytes(f.File(kSettingsFileName), bytes));
+    const auto r = f.Read(false, TRecoveryChoice::Restore);
+    EXPECT_EQ(f.asked, 0);
+    EXPECT_TRUE(r.damagedKeptAs.empty());
+    EXPECT_FALSE(r.firstStart);
+    EXPECT_FALSE(FileExists(f.File(u"quorelix.ini.damaged")));
+    EXPECT_EQ(Bytes(f.File(kSettingsFileName)), bytes);
+  }
+}
+
 TEST(SettingsFile, MigrationCopyOnceForOldFiles) {
   Fixture f;
   f.Put(kSettingsFileName, u"[W]\nkeywords=old\n[Setup]\nhotkey=70\n");

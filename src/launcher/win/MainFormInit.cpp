@@ -82,6 +82,9 @@ void TMainForm::MyInit() {
   const TReadSettingsResult read = ReadSettings(false, TSettingsReadUi{&AskRecovery, &OpenFolder}, true);
   exitRequested_ = read.exitRequested;
   firstStart_ = read.firstStart;
+  if (!read.damagedKeptAs.empty() && !exitRequested_)
+    ::MessageBoxW(nullptr, W(DamagedSettingsMessage(GetAppDataFolder() + kSettingsFileName, read.damagedKeptAs)),
+                  W(kRecoveryCaption), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 
   if (own_.safeMode) ApplySafeModeOverrides(Settings);
   RunFastImport(GetAppDataFolder(), own_.safeMode, importSource_);
