@@ -156,6 +156,12 @@ bool LauncherProcess::Running() const {
   return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+DWORD LauncherProcess::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (pi_.hProcess) ::GetExitCodeProcess(pi_.hProcess, &code);
+  return code;
+}
+
 bool LauncherProcess::WaitForExit(DWORD timeoutMs) {
   return !pi_.hProcess || ::WaitForSingleObject(pi_.hProcess, qxtest::Patient(timeoutMs)) == WAIT_OBJECT_0;
 }

@@ -49,6 +49,8 @@ class LauncherProcess {
   HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD timeoutMs = 20000);
   bool WaitForExit(DWORD timeoutMs);
   bool Running() const;
+  // The exit code of the process once it ended (STILL_ACTIVE while it runs).
+  DWORD ExitCode() const;
   DWORD ProcessId() const { return pi_.dwProcessId; }
   void Stop();
 
