@@ -152,6 +152,13 @@ if(WIN32)
   set_tests_properties(crash_is_reported PROPERTIES RESOURCE_GROUPS wine:1 TIMEOUT 120
     PASS_REGULAR_EXPRESSION "a process of this test crashed")
 
+  # Scans a tree again and again with every scan thread (scripts/stress.sh).
+  add_executable(scan_stress ${CMAKE_SOURCE_DIR}/tests/tools/scan_stress.cpp ${_build_unit})
+  target_link_libraries(scan_stress PRIVATE qxwin)
+  target_include_directories(scan_stress PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(scan_stress PRIVATE -municode)
+  target_link_options(scan_stress PRIVATE -municode)
+
   file(GLOB _e2e CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
   if(_e2e AND QX_BITS EQUAL 64)
     add_executable(e2e_tests ${_e2e} ${_build_unit})

@@ -37,7 +37,8 @@ qx_start_xvfb() {
 # X display: tests in different slots share no desktop, clipboard, focus or
 # Wine process table. scripts/wine-test.sh runs a test in the slot CTest gives
 # it through the resource file build/wine-slots/resources.json.
-QX_SLOTS_DIR="$QX_ROOT/build/wine-slots"
+# (exported: a run may keep its slots elsewhere, as scripts/stress.sh does.)
+export QX_SLOTS_DIR=${QX_SLOTS_DIR:-"$QX_ROOT/build/wine-slots"}
 QX_SLOT_XVFB_PIDS=()
 
 # Copies the prepared prefix into one slot's folder. The builtin libraries

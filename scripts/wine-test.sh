@@ -31,7 +31,8 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   id=${CTEST_RESOURCE_GROUP_0_WINE#id:}
   id=${id%%,*}
-  env_file="$root/build/wine-slots/$id/env"
+  slots=${QX_SLOTS_DIR:-$root/build/wine-slots}
+  env_file="$slots/$id/env"
   if [ ! -f "$env_file" ]; then
     echo "wine-test: slot $id is not prepared ($env_file missing)" >&2
     exit 1
@@ -48,7 +49,7 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
   # processes the test leaves behind (its desktop window, a launcher it
   # started) inherit that file, not CTest's output pipe, so CTest sees the
   # end of the output when the test ends; they end with the slot's Wine.
-  out="$root/build/wine-slots/$id/test.out"
+  out="$slots/$id/test.out"
   : >"$out"
   wine "$@" >"$out" 2>&1 </dev/null &
   test_pid=$!
