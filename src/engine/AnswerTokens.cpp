@@ -112,11 +112,10 @@ TTokenResult TAnswerTokens::Roll(const String& argument) {
 
   int64_t total = 0;
   if (const size_t d = arg.find(u'd'); d != String::npos) {
-    // A missing count means one die, as in "d20"; a count or side number that
-    // does not read stops the reading and counts 0 from there on.
-    const String countText = arg.substr(0, d);
+    // A count or side number that does not read stops the reading and counts
+    // 0 from there on: a missing count, as in "d20", rolls no dice.
     int64_t count = 0, sides = 0;
-    if (const auto c = countText.empty() ? std::optional<int32_t>(1) : TryStrToInt(countText)) {
+    if (const auto c = TryStrToInt(arg.substr(0, d))) {
       count = *c;
       sides = TryStrToInt(StringView(arg).substr(d + 1)).value_or(0);
     }

@@ -112,9 +112,10 @@ void MultiCommandRunner::RunPiece() {
   const bool last = next_ >= plan_.pieces.size();
 
   PieceOutcome outcome;
-  // A blank piece (a trailing separator, or only a wait) has nothing to run;
-  // executing it would only fail and mark a good line as failed.
-  if (!IsBlank(piece.line) && ports_.execute) {
+  // A blank piece (a trailing separator, or only a wait) runs as any other:
+  // it fails, leaving the input in the fail colour, while the line still
+  // counts as succeeded when another piece did.
+  if (ports_.execute) {
     PieceRequest request;
     request.line = piece.line;
     request.source = call_.source;

@@ -72,7 +72,9 @@ String ReplacePasteTokens(const String& text, const TClipList& history, bool lit
   return out;
 }
 
-String OneLine(const String& text) { return Trim(ReplaceAll(Trim(text), u"\r\n", u" ")); }
+// Grabbed text in one line: trimmed, every CR LF pair removed (a lone CR or LF stays), trimmed
+// again.
+String OneLine(const String& text) { return Trim(ReplaceAll(Trim(text), u"\r\n", u"")); }
 
 bool IsPlain(const String& text) {
   return !text.empty() && !IsWebAddress(text) && !IsLocalPathLike(text) && !LooksLikeDomain(text);
@@ -205,8 +207,7 @@ String TTextGrabber::ClipboardToSingleLine() {
   if (!clipboard_.HasText()) return {};
   const auto text = clipboard_.ReadText();
   if (!text) return {};
-  const String line = Trim(ReplaceAll(Trim(*text), u"\r\n", u""));
-  clipboard_.WriteText(line);
+  clipboard_.WriteText(OneLine(*text));
   return clipboard_.ReadText().value_or(String());
 }
 

@@ -456,6 +456,21 @@ TEST_F(ExecuteFixture, MultiCommandLinesRunPiecesAndRecordTheLineOnce) {
   EXPECT_EQ(engine->MultiCommandSource, nullptr);
 }
 
+// A line that ends in the separator runs an empty last piece, which fails: the
+// line is recorded through its first piece, and the failure is seen and heard.
+TEST_F(ExecuteFixture, AnEmptyLastPieceFailsVisibly) {
+  shell.results[u""] = 0;  // the Windows shell port refuses an empty name, as the system does
+  EXPECT_FALSE(Run(u"C:\\a.exe||"));
+  sched.Pump();
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[1].file, u"");
+  EXPECT_EQ(History(), std::vector<String>{u"C:\\a.exe||"});
+  EXPECT_TRUE(ui.failColour);
+  EXPECT_NE(std::find(sched.log.begin(), sched.log.end(),
+                      "event-sound:" + std::to_string(static_cast<int>(EventSound::Failure))),
+            sched.log.end());
+}
+
 // A multi-command line that arrives while another runs (a page's request, the
 // keyword editor's test with a keyword it frees at once) runs after it.
 TEST_F(ExecuteFixture, AMultiCommandLineArrivingWhileAnotherRunsRunsAfterIt) {

@@ -164,18 +164,21 @@ TEST(MultiCommandRunner, PiecesCarryTheCallFlagsAndSource) {
   EXPECT_EQ(r.ports.log.back(), "after(nosound)");
 }
 
-// Blank pieces (a trailing separator, or a piece that only waits) have nothing
-// to run: they neither fail the line nor sound the failure.
-TEST(MultiCommandRunner, BlankPiecesOnlyWait) {
+// Blank pieces (a trailing separator, or a piece that only waits) run as the
+// others do; executing an empty line fails, which leaves the input in the fail
+// colour: the line succeeds through its other pieces and sounds the failure.
+TEST(MultiCommandRunner, BlankPiecesRunAndFail) {
   Runner trailing;
+  trailing.ports.outcomes[u""] = PieceOutcome{false, 0, false};
   trailing.Run(u"a ||  ");
   trailing.ports.Pump();
-  EXPECT_EQ(trailing.ports.log, (Log{"run:a ", "history:kw", "after"}));
+  EXPECT_EQ(trailing.ports.log, (Log{"run:a ", "run:", "history:kw", "after", "event-sound:0"}));
 
   Runner waitOnly;
+  waitOnly.ports.outcomes[u" "] = PieceOutcome{false, 0, false};
   waitOnly.Run(u"a || $W2$ || b");
   waitOnly.ports.Pump();
-  EXPECT_EQ(waitOnly.ports.log, (Log{"run:a ", "run:b", "history:kw", "after"}));
+  EXPECT_EQ(waitOnly.ports.log, (Log{"run:a ", "run: ", "run:b", "history:kw", "after", "event-sound:0"}));
   EXPECT_EQ(waitOnly.ports.pauses, (std::vector<int>{100, 2100}));
 }
 

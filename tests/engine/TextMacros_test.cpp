@@ -166,7 +166,7 @@ TEST_F(GrabFixture, CopyWaitsForForeignWindowAndReadsTheCapture) {
   sys.foreignAfterChecks = 2;
   CopyArrivesOnPump(3, u"  line one{BR}line two  ");
   bool files = true;
-  EXPECT_EQ(grabber.GrabSelectedText(false, true, &files), u"line one line two");
+  EXPECT_EQ(grabber.GrabSelectedText(false, true, &files), u"line oneline two");
   EXPECT_FALSE(files);
   EXPECT_EQ(sys.log, (Log{"sleep 50", "sleep 50", "ctrl+C", "sleep 100", "sleep 100"}));
 }
@@ -174,8 +174,8 @@ TEST_F(GrabFixture, CopyWaitsForForeignWindowAndReadsTheCapture) {
 TEST_F(GrabFixture, CaptureFromBeforeTheGrabDoesNotCount) {
   tracking.LastClipboardTextTime = sys.now;  // not later than the start
   tracking.LastClipboardText = u"stale";
-  clip.text = u" fallback\r\ntext ";
-  EXPECT_EQ(grabber.GrabSelectedText(true, false), u"fallback text");
+  clip.text = u" fall\r\nback\ntext\r ";
+  EXPECT_EQ(grabber.GrabSelectedText(true, false), u"fallback\ntext");
   EXPECT_EQ(sys.pumps, 30);
   EXPECT_EQ(sys.log.front(), "ctrl+X");
 }
