@@ -70,6 +70,20 @@ bool ReadNumber(StringView text, size_t from, int base, uint32_t max, uint32_t& 
   return true;
 }
 
+// A pause or key delay after a prefix: a decimal integer of one or more digits with an optional
+// "+" sign, cut to MaxScriptPause.
+bool ReadMilliseconds(StringView text, size_t from, uint32_t& value) {
+  if (from < text.size() && text[from] == u'+') ++from;
+  if (from >= text.size()) return false;
+  uint32_t v = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    if (!IsDecimalDigit(text[i])) return false;
+    v = std::min<uint32_t>(v * 10 + (text[i] - u'0'), MaxScriptPause);
+  }
+  value = v;
+  return true;
+}
+
 void AppendCodePoint(uint32_t cp, std::vector<TKeyAction>& out) {
   if (cp <= 0xFFFF) {
     out.push_back({TKeyActionKind::UnicodeChar, cp});
@@ -87,9 +101,9 @@ void AppendBraced(StringView name, std::vector<TKeyAction>& out) {
   uint32_t value;
   if (StartsWith(name, u"U+") && ReadNumber(name, 2, 16, 0x10FFFF, value)) {
     AppendCodePoint(value, out);
-  } else if (StartsWith(name, u"PAUSE ") && ReadNumber(name, 6, 10, MaxScriptPause, value)) {
+  } else if (StartsWith(name, u"PAUSE ") && ReadMilliseconds(name, 6, value)) {
     out.push_back({TKeyActionKind::Pause, value});
-  } else if (StartsWith(name, u"TIME ") && ReadNumber(name, 5, 10, MaxScriptPause, value)) {
+  } else if (StartsWith(name, u"TIME ") && ReadMilliseconds(name, 5, value)) {
     out.push_back({TKeyActionKind::KeyDelay, value});
   } else {
     for (char16_t c : name) out.push_back({TKeyActionKind::UnicodeChar, c});

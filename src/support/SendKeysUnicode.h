@@ -24,9 +24,8 @@ struct TKeyAction {
 };
 
 constexpr uint32_t DefaultKeyDelay = 10;
-// The longest pause or key delay a script may ask for. A longer one would
-// block the program for that long, so it is not read as a pause: the name is
-// typed as text, like any name that is not understood.
+// The longest pause or key delay a script waits: a longer one asked for would
+// block the program for that long, so it is cut to this (a minute).
 constexpr uint32_t MaxScriptPause = 60000;
 
 // The virtual key of a script key name ("ENTER", "PgDn", ...), ignoring the

@@ -86,9 +86,14 @@ TEST(SendKeys, ParseScripts) {
       {u"{PAUSE  5}", Typed(u"PAUSE  5")},
       {u"{PAUSE }", Typed(u"PAUSE ")},
       {u"{PAUSE -5}", Typed(u"PAUSE -5")},
-      {u"{PAUSE 60001}", Typed(u"PAUSE 60001")},             // would block for minutes
-      {u"{PAUSE 99999999999999999999}", Typed(u"PAUSE 99999999999999999999")},
-      {u"{TIME 4294967296}", Typed(u"TIME 4294967296")},
+      {u"{PAUSE +5}", {Pause(5)}},
+      {u"{TIME +0}", {Delay(0)}},
+      {u"{PAUSE +}", Typed(u"PAUSE +")},
+      {u"{PAUSE ++5}", Typed(u"PAUSE ++5")},
+      // A longer wait than a minute is cut to one, still as a wait.
+      {u"{PAUSE 60001}", {Pause(60000)}},
+      {u"{PAUSE 99999999999999999999}", {Pause(60000)}},
+      {u"{TIME 4294967296}", {Delay(60000)}},
       {u"{TIME $10}", Typed(u"TIME $10")},
       // Names that mean nothing are typed; braces themselves are written so.
       {u"{nosuchkey}", Typed(u"nosuchkey")},
