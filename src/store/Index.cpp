@@ -159,7 +159,8 @@ TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& po
 namespace {
 
 // The freeing threads are detached and may still run while the program exits:
-// what they lock is never destroyed.
+// what they lock is never destroyed. mutex guards pending (main thread adds,
+// each freeing thread takes its one away).
 struct TReleases {
   std::mutex mutex;
   std::condition_variable released;
@@ -180,6 +181,8 @@ void ReleaseIndexLater(std::unique_ptr<TIndexStore> store) {
     std::lock_guard<std::mutex> lock(r.mutex);
     ++r.pending;
   }
+  // The thread owns the store from here; nothing else holds it (its chunks may
+  // still be shared with the store shown, through atomic counts).
   std::thread([held = std::move(store), &r]() mutable {
     held.reset();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -229,7 +232,9 @@ void LoadScanCache(const String& file, std::unique_ptr<TIndexStore>& index, bool
   if (const auto text = ReadTextFile(file)) {
     for (const String& line : SplitLines(*text)) {
       if (line.empty()) continue;
-      loaded.AddLoaded(ShellItemFromTags(line).get());
+      // A line of another kind than a shell item is an entry of its name alone.
+      const auto item = ShellItemFromTags(line);
+      loaded.AddLoaded(item.get(), item ? String() : GetTagValue(u"exe1", line));
     }
   }
   index = loaded.Finish();

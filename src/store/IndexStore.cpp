@@ -720,13 +720,13 @@ StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
   return StringView(folderText_.data() + folderStarts_[folder], folderStarts_[folder + 1] - folderStarts_[folder]);
 }
 
-void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item) {
+void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item, StringView text) {
   const Place place = item ? PlaceOf(item->name, item->path, {}) : Place{};
-  CutBefore(item ? StringView(item->name) : StringView(), place, item != nullptr);
-  const std::string_view narrow = chunk_->names_.Add(item ? StringView(item->name) : StringView());
+  CutBefore(item ? StringView(item->name) : text, place, item != nullptr);
+  const std::string_view narrow = chunk_->names_.Add(item ? StringView(item->name) : text);
   if (!item) {
     AppendIdentityText({}, {}, {});
-    Append({}, place, {}, {}, -2, -2, false);
+    Append(text, place, {}, {}, -2, -2, false);
     return;
   }
   AppendIdentityText(item->ps, item->name, narrow);

@@ -314,9 +314,9 @@ class TIndexStoreBuilder final : public ScanSink {
   // Sizes every block for an index about as large as expected (mostly the
   // index before), so that the blocks are not grown and copied step by step.
   void Reserve(const TIndexStoreSizes& expected);
-  // An entry as the cache holds it, without key test; null for an entry
-  // without item.
-  void AddLoaded(const TMyShellItem* item);
+  // An entry as the cache holds it, without key test: its item's name, or
+  // for an entry without item (null) the text given.
+  void AddLoaded(const TMyShellItem* item, StringView text = {});
   size_t Count() const { return store_->Count() + chunk_->Count(); }
   // The store with everything added; the builder is empty afterwards.
   std::unique_ptr<TIndexStore> Finish();

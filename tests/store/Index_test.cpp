@@ -303,11 +303,12 @@ TEST(ScanCache, RoundTripAndDamagedLines) {
   EXPECT_EQ(back.title, u"");
   EXPECT_EQ(back.liconid, -2);
 
-  // A line that is not a shell item line gives an entry without object;
-  // loading replaces what the index held.
+  // A line that is not a shell item line gives an entry of its "exe1" text
+  // without object; loading replaces what the index held.
   ASSERT_TRUE(WriteTextFile(file, u"<exet>1</exet><exe1>A</exe1>\r\n<exet>2</exet><exe1>B</exe1>\r\n\r\n"));
   LoadScanCache(file, loaded, false);
   EXPECT_EQ(Names(*loaded), (StringList{u"A", u"<none>"}));
+  EXPECT_EQ(loaded->Name(1), u"B");
   DeleteFileAt(file);
   LoadScanCache(file, loaded, false);  // no file: unchanged
   EXPECT_EQ(loaded->Count(), 2u);
