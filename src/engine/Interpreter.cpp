@@ -292,7 +292,7 @@ bool TInternalCommands::CheckDoInternalCMD(const String& mycmdline, const String
       ports_.ui->ShowError(r.error);
       return true;
     }
-    handled = r.handled;
+    if (!r.keepHandled) handled = r.handled;
     if (r.noaftercommand == TNoAfter::SetTrue) noaftercommand = true;
     if (r.noaftercommand == TNoAfter::SetFalse) noaftercommand = false;
     if (test.browserControl) browserControl = true;

@@ -103,8 +103,11 @@ struct TTokenResult {
   // A whole number that had to read and did not: the tests after this one do
   // not run, nothing is launched, and the text is shown to the user.
   String error;
+  // The test leaves handled as the tests before it set it.
+  bool keepHandled = false;
 
   static TTokenResult NotHandled() { return {}; }
+  static TTokenResult HandledUnchanged() { return {false, TNoAfter::Keep, {}, true}; }
   static TTokenResult Done(TNoAfter noafter = TNoAfter::Keep) { return {true, noafter, {}}; }
   static TTokenResult ConversionError(StringView text);
 };

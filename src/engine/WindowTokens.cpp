@@ -109,8 +109,9 @@ TTokenResult TWindowTokens::RunOnTarget(TTokenCall& call, WindowHandle target) {
       } else if (const auto monitor = TryStrToInt(call.argument)) {
         control.CenterWindowOnMonitor(target, *monitor);
       } else {
-        // Not a number: nothing happens and the command is left to the launch.
-        return TTokenResult::NotHandled();
+        // Not a number: nothing happens, and handled stays as the tests
+        // before this one left it.
+        return TTokenResult::HandledUnchanged();
       }
       break;
     default: return TTokenResult::NotHandled();

@@ -167,6 +167,9 @@ TEST_F(WindowTokensTest, CenterTakesAMonitorNumber) {
   desk.log.clear();
   EXPECT_FALSE(Run(u"$WCENTER$", u"abc").handled);
   EXPECT_TRUE(desk.log.empty());
+  // Nor does it undo what a token before it handled: nothing is launched.
+  EXPECT_TRUE(Run(u"$WMAXIMIZE$ $WCENTER$", u"abc").handled);
+  EXPECT_EQ(desk.log, Log{"maximized 1"});
 }
 
 TEST_F(WindowTokensTest, FindBlocks) {

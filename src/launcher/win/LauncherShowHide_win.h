@@ -68,6 +68,8 @@ class TLauncherShowHide {
   // The window in front, unless it is one of ours, for the next return to it.
   void RememberForegroundWindow();
   HWND PrevForeground() const { return prevForeground_; }
+  // The window remembered is gone: there is none to return to.
+  void ForgetPrevForeground() { prevForeground_ = nullptr; }
   // The main window, the command window, the settings dialog and the
   // application window.
   bool IsOwnWindow(HWND window) const;

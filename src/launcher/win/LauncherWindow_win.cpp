@@ -23,9 +23,13 @@ HWND TLauncherWindow::ApplicationWindowHandle() {
 
 bool TLauncherWindow::IsProgramWindow(HWND window) { return form_.ShowHide().IsOwnWindow(window); }
 
+// A window that no longer exists is forgotten, so that what reads the stored
+// window later finds none either.
 HWND TLauncherWindow::ForegroundBeforeShow() {
   HWND prev = form_.ShowHide().PrevForeground();
-  return prev && ::IsWindow(prev) ? prev : nullptr;
+  if (prev && ::IsWindow(prev)) return prev;
+  form_.ShowHide().ForgetPrevForeground();
+  return nullptr;
 }
 
 HWND TLauncherWindow::StoredForegroundBeforeShow() { return form_.ShowHide().PrevForeground(); }

@@ -376,3 +376,27 @@ TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {
 }
 
 }  // namespace
+
+// A window token forgets the window that was in front before the launcher
+// once it is gone, so that "$WINFO$" then finds no previous window.
+TEST_F(ProgramTest, AClosedPreviousWindowIsForgotten) {
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ::SetForegroundWindow(other);
+  ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == other; }, 5000));
+  main_->ShowHide().RememberForegroundWindow();
+  ASSERT_EQ(main_->ShowHide().PrevForeground(), other);
+  ::DestroyWindow(other);
+
+  TExeWord keyword;
+  keyword.keywords = u"maxit";
+  keyword.command = u"$WMAXIMIZE$";
+  DoExecuteArgs args;
+  args.forcedexeword = &keyword;
+  args.mycmdline = u"maxit";
+  args.forcenohist = true;
+  main_->DoExecute(args);
+  EXPECT_EQ(main_->ShowHide().PrevForeground(), nullptr);
+  ShowLauncher();
+}
