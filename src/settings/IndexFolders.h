@@ -83,6 +83,7 @@ class TTestScanState {
   const std::atomic<bool>& StopToken() const { return stop_; }
 
  private:
+  // Both set by the dialog on the main thread; stop_ is read by the scan's thread.
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
 };

@@ -78,8 +78,10 @@ class TClipHistoryFile {
 
  private:
   String path_;
+  // Bumped by Clear on the main thread, under write_; the saver compares it
+  // under write_ too, so a clear and a write never interleave.
   std::atomic<uint64_t> generation_{0};
-  std::mutex write_;
+  std::mutex write_;  // the main thread's writes and clears, and the saver's writes
 };
 
 // Writes the clipboard history file from the saver worker's copy of the
@@ -92,9 +94,10 @@ class TClipHistorySaver final : public ClipSaverPort {
   void WriteClipHistory(const std::vector<TMyClipItem>& entries, bool forc) override;
 
  private:
-  TClipHistoryFile& file_;
-  std::function<TDateTime()> now_;
-  // Not changed while a saver runs.
+  TClipHistoryFile& file_;  // the main form's; written from both threads under its lock
+  std::function<TDateTime()> now_;  // called on the saver
+  // Written by PrepareWrite on the main thread before a saver starts, read by
+  // that saver; the next PrepareWrite waits for its posted end.
   uint64_t generation_ = 0;
   bool sniffer_ = false;
   int32_t hours_ = 0;

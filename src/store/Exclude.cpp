@@ -55,6 +55,8 @@ bool TExcludeList::PassesScanExcludeList(StringView folder) const {
 
 namespace {
 
+// Replaced on the main thread, read by the scans on any thread: each takes the
+// pointer under the lock and reads its own immutable list.
 std::mutex g_excludeMutex;
 std::shared_ptr<const TExcludeList> g_excludeItems = std::make_shared<TExcludeList>();
 

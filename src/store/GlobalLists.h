@@ -100,14 +100,24 @@ struct TmyHotKeyManager {
 extern TItemList ListContent;        // result rows in display order; headers hold "==="
 // A header row of the result list: it starts with "===" and is never taken.
 inline bool IsHeaderRow(StringView row) { return row.substr(0, 3) == u"==="; }
+// Main thread only; the icon worker gets IconWarmList's copy, made before it
+// starts, and the import worker's keywords are merged here by its posted end.
 extern TKeywordList KeywordList;     // file order
+// Main thread only; the icon worker gets IconWarmList's copy.
 extern TShellItemList HistoryList;   // newest first
-extern TShellItemList PinnedList;    // the user's order
+extern TShellItemList PinnedList;    // the user's order; main thread only
 extern TItemList FileSystemList;     // children of the typed folder
+// Main thread only: hotkeys are registered for the main window.
 extern TmyHotKeyManager HotKeyManager;
-extern StringList TagList;           // sorted, distinct ignoring case
+extern StringList TagList;           // sorted, distinct ignoring case; main thread only
+// Main thread only; the clip saver gets a copy of the entries made before it
+// starts (TWorkers::StartClipSaver).
 extern TClipList ClipHistory;        // oldest first, newest last
+// Main thread only. The index worker gets the shown store's chunks (immutable,
+// shared_ptr) in its TIndexBuildInput; its fresh store comes back by posted
+// call (InstallIndex), and the store let go is freed on a thread of its own.
 extern std::unique_ptr<TIndexStore> IndexList;       // first index build or cache load
+// Main thread only; the index worker gets a copy (MakeIndexBuildInput).
 extern std::unique_ptr<TScanItemList> ScanItemList;  // absent while no folder is configured
 extern std::unique_ptr<TWindowList> WindowList;      // only while open windows are listed
 extern std::unique_ptr<TItemList> FuzzyResults;      // created by the first fuzzy match

@@ -68,9 +68,11 @@ class TIncognitoFolder {
   const String& Folder() const { return folder_; }
   bool Exists() const { return port_->FolderExists(folder_); }
 
-  // The folder may hold browser data to delete.
+  // The folder may hold browser data to delete. Set by the main thread,
+  // cleared by the deleting thread once the folder is gone.
   std::atomic<bool> IncognitoDataPending{false};
-  // The deleting thread runs.
+  // The deleting thread runs: set by the main thread as it starts the thread,
+  // cleared by the thread as it ends.
   std::atomic<bool> IncognitoClearRunning{false};
 
   // Starts the deleting thread unless incognito mode is on, a thread runs
@@ -83,11 +85,13 @@ class TIncognitoFolder {
  private:
   void Run(bool isRestart);
 
+  // Both read by the deleting thread; fixed before any thread starts, and the
+  // destructor joins the thread before they go.
   String folder_;
   std::shared_ptr<IIncognitoFolderPort> port_;
-  std::mutex threadMutex_;
+  std::mutex threadMutex_;  // guards thread_ (start and join); the thread never takes it
   std::thread thread_;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false};  // set by the destructor, read by the thread between attempts
 };
 
 // What switching the mode needs from the rest of the program.

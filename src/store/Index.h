@@ -68,6 +68,8 @@ struct TIndexBuildInput {
 TIndexBuildInput MakeIndexBuildInput(const TSettings& settings, const TScanItemList* scanItems,
                                      const String& dataFolder);
 
+// Called on the index worker (and the test scan's thread): the ports point
+// into the main form and keep no state of their own.
 struct TIndexPorts {
   ShellScanPort& scan;
   IndexSystemPort& system;
@@ -117,7 +119,7 @@ struct TFolderCache {
   int64_t time = 0;  // milliseconds of the listing, by the caller's clock
   bool listed = false;
 };
-extern TFolderCache FolderCache;
+extern TFolderCache FolderCache;  // main thread only (the list's special-folder rows)
 
 // Lists folder's own entries with mask, unless the same folder was listed less
 // than 90 s ago. nowMs is a monotonic clock in milliseconds.

@@ -13,6 +13,8 @@ namespace qx {
 
 namespace {
 
+// Stores are made on the index worker or the main thread and freed on threads
+// of their own.
 std::atomic<uint64_t> NextSerial{1};
 std::atomic<int> LiveStores{0};
 

@@ -243,7 +243,9 @@ struct TSettings {
   bool cefilefolders = true;
 };
 
-// The settings of the running program (main thread).
+// The settings of the running program (main thread only). A worker gets the
+// values it needs copied before it starts (TIndexBuildInput, TShellExeJob,
+// TIconWarmRequest, TClipHistorySaver::PrepareWrite).
 extern TSettings Settings;
 // The "version" key found by the last full read (0 when absent).
 extern int32_t SettingsVersion;

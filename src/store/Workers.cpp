@@ -191,6 +191,8 @@ TWorkers::TWorkers(WorkerHostPort& host, TWorkerEnv env) : host_(host), env_(std
 
 bool TWorkers::Launch(TWorkerKind kind, std::function<void()> body, std::function<void(bool)> finish) {
   running_[Slot(kind)] = true;
+  // The worker owns body; it reads this only for host_, and finish (with
+  // whatever it captured) goes back whole to run on the main thread.
   auto task = [this, kind, body = std::move(body), finish = std::move(finish)]() mutable {
     bool ok = true;
     try {
@@ -219,6 +221,8 @@ bool TWorkers::StartIconCacher() {
   const double now = host_.Now();
   if (LastIconCacherStart != 0 && (now - LastIconCacherStart) * 86400.0 < 3600.0) return false;
   LastIconCacherStart = now;
+  // Copied here from the history, keywords and settings: the worker reads only
+  // this; icons (the main form's warmer) lives until the close has waited.
   auto requests = std::make_shared<std::vector<TIconWarmRequest>>(
       IconWarmList(*env_.history, *env_.keywords, *env_.settings));
   IconWarmPort* icons = env_.icons;
@@ -239,6 +243,9 @@ bool TWorkers::StartIndexRefresh(bool force) {
     input->expected = (*env_.index)->Sizes();
     input->shown = (*env_.index)->Shares();
   }
+  // input is the worker's own copy (its shown chunks are immutable and shared
+  // with the index shown); result is written by the worker and read by the
+  // posted end only after the body ended. ports point into the main form.
   auto result = std::make_shared<TFreshIndex>();
   const TIndexPorts ports{*env_.scan, *env_.indexSystem, env_.passesExclude};
   auto* index = env_.index;
@@ -257,6 +264,8 @@ bool TWorkers::StartInternetImport() {
   const String url = env_.settings->importurl;
   const String folder = env_.dataFolder;
   ImportSourcePort* net = env_.importSource;
+  // Filled by the worker, merged by the posted end on the main thread; url and
+  // folder are copies.
   auto batch = std::make_shared<TImportBatch>();
   TWorkerEnv* env = &env_;
   return Launch(
@@ -277,6 +286,8 @@ bool TWorkers::StartClipSaver() {
     clipSaveAgain_ = true;
     return false;
   }
+  // The saver's own copy of the entries; what else its write needs is taken by
+  // PrepareWrite now, on this thread, and not changed until its posted end.
   auto entries = std::make_shared<std::vector<TMyClipItem>>();
   entries->reserve(static_cast<size_t>(env_.clipHistory->Count()));
   for (const auto& row : *env_.clipHistory)

@@ -49,13 +49,15 @@ struct TIconWarmRequest {
   bool allowNetwork = false;  // the setting "listnetworkicons"
   int32_t size = 4;           // the setting "skintype"
 };
+// Lives in the main form; the icon worker holds a plain pointer to it.
 struct IconWarmPort {
   virtual ~IconWarmPort() = default;
   // Called on the icon worker: the icon cache behind it must take its own lock.
   virtual void WarmIcon(const TIconWarmRequest& request) = 0;
 };
 
-// Fetching a keyword source from the network.
+// Fetching a keyword source from the network. Called on the import worker
+// (and on the main thread for the fast import): it keeps no state.
 struct ImportSourcePort {
   virtual ~ImportSourcePort() = default;
   virtual bool IsInternetConnected() = 0;
@@ -95,7 +97,8 @@ bool IconCacheWanted(const TSettings& settings);
 inline constexpr char16_t kImportFileName[] = u"importing.tmp";
 inline constexpr char16_t kImportFailedText[] = u"No keywords imported, possible error.";
 
-// Keywords read from the source, not yet merged.
+// Keywords read from the source, not yet merged: made and filled on the import
+// worker, then taken over whole by its posted end on the main thread.
 struct TImportBatch {
   TKeywordList words;
   bool read = false;  // the source was fetched and read
@@ -129,6 +132,8 @@ TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList
 
 // --- The workers -----------------------------------------------------------------------
 // Where the workers find the program's data and the ports they act through.
+// The list pointers are followed on the main thread only (copies before a
+// start, the posted end after it); a worker is handed just the port it needs.
 struct TWorkerEnv {
   TSettings* settings = &Settings;
   TKeywordList* keywords = &KeywordList;
@@ -187,10 +192,13 @@ class TWorkers {
   // counts as ended. finish receives whether the body ran to its end.
   bool Launch(TWorkerKind kind, std::function<void()> body, std::function<void(bool)> finish);
 
+  // Each worker reads host_ (through this) after its body, to post its end:
+  // both must outlive every worker, which the close's bounded wait assumes.
   WorkerHostPort& host_;
-  TWorkerEnv env_;
+  TWorkerEnv env_;  // main thread only
+  // Main thread only: set by Launch, cleared by the worker's posted end.
   bool running_[4] = {false, false, false, false};
-  bool clipSaveAgain_ = false;  // the history changed while a saver ran
+  bool clipSaveAgain_ = false;  // the history changed while a saver ran; main thread only
 };
 
 }  // namespace qx

@@ -18,10 +18,12 @@ namespace qx {
 
 // --- Flags shared with the scanners on the index worker ------------------------
 // Set by the main window when it begins to close; every walk stops early.
+// Written on the main thread, read by every worker.
 extern std::atomic<bool> AppClosing;
-// Set by the index-folder dialog to stop its test scan.
+// Read by every scan; only the test scan's thread stores it (false) now.
 extern std::atomic<bool> ScanStopRequested;
-// Entries visited by the running scan, for the progress display.
+// Entries visited by the running scan, for the progress display: stored by the
+// test scan's thread, read by the dialog's timer on the main thread.
 extern std::atomic<int> ScannedItemCount;
 
 // --- Special roots ---------------------------------------------------------------

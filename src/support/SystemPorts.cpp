@@ -14,6 +14,7 @@ std::atomic<bool> UwpRefreshCancel{false};
 
 namespace {
 
+// Installed once at start, before any worker; the workers call through it.
 TToolsSystem g_fallback;
 std::atomic<TToolsSystem*> g_installed{nullptr};
 

@@ -85,7 +85,7 @@ TToolsSystem& ToolsSystem();
 void SetToolsSystem(TToolsSystem* system);
 
 // Set by the main window when the program begins to close: a running refresh
-// of the packaged-app folder stops early.
+// of the packaged-app folder (on the index worker too) stops early.
 extern std::atomic<bool> UwpRefreshCancel;
 
 }  // namespace qx

@@ -86,6 +86,7 @@ void TApplication::RunWhileAnswering(const std::function<void()>& work,
     work();
     return;
   }
+  // work and done are only borrowed: the thread is joined below.
   std::thread worker([&work, done] {
     try {
       work();
@@ -112,6 +113,8 @@ void TApplication::RunWhileAnswering(const std::function<void()>& work,
 }
 
 void TApplication::Post(std::function<void()> fn) {
+  // The call is handed over with the message: WndProc owns and frees it on the
+  // main thread (or this thread frees it when the post fails).
   auto* call = new std::function<void()>(std::move(fn));
   if (!handle_ || !::PostMessageW(handle_, WM_QX_POSTED_CALL, 0, reinterpret_cast<LPARAM>(call))) delete call;
 }

@@ -50,6 +50,8 @@ class TApplication {
   static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
 
   HINSTANCE instance_ = nullptr;
+  // Set by Initialize before any other thread starts and never changed: Post
+  // reads it from any thread. Everything else here is main thread only.
   HWND handle_ = nullptr;
   String title_;
   bool terminated_ = false;

@@ -46,7 +46,7 @@ StringList LookUpLocalAddresses() {
 // the wait is given up has a place to finish.
 struct AddressLookup {
   std::mutex lock;
-  StringList addresses;
+  StringList addresses;  // written by the lookup thread, read by the main thread; under lock
   UniqueKernelHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 

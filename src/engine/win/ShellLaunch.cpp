@@ -36,7 +36,7 @@ namespace {
 // is appended to it as one line; the end-to-end tests read the verbs from it,
 // since Wine cannot show them otherwise.
 void TraceShellCall(const ShellCall& call, int result) {
-  static std::mutex traceMutex;
+  static std::mutex traceMutex;  // the shell-execute threads and the main thread append
   wchar_t buf[MAX_PATH * 2];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_SHELL_TRACE", buf, MAX_PATH * 2);
   if (n == 0 || n >= MAX_PATH * 2) return;
@@ -98,6 +98,8 @@ int ShellExecuteWin(const ShellCall& call) {
 }
 
 void TShellExeThread::Start(const TShellExeJob& job, std::function<void(int)> done) {
+  // Detached: the thread owns its copy of the job and only carries done, which
+  // it never calls; done runs on the main thread through the posted call.
   std::thread([job, done = std::move(done)]() mutable {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -154,6 +156,7 @@ bool TWinShell::ActivateRunningProgram(const String& path) { return CheckProcess
 // The download runs on a thread of its own; its text comes back through the
 // application's posted calls.
 void TWinShell::StartDownload(const String& url, std::function<void(std::optional<String>)> done) {
+  // As with the shell-execute thread: url is a copy, done is only carried.
   std::thread([url, done = std::move(done)]() mutable {
     std::optional<String> text;
     try {

@@ -11,7 +11,8 @@ namespace qx {
 namespace {
 
 // One decision handed to the main thread; shared so that a worker that gives
-// up at closing leaves nothing dangling.
+// up at closing leaves nothing dangling. icon is written on the main thread
+// before done is set, and read by the worker only after it saw done.
 struct TPendingLook {
   HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   TIconRequest icon;

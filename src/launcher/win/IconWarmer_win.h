@@ -28,6 +28,8 @@ class TIconWarmer final : public IconWarmPort {
 
  private:
   WorkerHostPort& host_;
+  // Called on the main thread only; the worker copies the pointer into each
+  // posted call, so a call still queued keeps it alive.
   std::shared_ptr<const Decide> decide_;
   std::atomic<int> extracted_{0};
 };

@@ -84,6 +84,7 @@ class TWinInputAssist final : private InputAssistPort {
   std::vector<std::unique_ptr<TAutocompletePopup>> retired_;
   int eventDepth_ = 0;
   // Calls posted from the pool thread check it: the adapter may be gone by then.
+  // The pool thread only carries a weak copy; it is locked and reset on the main thread.
   std::shared_ptr<TWinInputAssist*> alive_;
 };
 

@@ -176,6 +176,9 @@ class TMainForm : public TForm {
   std::unique_ptr<TLauncherWindow> host_;
   TCommandCore core_;
 
+  // These are reached from the worker threads through plain pointers and
+  // references (TWorkers' task, TIndexPorts, the icon, import and clip ports);
+  // the close's bounded waits for the workers are all that keeps them alive.
   TWinWorkerHost workerHost_;
   TWinShellScanPort scanPort_;
   TWinIndexSystem indexSystem_;

@@ -204,6 +204,7 @@ bool TSettingsHost::IndexWorkerRunning() {
   return workers_ && workers_->Running(TWorkerKind::IndexCacher);
 }
 
+// Runs on the test scan's thread.
 TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<bool>& stop) {
   TScanSettings settings;
   settings.indexmode = Settings.indexmode;

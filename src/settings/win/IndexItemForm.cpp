@@ -193,6 +193,8 @@ void TIndexItemForm::TestButtonClick() {
   const HWND target = Handle();
   auto scan = deps_.testScan;
   const std::atomic<bool>& stop = scan_.StopToken();
+  // scan and row are copies; stop stays valid because worker_ is joined before
+  // the dialog goes.
   worker_ = std::thread([scan, row, target, &stop] {
     auto result = std::make_unique<TTestScanResult>();
     try {

@@ -76,7 +76,9 @@ class TIndexItemForm : public TForm {
   void RunModal(HWND owner);
 
   TIndexItemFormDeps deps_;
-  TTestScanState scan_;
+  TTestScanState scan_;  // its stop token is read by the test scan's thread (atomics)
+  // The test scan's thread, joined before the next scan starts, when its result
+  // arrives, and by the destructor; its result comes back posted to the dialog.
   std::thread worker_;
   TModalResult modalResult_ = TModalResult::None;
   bool viewer_ = false;

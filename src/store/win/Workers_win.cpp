@@ -16,6 +16,8 @@ namespace qx {
 
 bool TWinWorkerHost::StartThread(const TWorkerSpec& spec, std::function<void()> body) {
   try {
+    // Detached: the thread owns body; the close waits for the workers through
+    // their posted ends (TWorkers::WaitForWorkers), not by joining.
     std::thread([spec, body = std::move(body)] {
       HRESULT com = E_FAIL;
       if (spec.joinCom) com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -44,7 +44,9 @@ class TFolderMonWorker : public std::enable_shared_from_this<TFolderMonWorker> {
   void Deliver(const TFolderItemInfo& info);  // on the owner's thread
 
   TFolderMon* Owner;  // read and cleared on the owner's thread only
-  bool dispatching_ = false;
+  bool dispatching_ = false;  // owner's thread only
+  // Set by Create on the owner's thread before the thread starts, then only
+  // read by both; reports reach the owner's thread by SendMessage to dispatch_.
   HWND dispatch_ = nullptr;
   UniqueKernelHandle FFolder;
   UniqueKernelHandle stop_;
@@ -53,7 +55,7 @@ class TFolderMonWorker : public std::enable_shared_from_this<TFolderMonWorker> {
   uint32_t FMonFilter = 0;
   String folderPath_;
   bool subFolders_ = false;
-  std::atomic<bool> detached_{false};
+  std::atomic<bool> detached_{false};  // set by Detach on the owner's thread
 };
 
 class TFolderMon {
@@ -86,6 +88,8 @@ class TFolderMon {
 
  private:
   String FFolder;
+  // Shared with the worker's thread, which holds its own reference until it
+  // ends; this one is dropped by Deactivate.
   std::shared_ptr<TFolderMonWorker> FWorker;
   TChangeTypes FMonitoredChanges;
   bool FMonitorSubFolders = false;

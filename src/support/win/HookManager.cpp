@@ -17,6 +17,7 @@ thread_local TKeyboardHookThread* tRunningHookThread = nullptr;
 // waits longer than this for the main window.
 constexpr UINT kShowTimeoutMs = 200;
 
+// Main thread only, like gLibrary: the hook thread reaches neither.
 std::unique_ptr<THookManager> gHookManager;
 
 using SetHookHandleFn = void(WINAPI*)(HHOOK);
@@ -146,6 +147,7 @@ void TKeyboardHookThread::Perform(const TWinKeyDecision& d) {
 
 void THookManager::StartHook(int hookMode, uint32_t twiceTime, THookOutput* output) {
   if (FThread) return;
+  // Used by the hook thread; it holds only a window handle fixed at start.
   static TSystemHookOutput systemOutput;
   FThread = std::make_unique<TKeyboardHookThread>(hookMode, twiceTime, output ? *output : systemOutput);
 }

@@ -55,12 +55,12 @@ class TKeyboardHookThread {
 
   const int FHookMode;
   TWinKeyMachine machine_;  // touched only on the hook thread
-  THookOutput& output_;
-  HHOOK FHook = nullptr;
-  std::atomic<bool> terminated_{false};
-  std::atomic<bool> hookInstalled_{false};
+  THookOutput& output_;     // used on the hook thread; outlives it (Terminate joins)
+  HHOOK FHook = nullptr;    // hook thread only
+  std::atomic<bool> terminated_{false};     // set by the main thread, read by the hook thread
+  std::atomic<bool> hookInstalled_{false};  // set by the hook thread before ready_
   UniqueKernelHandle ready_;
-  UniqueKernelHandle thread_;
+  UniqueKernelHandle thread_;  // main thread only; Terminate joins the thread
   DWORD threadId_ = 0;
 };
 

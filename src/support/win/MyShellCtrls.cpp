@@ -24,7 +24,7 @@ namespace qx {
 
 namespace {
 
-ShellInvokeFn g_invoke = nullptr;
+ShellInvokeFn g_invoke = nullptr;  // tests' hook; set and read on the main thread
 
 String StrRetText(STRRET& str, LPCITEMIDLIST pidl) {
   wchar_t buf[MAX_PATH * 2] = {};
@@ -74,7 +74,8 @@ struct QuietErrors {
   ~QuietErrors() { ::SetErrorMode(previous); }
 };
 
-// The extension of the shell menu being shown, for owner-drawn submenus.
+// The extension of the shell menu being shown, for owner-drawn submenus. Main
+// thread only: made, used and released there.
 ComPtr<IContextMenu2> g_menu2;
 ComPtr<IContextMenu3> g_menu3;
 
@@ -397,9 +398,10 @@ struct IconPlaceHash {
            (static_cast<size_t>(p.index) * 31 + p.flags);
   }
 };
-// Shared by the scans that run at the same time (the index worker's and the
-// list's folder listing on the main thread): they ask the same image list.
-// Besides the icon places it holds what the scans learnt about kinds of file.
+// Shared by the scans that run at the same time (the index worker's, the test
+// scan's and the list's folder listing on the main thread) and their helper
+// threads: they ask the same image list. Besides the icon places it holds what
+// the scans learnt about kinds of file. Every field only under lock.
 struct IconMemo {
   std::mutex lock;
   int scans = 0;  // scans running
@@ -1101,6 +1103,8 @@ class ReadAhead {
   }
 
   const int priority_;
+  // Guards everything below, shared by the scanning thread and the readers. A
+  // node being read (kWorking) is its reader's alone outside the lock.
   SlimLock lock_;
   SlimCondition wake_, done_;
   int idle_ = 0;                       // readers waiting for work
@@ -1113,7 +1117,10 @@ class ReadAhead {
   size_t held_ = 0;
   size_t heldEntries_ = 0;
   std::shared_ptr<AheadBinding> last_;
+  // Compared only, never followed: the scanning thread's folder.
   const EnumeratedFolder* lastShell_ = nullptr;
+  // Bindings let go on any thread, released by a reader (they hold the readers'
+  // shell objects).
   std::vector<std::shared_ptr<AheadBinding>> retired_;
 };
 
@@ -1326,10 +1333,14 @@ class FolderJob {
   }
 
  private:
+  // The scanning thread's folder: the helpers only read its ID lists, never its
+  // binding (each binds its own).
   const EnumeratedFolder& shell_;
   const bool plain_;
   const bool withIcons_;
   const bool describeFolders_;
+  // The scanning thread's; each entry is written by the one thread that took
+  // its chunk through next_, and read back after ScanHelpers::Run waited.
   std::vector<ListedChild>& entries_;
   std::atomic<size_t> next_{0};
 };
@@ -1430,9 +1441,12 @@ class ScanHelpers {
   }
 
   std::mutex runLock_;  // one listing at a time has the helpers
+  // Guards everything below; shared by every scanning thread and the helpers.
   std::mutex lock_;
   std::condition_variable wake_, idle_;
   std::vector<std::thread> threads_;
+  // The scanning thread's job, on its stack: Run waits until no helper is busy
+  // with it before it returns.
   FolderJob* job_ = nullptr;
   uint64_t round_ = 0;
   int busy_ = 0;
