@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,6 +93,8 @@ struct TTestScanResult {
   StringList paths;  // each found item's path
   int scanned = 0;   // entries looked at
 };
+// A test scan ready to run on its worker thread, honouring stop.
+using TTestScanJob = std::function<TTestScanResult(const std::atomic<bool>& stop)>;
 // Scans one folder as the index would, on the calling thread. A set stop
 // token makes every further folder listing come back empty, so the walk ends
 // after the folder it is in.

@@ -134,6 +134,11 @@ int TClipHistoryFile::Read(TClipList& history, bool sniffer, int32_t hours, TDat
   return ReadClipFile(path_, history, hours, now, clipFormat);
 }
 
+uint64_t TClipHistoryFile::Supersede() {
+  std::lock_guard lock(write_);
+  return ++generation_;
+}
+
 int TClipHistoryFile::Clear(TClipList& history) {
   const int count = history.Count();
   history.Clear();

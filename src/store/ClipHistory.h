@@ -73,6 +73,9 @@ class TClipHistoryFile {
   bool Write(const TClipSnapshot& entries, uint64_t generation, bool sniffer, int32_t hours, bool force,
              TDateTime now, const TFormatSettings& clipFormat);
   int Read(TClipList& history, bool sniffer, int32_t hours, TDateTime now, const TFormatSettings& clipFormat) const;
+  // Makes every copy taken before now out of date, so that a saver still
+  // writing one leaves the file alone; the generation of what is written next.
+  uint64_t Supersede();
   // Forgets every entry and deletes the file; returns the number of entries.
   int Clear(TClipList& history);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -895,6 +896,11 @@ StringList IndexLines(const std::vector<TIndexEntry>& index) {
 }  // namespace
 
 String RefreshUwpApps(const String& folder, bool clearFirst, bool removeAll) {
+  // The index worker and the main thread (a command, the settings dialog) may
+  // refresh the same folder: one refresh at a time, so that none deletes the
+  // files another is writing.
+  static std::mutex refreshing;
+  std::lock_guard<std::mutex> hold(refreshing);
   if (clearFirst) DeleteFilesIn(folder);
   if (removeAll) {
     DeleteFolderSilent(folder);

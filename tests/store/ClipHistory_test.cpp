@@ -133,6 +133,13 @@ TEST_F(ClipFileTest, HistoryFileHonoursTheSettingsAndClearingWinsOverAStaleWrite
   EXPECT_FALSE(FileExists(path));
   EXPECT_TRUE(file.Write({}, file.Generation(), true, 2, false, now, kClipFs));
   EXPECT_TRUE(FileExists(path));
+
+  // The close's final copy supersedes a saver's older one, which then writes nothing.
+  const uint64_t saverCopy = file.Generation();
+  ASSERT_TRUE(file.Write(entries, file.Supersede(), true, 2, false, now, kClipFs));
+  const std::string final = ReadFileBytes(path).value_or("");
+  EXPECT_TRUE(file.Write({}, saverCopy, true, 2, false, now, kClipFs));
+  EXPECT_EQ(ReadFileBytes(path).value_or(""), final);
 }
 
 // A clipboard that hands out a scripted sequence of contents.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ui/Application.h"
+#include "ui/DetachedThread.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -58,12 +59,13 @@ StringList TWinInfoSystem::LocalAddresses() {
   if (!lookup->done || !stop) return {};
   // The resolver cannot be interrupted: it runs on a thread of its own, and
   // the windows keep answering while its answer is awaited.
-  std::thread([lookup] {
-    StringList found = LookUpLocalAddresses();
-    std::lock_guard<std::mutex> hold(lookup->lock);
-    lookup->addresses = std::move(found);
-    ::SetEvent(lookup->done.get());
-  }).detach();
+  if (!StartDetachedThread([lookup] {
+        StringList found = LookUpLocalAddresses();
+        std::lock_guard<std::mutex> hold(lookup->lock);
+        lookup->addresses = std::move(found);
+        ::SetEvent(lookup->done.get());
+      }))
+    return {};
   bool answered = false;
   HANDLE waitFor[2] = {lookup->done.get(), stop.get()};
   Application().RunWhileAnswering(

@@ -15,6 +15,7 @@
 #include "support/win/checkproc.h"
 #include "support/tools.h"
 #include "ui/Application.h"
+#include "ui/DetachedThread.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -99,18 +100,23 @@ int ShellExecuteWin(const ShellCall& call) {
 
 void TShellExeThread::Start(const TShellExeJob& job, std::function<void(int)> done) {
   // Detached: the thread owns its copy of the job and only carries done, which
-  // it never calls; done runs on the main thread through the posted call.
-  std::thread([job, done = std::move(done)]() mutable {
+  // it never calls; done runs on the main thread through the posted call. A
+  // thread that cannot start is a launch that failed.
+  auto carried = std::make_shared<std::function<void(int)>>(std::move(done));
+  const bool started = StartDetachedThread([job, carried] {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ::Sleep(5);
     if (job.wait > 0) ::Sleep(static_cast<DWORD>(job.wait));
     const int result = RunShellExeJob(job, &ShellExecuteWin);
     if (SUCCEEDED(com)) ::CoUninitialize();
-    Application().Post([done = std::move(done), result] {
-      if (done) done(result);
+    Application().Post([carried, result] {
+      if (*carried) (*carried)(result);
     });
-  }).detach();
+  });
+  if (!started) Application().Post([carried] {
+      if (*carried) (*carried)(0);
+    });
 }
 
 int TWinShell::ShellExec(const ShellCall& call) { return ShellExecuteWin(call); }
@@ -156,18 +162,23 @@ bool TWinShell::ActivateRunningProgram(const String& path) { return CheckProcess
 // The download runs on a thread of its own; its text comes back through the
 // application's posted calls.
 void TWinShell::StartDownload(const String& url, std::function<void(std::optional<String>)> done) {
-  // As with the shell-execute thread: url is a copy, done is only carried.
-  std::thread([url, done = std::move(done)]() mutable {
+  // As with the shell-execute thread: url is a copy, done is only carried; a
+  // thread that cannot start is a failed download.
+  auto carried = std::make_shared<std::function<void(std::optional<String>)>>(std::move(done));
+  const bool started = StartDetachedThread([url, carried] {
     std::optional<String> text;
     try {
       text = TryDownloadText(url);
     } catch (...) {
       // Nothing may unwind out of a thread; no text is a failed download.
     }
-    Application().Post([done = std::move(done), text = std::move(text)] {
-      if (done) done(text);
+    Application().Post([carried, text = std::move(text)] {
+      if (*carried) (*carried)(text);
     });
-  }).detach();
+  });
+  if (!started) Application().Post([carried] {
+      if (*carried) (*carried)(std::nullopt);
+    });
 }
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/win/tools_win.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -16,18 +17,6 @@ struct FindHandleTraits {
   static void Close(Type h) { ::FindClose(h); }
 };
 
-// Keeps a drive without media (or an unreachable share) from showing an
-// error box while the user types, for this thread only.
-class QuietErrors {
- public:
-  QuietErrors() { ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_); }
-  ~QuietErrors() { ::SetThreadErrorMode(previous_, nullptr); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-
- private:
-  DWORD previous_ = 0;
-};
 
 }  // namespace
 

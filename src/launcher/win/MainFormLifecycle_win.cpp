@@ -259,7 +259,8 @@ void TMainFormLifecycle::WriteClipBoard() {
   WaitForClipSaver(5000);
   const TClipSnapshot entries = clipAtClose_ ? std::move(*clipAtClose_) : SnapshotClipHistory(ClipHistory);
   clipAtClose_.reset();
-  parts_.clipFile->Write(entries, parts_.clipFile->Generation(), Settings.clipboardsniffer,
+  // The final copy: a saver that outlived the wait above writes nothing after it.
+  parts_.clipFile->Write(entries, parts_.clipFile->Supersede(), Settings.clipboardsniffer,
                          Settings.clipboardhours, false, LocalNow(), ClipTimeFormat(FormatSettings()));
 }
 

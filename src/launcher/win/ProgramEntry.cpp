@@ -15,6 +15,7 @@
 #include "support/win/PlatformText.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
+#include "ui/DetachedThread.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -23,6 +24,10 @@ namespace qx {
 StringList ProgramArguments() { return ProgramArgumentsOf(FromW(::GetCommandLineW())); }
 
 namespace {
+
+// How long the end waits for threads that run on their own (see
+// WaitForDetachedThreads) before it ends the process at once.
+constexpr unsigned kDetachedThreadsWaitMs = 3000;
 
 void BringToFront(HWND owner) {
   if (!owner) return;
@@ -128,6 +133,13 @@ int QuorelixMain(HINSTANCE instance) {
   if (!own.exitNow) {
     TRunningInstance run(instance, own);
     exitCode = run.Running() ? run.Run() : run.ExitCode();
+    // Every file is written by now. A thread that outlived the close's waits
+    // (a scan stuck in a slow folder, a download) may still reach the window's
+    // parts: rather than destroy them under it, the process ends here.
+    if (!WaitForDetachedThreads(kDetachedThreadsWaitMs)) {
+      ::ReleaseMutex(mutex.get());
+      ::ExitProcess(static_cast<UINT>(exitCode));
+    }
   }
   ::ReleaseMutex(mutex.get());
   return exitCode;

@@ -204,13 +204,15 @@ bool TSettingsHost::IndexWorkerRunning() {
   return workers_ && workers_->Running(TWorkerKind::IndexCacher);
 }
 
-// Runs on the test scan's thread.
-TTestScanResult TSettingsHost::TestScan(const TScanRow& row, const std::atomic<bool>& stop) {
+// The settings are copied here, on the main thread; the job runs on the test
+// scan's thread.
+TTestScanJob TSettingsHost::TestScanJob(const TScanRow& row) {
   TScanSettings settings;
   settings.indexmode = Settings.indexmode;
   settings.includehidden = Settings.includehidden;
   settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
-  return RunTestScan(row, settings, TIndexPorts{parts_.scan, parts_.indexSystem, &PassesScanExcludeList}, stop);
+  const TIndexPorts ports{parts_.scan, parts_.indexSystem, &PassesScanExcludeList};
+  return [row, settings, ports](const std::atomic<bool>& stop) { return RunTestScan(row, settings, ports, stop); };
 }
 
 }  // namespace qx

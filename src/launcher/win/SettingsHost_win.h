@@ -53,7 +53,7 @@ class TSettingsHost final : public SettingsDialogHost {
   void ResetStartPage(bool endBrowser) override;
   void StartIndexRefresh(bool force) override;
   bool IndexWorkerRunning() override;
-  TTestScanResult TestScan(const TScanRow& row, const std::atomic<bool>& stop) override;
+  TTestScanJob TestScanJob(const TScanRow& row) override;
 
   bool RegisterMainHotkey(int modifiers, int key) override;
   void StopKeyboardHooks() override;

@@ -1,6 +1,7 @@
 #include "settings/win/IndexItemForm.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shobjidl.h>
 
 #include "support/MyShellCtrlsCore.h"
@@ -189,19 +190,21 @@ void TIndexItemForm::TestButtonClick() {
   ::ShowWindow(testButton_, SW_HIDE);
   ::ShowWindow(stopButton_, SW_SHOW);
 
-  const TScanRow row = Row();
   const HWND target = Handle();
-  auto scan = deps_.testScan;
+  // The job holds copies of what it reads; stop stays valid because worker_ is
+  // joined before the dialog goes.
+  TTestScanJob scan = deps_.testScan ? deps_.testScan(Row()) : TTestScanJob();
   const std::atomic<bool>& stop = scan_.StopToken();
-  // scan and row are copies; stop stays valid because worker_ is joined before
-  // the dialog goes.
-  worker_ = std::thread([scan, row, target, &stop] {
+  worker_ = std::thread([scan = std::move(scan), target, &stop] {
     auto result = std::make_unique<TTestScanResult>();
+    // The scan asks the shell: the thread joins COM for it, as the index's worker does.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     try {
-      if (scan) *result = scan(row, stop);
+      if (scan) *result = scan(stop);
     } catch (...) {
       // A failing scan shows what it found so far: nothing.
     }
+    if (SUCCEEDED(com)) ::CoUninitialize();
     // The dialog's controls belong to the main thread: hand the result over.
     if (::PostMessageW(target, kMsgTestScanDone, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
   });

@@ -19,8 +19,8 @@ namespace qx {
 inline constexpr wchar_t kIndexItemFormClass[] = L"TIndexItemForm";
 
 struct TIndexItemFormDeps {
-  // Runs on the worker thread: scans row, honouring stop.
-  std::function<TTestScanResult(const TScanRow& row, const std::atomic<bool>& stop)> testScan;
+  // Makes the scan of row, on the main thread; the job runs on the worker.
+  std::function<TTestScanJob(const TScanRow& row)> testScan;
   // The folder picker; nullopt when cancelled. Empty: the system's picker.
   std::function<std::optional<String>(HWND owner, const String& start)> pickFolder;
 };

@@ -102,7 +102,7 @@ void TIndexingPage::ShowRows() {
 bool TIndexingPage::EditRow(TScanRow& row) {
   TIndexItemFormDeps deps;
   IndexingPageHost* host = &host_;
-  deps.testScan = [host](const TScanRow& r, const std::atomic<bool>& stop) { return host->TestScan(r, stop); };
+  deps.testScan = [host](const TScanRow& r) { return host->TestScanJob(r); };
   TIndexItemForm dialog(std::move(deps));
   return dialog.Execute(form_.Handle(), row);
 }

@@ -16,8 +16,9 @@ struct IndexingPageHost {
   virtual ~IndexingPageHost() = default;
   virtual void StartIndexRefresh(bool force) = 0;
   virtual bool IndexWorkerRunning() = 0;
-  // Scans one folder as the index would; runs on a worker thread.
-  virtual TTestScanResult TestScan(const TScanRow& row, const std::atomic<bool>& stop) = 0;
+  // The scan of one folder as the index would scan it, made on the main
+  // thread (with what it needs of the settings copied) to run on a worker.
+  virtual TTestScanJob TestScanJob(const TScanRow& row) = 0;
 };
 
 class TIndexingPage {

@@ -10,26 +10,23 @@
 #include "support/tools.h"
 #include "support/win/MyShellCtrls.h"
 #include "ui/Application.h"
+#include "ui/DetachedThread.h"
 #include "ui/WinText.h"
 
 namespace qx {
 
 bool TWinWorkerHost::StartThread(const TWorkerSpec& spec, std::function<void()> body) {
-  try {
-    // Detached: the thread owns body; the close waits for the workers through
-    // their posted ends (TWorkers::WaitForWorkers), not by joining.
-    std::thread([spec, body = std::move(body)] {
-      HRESULT com = E_FAIL;
-      if (spec.joinCom) com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      if (spec.belowNormal) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-      body();
-      // S_FALSE (joined already) must be balanced as well.
-      if (SUCCEEDED(com)) ::CoUninitialize();
-    }).detach();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // Detached: the thread owns body; the close waits for the workers through
+  // their posted ends (TWorkers::WaitForWorkers), not by joining, and the
+  // program's end for what is still running (WaitForDetachedThreads).
+  return StartDetachedThread([spec, body = std::move(body)] {
+    HRESULT com = E_FAIL;
+    if (spec.joinCom) com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (spec.belowNormal) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    body();
+    // S_FALSE (joined already) must be balanced as well.
+    if (SUCCEEDED(com)) ::CoUninitialize();
+  });
 }
 
 void TWinWorkerHost::PostToMainThread(std::function<void()> fn) { Application().Post(std::move(fn)); }
@@ -37,8 +34,14 @@ void TWinWorkerHost::PostToMainThread(std::function<void()> fn) { Application().
 double TWinWorkerHost::Now() { return LocalNow(); }
 
 
-unsigned TWinIndexSystem::SuppressCriticalErrors() { return ::SetErrorMode(SEM_FAILCRITICALERRORS); }
-void TWinIndexSystem::RestoreErrorMode(unsigned previous) { ::SetErrorMode(previous); }
+// The worker's own error mode: the process-wide one would race with the
+// listings of other threads.
+unsigned TWinIndexSystem::SuppressCriticalErrors() {
+  DWORD previous = 0;
+  ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous);
+  return previous;
+}
+void TWinIndexSystem::RestoreErrorMode(unsigned previous) { ::SetThreadErrorMode(previous, nullptr); }
 int TWinIndexSystem::WindowsVersionCode() { return qx::WindowsVersionCode(); }
 
 String TWinIndexSystem::AppDataFolder() {

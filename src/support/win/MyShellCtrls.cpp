@@ -17,6 +17,7 @@
 
 #include "support/TextFile.h"
 #include "support/tools.h"
+#include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/WinText.h"
 
@@ -68,11 +69,6 @@ UniquePidl Combine(LPCITEMIDLIST first, LPCITEMIDLIST second) {
   return UniquePidl(::ILCombine(first, second));
 }
 
-// Without a message box when a drive holds no medium.
-struct QuietErrors {
-  UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-  ~QuietErrors() { ::SetErrorMode(previous); }
-};
 
 // The extension of the shell menu being shown, for owner-drawn submenus. Main
 // thread only: made, used and released there.
@@ -192,7 +188,7 @@ bool TMyShellView::Populate(String* error) {
 
   ComPtr<IEnumIDList> list;
   const SHCONTF flags = ShellObjectTypes(options_.includeHidden);
-  ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  QuietErrors quiet;
   if (folder->EnumObjects(nullptr, flags, list.put()) != S_OK || !list) return true;
   ITEMIDLIST* raw = nullptr;
   while (list->Next(1, &raw, nullptr) == S_OK) {
@@ -206,7 +202,6 @@ bool TMyShellView::Populate(String* error) {
       DesktopFolder()->BindToObject(absolute.get(), nullptr, IID_IShellFolder, sf.put_void());
     }
     folders_.push_back(std::make_unique<TMyShellFolder>(root_.get(), std::move(child), std::move(sf)));
-    ::SetErrorMode(SEM_FAILCRITICALERRORS);
   }
   return true;
 }

@@ -62,17 +62,6 @@ class ComScope {
   HRESULT hr_;
 };
 
-// No "insert a disk" or "cannot open file" boxes while a path is probed.
-class QuietErrors {
- public:
-  QuietErrors() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_); }
-  ~QuietErrors() { SetThreadErrorMode(old_, nullptr); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-
- private:
-  DWORD old_ = 0;
-};
 
 String DecodeCodePage(UINT codePage, std::string_view bytes) {
   if (bytes.empty()) return {};

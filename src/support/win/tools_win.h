@@ -11,6 +11,21 @@
 
 namespace qx {
 
+// No "insert a disk" or "cannot open file" boxes from this thread while it
+// lives (a drive without media, an unreachable share). Only this thread's
+// error mode changes: the process-wide one would race with other threads
+// that save and restore it.
+class QuietErrors {
+ public:
+  QuietErrors() { ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_); }
+  ~QuietErrors() { ::SetThreadErrorMode(previous_, nullptr); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  DWORD previous_ = 0;
+};
+
 class TWinToolsSystem : public TToolsSystem {
  public:
   std::optional<String> ExpandEnvironment(const String& text) override;

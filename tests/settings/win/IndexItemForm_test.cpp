@@ -31,12 +31,14 @@ TEST(IndexItemFormTest, TestScanStopsOnCloseAndShowsWhatItFound) {
   std::atomic<bool> entered{false};
   TScanRow seen;
   TIndexItemFormDeps deps;
-  // A scan that runs until it is told to stop.
-  deps.testScan = [&](const TScanRow& row, const std::atomic<bool>& stop) {
+  // A scan made on this thread that runs until it is told to stop.
+  deps.testScan = [&](const TScanRow& row) {
     seen = row;
-    entered = true;
-    while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return TTestScanResult{{u"C:\\T\\a.lnk", u"C:\\T\\b.exe"}, 7};
+    return [&](const std::atomic<bool>& stop) {
+      entered = true;
+      while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return TTestScanResult{{u"C:\\T\\a.lnk", u"C:\\T\\b.exe"}, 7};
+    };
   };
   TIndexItemForm form(deps);
   ASSERT_TRUE(form.CreateDialogWindow(nullptr));

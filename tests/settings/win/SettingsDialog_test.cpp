@@ -42,7 +42,7 @@ struct Host final : SettingsDialogHost, HotkeyPort, ImportSourcePort {
   // IndexingPageHost
   void StartIndexRefresh(bool) override {}
   bool IndexWorkerRunning() override { return false; }
-  TTestScanResult TestScan(const TScanRow&, const std::atomic<bool>&) override { return {}; }
+  TTestScanJob TestScanJob(const TScanRow&) override { return {}; }
   // VisualPageHost
   void PreviewDesign() override {}
   void SetBlend(bool) override {}
