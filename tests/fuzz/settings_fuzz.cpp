@@ -1,5 +1,7 @@
 // "quorelix.ini" as the program reads it at start: any file reads without the
-// recovery question; what the program then saves reads back to the same
+// recovery question (there is no backup); one that holds no settings is kept
+// aside whole and the start goes on as a first start; what the program then
+// saves reads back to the same
 // keywords, history, pinned entries and settings, and a saved file read and
 // saved again gives the same bytes.
 #include <algorithm>
@@ -44,7 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Program first;
   const TReadSettingsResult r = first.Read(dataFolder, exe);
   CheckEqual(0, first.asked, "an existing settings file is read without the recovery question");
-  Check(!r.firstStart && !r.unreadable, "an existing settings file counts as read");
+  Check(!r.unreadable, "an existing settings file is never left unread");
+  if (r.damagedKeptAs.empty()) {
+    Check(!r.firstStart, "an existing settings file counts as read");
+  } else {
+    Check(r.firstStart, "a file that holds no settings is a first start");
+    CheckEqual(std::string(BytesOf(data, size)), ReadFileBytes(r.damagedKeptAs).value_or("<missing>"),
+               "a file that holds no settings is kept whole");
+  }
   first.Save(dataFolder, exe);
 
   Program second;
