@@ -44,7 +44,12 @@ trap 'qx_wine_slots_stop; kill $(jobs -p) >/dev/null 2>&1; WINEPREFIX="$out_root
 qx_wine_slots_start "$slots" || { qx_say "the Wine slots did not start"; exit 1; }
 
 # What Wine reports of a use of freed memory or a damaged heap, and of a crash.
+# One warning is left out: Wine's LocalFree probes whether a handle is a block
+# of the process heap before it takes it for a movable handle, and warns when
+# it is not ("heap_validate_ptr ... block region not found"); the common
+# controls' own Free calls it so. The program never calls LocalFree itself.
 heap_errors='(err|warn):heap|Unhandled (page fault|exception|illegal|stack)|wine: Unhandled|starting debugger'
+benign='warn:heap:heap_validate_ptr .*: block region not found'
 
 # scan_stress_loop FOLDER LOG: the scan stress program, again and again, until
 # the file FOLDER/stop exists.
@@ -75,7 +80,9 @@ while [ $(((SECONDS - began) / 60)) -lt "$minutes" ]; do
     scan_stress_loop "$out_root/scan" "$dir/scan_stress.log"
   ) &
   scan_pid=$!
-  WINEDEBUG=-all,warn+heap ctest --test-dir "$build_dir" -R '^e2e_' -j "$slots" \
+  # Under the heap checks the program is several times slower: the kill test
+  # ends it later, so that it still reaches its saves.
+  WINEDEBUG=-all,warn+heap QX_SAVEKILL_STRETCH=4 ctest --test-dir "$build_dir" -R '^e2e_' -j "$slots" \
     --resource-spec-file "$QX_SLOTS_DIR/resources.json" -V >"$dir/ctest.log" 2>&1
   rc=$?
   touch "$out_root/scan/stop"
@@ -84,8 +91,9 @@ while [ $(((SECONDS - began) / 60)) -lt "$minutes" ]; do
 
   problems=()
   [ "$rc" -eq 0 ] || problems+=("tests failed: $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" | tail -n 1)")
-  grep -aEq "$heap_errors" "$dir/ctest.log" && problems+=("heap errors or crashes in the tests")
-  grep -aEq "$heap_errors|FAILED" "$dir/scan_stress.log" && problems+=("heap errors, crashes or wrong scans in the scan stress")
+  grep -aE "$heap_errors" "$dir/ctest.log" | grep -aEvq "$benign" && problems+=("heap errors or crashes in the tests")
+  grep -aE "$heap_errors|FAILED" "$dir/scan_stress.log" | grep -aEvq "$benign" &&
+    problems+=("heap errors, crashes or wrong scans in the scan stress")
   scans=$(grep -aE '^[0-9]+ scans' "$dir/scan_stress.log" | awk '{s += $1} END {print s + 0}')
   if [ ${#problems[@]} -eq 0 ]; then
     passed=$((passed + 1))
@@ -93,7 +101,7 @@ while [ $(((SECONDS - began) / 60)) -lt "$minutes" ]; do
   else
     failed=$((failed + 1))
     echo "round $round: FAILED: ${problems[*]} (logs: $dir)"
-    grep -aE "$heap_errors" "$dir/ctest.log" "$dir/scan_stress.log" | head -n 10
+    grep -aE "$heap_errors" "$dir/ctest.log" "$dir/scan_stress.log" | grep -aEv "$benign" | head -n 10
   fi
 done
 echo "stress: $round rounds in $(((SECONDS - began) / 60)) minutes"

@@ -4,7 +4,9 @@
 // files are whole, the old or a new version, and the next start reads them
 // without asking for recovery.
 //
-// QX_SAVEKILL_KILLS sets the number of ends (300 by default). QX_SAVEKILL_PART
+// QX_SAVEKILL_KILLS sets the number of ends (300 by default); QX_SAVEKILL_STRETCH
+// multiplies the moments of the ends (1 by default; a slower program, such as
+// one under Wine's heap checks, needs more time to reach its saves). QX_SAVEKILL_PART
 // "i/n" runs part i of n: its share of the ends, from a random sequence of its
 // own, so that the parts can run side by side and together end the program as
 // often as one run would.
@@ -121,6 +123,12 @@ std::vector<fs::path> LeftOvers(const fs::path& folder) {
   return out;
 }
 
+int Stretch() {
+  const char* v = std::getenv("QX_SAVEKILL_STRETCH");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 1;
+}
+
 int KillCount() {
   const char* v = std::getenv("QX_SAVEKILL_KILLS");
   const int n = v ? std::atoi(v) : 0;
@@ -182,7 +190,7 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     // One end in five is timed from the start (start-up reads the files), the
     // others from the moment the window is there and the saves begin.
     const bool fromStart = k % 5 == 0;
-    const int after = fromStart ? delay(random) : delay(random) * 3 / 5;
+    const int after = (fromStart ? delay(random) : delay(random) * 3 / 5) * Stretch();
     std::atomic<bool> armed{fromStart}, killed{false};
     std::thread killer([&] {
       for (int i = 0; i < 20000 && !armed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
