@@ -1,5 +1,7 @@
 #include "engine/Report.h"
 
+#include <algorithm>
+
 #include <initializer_list>
 
 #include "engine/DateText.h"
@@ -34,9 +36,20 @@ const TFileVersion& Version() {
   return c.parts;
 }
 
-const char16_t* const kPrivateKeys[] = {u"alarmmsg", u"timermsg", u"reminder",  u"importurl",
-                                        u"excludelist", u"startup", u"startpage", u"pinfile",
-                                        u"noteslocation"};
+// A keyword source's address without the secrets it may carry: a user and
+// password before the host, and the query (an access key, a token).
+String WithoutCredentials(StringView url) {
+  String out(url);
+  const size_t scheme = out.find(u"://");
+  const size_t hostStart = scheme == String::npos ? 0 : scheme + 3;
+  const size_t hostEnd = std::min(out.find(u'/', hostStart), out.find(u'?', hostStart));
+  const size_t at = out.rfind(u'@', hostEnd == String::npos ? String::npos : hostEnd);
+  if (at != String::npos && at >= hostStart && (hostEnd == String::npos || at < hostEnd))
+    out.replace(hostStart, at - hostStart, kReportWithheld);
+  const size_t query = out.find(u'?');
+  if (query != String::npos && query + 1 < out.size()) out.replace(query + 1, String::npos, kReportWithheld);
+  return out;
+}
 
 }  // namespace
 
@@ -127,11 +140,11 @@ void FillReport(TCustomIniFile& ini, const TReportSystemFacts& f, const TReportC
   ini.WriteInteger(w, u"PrimWidth", f.primaryWidth);
   ini.WriteInteger(w, u"PrimHeight", f.primaryHeight);
 
-  // The message promises a report without personal texts: the free-text
-  // settings are listed with their values withheld.
+  // Every setting as the settings file writes it; only the secrets a keyword
+  // source's address may carry are held back.
   WriteSetup(ini, settings);
-  for (const char16_t* key : kPrivateKeys)
-    if (!ini.ReadString(kSetupSection, key, u"").empty()) ini.WriteString(kSetupSection, key, kReportWithheld);
+  if (!settings.importurl.empty())
+    ini.WriteString(kSetupSection, u"importurl", WithoutCredentials(settings.importurl));
 }
 
 String ReportMessageText(const String& dataFolder) {

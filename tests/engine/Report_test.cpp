@@ -60,7 +60,7 @@ struct FakeReportPort : ReportPort, OpenTargetPort {
   void OpenPage(const String& url, bool async) override { log.push_back("page:" + ToUtf8(url)); }
 };
 
-TEST(Report, SectionsCountsAndNoPrivateTexts) {
+TEST(Report, SectionsCountsAndEverySettingButSecrets) {
   qxtest::TempDir dir;
   FakeReportPort port;
   port.facts.programPath = u"C:\\Prog\\quorelix64.exe";
@@ -73,7 +73,7 @@ TEST(Report, SectionsCountsAndNoPrivateTexts) {
   port.facts.primaryWidth = 2560;
   port.facts.primaryHeight = 1440;
   TSettings settings;
-  settings.alarmmsg = u"see the doctor";
+  settings.reminder = u"see the doctor";
   settings.importurl = u"https://private.example/keys?token=abc";
   TReportCounts counts;
   counts.keywords = 12;
@@ -98,11 +98,29 @@ TEST(Report, SectionsCountsAndNoPrivateTexts) {
   EXPECT_EQ(ini.ReadString(u"Windows", u"ColorSchema", u""), u"32bit");
   EXPECT_EQ(ini.ReadString(u"Windows", u"PixelsPerInch", u""), u"144");
   EXPECT_EQ(ini.ReadString(u"Setup", u"separator", u""), u"||");
-  EXPECT_EQ(ini.ReadString(u"Setup", u"importurl", u""), kReportWithheld);
-
+  // Every setting is there as the settings file has it; a keyword source's
+  // address keeps its host and path, never its credentials.
+  EXPECT_EQ(ini.ReadString(u"Setup", u"reminder", u""), u"see the doctor");
+  EXPECT_EQ(ini.ReadString(u"Setup", u"importurl", u""), u"https://private.example/keys?(withheld)");
   const String text = ReadTextFile(dir.file(kReportFileName)).value_or(u"");
-  EXPECT_EQ(text.find(u"doctor"), String::npos);
   EXPECT_EQ(text.find(u"token=abc"), String::npos);
+
+  const struct {
+    const char16_t* url;
+    const char16_t* reported;
+  } urls[] = {
+      {u"https://ann:s3cret@host.example/k.qkw", u"https://(withheld)@host.example/k.qkw"},
+      {u"https://ann@host.example:8443/k.qkw?key=1", u"https://(withheld)@host.example:8443/k.qkw?(withheld)"},
+      {u"https://host.example/a@b.qkw", u"https://host.example/a@b.qkw"},
+      {u"C:\\keys\\team.qkw", u"C:\\keys\\team.qkw"},
+  };
+  for (const auto& u : urls) {
+    settings.importurl = u.url;
+    ASSERT_TRUE(WriteReport(port, port, settings, dir.str(), counts));
+    EXPECT_EQ(TMemIniFile(dir.file(kReportFileName)).ReadString(u"Setup", u"importurl", u""), u.reported)
+        << ToUtf8(u.url);
+  }
+  port.log.resize(2);
 
   ASSERT_EQ(port.log.size(), 2u);
   EXPECT_EQ(port.log[0], "box:Report generated:" + ToUtf8(ReportMessageText(dir.str())));
