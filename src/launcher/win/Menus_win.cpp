@@ -171,6 +171,7 @@ void OpenFolderOfItem(TMainForm& form) {
   LaunchRequest r;
   r.command = folder;
   r.showCmd = kShowNormal;
+  r.async = Settings.dontwait;  // like every other launch
   (void)form.Engine().Launcher().LaunchCommand(r);
 }
 
