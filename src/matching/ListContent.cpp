@@ -751,11 +751,10 @@ void TListBuilder::IndexedItemsSection() {
         return more;
       });
     }
-    // The deferred groups obey the row limit too: a short search text would
-    // otherwise pour every uninstaller of the index into the list.
+    // The deferred groups, gathered while the loop ran, follow without the
+    // row limit.
     for (const auto* group : {&helpers, &installers}) {
       for (const size_t i : *group) {
-        if (CapReached()) return;
         String buf;
         if (Passes(index.Name(i, buf))) add(i);
       }
