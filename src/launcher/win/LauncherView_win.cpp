@@ -414,11 +414,13 @@ void TLauncherView::RebuildBackground() {
   if (type == kDisplayAlpha) {
     // See-through everywhere but under the controls; the alpha window shows the skin.
     FillBox(dc, RECT{0, 0, w, h}, kKeyColour);
-    // The skin under the icon and the title, as the controls there cover it.
+    // The skin under the icon and the title, as the controls there cover it,
+    // and under the line when its background is the skin's.
     if (HBITMAP pic = skinPicture_.Bitmap()) {
       HDC src = ::CreateCompatibleDC(dc);
       HGDIOBJ o = ::SelectObject(src, pic);
-      for (const TBox& b : {IconBox(), TitleBox()})
+      const TBox none{};
+      for (const TBox& b : {IconBox(), TitleBox(), SkinState.transparentControls ? InputBox() : none})
         if (b.width > 0 && b.height > 0) ::BitBlt(dc, b.left, b.top, b.width, b.height, src, b.left, b.top, SRCCOPY);
       ::SelectObject(src, o);
       ::DeleteDC(src);
@@ -470,7 +472,7 @@ void TLauncherView::RebuildBackground() {
   ::DeleteDC(dc);
 
   // The input line's background: the picture under it, or its plain colour.
-  if (SkinState.transparentControls && type != kDisplayAlpha) inputBrush_ = UniqueGdiObject(::CreatePatternBrush(static_cast<HBITMAP>(background_.get())));
+  if (SkinState.transparentControls) inputBrush_ = UniqueGdiObject(::CreatePatternBrush(static_cast<HBITMAP>(background_.get())));
   else inputBrush_ = UniqueGdiObject(::CreateSolidBrush(Colour(Settings.textbackcolor)));
   ::InvalidateRect(wnd, nullptr, FALSE);
   if (HWND edit = form_.WordEdit()) ::InvalidateRect(edit, nullptr, TRUE);
@@ -493,7 +495,7 @@ void TLauncherView::SetTextColours(uint32_t text, uint32_t title) {
 
 HBRUSH TLauncherView::InputColours(HDC dc, bool failColour) {
   ::SetTextColor(dc, Colour(failColour ? static_cast<uint32_t>(Settings.failcolor) : InputTextColour()));
-  if (SkinState.transparentControls && layout_.displayType != kDisplayAlpha) {
+  if (SkinState.transparentControls) {
     ::SetBkMode(dc, TRANSPARENT);
     const TBox in = InputBox();
     ::SetBrushOrgEx(dc, -in.left, -in.top, nullptr);
