@@ -85,7 +85,8 @@ void TDashCommands::SkinCommand(const String& rest) {
     ui_.SaveSettingsFile();
   } else if (SameText(word, u"of")) {
     if (!settings_.skinname.empty()) {
-      open_.OpenFolder(ExtractFileDir(settings_.skinname));
+      // The name as the skin loader takes it: tokens expanded, relative to the program.
+      open_.OpenFolder(ExtractFileDir(ExpandSkinPath(settings_.skinname, options_.exeFolder)));
     } else {
       const String skins = options_.exeFolder + u"skins";
       if (DirectoryExists(skins)) open_.OpenFolder(skins);

@@ -37,16 +37,6 @@ String NameOf(const String& path) {
   return p == String::npos ? path : path.substr(p + 1);
 }
 
-String WithoutTrailingSep(String s) {
-  if (!s.empty() && IsPathSep(s.back())) s.pop_back();
-  return s;
-}
-
-// The drive of the program's folder ("C:"), empty when it has none.
-String DriveOf(const String& folder) {
-  if (folder.size() >= 2 && folder[1] == u':') return folder.substr(0, 2);
-  return {};
-}
 
 // A skin's picture names are relative to the skin's own folder. A skin may
 // come from a download, so a name must not reach outside that folder: no
@@ -295,13 +285,6 @@ bool ReadAppliedKeys(TSkinReader& r, TSkinLayout& layout, TSkinReadContext& ctx)
 }
 
 }  // namespace
-
-String ExpandSkinPath(const String& fileName, const String& exeFolder) {
-  String f = ReplaceAll(fileName, u"$d$", u"$D$");
-  f = ReplaceAll(f, u"$D$", DriveOf(exeFolder));
-  f = ReplaceAll(f, u"$h$", u"$H$");
-  return ReplaceAll(f, u"$H$", WithoutTrailingSep(exeFolder));
-}
 
 String LocateSkinFile(const String& fileName, const String& exeFolder) {
   const String f = ExpandSkinPath(fileName, exeFolder);

@@ -117,7 +117,6 @@ bool ReadSkinFile(const String& fileName, bool newSkin, TSkinLayout& layout, TSk
 // "$D$" (the program's drive) and "$H$" (the program's folder) in a skin
 // name, in either case; then the name itself or, when missing, the file of
 // that name in the program's "skins" folder. Empty when neither exists.
-String ExpandSkinPath(const String& fileName, const String& exeFolder);
 String LocateSkinFile(const String& fileName, const String& exeFolder);
 
 // Display type names of "skintype" (mini 0 ... scale 4), ignoring case; -1 otherwise.

@@ -895,6 +895,18 @@ StringList IndexLines(const std::vector<TIndexEntry>& index) {
 
 }  // namespace
 
+String ExpandSkinPath(const String& fileName, const String& exeFolder) {
+  String f = ReplaceAll(fileName, u"$d$", u"$D$");
+  const String drive = exeFolder.size() >= 2 && exeFolder[1] == u':' ? exeFolder.substr(0, 2) : String();
+  f = ReplaceAll(f, u"$D$", drive);
+  f = ReplaceAll(f, u"$h$", u"$H$");
+  String folder = exeFolder;
+  if (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+  f = ReplaceAll(f, u"$H$", folder);
+  const bool relative = !f.empty() && f[0] != u'\\' && f[0] != u'/' && !(f.size() >= 2 && f[1] == u':');
+  return relative && !exeFolder.empty() ? folder + u"\\" + f : f;
+}
+
 String RefreshUwpApps(const String& folder, bool clearFirst, bool removeAll) {
   // The index worker and the main thread (a command, the settings dialog) may
   // refresh the same folder: one refresh at a time, so that none deletes the

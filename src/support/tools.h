@@ -182,4 +182,10 @@ String SafeFileNameComponent(StringView name);
 // system's start-apps list; returns the number of indexed apps.
 String RefreshUwpApps(const String& folder, bool clearFirst, bool removeAll);
 
+// A skin file name as the settings keep it ("skinname"): "$D$" and "$H$" (in
+// either case) stand for the program's drive and folder, and a relative name
+// is taken in the program's folder (exeFolder ends with a separator), as the
+// skin page stores the shipped skins ("skins\\scale_dark.skn").
+String ExpandSkinPath(const String& fileName, const String& exeFolder);
+
 }  // namespace qx

@@ -123,6 +123,16 @@ TEST_F(Dash, SkinFolderWithoutSkin) {
   EXPECT_EQ(Run(u"-sk of"), (Log{"folder:" + ToUtf8(dir.file(u"skins"))}));
 }
 
+// The current skin's folder is found as the skin loader finds the file: a
+// relative name (as the wizard stores it) and "$H$" are the program's.
+TEST_F(Dash, SkinFolderOfARelativeOrTokenName) {
+  options.exeFolder = u"C:\\Prog\\";
+  for (const char16_t* name : {u"skins\\scale_dark.skn", u"$H$\\skins\\scale_dark.skn", u"$h$\\skins\\x.skn"}) {
+    settings.skinname = name;
+    EXPECT_EQ(Run(u"-sk of"), (Log{"folder:C:\\Prog\\skins"})) << ToUtf8(name);
+  }
+}
+
 TEST_F(Dash, VersionLineByBuild) {
   EXPECT_EQ(Run(u"-v"), (Log{"word:0.0.0.0 Build date: 18Oct2026:sel"}));
   options.highDpiBuild = true;

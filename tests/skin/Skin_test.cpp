@@ -173,6 +173,9 @@ TEST_F(SkinTest, SkinNamesResolveThroughTheProgramFolder) {
   }
   EXPECT_EQ(ExpandSkinPath(u"$d$\\x.skn", u"C:\\Prog\\"), u"C:\\x.skn");
   EXPECT_EQ(ExpandSkinPath(u"$D$$H$", u"C:\\Prog\\"), u"C:C:\\Prog");
+  // A relative name is the program's, as the skin page stores the shipped skins.
+  EXPECT_EQ(ExpandSkinPath(u"skins\\scale_dark.skn", u"C:\\Prog\\"), u"C:\\Prog\\skins\\scale_dark.skn");
+  EXPECT_EQ(ExpandSkinPath(u"\\\\server\\s.skn", u"C:\\Prog\\"), u"\\\\server\\s.skn");
 
   settings.skintype = 2;
   EXPECT_FALSE(Read(u"missing.skn", true));
