@@ -8,6 +8,7 @@
 #include "settings/win/KeywordPage_win.h"
 #include "settings/win/SetupPages_win.h"
 #include "settings/win/SetupPaletteDraw_win.h"
+#include "store/Setup.h"
 #include "support/tools.h"
 #include "ui/ComboBox.h"
 #include "ui/Dpi.h"
@@ -313,6 +314,9 @@ bool TSetupForm::PaletteMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 void TSetupForm::SetDarkMode(int32_t index) {
   const TDarkModeApply apply = ApplyDarkMode(index);
   darkmode_ = apply.darkmode;
+  // The choice is the setting at once: what else reads the palette (the
+  // command fields' token pop-up) takes it while the dialog is open.
+  Settings.darkmode = apply.darkmode;
   colors_ = apply.colors;
   const bool own = apply.tabs == TTabDrawing::OwnerDrawn;
   for (TPageControl* pc : {&pages_, &settingsPages_}) {

@@ -166,8 +166,10 @@ TEST_F(SetupFormTest, CommandFieldsFollowThePalette) {
   const COLORREF input = static_cast<COLORREF>(ResolveColor(DialogColorsFor(3).InputBG));
   ASSERT_NE(input, ::GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(RichBack(*command), input);
+  EXPECT_EQ(Settings.darkmode, 3);  // the token pop-up reads the setting
   form.SetDarkMode(0);
   EXPECT_EQ(RichBack(*command), ::GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Settings.darkmode, 0);
 }
 
 // With a palette both page controls give their pages three pixels more on
