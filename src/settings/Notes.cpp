@@ -204,12 +204,29 @@ void TNotes::OpenNotes(const String& s) {
   UpdateNotesDesign();
 }
 
+// The notes file as another program left it, when it changed since it was read
+// or written here while the window held typing of its own: it is kept beside
+// the notes ("notes.txt.other", then "notes.txt.other2", ...) before the
+// window's text replaces it, and the user is told where.
+void TNotes::KeepTextChangedElsewhere() {
+  const String loc = GetNotesLocation();
+  const auto onDisk = ReadNotesFile(loc);
+  if (!onDisk || !FileChangedElsewhere(onDisk)) return;
+  for (int n = 1; n < 1000; ++n) {
+    const String kept = loc + u".other" + (n == 1 ? String() : IntToStr(n));
+    if (FileExists(kept)) continue;
+    if (WriteNotesFile(kept, NotesMemoText(*onDisk))) host_.ShowInInput(NotesKeptElsewhereText(kept));
+    return;
+  }
+}
+
 bool TNotes::SaveNotes() {
   if (!window_) return true;
   bool ok = true;
   const String text = window_->MemoText();
   const String h = NotesTextHash(text);
   if (h != memoHash_ || fileHash_.empty()) {
+    KeepTextChangedElsewhere();
     if (WriteNotesFile(GetNotesLocation(), text)) {
       memoHash_ = h;
       fileHash_ = NotesTextHash(NotesMemoText(text));

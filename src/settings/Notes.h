@@ -15,6 +15,9 @@ namespace qx {
 
 inline constexpr char16_t kNotesFileName[] = u"notes.txt";
 inline constexpr char16_t kNotesUpdatedText[] = u"Notes updated";
+inline String NotesKeptElsewhereText(const String& file) {
+  return u"Another program changed the notes while you typed; its text was kept in " + file;
+}
 inline constexpr char16_t kNotesUndoQuestion[] = u"Do you want to restore notes from last Quorelix startup?";
 inline constexpr char16_t kFindPlaceholder[] = u"Find.. [Ctrl+F, F3 next result]";
 inline constexpr char16_t kFindNotFound[] = u"Not found.";
@@ -182,6 +185,7 @@ class TNotes {
   // The file's text (as the memo would show it) differs from what we last
   // read or wrote: another program changed it.
   bool FileChangedElsewhere(const std::optional<String>& fileText) const;
+  void KeepTextChangedElsewhere();
 
   TSettings& settings_;
   NotesHostPort& host_;

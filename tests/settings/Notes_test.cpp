@@ -213,11 +213,27 @@ TEST_F(NotesTest, ReloadsOnlyForOtherProgramsWritesOfTheNotesFile) {
   EXPECT_EQ(w.memo, u"theirs");
   EXPECT_EQ(notes.UndoText(), u"start");
 
-  // Unsaved typing is not thrown away by a reload.
+  // Unsaved typing is not thrown away by a reload, nor the other program's
+  // text by the next save: that is kept beside the notes, and the user told.
   w.memo = u"theirs\r\ntyping";
   WriteExternally(NotesFile(), "again\r\n");
   notes.NotesFolderChanged(u"notes.txt");
   EXPECT_EQ(w.memo, u"theirs\r\ntyping");
+  ASSERT_TRUE(notes.SaveNotes());
+  EXPECT_EQ(FileText(NotesFile()), u"theirs\r\ntyping\r\n");
+  EXPECT_EQ(FileText(NotesFile() + u".other"), u"again\r\n");
+  ASSERT_FALSE(host.inputTexts.empty());
+  EXPECT_EQ(host.inputTexts.back(), NotesKeptElsewhereText(NotesFile() + u".other"));
+  WriteExternally(NotesFile(), "later\r\n");
+  w.memo = u"theirs\r\ntyping more";
+  ASSERT_TRUE(notes.SaveNotes());
+  EXPECT_EQ(FileText(NotesFile() + u".other2"), u"later\r\n");
+  EXPECT_EQ(FileText(NotesFile() + u".other"), u"again\r\n");
+  // Our own writes are no other program's: nothing more is kept.
+  w.memo = u"theirs";
+  ASSERT_TRUE(notes.SaveNotes());
+  EXPECT_FALSE(FileExists(NotesFile() + u".other3"));
+  notes.NotesFolderChanged(u"notes.txt");
 
   // A reloaded text counts as saved: switching away writes nothing.
   w.memo = u"theirs";
