@@ -221,7 +221,6 @@ void TLauncherShowHide::CenterLauncher(bool withList) {
 void TLauncherShowHide::AppActivate() {
   if (!Joined() || flags_.AppClosing || !flags_.StartupDone) return;
   if (IsAppActive() && IsStandAloneWindow(::GetForegroundWindow())) return;
-  parts_.indexTriggers->Activated();
   // The user activates a visible window of ours, and another start asks us to
   // the front by activating the hidden application window; the system may
   // also hand the activation to a hidden window by itself when another
@@ -238,6 +237,8 @@ void TLauncherShowHide::AppActivate() {
   // A viewer chain this window fell out of is joined again.
   if (Settings.clipboardsniffer && !own_.safeMode && !parts_.clipViewer->InChain())
     parts_.clipViewer->Join(window_.Handle());
+  // Only an activation that showed the launcher refreshes the index ("autoindex" 2 and 3).
+  parts_.indexTriggers->Activated();
 }
 
 void TLauncherShowHide::FormActivate() {
