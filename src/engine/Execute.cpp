@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Substitute.h"
+#include "store/ClipHistory.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
 #include "support/RequiredPort.h"
@@ -642,15 +643,7 @@ void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
     ui.PaintFailColour();
     return;
   }
-  // The program's own write is not recorded as a new copy: the entry itself
-  // becomes the newest.
-  for (int i = 0; i < clips.Count(); ++i) {
-    const TMyClipItem* entry = clips.Objects(i);
-    if ((entry ? entry->clipb : clips.Strings(i)) == item.clipb) {
-      clips.Move(i, clips.Count() - 1);
-      break;
-    }
-  }
+  MakeClipEntryNewest(clips, item.clipb);
   data_.currentItem->reset();
   if (*data_.fuzzyResults) (*data_.fuzzyResults)->Clear();
   ui.SelectAllInput();

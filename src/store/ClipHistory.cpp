@@ -191,8 +191,21 @@ namespace {
 const TMyClipItem* AsClip(const TListObject* o) { return dynamic_cast<const TMyClipItem*>(o); }
 }  // namespace
 
-void ClipCopyToClipboard(const TListObject* contextItem, IClipMenuHost& host) {
-  if (const TMyClipItem* c = AsClip(contextItem)) host.SetClipboardText(EncodeLineBreaks(c->clipb, false));
+void MakeClipEntryNewest(TClipList& history, const String& clipb) {
+  for (int i = 0; i < history.Count(); ++i) {
+    const TMyClipItem* entry = history.Objects(i);
+    if ((entry ? entry->clipb : history.Strings(i)) == clipb) {
+      history.Move(i, history.Count() - 1);
+      return;
+    }
+  }
+}
+
+void ClipCopyToClipboard(const TListObject* contextItem, TClipList& history, IClipMenuHost& host) {
+  const TMyClipItem* c = AsClip(contextItem);
+  if (!c) return;
+  const String clipb = c->clipb;  // the entry may move under c
+  if (host.SetClipboardText(EncodeLineBreaks(clipb, false))) MakeClipEntryNewest(history, clipb);
 }
 
 void ClipApplyRegexItem(const TListObject* contextItem, const String& rules, IClipMenuHost& host) {

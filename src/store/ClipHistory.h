@@ -161,7 +161,8 @@ std::vector<TRegexMenuItem> RegexMenuItems(const TKeywordList& keywords);
 // What the menu actions need from the windows and the command engine.
 struct IClipMenuHost {
   virtual ~IClipMenuHost() = default;
-  virtual void SetClipboardText(const String& text) = 0;
+  // False when the clipboard did not take the text.
+  virtual bool SetClipboardText(const String& text) = 0;
   // Applies text rules to the clipboard text.
   virtual void TransformClipboard(const String& rules) = 0;
   virtual String GrabTextFor(const String& text, const String& mode) = 0;
@@ -170,8 +171,12 @@ struct IClipMenuHost {
   virtual void SetInputTextSelected(const String& text) = 0;
 };
 
+// An entry the program itself put back on the clipboard becomes the newest, as
+// a fresh copy of its text would (the program's own writes are not captured).
+void MakeClipEntryNewest(TClipList& history, const String& clipb);
+
 // The context item is the object of the entry whose menu was opened.
-void ClipCopyToClipboard(const TListObject* contextItem, IClipMenuHost& host);
+void ClipCopyToClipboard(const TListObject* contextItem, TClipList& history, IClipMenuHost& host);
 void ClipApplyRegexItem(const TListObject* contextItem, const String& rules, IClipMenuHost& host);
 void ClipLaunch(const String& contextItemText, IClipMenuHost& host);
 void ClipSelect(const String& contextItemText, IClipMenuHost& host);

@@ -249,7 +249,11 @@ TEST(ClipMenu, RegexItemsComeFromEnabledTextRuleKeywords) {
 struct FakeMenuHost : IClipMenuHost {
   StringList log;
   bool shift = false;
-  void SetClipboardText(const String& text) override { log.push_back(u"clip:" + text); }
+  bool clipboardTakes = true;
+  bool SetClipboardText(const String& text) override {
+    log.push_back(u"clip:" + text);
+    return clipboardTakes;
+  }
   void TransformClipboard(const String& rules) override { log.push_back(u"rules:" + rules); }
   String GrabTextFor(const String& text, const String& mode) override {
     log.push_back(u"grab:" + mode + u":" + text);
@@ -262,15 +266,40 @@ struct FakeMenuHost : IClipMenuHost {
   void SetInputTextSelected(const String& text) override { log.push_back(u"input:" + text); }
 };
 
+// "Copy to Clipboard" of an older entry makes it the newest, as a fresh copy
+// of its text would; a clipboard that refused the text leaves the order.
+TEST(ClipMenu, CopyToClipboardMakesTheEntryTheNewest) {
+  TClipList history;
+  for (const char16_t* text : {u"old", u"middle", u"new"}) {
+    auto item = std::make_unique<TMyClipItem>();
+    item->clipb = text;
+    history.Add(text, std::move(item));
+  }
+  auto order = [&] {
+    StringList out;
+    for (int i = 0; i < history.Count(); ++i) out.push_back(history.Objects(i)->clipb);
+    return out;
+  };
+  FakeMenuHost host;
+  host.clipboardTakes = false;
+  ClipCopyToClipboard(history.Objects(0), history, host);
+  EXPECT_EQ(order(), (StringList{u"old", u"middle", u"new"}));
+  host.clipboardTakes = true;
+  ClipCopyToClipboard(history.Objects(0), history, host);
+  EXPECT_EQ(order(), (StringList{u"middle", u"new", u"old"}));
+  EXPECT_EQ(host.log.back(), u"clip:old");
+}
+
 TEST(ClipMenu, ActionsRestoreLineBreaksAndOnlyActOnClipEntries) {
   TMyClipItem clip;
   clip.clipb = u"one{BR}two";
   TMySimpleItem other;
   FakeMenuHost host;
 
-  ClipCopyToClipboard(&clip, host);
-  ClipCopyToClipboard(&other, host);
-  ClipCopyToClipboard(nullptr, host);
+  TClipList history;
+  ClipCopyToClipboard(&clip, history, host);
+  ClipCopyToClipboard(&other, history, host);
+  ClipCopyToClipboard(nullptr, history, host);
   ClipApplyRegexItem(&clip, u"/o/0/", host);
   ClipApplyRegexItem(&other, u"/t/T/", host);
   ClipLaunch(u"  go{BR}there  ", host);

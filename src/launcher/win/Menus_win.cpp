@@ -245,7 +245,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
 class TClipMenuHost final : public IClipMenuHost {
  public:
   explicit TClipMenuHost(TMainForm& form) : form_(form) {}
-  void SetClipboardText(const String& text) override { form_.EngineUi().SetClipboardText(text); }
+  bool SetClipboardText(const String& text) override { return form_.EngineUi().SetClipboardText(text); }
   void TransformClipboard(const String& rules) override {
     TWinClipboardText clipboard(form_.Handle());
     String report;
@@ -301,7 +301,7 @@ void PopupClipMenu(TMainForm& form, POINT screen) {
   if (id >= kClipRegexBase && id < kClipRegexBase + regex.size())
     return ClipApplyRegexItem(entry, regex[id - kClipRegexBase].hint, host);
   switch (id) {
-    case kClipMenuBase + 0: return ClipCopyToClipboard(entry, host);
+    case kClipMenuBase + 0: return ClipCopyToClipboard(entry, ClipHistory, host);
     case kClipMenuBase + 1: return ClipLaunch(MenuItem.text, host);
     case kClipMenuBase + 2: return ClipSelect(MenuItem.text, host);
     case kClipMenuBase + 3: return PasteEntryToPreviousWindow(form);

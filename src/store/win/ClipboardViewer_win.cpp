@@ -96,7 +96,7 @@ bool TClipboardViewer::Join(HWND window) {
     next_ = kNotInChain;
     return false;
   }
-  next_ = reinterpret_cast<intptr_t>(next);
+  SetNext(next);
   return true;
 }
 
@@ -120,7 +120,7 @@ LRESULT TClipboardViewer::WMDrawClipboard(WPARAM wParam, LPARAM lParam) {
 
 LRESULT TClipboardViewer::WMChangeCBChain(WPARAM wParam, LPARAM lParam) {
   if (HasNext() && reinterpret_cast<HWND>(wParam) == NextWindow()) {
-    next_ = static_cast<intptr_t>(lParam);
+    SetNext(reinterpret_cast<HWND>(lParam));
     return 0;
   }
   if (HasNext()) return ::SendMessageW(NextWindow(), WM_CHANGECBCHAIN, wParam, lParam);

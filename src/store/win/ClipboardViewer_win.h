@@ -60,6 +60,9 @@ class TClipboardViewer {
 
  private:
   HWND NextWindow() const { return reinterpret_cast<HWND>(next_); }
+  // The window that follows this one; never this window itself, whose
+  // messages would otherwise go round in a loop.
+  void SetNext(HWND next) { next_ = next == window_ ? 0 : reinterpret_cast<intptr_t>(next); }
   bool HasNext() const { return next_ != 0 && next_ != kNotInChain; }
 
   ChangeHandler onChange_;

@@ -156,6 +156,23 @@ TEST(ClipboardWin, ChainRecordsChangesAndFollowsARemovedNeighbour) {
   EXPECT_EQ(firstCalls, 1);
 }
 
+// A window that joins again while the system still holds it at the head of
+// the chain (its own state lost, as after a failed join) is told itself as
+// the next viewer: it must never pass messages to itself, or they loop.
+TEST(ClipboardWin, ARejoinNeverMakesTheWindowItsOwnSuccessor) {
+  int calls = 0;
+  ViewerWindow w([&] { ++calls; });
+  ASSERT_NE(::SetClipboardViewer(w.hwnd), w.hwnd);  // in the chain behind the viewer's back
+  ASSERT_TRUE(w.viewer.Join(w.hwnd));
+  EXPECT_NE(w.viewer.NextClipboardViewer(), reinterpret_cast<intptr_t>(w.hwnd));
+  qxtest::PumpFor(500);
+  calls = 0;
+  ASSERT_TRUE(CopyAsAnotherProgram(w.hwnd, u"once"));
+  ASSERT_TRUE(PumpUntil([&] { return calls >= 1; }));
+  qxtest::PumpFor(300);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(ClipboardWin, ContentMarkedForNoHistoryIsNotRecorded) {
   ASSERT_TRUE(::OpenClipboard(nullptr));
   ASSERT_TRUE(::EmptyClipboard());
