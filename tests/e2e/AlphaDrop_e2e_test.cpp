@@ -44,4 +44,32 @@ INSTANTIATE_TEST_SUITE_P(StayOnTop, AlphaDropE2e,
                                          Case{"normal", "stayontop=0\r\n", false}),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
 
+// A right click on the alpha window (its picture lies over the launcher)
+// opens the main window's popup menu.
+TEST(AlphaMenuE2e, ARightClickOnTheAlphaWindowOpensTheMainMenu) {
+  LauncherProcess p("[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n", LaunchOptions{L"quorelix64-unscaled.exe", true});
+  const TypingTarget t = StartForTyping(p);
+  ASSERT_NE(t.edit, nullptr);
+  ASSERT_TRUE(TypeText(t.edit, L"-sk alpha_large"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  HWND alpha = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (alpha = FindProcessWindow(p.ProcessId(), L"TAlpha", nullptr)) != nullptr; },
+                        10000));
+  ASSERT_TRUE(WaitIdle(t.main));
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(alpha, &r));
+  // The system's answer to a right click on the alpha window. (Under Wine the
+  // launcher's see-through window above it takes the clicks themselves.)
+  const int x = r.left + 6, y = (r.top + r.bottom) / 2;
+  ASSERT_TRUE(::PostMessageW(alpha, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(alpha), MAKELPARAM(x, y)));
+  HWND menu = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    menu = FindProcessWindow(p.ProcessId(), L"#32768", nullptr);
+    return menu && ::IsWindowVisible(menu);
+  }, 5000)) << "no menu after a right click on the alpha window";
+  SaveScreenshot("alpha-main-menu");
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  p.Stop();
+}
+
 }  // namespace

@@ -187,6 +187,12 @@ LRESULT TAlpha::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       FormMouseDown();
       return 0;
+    case WM_CONTEXTMENU: {
+      POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (at.x == -1 && at.y == -1) ::GetCursorPos(&at);  // from the keyboard
+      if (OnPopupMenu) OnPopupMenu(at);
+      return 0;
+    }
     default:
       return TForm::OnMessage(msg, wp, lp);
   }

@@ -18,6 +18,9 @@ class TAlpha : public TForm {
   HWND SourceForm = nullptr;
   // Repositions the result list under the main window after a move.
   std::function<void()> OnSourceMoved;
+  // The window's context menu (a right click, the menu key): the main
+  // window's popup menu, at the given screen point.
+  std::function<void(POINT)> OnPopupMenu;
   // A second press within 500 ms: the launcher dismisses its list elements.
   std::function<void()> OnQuickSecondPress;
 

@@ -15,6 +15,7 @@
 #include "cmdwindow/BrowserHost.h"
 #include "skin/win/IconsDraw_win.h"
 #include "launcher/win/MainForm.h"
+#include "launcher/win/Menus_win.h"
 #include "skin/win/Skin_win.h"
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"
@@ -1020,6 +1021,7 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
     a->OnQuickSecondPress = [this] { input_.DismissListCustomElements(true, true); };
+    a->OnPopupMenu = [this](POINT at) { PopupMainMenu(form_, at); };
     // Files dropped where the alpha window lies over the line still arrive.
     TWinDroppedFiles& drops = input_.Drops();
     drops.AcceptDropsOn(form_.WordEdit());
