@@ -2,6 +2,8 @@
 // (a captured program), where the index follows the user's activity, and
 // where keywords come from an import source at start.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include <fstream>
 #include <functional>
@@ -43,9 +45,10 @@ class EngineE2e : public LauncherTest {
   std::function<void()> prepare_ = [] {};
 };
 
-// A capture keyword whose program never ends: the launcher keeps answering
-// while it waits, stops the program at the limit and says so in the line.
-TEST_F(EngineE2e, CaptureOfAProgramThatNeverEndsIsStoppedAndReported) {
+// A capture keyword whose program does not end: the launcher keeps answering
+// while it waits, without a limit; when the user ends the program, what it
+// wrote arrives in the line.
+TEST_F(EngineE2e, CaptureWaitsForItsProgramWhileTheLauncherAnswers) {
   const std::string rec = Utf8((BuildFolder() / L"recorder.exe").wstring());
   StartWith("[W]\r\nkeywords=hang\r\ncommand=" + rec + "$GRABTOINPUT$\r\nparam=--hang\r\n\r\n[Setup]\r\nhide=0\r\n");
   ASSERT_TRUE(TypeText(edit_, L"hang"));
@@ -55,10 +58,26 @@ TEST_F(EngineE2e, CaptureOfAProgramThatNeverEndsIsStoppedAndReported) {
   ::Sleep(3000);
   EXPECT_TRUE(Answers());
   SaveScreenshot("engine-capture-waiting");
-  EXPECT_TRUE(WaitUntil([&] { return Line().rfind(L"Stopped: the program did not end within", 0) == 0; }, 40000))
-      << Utf8(Line());
-  EXPECT_NE(Line().find(L"hanging"), std::wstring::npos) << Utf8(Line());
-  SaveScreenshot("engine-capture-stopped");
+  ::Sleep(22000);  // past the limit older builds stopped it at
+  EXPECT_TRUE(Answers());
+  EXPECT_EQ(Line().find(L"hanging"), std::wstring::npos) << "the capture ended by itself: " << Utf8(Line());
+  // The user ends the program; its output is the answer.
+  int ended = 0;
+  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  ASSERT_NE(snap, INVALID_HANDLE_VALUE);
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = ::Process32FirstW(snap, &e); more; more = ::Process32NextW(snap, &e)) {
+    if (_wcsicmp(e.szExeFile, L"recorder.exe") != 0) continue;
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID)) {
+      ended += ::TerminateProcess(h, 1) ? 1 : 0;
+      ::CloseHandle(h);
+    }
+  }
+  ::CloseHandle(snap);
+  ASSERT_GT(ended, 0) << "the captured program was not running";
+  EXPECT_TRUE(WaitUntil([&] { return Line().find(L"hanging") != std::wstring::npos; }, 10000)) << Utf8(Line());
+  SaveScreenshot("engine-capture-ended");
   EXPECT_TRUE(Answers());
 }
 

@@ -23,9 +23,10 @@ namespace qx {
 
 namespace {
 
-// How long a program run for its output may take before it is stopped; the
-// start-apps export starts PowerShell, which can be slow on a cold start.
-constexpr DWORD kCaptureLimitMs = 20000;
+// A keyword's program run for its output is waited for without a limit, while
+// the launcher keeps answering: the user ends it by ending that program, or by
+// closing Quorelix, which ends it. The start-apps export is bounded: it starts
+// PowerShell, which can be slow on a cold start but must not hang the import.
 constexpr DWORD kStartAppsLimitMs = 120000;
 
 // A COM reference owned for one scope.
@@ -99,7 +100,7 @@ bool CreateCapturePipe(UniqueKernelHandle& readEnd, UniqueKernelHandle& writeEnd
 }
 
 // Starts a program hidden with its output and error on a pipe, and collects
-// every byte until the program ends, within limitMs. Only the child's end of
+// every byte until the program ends, within limitMs (INFINITE: no limit). Only the child's end of
 // the pipe is inheritable, and where the system allows it the child inherits
 // nothing else. A program still running at the limit, or when stop is
 // signalled, is ended together with the programs it started; once the program
@@ -174,7 +175,7 @@ CaptureRun CaptureProcess(const String& application, String commandLine, const S
     return run;
   }
   constexpr DWORD kDrainMs = 300;  // after the program's end: output still on its way
-  const ULONGLONG deadline = GetTickCount64() + limitMs;
+  const ULONGLONG deadline = limitMs == INFINITE ? ~0ULL : GetTickCount64() + limitMs;
   bool ended = false, stopNow = false;
   char block[4096];
   for (;;) {
@@ -187,7 +188,7 @@ CaptureRun CaptureProcess(const String& application, String commandLine, const S
     bool complete = false;
     while (!complete && !stopNow) {
       const ULONGLONG now = GetTickCount64();
-      DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+      DWORD wait = deadline == ~0ULL ? INFINITE : now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
       if (ended) wait = std::min(wait, kDrainMs);
       // The read first, then the program's end (until seen), then the stop.
       HANDLE handles[3] = {ov.hEvent};
@@ -488,9 +489,9 @@ CapturedOutput TWinToolsSystem::RunAndCapture(const String& program, const Strin
                                              const String& folder) {
   CapturedOutput out;
   if (program.empty()) return out;  // no search: the program is named by its path
-  const CaptureRun run = CaptureAnswering(program, u" " + parameters, folder, kCaptureLimitMs);
+  const CaptureRun run = CaptureAnswering(program, u" " + parameters, folder, INFINITE);
   out.status = run.status;
-  out.limitMs = kCaptureLimitMs;
+  out.limitMs = 0;
   // Decoded once, so that a character split across two reads stays whole.
   out.text = DecodeCodePage(CP_ACP, run.bytes);
   return out;

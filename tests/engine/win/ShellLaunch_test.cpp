@@ -3,6 +3,7 @@
 #include "engine/win/ShellLaunch.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <chrono>
 #include <filesystem>
@@ -82,10 +83,27 @@ TEST(ShellLaunchWin, FailuresReturnShellCodes) {
             CapturedOutput::Status::NotStarted);
 }
 
-// A captured program that never ends is stopped at the limit while the main
-// thread keeps handling messages; one that ends but leaves a program holding
-// its output is done when it ends.
-TEST(ShellLaunchWin, CaptureIsBoundedAndKeepsTheWindowsAnswering) {
+// Ends every running program of that file name, as the user would end one.
+void EndProgramsNamed(const wchar_t* exeName) {
+  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = ::Process32FirstW(snap, &e); more; more = ::Process32NextW(snap, &e)) {
+    if (_wcsicmp(e.szExeFile, exeName) != 0) continue;
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID)) {
+      ::TerminateProcess(h, 1);
+      ::CloseHandle(h);
+    }
+  }
+  ::CloseHandle(snap);
+}
+
+// A captured program is waited for without a limit while the main thread
+// keeps handling messages, until it ends (here the user ends it) with what it
+// wrote; one that ends but leaves a program holding its output is done when it
+// ends.
+TEST(ShellLaunchWin, CaptureWaitsForTheProgramAndKeepsTheWindowsAnswering) {
   ASSERT_TRUE(Application().Initialize(nullptr));
   TWinToolsSystem system;
   TToolsSystem* const previous = &ToolsSystem();
@@ -98,11 +116,16 @@ TEST(ShellLaunchWin, CaptureIsBoundedAndKeepsTheWindowsAnswering) {
   EXPECT_NE(left.text.find(u"parent done"), String::npos) << ToUtf8(left.text);
 
   bool answered = false;
-  Application().Post([&] { answered = true; });
+  const auto began = std::chrono::steady_clock::now();
+  Application().Post([&] {
+    answered = true;
+    ::Sleep(1500);
+    EndProgramsNamed(L"recorder.exe");
+  });
   const CapturedOutput hung = shell.RunAndCapture(recorder, u"--hang", u"");
   EXPECT_TRUE(answered);
-  EXPECT_EQ(hung.status, CapturedOutput::Status::TimedOut);
-  EXPECT_GT(hung.limitMs, 0);
+  EXPECT_EQ(hung.status, CapturedOutput::Status::Finished);
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1500));
   EXPECT_NE(hung.text.find(u"hanging"), String::npos) << ToUtf8(hung.text);
   SetToolsSystem(previous);
 }
