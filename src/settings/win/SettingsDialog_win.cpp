@@ -87,8 +87,10 @@ String AboutText(const String& version, bool scaled, bool bits32) {
 void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
   if (Settings.stayontop) host.LeaveTopmost();
   if (SetupForm) {
-    ::ShowWindow(SetupForm->Handle(), SW_SHOWNORMAL);
-    ::SetForegroundWindow(SetupForm->Handle());
+    // A minimized dialog comes back; a maximized or normal one stays as it is.
+    HWND dialog = SetupForm->Handle();
+    ::ShowWindow(dialog, ::IsIconic(dialog) ? SW_RESTORE : SW_SHOW);
+    ::SetForegroundWindow(dialog);
     // Only a keyword to add reaches the open dialog.
     if (opening.word && SetupForm->OnKeywordHandedOver) {
       SetupForm->Pages().SetActivePageIndex(kKeywordsPage);

@@ -145,4 +145,28 @@ TEST_F(SettingsDialogTest, OpeningsOnTheKeywordListFocusIt) {
   }
 }
 
+// "Settings..." while the dialog is open and maximized brings it to the front
+// as it is; a minimized one comes back.
+bool g_stayedMaximized = false, g_restoredFromMinimized = false;
+Host* g_host = nullptr;
+void CALLBACK OpenAgainWhileOpen(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND dialog = SetupForm->Handle();
+  ::ShowWindow(dialog, SW_MAXIMIZE);
+  OpenSettingsDialog({}, *g_host);
+  g_stayedMaximized = ::IsZoomed(dialog) != FALSE;
+  ::ShowWindow(dialog, SW_MINIMIZE);
+  OpenSettingsDialog({}, *g_host);
+  g_restoredFromMinimized = !::IsIconic(dialog);
+  SetupForm->Close();
+}
+
+TEST_F(SettingsDialogTest, OpeningAgainLeavesAMaximizedDialogAsItIs) {
+  g_host = &host;
+  ::SetTimer(nullptr, 0, 50, &OpenAgainWhileOpen);
+  OpenSettingsDialog({}, host);
+  EXPECT_TRUE(g_stayedMaximized);
+  EXPECT_TRUE(g_restoredFromMinimized);
+}
+
 }  // namespace
