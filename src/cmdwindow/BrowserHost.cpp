@@ -124,6 +124,11 @@ bool TBrowserHost::ToggleBrowserStartPage(bool force, bool perform, bool allowTo
 
 void TBrowserHost::ResetStartPage() { state_.StartPageShown = state_.StartPageLoaded = false; }
 
+void TBrowserHost::DismissStartPage() {
+  if (state_.StartPageShown || state_.StartPageLoaded) DismissBrowser(true);
+  ResetStartPage();
+}
+
 TBrowserHost::~TBrowserHost() { *alive_ = false; }
 
 void TBrowserHost::Later(int ms, std::function<void()> step) {

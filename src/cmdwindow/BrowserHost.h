@@ -155,6 +155,10 @@ class TBrowserHost {
   bool ToggleBrowserStartPage(bool force, bool perform, bool allowToggle);
   // The start page setting changed: the kept page is no longer it.
   void ResetStartPage();
+  // When the start page is shown or loaded, the browser is dismissed (ended
+  // with "browserautoend") and the start-page state reset, so that a changed
+  // start page is loaded anew at its next showing.
+  void DismissStartPage();
   // The input line changed: only a page that passed the gate for the keyword
   // that opened it hears of it.
   void BrowserUpdateInput(const String& input);

@@ -500,6 +500,25 @@ TEST_F(HostFixture, StartPageOpensOnceShowsTheKeptPageAndHidesOnToggle) {
   EXPECT_FALSE(host->ToggleBrowserStartPage(false, false, false));
 }
 
+// The settings dialog's close dismisses a shown start page, ending the browser
+// with "browserautoend"; an ordinary page stays.
+TEST_F(HostFixture, DismissingTheStartPageEndsItWithAutoEnd) {
+  settings.startpage = u"https://start.example/";
+  settings.browserautoend = true;
+  host->OpenUrlBrowser(u"https://other.example/", u"", u"", false, false, nullptr, u"", false);
+  Control().RaiseCreated(true);
+  host->DismissStartPage();
+  EXPECT_TRUE(Control().visible);
+  ASSERT_TRUE(host->ToggleBrowserStartPage(true, true, true));
+  Control().RaiseCreated(true);
+  ASSERT_TRUE(host->State().StartPageShown);
+  host->DismissStartPage();
+  EXPECT_FALSE(host->State().StartPageShown || host->State().StartPageLoaded);
+  EXPECT_FALSE(host->BrowserVisible(false, false));
+  later.RunAll();
+  EXPECT_FALSE(host->BrowserExist());
+}
+
 TEST_F(HostFixture, StartPageWithoutEngineTellsTheUser) {
   factory.embeddedAvailable = factory.fallbackAvailable = false;
   settings.startpage = u"https://start.example/";

@@ -85,9 +85,9 @@ std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
 
 TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
 
-// A changed start page is loaded anew at its next showing.
+// The dialog's close dismisses a start page the command window holds.
 void TSettingsHost::ResetStartPage(bool) {
-  if (TBrowserHost* b = form_.BrowserHost()) b->ResetStartPage();
+  if (TBrowserHost* b = form_.BrowserHost()) b->DismissStartPage();
 }
 
 // --- While the dialog is open ---------------------------------------------------
