@@ -823,6 +823,7 @@ void TCmdForm::FocusListAndSelect(int row) {
 }
 
 TBmpListBox& TCmdForm::EntryList() { return d_->list; }
+void TCmdForm::ShowEntryList() { ::ShowWindow(d_->list.Handle(), SW_SHOW); }
 
 bool TCmdForm::Impl::FolderExists(const String& path) { return SafeDirectoryExists(path); }
 

@@ -163,6 +163,8 @@ class TCmdForm : public TForm {
   std::optional<String> ChoosePinFile();
 
   TBmpListBox& EntryList();
+  // Makes the result list control visible in the window.
+  void ShowEntryList();
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;

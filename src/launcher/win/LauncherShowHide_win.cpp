@@ -132,6 +132,9 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   // The start page, when it applies to this show ("startautoshow").
   if (steps.freshInput && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))
     parts_.browser->ToggleBrowserStartPage(false, true, false);
+  // With "startautoshow" the command window hides its list when it is made;
+  // each show brings the list back.
+  if (steps.freshInput && Settings.startautoshow && CommandWindowExists()) CmdForm->ShowEntryList();
   // The element that had the focus when the program lost it gets it back.
   if (steps.freshInput) {
     TFocusBackFacts back;

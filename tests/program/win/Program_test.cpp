@@ -23,6 +23,7 @@
 #include "engine/DashCommands.h"
 #include "engine/Hotkeys.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "support/win/JvBMPListBox.h"
 #include "launcher/win/MainForm.h"
 #include "launcher/win/ProgramEntry.h"
 #include "settings/win/SetupForm.h"
@@ -399,4 +400,20 @@ TEST_F(ProgramTest, AClosedPreviousWindowIsForgotten) {
   main_->DoExecute(args);
   EXPECT_EQ(main_->ShowHide().PrevForeground(), nullptr);
   ShowLauncher();
+}
+
+// With "startautoshow" the command window is made with its list hidden (the
+// start page may take its place); a show of the launcher brings the list back.
+TEST_F(ProgramTest, AShowWithTheAutomaticStartPageMakesTheListVisible) {
+  ASSERT_NE(CmdForm, nullptr);
+  const TSettings before = Settings;
+  Settings.startautoshow = true;
+  Settings.listbehaveslikedropdown = true;  // no list brought back for its rows
+  HWND list = CmdForm->EntryList().Handle();
+  ::ShowWindow(list, SW_HIDE);
+  main_->ShowHide().ManageShowHide(false, false, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !main_->Visible(); }, 10000));
+  ShowLauncher();
+  EXPECT_NE(::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE, 0);
+  Settings = before;
 }
