@@ -43,7 +43,7 @@ String SkinFileNameFromUrl(StringView url) {
 }
 
 String ResolveSkinRequest(const String& param, const String& dialogFolder, const String& downloadFolder,
-                          ISkinDownloader& downloader, const String& programFolder) {
+                          ISkinDownloader& downloader) {
   if (IsWebAddress(param)) {
     const String name = SkinFileNameFromUrl(param);
     if (name.empty()) return {};
@@ -55,9 +55,7 @@ String ResolveSkinRequest(const String& param, const String& dialogFolder, const
   }
   String p = param;
   if (!EndsText(u".skn", p) && !EndsText(u".zip", p)) p += u".skn";
-  if (p.find(u":\\") != String::npos || StartsWith(p, u"\\\\")) return p;
-  if (!programFolder.empty() && p.find_first_of(u"\\/") != String::npos) return programFolder + p;
-  return dialogFolder + p;
+  return p.find(u":\\") != String::npos ? p : dialogFolder + p;
 }
 
 String SkinNotFoundMessage(const String& name) { return u"The .skn skin file not found (" + name + u")."; }

@@ -23,11 +23,8 @@ String SkinFileNameFromUrl(StringView url);
 // first); the result is empty when no file arrived. Any other text gets
 // ".skn" appended unless it ends in ".skn" or ".zip", and is taken as it is
 // when it holds ":\", else inside dialogFolder. Folders end with a separator.
-// A relative name with a folder part ("skins\\blue.skn") is the program's
-// (programFolder, ending with a separator), as the skin page stores names; a
-// bare name is looked for in dialogFolder.
 String ResolveSkinRequest(const String& param, const String& dialogFolder, const String& downloadFolder,
-                          ISkinDownloader& downloader, const String& programFolder = {});
+                          ISkinDownloader& downloader);
 
 String SkinNotFoundMessage(const String& name);
 

@@ -37,10 +37,6 @@ TEST(SkinPackage, RequestsNameFilesOrDownloads) {
   EXPECT_EQ(ResolveSkinRequest(u"blue", u"D:\\skins\\", dl, web), u"D:\\skins\\blue.skn");
   EXPECT_EQ(ResolveSkinRequest(u"pack.ZIP", u"D:\\skins\\", dl, web), u"D:\\skins\\pack.ZIP");
   EXPECT_EQ(ResolveSkinRequest(u"C:\\my\\red.skn", u"D:\\skins\\", dl, web), u"C:\\my\\red.skn");
-  // A relative name with a folder is the program's, as the skin page stores the shipped skins.
-  EXPECT_EQ(ResolveSkinRequest(u"skins\\blue", u"D:\\P\\skins\\", dl, web, u"D:\\P\\"), u"D:\\P\\skins\\blue.skn");
-  EXPECT_EQ(ResolveSkinRequest(u"blue", u"D:\\P\\skins\\", dl, web, u"D:\\P\\"), u"D:\\P\\skins\\blue.skn");
-  EXPECT_EQ(ResolveSkinRequest(u"\\\\srv\\s\\x.skn", u"D:\\P\\skins\\", dl, web, u"D:\\P\\"), u"\\\\srv\\s\\x.skn");
   EXPECT_TRUE(web.urls.empty());
 
   // An older download of the same name is replaced; a failed one leaves nothing.

@@ -165,7 +165,7 @@ void TLauncherView::LoadSkin(const String& param) {
   else if (DirectoryExists(ExeFolder + u"skins")) dialogFolder = ExeFolder + u"skins\\";
   const String downloadFolder = GetAppDataFolder() + u"skins\\";
   TWebSkinDownloader downloader;
-  String file = ResolveSkinRequest(param, dialogFolder, downloadFolder, downloader, ExeFolder);
+  String file = ResolveSkinRequest(param, dialogFolder, downloadFolder, downloader);
   if (file.empty() || !FileExists(file)) {
     ShowMessage(SkinNotFoundMessage(file.empty() ? param : file));
     return;

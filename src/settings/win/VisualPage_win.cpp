@@ -209,7 +209,7 @@ void TVisualPage::LoadSkin(const String& param) {
   String file;
   if (!p.empty()) {
     THostDownloader downloader(host_);
-    file = ResolveSkinRequest(p, dialogFolder, downloadFolder, downloader, ExeFolder);
+    file = ResolveSkinRequest(p, dialogFolder, downloadFolder, downloader);
     // A download that brought nothing is reported as the file it should have been.
     if (file.empty()) file = IsWebAddress(p) && !SkinFileNameFromUrl(p).empty() ? downloadFolder + SkinFileNameFromUrl(p) : p;
   } else {
