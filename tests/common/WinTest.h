@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -126,5 +127,24 @@ struct MemoryBitmap {
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
 };
+
+// Ends every running program of that file name ("recorder.exe"), as the user
+// would end one; the number ended.
+inline int EndProgramsNamed(const wchar_t* exeName) {
+  int ended = 0;
+  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = ::Process32FirstW(snap, &e); more; more = ::Process32NextW(snap, &e)) {
+    if (_wcsicmp(e.szExeFile, exeName) != 0) continue;
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID)) {
+      ended += ::TerminateProcess(h, 1) ? 1 : 0;
+      ::CloseHandle(h);
+    }
+  }
+  ::CloseHandle(snap);
+  return ended;
+}
 
 }  // namespace qxtest

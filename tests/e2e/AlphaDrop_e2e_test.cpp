@@ -19,18 +19,27 @@ struct Case {
 
 class AlphaDropE2e : public testing::TestWithParam<Case> {};
 
-TEST_P(AlphaDropE2e, TheAlphaWindowTakesDropsOnlyWhileStayingOnTop) {
-  const Case& c = GetParam();
-  LauncherProcess p(std::string("[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n") + c.setup,
-                    LaunchOptions{L"quorelix64-unscaled.exe", true});
-  const TypingTarget t = StartForTyping(p);
+// A history entry, so that the start shows its list, and the launcher left visible.
+constexpr char kHistory[] = "[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n";
+
+// Starts the launcher, applies the shipped alpha skin with "-sk" and finds its
+// layered window.
+void StartWithAlphaSkin(LauncherProcess& p, TypingTarget& t, HWND& alpha) {
+  t = StartForTyping(p);
   ASSERT_NE(t.edit, nullptr);
   ASSERT_TRUE(TypeText(t.edit, L"-sk alpha_large"));
   ASSERT_TRUE(PressKey(VK_RETURN));
-  HWND alpha = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (alpha = FindProcessWindow(p.ProcessId(), L"TAlpha", nullptr)) != nullptr; },
                         10000));
   ASSERT_TRUE(WaitIdle(t.main));
+}
+
+TEST_P(AlphaDropE2e, TheAlphaWindowTakesDropsOnlyWhileStayingOnTop) {
+  const Case& c = GetParam();
+  LauncherProcess p(std::string(kHistory) + c.setup, LaunchOptions{L"quorelix64-unscaled.exe", true});
+  TypingTarget t;
+  HWND alpha = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAlphaSkin(p, t, alpha));
   SaveScreenshot(std::string("alpha-drop-") + c.what);
   const bool accepts = (::GetWindowLongPtrW(alpha, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
   EXPECT_EQ(accepts, c.accepts);
@@ -47,15 +56,10 @@ INSTANTIATE_TEST_SUITE_P(StayOnTop, AlphaDropE2e,
 // A right click on the alpha window (its picture lies over the launcher)
 // opens the main window's popup menu.
 TEST(AlphaMenuE2e, ARightClickOnTheAlphaWindowOpensTheMainMenu) {
-  LauncherProcess p("[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n", LaunchOptions{L"quorelix64-unscaled.exe", true});
-  const TypingTarget t = StartForTyping(p);
-  ASSERT_NE(t.edit, nullptr);
-  ASSERT_TRUE(TypeText(t.edit, L"-sk alpha_large"));
-  ASSERT_TRUE(PressKey(VK_RETURN));
+  LauncherProcess p(kHistory, LaunchOptions{L"quorelix64-unscaled.exe", true});
+  TypingTarget t;
   HWND alpha = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (alpha = FindProcessWindow(p.ProcessId(), L"TAlpha", nullptr)) != nullptr; },
-                        10000));
-  ASSERT_TRUE(WaitIdle(t.main));
+  ASSERT_NO_FATAL_FAILURE(StartWithAlphaSkin(p, t, alpha));
   RECT r{};
   ASSERT_TRUE(::GetWindowRect(alpha, &r));
   // The system's answer to a right click on the alpha window. (Under Wine the

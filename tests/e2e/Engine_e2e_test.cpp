@@ -2,8 +2,6 @@
 // (a captured program), where the index follows the user's activity, and
 // where keywords come from an import source at start.
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <tlhelp32.h>
 
 #include <fstream>
 #include <functional>
@@ -62,19 +60,7 @@ TEST_F(EngineE2e, CaptureWaitsForItsProgramWhileTheLauncherAnswers) {
   EXPECT_TRUE(Answers());
   EXPECT_EQ(Line().find(L"hanging"), std::wstring::npos) << "the capture ended by itself: " << Utf8(Line());
   // The user ends the program; its output is the answer.
-  int ended = 0;
-  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  ASSERT_NE(snap, INVALID_HANDLE_VALUE);
-  PROCESSENTRY32W e{};
-  e.dwSize = sizeof e;
-  for (BOOL more = ::Process32FirstW(snap, &e); more; more = ::Process32NextW(snap, &e)) {
-    if (_wcsicmp(e.szExeFile, L"recorder.exe") != 0) continue;
-    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID)) {
-      ended += ::TerminateProcess(h, 1) ? 1 : 0;
-      ::CloseHandle(h);
-    }
-  }
-  ::CloseHandle(snap);
+  const int ended = qxtest::EndProgramsNamed(L"recorder.exe");
   ASSERT_GT(ended, 0) << "the captured program was not running";
   EXPECT_TRUE(WaitUntil([&] { return Line().find(L"hanging") != std::wstring::npos; }, 10000)) << Utf8(Line());
   SaveScreenshot("engine-capture-ended");

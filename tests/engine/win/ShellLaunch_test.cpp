@@ -3,7 +3,6 @@
 #include "engine/win/ShellLaunch.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,22 +82,6 @@ TEST(ShellLaunchWin, FailuresReturnShellCodes) {
             CapturedOutput::Status::NotStarted);
 }
 
-// Ends every running program of that file name, as the user would end one.
-void EndProgramsNamed(const wchar_t* exeName) {
-  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32W e{};
-  e.dwSize = sizeof e;
-  for (BOOL more = ::Process32FirstW(snap, &e); more; more = ::Process32NextW(snap, &e)) {
-    if (_wcsicmp(e.szExeFile, exeName) != 0) continue;
-    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID)) {
-      ::TerminateProcess(h, 1);
-      ::CloseHandle(h);
-    }
-  }
-  ::CloseHandle(snap);
-}
-
 // A captured program is waited for without a limit while the main thread
 // keeps handling messages, until it ends (here the user ends it) with what it
 // wrote; one that ends but leaves a program holding its output is done when it
@@ -120,7 +103,7 @@ TEST(ShellLaunchWin, CaptureWaitsForTheProgramAndKeepsTheWindowsAnswering) {
   Application().Post([&] {
     answered = true;
     ::Sleep(1500);
-    EndProgramsNamed(L"recorder.exe");
+    qxtest::EndProgramsNamed(L"recorder.exe");
   });
   const CapturedOutput hung = shell.RunAndCapture(recorder, u"--hang", u"");
   EXPECT_TRUE(answered);
