@@ -42,14 +42,6 @@ String SkinNameHint(StringView skinFile) {
   return u"Skin name: " + String(name);
 }
 
-String SkinDialogFolder(const String& skinName, const String& exeFolder) {
-  const String current = ExpandSkinPath(skinName, exeFolder);
-  const size_t sep = current.find_last_of(u"\\/");
-  if (sep != String::npos && DirectoryExists(current.substr(0, sep))) return current.substr(0, sep + 1);
-  if (DirectoryExists(exeFolder + u"skins")) return exeFolder + u"skins\\";
-  return {};
-}
-
 String SkinTypeText(int type) {
   static constexpr const char16_t* kNames[] = {u"mini", u"small", u"medium", u"alpha", u"scale"};
   return type >= 0 && type <= kScaleType ? String(kNames[type]) : String();

@@ -28,9 +28,6 @@ TSkinTypeChoice ChooseSkinType(int chosen, int remembered, bool scaledBuild);
 // The skin name field's hint: "Skin name: " and the file's bare name; empty
 // without a skin.
 String SkinNameHint(StringView skinFile);
-// Where the open dialog starts: the current skin's folder when it exists,
-// else the program's "skins" folder when that exists, else nowhere (empty).
-String SkinDialogFolder(const String& skinName, const String& exeFolder);
 
 // --- Saving a skin ------------------------------------------------------------------------
 inline constexpr int kVisualSaveGroupCount = 8;

@@ -42,8 +42,16 @@ String SkinFileNameFromUrl(StringView url) {
   return safe.find(u'\\') == String::npos ? safe : String();
 }
 
-String ResolveSkinRequest(const String& param, const String& dialogFolder, const String& downloadFolder,
-                          ISkinDownloader& downloader) {
+String SkinDialogFolder(const String& skinName, const String& exeFolder) {
+  const String current = ExpandSkinPath(skinName, exeFolder);
+  const size_t sep = current.find_last_of(u"\\/");
+  if (sep != String::npos && DirectoryExists(current.substr(0, sep))) return current.substr(0, sep + 1);
+  if (DirectoryExists(exeFolder + u"skins")) return exeFolder + u"skins\\";
+  return {};
+}
+
+String ResolveSkinRequest(const String& param, const String& dialogFolder, const String& exeFolder,
+                          const String& downloadFolder, ISkinDownloader& downloader) {
   if (IsWebAddress(param)) {
     const String name = SkinFileNameFromUrl(param);
     if (name.empty()) return {};
@@ -55,10 +63,34 @@ String ResolveSkinRequest(const String& param, const String& dialogFolder, const
   }
   String p = param;
   if (!EndsText(u".skn", p) && !EndsText(u".zip", p)) p += u".skn";
-  return p.find(u":\\") != String::npos ? p : dialogFolder + p;
+  if (p.find(u":\\") != String::npos) return p;
+  const String inFolder = dialogFolder + p;
+  if (FileExists(inFolder) || p.find_first_of(u"\\/$") == String::npos) return inFolder;
+  const String stored = ExpandSkinPath(p, exeFolder);
+  return FileExists(stored) ? stored : inFolder;
 }
 
 String SkinNotFoundMessage(const String& name) { return u"The .skn skin file not found (" + name + u")."; }
+String SkinUnreadableMessage(const String& name) { return u"The skin file could not be read (" + name + u")."; }
+
+TSkinZipResult PrepareSkinFile(const String& file, const String& downloadFolder) {
+  TSkinZipResult r;
+  if (!FileExists(file)) {
+    r.error = SkinNotFoundMessage(file);
+    return r;
+  }
+  if (EndsText(u".zip", file)) {
+    r = ExtractSkinZip(file, downloadFolder);
+    if (!r.error.empty()) return r;
+  } else {
+    r.skinFile = file;
+  }
+  if (!ReadFileBytes(r.skinFile)) {
+    r.error = SkinUnreadableMessage(r.skinFile);
+    r.skinFile.clear();
+  }
+  return r;
+}
 
 // --- ZIP ------------------------------------------------------------------------
 

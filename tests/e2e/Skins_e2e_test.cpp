@@ -297,4 +297,47 @@ TEST(SkinsE2eFaults, MissingMalformedAndPictureless) {
   EXPECT_FALSE(NearColour(screen.At(m.left + 3, m.bottom - 3), RGB(255, 0, 0), 40));
 }
 
+// Names as the settings store them (below the program's folder) load from
+// any current skin; a skin file another program holds locked is reported.
+TEST(SkinsE2eFaults, StoredNamesLoadAndUnreadableFilesAreReported) {
+  Launcher l = Start(L"quorelix64-unscaled.exe");
+  ASSERT_TRUE(l.target.main && l.target.edit);
+  const DWORD pid = l.process->ProcessId();
+  const RECT scale = ScreenRect(l.target.main);
+
+  // The current skin lies in "skins": "skins\\..." is not looked for in
+  // "skins\\skins".
+  ASSERT_TRUE(LoadSkin(l, L"skins\\retro\\small_blue"));
+  EXPECT_FALSE(FindProcessWindow(pid, L"#32770", nullptr)) << Utf8(MessageBoxText(pid));
+  RECT small{};
+  EXPECT_TRUE(WaitUntil([&] {
+    small = ScreenRect(l.target.main);
+    return small.bottom - small.top != scale.bottom - scale.top;
+  }, 5000)) << "the small skin was not applied";
+  // Now the current skin lies in "skins\\retro"; its neighbours load by
+  // their own names, stored names still from the program's folder.
+  FocusWindow(l.target.edit);
+  ASSERT_TRUE(LoadSkin(l, L"skins\\scale_dark"));
+  EXPECT_FALSE(FindProcessWindow(pid, L"#32770", nullptr)) << Utf8(MessageBoxText(pid));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = ScreenRect(l.target.main);
+    return r.bottom - r.top == scale.bottom - scale.top;
+  }, 5000)) << "the stored name did not load";
+
+  const fs::path locked = l.process->Folder() / "skins" / "locked.skn";
+  { std::ofstream(locked) << "[skinvalues]\r\nskintype=small\r\n"; }
+  HANDLE hold = ::CreateFileW(locked.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+  FocusWindow(l.target.edit);
+  ASSERT_TRUE(TypeText(l.target.edit, L"-sk locked"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  const std::wstring msg = MessageBoxText(pid);
+  ::CloseHandle(hold);
+  EXPECT_NE(msg.find(L"The skin file could not be read ("), std::wstring::npos) << Utf8(msg);
+  EXPECT_NE(msg.find(L"locked.skn"), std::wstring::npos) << Utf8(msg);
+  const RECT after = ScreenRect(l.target.main);
+  EXPECT_EQ(after.bottom - after.top, scale.bottom - scale.top);
+}
+
 }  // namespace

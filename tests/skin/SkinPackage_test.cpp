@@ -4,6 +4,7 @@
 
 #include "common/TempDir.h"
 #include "support/TextFile.h"
+#include "support/tools.h"
 
 namespace qx {
 namespace {
@@ -34,23 +35,71 @@ TEST(SkinPackage, RequestsNameFilesOrDownloads) {
   qxtest::TempDir dir;
   const String dl = dir.str() + u"dl/";
   FakeDownloader web;
-  EXPECT_EQ(ResolveSkinRequest(u"blue", u"D:\\skins\\", dl, web), u"D:\\skins\\blue.skn");
-  EXPECT_EQ(ResolveSkinRequest(u"pack.ZIP", u"D:\\skins\\", dl, web), u"D:\\skins\\pack.ZIP");
-  EXPECT_EQ(ResolveSkinRequest(u"C:\\my\\red.skn", u"D:\\skins\\", dl, web), u"C:\\my\\red.skn");
+  EXPECT_EQ(ResolveSkinRequest(u"blue", u"D:\\skins\\", u"D:\\", dl, web), u"D:\\skins\\blue.skn");
+  EXPECT_EQ(ResolveSkinRequest(u"pack.ZIP", u"D:\\skins\\", u"D:\\", dl, web), u"D:\\skins\\pack.ZIP");
+  EXPECT_EQ(ResolveSkinRequest(u"C:\\my\\red.skn", u"D:\\skins\\", u"D:\\", dl, web), u"C:\\my\\red.skn");
   EXPECT_TRUE(web.urls.empty());
 
   // An older download of the same name is replaced; a failed one leaves nothing.
   ASSERT_TRUE(ForceDirectories(dl));
   ASSERT_TRUE(WriteFileBytes(dl + u"green.skn", "old"));
-  const String got = ResolveSkinRequest(u"https://example.org/green.skn?x", u"", dl, web);
+  const String got = ResolveSkinRequest(u"https://example.org/green.skn?x", u"", u"", dl, web);
   EXPECT_EQ(got, dl + u"green.skn");
   EXPECT_EQ(ReadFileBytes(got).value_or(""), web.body);
   web.succeed = false;
-  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/green.skn", u"", dl, web), u"");
+  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/green.skn", u"", u"", dl, web), u"");
   EXPECT_FALSE(FileExists(dl + u"green.skn"));
-  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/", u"", dl, web), u"");
+  EXPECT_EQ(ResolveSkinRequest(u"https://example.org/", u"", u"", dl, web), u"");
   EXPECT_EQ(web.urls.size(), 2u);
   EXPECT_EQ(SkinNotFoundMessage(u"x.skn"), u"The .skn skin file not found (x.skn).");
+}
+
+// Relative names: first in the current skin's folder, then, for a name with
+// a folder part, as the settings store names (below the program's folder).
+TEST(SkinPackage, RelativeNamesTakeTheSkinFolderThenTheProgramFolder) {
+  qxtest::TempDir prog;
+  FakeDownloader web;
+  ASSERT_TRUE(ForceDirectories(prog.str() + u"skins/retro"));
+  for (const char16_t* f : {u"skins/dark.skn", u"skins/retro/small.skn", u"skins/retro/dark.skn"})
+    ASSERT_TRUE(WriteFileBytes(prog.file(f), "[skinvalues]\r\n"));
+  const String dialog = SkinDialogFolder(u"skins\\dark.skn", prog.str());
+  EXPECT_EQ(dialog, ExpandSkinPath(u"skins\\", prog.str()));
+  EXPECT_EQ(SkinDialogFolder(u"gone\\x.skn", prog.str()), prog.str() + u"skins\\");
+
+  const String retro = SkinDialogFolder(u"skins\\retro\\small.skn", prog.str());
+  struct Case { const char16_t* folder; const char16_t* param; String want; };
+  const Case cases[] = {
+      {u"skins", u"skins\\dark.skn", ExpandSkinPath(u"skins\\dark.skn", prog.str())},
+      {u"skins", u"retro\\small", dialog + u"retro\\small.skn"},
+      {u"skins", u"$H$\\skins\\dark", ExpandSkinPath(u"skins\\dark.skn", prog.str())},
+      {u"skins", u"dark", dialog + u"dark.skn"},
+      {u"skins", u"nosuch\\x", dialog + u"nosuch\\x.skn"},  // reported as looked for
+      {u"retro", u"dark", retro + u"dark.skn"},               // the current folder comes first
+      {u"retro", u"skins\\dark", ExpandSkinPath(u"skins\\dark.skn", prog.str())},
+  };
+  for (const Case& c : cases) {
+    const String folder = String(c.folder) == u"retro" ? retro : dialog;
+    EXPECT_EQ(ResolveSkinRequest(c.param, folder, prog.str(), prog.str() + u"dl/", web), c.want) << ToUtf8(c.param);
+  }
+  EXPECT_TRUE(web.urls.empty());
+}
+
+TEST(SkinPackage, PreparedFilesAreSkinsOrTheUsersMessage) {
+  qxtest::TempDir dir;
+  const String dl = dir.str() + u"skins/";
+  ASSERT_TRUE(WriteFileBytes(dir.file(u"a.skn"), "[skinvalues]\r\n"));
+  auto r = PrepareSkinFile(dir.file(u"a.skn"), dl);
+  EXPECT_EQ(r.skinFile, dir.file(u"a.skn"));
+  EXPECT_EQ(r.error, u"");
+  r = PrepareSkinFile(dir.file(u"gone.skn"), dl);
+  EXPECT_EQ(r.skinFile, u"");
+  EXPECT_EQ(r.error, SkinNotFoundMessage(dir.file(u"gone.skn")));
+  r = PrepareSkinFile(qxtest::TestData(u"skins/pack.zip"), dl);
+  EXPECT_EQ(r.skinFile, dl + u"second.skn");
+  r = PrepareSkinFile(qxtest::TestData(u"skins/noskin.zip"), dl);
+  EXPECT_EQ(r.skinFile, u"");
+  EXPECT_NE(r.error.find(u"inside the zip file"), String::npos);
+  EXPECT_EQ(SkinUnreadableMessage(u"x.skn"), u"The skin file could not be read (x.skn).");
 }
 
 TEST(SkinPackage, ZipUnpacksEverythingSafeAndTakesTheLastSkin) {

@@ -157,29 +157,17 @@ struct TWebSkinDownloader final : ISkinDownloader {
 }  // namespace
 
 void TLauncherView::LoadSkin(const String& param) {
-  // Names are taken in the current skin's folder, else the program's "skins" folder.
-  String dialogFolder;
-  const String current = ExpandSkinPath(Settings.skinname, ExeFolder);
-  const size_t sep = current.find_last_of(u"\\/");
-  if (sep != String::npos && DirectoryExists(current.substr(0, sep))) dialogFolder = current.substr(0, sep + 1);
-  else if (DirectoryExists(ExeFolder + u"skins")) dialogFolder = ExeFolder + u"skins\\";
   const String downloadFolder = GetAppDataFolder() + u"skins\\";
   TWebSkinDownloader downloader;
-  String file = ResolveSkinRequest(param, dialogFolder, downloadFolder, downloader);
-  if (file.empty() || !FileExists(file)) {
-    ShowMessage(SkinNotFoundMessage(file.empty() ? param : file));
+  const String dialogFolder = SkinDialogFolder(Settings.skinname, ExeFolder);
+  const String file = ResolveSkinRequest(param, dialogFolder, ExeFolder, downloadFolder, downloader);
+  const TSkinZipResult skin = PrepareSkinFile(file.empty() ? param : file, downloadFolder);
+  if (!skin.error.empty()) {
+    ShowMessage(skin.error);
     return;
   }
-  if (EndsText(u".zip", file)) {
-    const TSkinZipResult zip = ExtractSkinZip(file, downloadFolder);
-    if (!zip.error.empty()) {
-      ShowMessage(zip.error);
-      return;
-    }
-    file = zip.skinFile;
-  }
   if (CmdForm && CmdForm->Visible()) CmdForm->Hide();
-  SetDesign(file, false, true, u"");
+  SetDesign(skin.skinFile, false, true, u"");
   ::SetForegroundWindow(form_.Handle());
   RepaintCustomElements();
 }

@@ -209,7 +209,7 @@ void TVisualPage::LoadSkin(const String& param) {
   String file;
   if (!p.empty()) {
     THostDownloader downloader(host_);
-    file = ResolveSkinRequest(p, dialogFolder, downloadFolder, downloader);
+    file = ResolveSkinRequest(p, dialogFolder, ExeFolder, downloadFolder, downloader);
     // A download that brought nothing is reported as the file it should have been.
     if (file.empty()) file = IsWebAddress(p) && !SkinFileNameFromUrl(p).empty() ? downloadFolder + SkinFileNameFromUrl(p) : p;
   } else {
@@ -217,18 +217,13 @@ void TVisualPage::LoadSkin(const String& param) {
     if (!chosen) return;
     file = *chosen;
   }
-  if (!FileExists(file)) {
-    dialogs_.ShowMessage(Owner(), SkinNotFoundMessage(file));
-  } else {
-    String skin = file;
-    if (EndsText(u".zip", file)) {
-      const TSkinZipResult zip = ExtractSkinZip(file, downloadFolder);
-      if (!zip.error.empty()) dialogs_.ShowMessage(Owner(), zip.error);
-      skin = zip.skinFile;
-    }
+  const TSkinZipResult prepared = PrepareSkinFile(file, downloadFolder);
+  if (!prepared.error.empty()) dialogs_.ShowMessage(Owner(), prepared.error);
+  if (FileExists(file)) {
+    // A package or skin that came to nothing still previews what the page holds.
     GrabSettings(controls_, Settings, bridge_);
-    if (skin.empty()) host_.PreviewDesign();
-    else host_.ApplyNewSkin(skin);
+    if (prepared.skinFile.empty()) host_.PreviewDesign();
+    else host_.ApplyNewSkin(prepared.skinFile);
     Refill();
   }
   UpdateSkinNameHint();
