@@ -343,7 +343,7 @@ TReadSettingsResult ReadSettingsFrom(const TSettingsTarget& target, bool onlyset
     ReadEntries(ini, u"History", target.history);
     ReadEntries(ini, u"Pinned", target.pinned);
   }
-  ReadSetup(ini, target.setup, target.exeFolder);
+  ReadSetup(ini, target.setup);
   if (!onlysetup) {
     // The keyword sections are read last: they alone may wait.
     TLaterKeywords now;

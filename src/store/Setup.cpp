@@ -302,7 +302,7 @@ String UpgradeSourceOrder(StringView order) {
   return s;
 }
 
-void ReadSetup(const TCustomIniFile& ini, TSettings& s, const String& exeFolder) {
+void ReadSetup(const TCustomIniFile& ini, TSettings& s) {
   const TSettings defaults;
   for (const auto& key : SetupKeys())
     if (!(key.flags & (TSettingKey::kDerived | TSettingKey::kConstant))) ReadKey(ini, key, s, defaults);
@@ -310,7 +310,9 @@ void ReadSetup(const TCustomIniFile& ini, TSettings& s, const String& exeFolder)
   auto readBool = [&](const char16_t* name, bool def) { return ini.ReadBool(kSetupSection, name, def); };
   auto readInt = [&](const char16_t* name, int32_t def) { return ini.ReadInteger(kSetupSection, name, def); };
 
-  s.skinname = ini.ReadString(kSetupSection, u"skinname", exeFolder + u"skins\\scale_dark.skn");
+  // Relative to the program's folder, as the wizard stores it: a portable
+  // folder that is moved keeps its skin.
+  s.skinname = ini.ReadString(kSetupSection, u"skinname", u"skins\\scale_dark.skn");
   s.scanwindowsitems = readBool(u"scanwindowsitems", s.dropprograms);
   // Legacy hook switches; the later one wins.
   if (readBool(u"keysnare", false)) s.hookwin = 9;

@@ -40,7 +40,7 @@ struct TSettings {
   int32_t maxdropdown = 75;
   bool savehistory = true;
   bool showwordicon = true;
-  String skinname;  // default: the program folder + "skins\scale_dark.skn"
+  String skinname;  // default: "skins\scale_dark.skn", in the program's folder
   bool autoapply = true;
   bool clearlast = false;
   bool holdtext = false;
@@ -282,9 +282,8 @@ struct TSetupWriteExtras {
 };
 
 // Reads every key of section "Setup" (absent keys take their defaults) and
-// applies the derived defaults, the legacy keys and the corrections. exeFolder
-// is the program's folder with a trailing separator.
-void ReadSetup(const TCustomIniFile& ini, TSettings& s, const String& exeFolder);
+// applies the derived defaults, the legacy keys and the corrections.
+void ReadSetup(const TCustomIniFile& ini, TSettings& s);
 // Writes section "Setup" in table order.
 void WriteSetup(TCustomIniFile& ini, const TSettings& s, const TSetupWriteExtras& extras = {});
 

@@ -252,7 +252,7 @@ TEST(SettingsFile, FirstStartReadsTheDefaultKeywords) {
   EXPECT_EQ(f.Names(), (StringList{u"one", u"two"}));
   EXPECT_EQ(f.keywords[0]->permissionlevel, 1);
   EXPECT_FALSE(FileExists(f.File(u"quorelix.ini.migrate.backup.20404")));
-  EXPECT_EQ(f.setup.skinname, f.exe.str() + u"skins\\scale_dark.skn");
+  EXPECT_EQ(f.setup.skinname, u"skins\\scale_dark.skn");
 }
 
 // Keywords left for later: everything else is read at once, and the keywords

@@ -14,13 +14,11 @@ using namespace qx;
 
 namespace {
 
-const String kExe = u"C:\\Q\\";
-
 TSettings ReadFrom(StringView setupLines) {
   TMemIniFile ini(u"");
   ini.SetText(u"[Setup]\n" + String(setupLines));
   TSettings s;
-  ReadSetup(ini, s, kExe);
+  ReadSetup(ini, s);
   return s;
 }
 
@@ -60,7 +58,7 @@ TEST(Setup, EmptySectionGivesEveryDefault) {
   ASSERT_TRUE(want);
   EXPECT_EQ(WrittenLines(s), SplitLines(*want));
   EXPECT_TRUE(s.expandf4);
-  EXPECT_EQ(s.skinname, u"C:\\Q\\skins\\scale_dark.skn");
+  EXPECT_EQ(s.skinname, u"skins\\scale_dark.skn");
 }
 
 // Every variable gets a value unlike its default, survives a write and a read,
@@ -86,7 +84,7 @@ TEST(Setup, EveryKeyRoundTrips) {
   ASSERT_TRUE(out->UpdateFile());
   TMemIniFile in(dir.file(u"s.ini"));
   TSettings back;
-  ReadSetup(in, back, kExe);
+  ReadSetup(in, back);
   for (const auto& key : SetupKeys()) {
     std::visit(
         [&](auto member) {
