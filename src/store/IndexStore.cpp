@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "store/IdentityCodec.h"
 #include "support/tools.h"
 
 namespace qx {
@@ -26,74 +27,6 @@ bool SplitNameTail(StringView path, StringView name, StringView& folder) {
   folder = path.substr(0, sep);
   return true;
 }
-
-// Where pattern (not empty) is last found in text; npos when nowhere. A
-// place is tried by its first byte before the rest is compared.
-size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
-  const size_t n = pattern.size();
-  if (n > text.size()) return std::string_view::npos;
-  const char first = pattern[0];
-  for (size_t pos = text.size() - n + 1; pos-- > 0;)
-    if (text[pos] == first && std::memcmp(text.data() + pos + 1, pattern.data() + 1, n - 1) == 0) return pos;
-  return std::string_view::npos;
-}
-
-// A character of a name as an ID list gives it in 8 bits: the characters of
-// the Western code page that Unicode has in the same place as themselves,
-// others a question mark.
-char NarrowChar(char16_t c) { return static_cast<char>(c < 0x100 ? c : u'?'); }
-
-// Whether name (not empty) in 8 bits with a terminator stands at p; false for
-// a name holding a zero character.
-inline bool NarrowNameAt(const char* p, StringView name) {
-  const size_t n = name.size();
-  // On a little-endian machine, four characters at once, the last four where
-  // they end, while they are below 256 and not zero: their low bytes against
-  // the text's.
-  if (std::endian::native == std::endian::little && n >= 4) {
-    const auto differ = [&](size_t i) {
-      uint64_t chars;
-      std::memcpy(&chars, name.data() + i, 8);
-      constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
-      if ((chars & 0xFF00FF00FF00FF00ull) || ((chars - kOnes) & ~chars & kTops)) return -1;
-      const uint32_t narrow = LowBytesOfFour(chars);
-      uint32_t held;
-      std::memcpy(&held, p + i, 4);
-      return narrow != held ? 1 : 0;
-    };
-    int d = 0;
-    for (size_t i = 0; d == 0 && i + 4 < n; i += 4) d = differ(i);
-    if (d == 0) d = differ(n - 4);
-    if (d >= 0) return d == 0 && p[n] == 0;
-  }
-  size_t i = 0;
-  while (i < n && name[i] != 0 && p[i] == NarrowChar(name[i])) ++i;
-  return i == n && p[n] == 0;
-}
-
-// Where name (not empty) in 8 bits with a terminator is first found in text,
-// compared where it stands; npos when nowhere, and for a name holding a zero
-// character.
-size_t FirstNarrowPlaceOf(std::string_view text, StringView name) {
-  const size_t n = name.size();
-  if (n + 1 > text.size() || name[0] == 0) return std::string_view::npos;
-  const char first = NarrowChar(name[0]);
-  const char* const begin = text.data();
-  const char* const last = begin + (text.size() - n - 1);
-  for (const char* p = begin; p <= last; ++p) {
-    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
-    if (!p) break;
-    if (NarrowNameAt(p, name)) return static_cast<size_t>(p - begin);
-  }
-  return std::string_view::npos;
-}
-
-// The set bits of each byte.
-constexpr auto kBitsInByte = [] {
-  std::array<uint8_t, 256> bits{};
-  for (size_t b = 1; b < bits.size(); ++b) bits[b] = static_cast<uint8_t>(bits[b / 2] + (b & 1));
-  return bits;
-}();
 
 }  // namespace
 
@@ -161,58 +94,10 @@ std::string TIndexChunk::Ps(size_t i) const {
   const uint32_t start = records_[i].ps & ~kRawIdentity;
   const uint32_t end =
       i + 1 < records_.size() ? records_[i + 1].ps & ~kRawIdentity : static_cast<uint32_t>(ps_.size());
-  const std::string_view held(ps_.data() + start, end - start);
-  if (!(records_[i].ps & kRawIdentity) || held.empty()) return std::string(held);
-  const uint8_t flags = static_cast<uint8_t>(held[0]);
-  size_t k = 1;
-  const auto number = [&] {
-    size_t n = 0;
-    for (int shift = 0; k < held.size(); shift += 7) {
-      const uint8_t b = static_cast<uint8_t>(held[k++]);
-      n |= size_t{b & 0x7Fu} << shift;
-      if (!(b & 0x80)) break;
-    }
-    return n;
-  };
-  const size_t narrowAt = flags & kIdNarrowName ? number() : 0;
-  const size_t wideAt = flags & kIdWideName ? number() : 0;
-  std::string rest;
-  if (flags & kIdFromBase) {
-    const char* base = ps_.data() + start - number();
-    rest.resize(number());
-    for (size_t group = 0; group < rest.size() && k < held.size(); group += 8) {
-      const uint8_t differ = static_cast<uint8_t>(held[k++]);
-      for (size_t b = 0; b < 8 && group + b < rest.size(); ++b)
-        rest[group + b] = (differ >> b) & 1 ? held[k++] : base[group + b];
-    }
-  } else {
-    rest.assign(held.substr(k));
-  }
-  if (!(flags & (kIdNarrowName | kIdWideName))) return ShellIdentityText(flags & kIdKindA ? 'A' : 'R', rest);
-  std::string bytes;
-  bytes.reserve(rest.size() + 3 * names_.Size(i) + 4);
-  size_t from = 0;
-  if (flags & kIdNarrowName) {
-    bytes.append(rest, from, narrowAt - from);
-    from = narrowAt;
-    names_.With(i, [&](auto name) {
-      for (const auto c : name) bytes += NarrowChar(CharCode(c));
-    });
-    bytes.append(flags & kIdNarrowPad ? 2 : 1, '\0');
-  }
-  if (flags & kIdWideName) {
-    bytes.append(rest, from, wideAt - from);
-    from = wideAt;
-    names_.With(i, [&](auto name) {
-      for (const auto c : name) {
-        const char16_t unit = CharCode(c);
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-      }
-    });
-  }
-  bytes.append(rest, from);
-  return ShellIdentityText(flags & kIdKindA ? 'A' : 'R', bytes);
+  const std::string_view block(ps_.data(), ps_.size());
+  if (!(records_[i].ps & kRawIdentity) || start == end) return std::string(block.substr(start, end - start));
+  const TIdentityList list = DecodeIdentity(block, start, end, Name(i));
+  return ShellIdentityText(list.kind, list.bytes);
 }
 
 std::unique_ptr<TMyShellItem> TIndexChunk::Item(size_t i) const {
@@ -747,164 +632,8 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     return;
   }
   identity_ = static_cast<uint32_t>(start) | TIndexChunk::kRawIdentity;
-  uint8_t flags = kind == 'A' ? TIndexChunk::kIdKindA : 0;
-  // The name in UTF-16 is mostly at the end, after the fixed fields; the
-  // name in 8 bits, when it is ASCII, before it.
-  size_t wideAt = std::string_view::npos;
-  size_t narrowAt = std::string_view::npos;
-  size_t narrowSize = 0;
-  std::string_view wideName;
-  if (!name.empty()) {
-    // The name's characters are its UTF-16 bytes on a little-endian machine;
-    // elsewhere they are written out first.
-    const size_t n = name.size();
-    if constexpr (std::endian::native == std::endian::little) {
-      wideName = std::string_view(reinterpret_cast<const char*>(name.data()), 2 * n);
-    } else {
-      if (nameBytes_.size() < 2 * n) nameBytes_.resize(2 * n);
-      for (size_t i = 0; i < n; ++i) {
-        nameBytes_[2 * i] = static_cast<char>(name[i] & 0xFF);
-        nameBytes_[2 * i + 1] = static_cast<char>(name[i] >> 8);
-      }
-      wideName = std::string_view(nameBytes_.data(), 2 * n);
-    }
-    // The lists of a folder are laid out alike: the names are first looked
-    // for where they stood in the list before. A name found elsewhere than
-    // the place a search gives comes back just as well.
-    NamePlaces& was = namePlaces_;
-    if (2 * n + was.wideBeforeEnd <= idList.size()) {
-      const size_t at = idList.size() - was.wideBeforeEnd - 2 * n;
-      if (std::memcmp(idList.data() + at, wideName.data(), 2 * n) == 0) wideAt = at;
-    }
-    if (wideAt == std::string_view::npos) wideAt = LastPlaceOf(idList, wideName);
-    if (wideAt != std::string_view::npos) was.wideBeforeEnd = idList.size() - wideAt - 2 * n;
-    const std::string_view before = idList.substr(0, wideAt);
-    // Where it stood before, the name in bytes as the name block took it,
-    // which is the list's 8-bit form when every character fits a byte (a
-    // zero character among them comes back as it went).
-    if (was.narrowAt + n + 1 <= before.size() && narrow.size() == n &&
-        std::memcmp(before.data() + was.narrowAt, narrow.data(), n) == 0 && before[was.narrowAt + n] == 0)
-      narrowAt = was.narrowAt;
-    else
-      narrowAt = FirstNarrowPlaceOf(before, name);
-    if (narrowAt != std::string_view::npos) {
-      was.narrowAt = narrowAt;
-      narrowSize = n + 1;
-      if ((narrowAt + narrowSize) % 2 && narrowAt + narrowSize < before.size() && before[narrowAt + narrowSize] == 0) {
-        ++narrowSize;
-        flags |= TIndexChunk::kIdNarrowPad;
-      }
-    }
-  }
-  // The list without the names, after room for the flags and cuts that go
-  // before it when it is kept whole.
-  constexpr size_t kHeadRoom = 1 + 2 * 5;
-  if (rest_.size() < kHeadRoom + idList.size()) rest_.resize(kHeadRoom + idList.size());
-  char* const rest = rest_.data() + kHeadRoom;
-  size_t restSize = 0;
-  const auto keep = [&](std::string_view part) {
-    std::memcpy(rest + restSize, part.data(), part.size());
-    restSize += part.size();
-  };
-  size_t from = 0;
-  uint8_t cuts[2 * 5] = {};
-  size_t cutBytes = 0;
-  const auto number = [&](uint8_t* out, size_t n) {
-    size_t k = 0;
-    for (;; n >>= 7) {
-      out[k++] = static_cast<uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
-      if (n <= 0x7F) return k;
-    }
-  };
-  if (narrowAt != std::string_view::npos) {
-    flags |= TIndexChunk::kIdNarrowName;
-    keep(idList.substr(0, narrowAt));
-    cutBytes += number(cuts + cutBytes, restSize);
-    from = narrowAt + narrowSize;
-  }
-  if (wideAt != std::string_view::npos) {
-    flags |= TIndexChunk::kIdWideName;
-    keep(idList.substr(from, wideAt - from));
-    cutBytes += number(cuts + cutBytes, restSize);
-    from = wideAt + wideName.size();
-  }
-  keep(idList.substr(from));
-  // What the store keeps: from the base when that takes less than two thirds
-  // of the room, else the list whole, a closer base for the lists after it.
-  const char* kept = nullptr;
-  const char* keptEnd = nullptr;
-  if (hasBase_) {
-    const size_t n = restSize;
-    const size_t most = 1 + cutBytes + 2 * 5 + n + n / 8 + 1;
-    if (coded_.size() < most) coded_.resize(most);
-    char* out = coded_.data();
-    *out++ = static_cast<char>(flags | TIndexChunk::kIdFromBase);
-    std::memcpy(out, cuts, sizeof cuts);  // the bytes after the cuts are written over
-    out += cutBytes;
-    char* const fromHere = out;
-    out += number(reinterpret_cast<uint8_t*>(out), start - baseStart_);
-    out += number(reinterpret_cast<uint8_t*>(out), n);
-    const char* r = rest;
-    const char* b = base_.data();
-    const size_t inBase = base_.size();
-    // Eight bytes at once while both have them: a top bit for each byte that
-    // differs, gathered into the group's mark; mostly a few of them (sizes,
-    // dates) differ. Up to eight groups' marks are placed first, each after
-    // the bytes before it, then the bytes that differ in one pass over them.
-    const size_t both = std::min(n, inBase) / 8 * 8;
-    size_t group = 0;
-    while (group < both) {
-      const size_t groups = std::min<size_t>(8, (both - group) / 8);
-      uint64_t all = 0;
-      size_t at = 0;
-      for (size_t g = 0; g < groups; ++g) {
-        uint64_t ours, theirs;
-        std::memcpy(&ours, r + group + 8 * g, 8);
-        std::memcpy(&theirs, b + group + 8 * g, 8);
-        const uint64_t x = ours ^ theirs;
-        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t tops = (((x & low7) + low7) | x) & ~low7;
-        const unsigned bits = static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
-        out[at] = static_cast<char>(bits);
-        at += 1 + kBitsInByte[bits];
-        all |= uint64_t{bits} << (8 * g);
-      }
-      size_t written = 0;
-      for (uint64_t left = all; left; left &= left - 1) {
-        const unsigned k = static_cast<unsigned>(std::countr_zero(left));
-        out[k / 8 + 1 + written++] = r[group + k];
-      }
-      out += at;
-      group += 8 * groups;
-    }
-    for (; group < n; group += 8) {
-      char* const mark = out++;
-      unsigned bits = 0;
-      const size_t end = std::min(group + 8, n);
-      for (size_t j = group; j < end; ++j) {
-        if (j >= inBase || r[j] != b[j]) {
-          bits |= 1u << (j - group);
-          *out++ = r[j];
-        }
-      }
-      *mark = static_cast<char>(bits);
-    }
-    if (3 * static_cast<size_t>(out - fromHere) < 2 * n) {
-      kept = coded_.data();
-      keptEnd = out;
-    }
-  }
-  if (!kept) {
-    char* head = rest - cutBytes;
-    std::memcpy(head, cuts, cutBytes);
-    *--head = static_cast<char>(flags);
-    kept = head;
-    keptEnd = rest + restSize;
-    baseStart_ = start + 1 + cutBytes;
-    base_.assign(rest, restSize);
-    hasBase_ = true;
-  }
-  s.ps_.append(kept, static_cast<size_t>(keptEnd - kept));
+  const std::string_view coded = identities_.Encode(kind, idList, name, narrow, start);
+  s.ps_.append(coded.data(), coded.size());
 }
 
 void TIndexStoreBuilder::AppendIdentityText(std::string_view ps, StringView name, std::string_view narrow) {
@@ -1063,8 +792,7 @@ void TIndexStoreBuilder::EndChunk() {
   store_->chunks_.push_back(std::move(done));
   store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
-  hasBase_ = false;
-  namePlaces_ = {};
+  identities_.Reset();
   ForgetFolders();
   pieceIds_.Empty();
   nodeIds_.Empty();
@@ -1081,8 +809,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   chunk_ = std::make_unique<TIndexChunk>();
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
-  hasBase_ = false;
-  namePlaces_ = {};
+  identities_.Reset();
   ForgetFolders();
   lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();

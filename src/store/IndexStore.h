@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/ExeWord.h"
+#include "store/IdentityCodec.h"
 #include "store/PreparedNames.h"
 #include "support/BigBlocks.h"
 #include "support/MyShellCtrlsCore.h"
@@ -108,25 +109,9 @@ class TIndexChunk {
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
   static constexpr uint32_t kWholePath = 0x80000000u;  // a path node with this bit is the whole path
   // A ps start with this bit holds the identity's kind and its ID list's
-  // bytes, which the text gives in 6-bit characters, a third longer;
-  // without it, the text as it came (one that does not read back the same).
+  // bytes in the identity codec's form (store/IdentityCodec.h); without it,
+  // the text as it came (one that does not read back the same).
   static constexpr uint32_t kRawIdentity = 0x80000000u;
-  // Such an identity starts with a byte of these flags. A file's ID list
-  // holds its name in UTF-16, and mostly again in 8 bits with a terminator
-  // (a character beyond the first 256 as a question mark),
-  // which the store holds already: the list is kept without them, and the
-  // places they go back follow the flags (7 bits a byte, low ones first, a
-  // set top bit for more), the 8-bit one first. The items of a folder have
-  // lists alike but for a few bytes (sizes, dates): a list is kept either as
-  // it is, or as the bytes it differs in from the last list kept as it is,
-  // which the store calls the base (the distance back to the base's bytes,
-  // the length, then by eight bytes a byte whose bits tell which of them
-  // follow; the others are the base's). A chunk's first list is kept as it is.
-  static constexpr uint8_t kIdKindA = 0x01;       // kind "A", else "R"
-  static constexpr uint8_t kIdWideName = 0x02;    // the name in UTF-16 was taken out
-  static constexpr uint8_t kIdNarrowName = 0x04;  // the name in 8 bits and its terminator were
-  static constexpr uint8_t kIdNarrowPad = 0x08;   // and a zero byte after them, to an even place
-  static constexpr uint8_t kIdFromBase = 0x10;    // the bytes that differ from the base
 
   // A folder, root, title or odd path: the text of its parent node, a
   // backslash and its piece; a node without parent is its piece alone. The
@@ -448,21 +433,7 @@ class TIndexStoreBuilder final : public ScanSink {
   void ForgetFolders();
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
-  std::string nameBytes_;  // the name of the item being added in UTF-16, as an ID list holds it
-  std::string rest_;        // its ID list without them
-  std::string coded_;       // and as the store keeps it
-  // The base of the lists that follow (TIndexChunk::kIdFromBase): its bytes
-  // and where they start in the store's block.
-  std::string base_;
-  size_t baseStart_ = 0;
-  bool hasBase_ = false;
-  // Where the names stood in the list before, tried first in the next: the
-  // name in 8 bits from the start, the name in UTF-16 from the end.
-  struct NamePlaces {
-    size_t narrowAt = 0;
-    size_t wideBeforeEnd = 0;
-  };
-  NamePlaces namePlaces_;
+  TIdentityEncoder identities_;  // of the chunk being built
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/BigBlocks.h"
+#include "support/Bits.h"
 #include "support/Text.h"
 
 namespace qx {
@@ -54,22 +55,6 @@ inline uint64_t NamePairBits(char16_t a, char16_t b) {
 // one): a set of bits that is in a name's is in its folded one too, so that a
 // test on folded bits rules out no more than the test on the whole.
 inline uint32_t FoldedBits(uint64_t bits) { return static_cast<uint32_t>(bits | bits >> 32); }
-
-// The low bytes of four characters read as one little-endian word, in their
-// order.
-inline uint32_t LowBytesOfFour(uint64_t chars) {
-  const uint64_t paired = chars | (chars >> 8);
-  return static_cast<uint32_t>((paired & 0xFFFF) | ((paired >> 16) & 0xFFFF0000));
-}
-
-// The set bits of x, in a few steps: the build targets processors without a
-// counting instruction, where std::popcount is a call into a library routine.
-inline size_t BitCount(uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
-}
 
 // Prepares raw into buf (reused between calls; raw is not a view of it) and
 // returns a view of it, or of raw itself when preparing changes nothing.

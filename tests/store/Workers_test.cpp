@@ -108,7 +108,7 @@ struct RecordingClipSaver : ClipSaverPort {
 // leading backslash), which the import takes for a file rather than an address.
 String ImportFixture() { return ReplaceAll(qxtest::TestData(u"workers/import.qkw"), u"/", u"\\"); }
 
-TExeWord* AddWord(TKeywordList& list, String names, String command, String group = {}) {
+TExeWord* AddKeyword(TKeywordList& list, String names, String command, String group = {}) {
   auto w = std::make_unique<TExeWord>();
   w->keywords = std::move(names);
   w->command = std::move(command);
@@ -201,8 +201,8 @@ TEST(Workers, IconWarmingReadsACopyAndStopsWhenClosing) {
   Program p;
   p.history.Add(u"typed text");
   p.history.Add(u"with object", std::make_unique<TMyShellItem>());
-  AddWord(p.keywords, u"Calc,c", u"calc.exe");
-  AddWord(p.keywords, u"off", u"x")->disabled = true;
+  AddKeyword(p.keywords, u"Calc,c", u"calc.exe");
+  AddKeyword(p.keywords, u"off", u"x")->disabled = true;
   ASSERT_TRUE(p.workers->StartIconCacher());
   // Changes after the start do not reach the worker.
   p.history.Clear();
@@ -406,15 +406,15 @@ TEST(Workers, AChangeWhileTheSaverRunsIsWrittenOnceItEnds) {
 TEST(KeywordImport, LocalFileMergesOnTheMainThread) {
   ScanFlagsGuard guard;
   Program p;
-  AddWord(p.keywords, u"calc", u"calc.exe");
+  AddKeyword(p.keywords, u"calc", u"calc.exe");
   // Already elevated, running the file's program with the file's hotkey: the
   // file may replace it.
-  TExeWord* np = AddWord(p.keywords, u"np,editor", u"notepad2.exe", u"tools");
+  TExeWord* np = AddKeyword(p.keywords, u"np,editor", u"notepad2.exe", u"tools");
   np->permissionlevel = 2;
   np->runas = true;
   np->key = 69;
   np->keymod = 3;
-  AddWord(p.keywords, u"x", u"x.exe");
+  AddKeyword(p.keywords, u"x", u"x.exe");
   p.settings.importurl = ImportFixture();
   StringList notices;
   p.env.importSkipped = [&](const String& text) { notices.push_back(text); };
@@ -487,23 +487,23 @@ TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
     TKeywordList keywords;
     TExeWord* existing = nullptr;
     if (*c.existing.names) {
-      existing = AddWord(keywords, c.existing.names, u"old.exe");
+      existing = AddKeyword(keywords, c.existing.names, u"old.exe");
       existing->runas = c.existing.runas;
       existing->permissionlevel = c.existing.plevel;
       existing->key = c.existing.key;
       existing->keymod = c.existing.keymod;
     }
     // Another keyword holds Ctrl+B.
-    TExeWord* holder = AddWord(keywords, u"holder", u"holder.exe");
+    TExeWord* holder = AddKeyword(keywords, u"holder", u"holder.exe");
     holder->key = 66;
     holder->keymod = 2;
     TImportBatch batch;
-    TExeWord* imported = AddWord(batch.words, c.imported.names, u"new.exe");
+    TExeWord* imported = AddKeyword(batch.words, c.imported.names, u"new.exe");
     imported->runas = c.imported.runas;
     imported->permissionlevel = c.imported.plevel;
     imported->key = c.imported.key;
     imported->keymod = c.imported.keymod;
-    AddWord(batch.words, u"harmless", u"h.exe");
+    AddKeyword(batch.words, u"harmless", u"h.exe");
     batch.read = true;
     StringList tags;
     RecordingHotkeys hotkeys;
@@ -534,7 +534,7 @@ TEST(KeywordImport, UnattendedImportLeavesRiskyChangesAlone) {
 
   // At start-up the worker tells the user.
   Program p;
-  AddWord(p.keywords, u"editor", u"notepad.exe");
+  AddKeyword(p.keywords, u"editor", u"notepad.exe");
   p.settings.importurl = ImportFixture();  // "editor,ed" elevated with a hotkey
   StringList notices;
   p.env.importSkipped = [&](const String& text) { notices.push_back(text); };
@@ -565,7 +565,7 @@ TEST(KeywordImport, FailuresChangeNothing) {
   };
   for (const auto& c : cases) {
     Program p;
-    AddWord(p.keywords, u"editor", u"notepad.exe");
+    AddKeyword(p.keywords, u"editor", u"notepad.exe");
     p.settings.importurl = c.url;
     p.net.connected = c.connected;
     if (c.downloadWorks) p.net.source = qkw;
