@@ -106,7 +106,7 @@ void TBrowserForm::SetFullScreen(bool fullScreen) {
   ::SetWindowLongPtrW(h, GWL_STYLE, style);
   ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   if (fullScreen)
-    ::ShowWindow(h, Visible() ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
+    ::ShowWindow(h, SW_SHOWMAXIMIZED);
   else
     ::ShowWindow(h, SW_RESTORE);
   if (control_) control_->ShowAligned();
