@@ -128,8 +128,6 @@ void TBrowserHost::KeyLink::ToggleBrowser() {
 
 void TBrowserHost::KeyLink::LaunchUrl(const String& url) { h_.LaunchPageUrl(url); }
 
-ExternalKeyPort& TBrowserHost::FormKeys() { return *formKeys_; }
-
 void TBrowserHost::LaunchPageUrl(const String& url) {
   // The page chose this address: only a web page goes to the system.
   if (!IsExternalWebUrl(url)) {

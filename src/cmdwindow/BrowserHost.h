@@ -175,8 +175,6 @@ class TBrowserHost {
   BrowserPort& LaunchPort() { return launchPort_; }
   // The engine's events (the controls report to these).
   BrowserEngineEvents& EngineEvents() { return events_; }
-  // What the function keys of stand-alone browser windows act on.
-  ExternalKeyPort& FormKeys();
 
  private:
   class EventLink;

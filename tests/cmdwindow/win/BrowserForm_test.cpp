@@ -62,10 +62,19 @@ struct FormFixture : testing::Test {
   std::unique_ptr<TBrowserForm> form;
   HWND window = nullptr;
 
+  qx::ExternalKeyPort* keys = nullptr;
+
+  // The keys the host hands to the windows it asks for.
+  void SetUp() override {
+    ASSERT_TRUE(host.BrowserWin(0, 0, kPage));
+    ASSERT_NE(port.formKeys, nullptr);
+    keys = port.formKeys;
+    port.calls.clear();
+  }
   ScriptedBrowserControl& Page() { return *owner.engines.last; }
   // Opens the window on the embedded engine, which then reports it is made.
   void Open(bool fullScreen) {
-    form = std::make_unique<TBrowserForm>(owner, host.FormKeys());
+    form = std::make_unique<TBrowserForm>(owner, *keys);
     ASSERT_TRUE(form->Open(kPage, fullScreen, false));
     window = form->Handle();
     ASSERT_EQ(owner.madeOn, window);
@@ -194,7 +203,7 @@ TEST_F(FormFixture, PageIsFocusedAfterItsFirstNavigationOnly) {
 
 TEST_F(FormFixture, KeysWaitForTheEngineAndAFailedEngineFallsBackOrTellsTheUser) {
   // Before the embedded engine reports its creation no key is taken.
-  form = std::make_unique<TBrowserForm>(owner, host.FormKeys());
+  form = std::make_unique<TBrowserForm>(owner, *keys);
   ASSERT_TRUE(form->Open(kPage, false, false));
   EXPECT_FALSE(form->KeysRegistered());
   EXPECT_FALSE(Page().RaiseKey(K::KeyDown, kVkF11));
@@ -208,7 +217,7 @@ TEST_F(FormFixture, KeysWaitForTheEngineAndAFailedEngineFallsBackOrTellsTheUser)
 
   // Without a fallback the user is told and the window closes.
   owner.engines.fallbackAvailable = false;
-  form = std::make_unique<TBrowserForm>(owner, host.FormKeys());
+  form = std::make_unique<TBrowserForm>(owner, *keys);
   ASSERT_TRUE(form->Open(kPage, false, false));
   Page().RaiseCreated(false);
   EXPECT_EQ(owner.notices, Calls{kBrowserUnavailable});
@@ -217,7 +226,7 @@ TEST_F(FormFixture, KeysWaitForTheEngineAndAFailedEngineFallsBackOrTellsTheUser)
   // While the fallback is in use the window asks only for it; with no engine
   // at all no window is left behind.
   owner.engines.requests.clear();
-  form = std::make_unique<TBrowserForm>(owner, host.FormKeys());
+  form = std::make_unique<TBrowserForm>(owner, *keys);
   EXPECT_FALSE(form->Open(kPage, false, true));
   EXPECT_EQ(owner.engines.requests, std::vector<int>{kEngineFallback});
   EXPECT_FALSE(form->HandleAllocated());
