@@ -112,6 +112,15 @@ foreach(sub IN LISTS QX_SUBSYSTEMS ITEMS ui)
   endif()
 endforeach()
 
+# The web-browser control's own code with Wine's HTML engine switched on, for
+# this entry alone (the runner's default switches it off for every other test;
+# no engine package is installed): it opens a local page or tells the user.
+if(WIN32 AND TARGET cmdwindow_tests)
+  add_test(NAME cmdwindow_html_engine COMMAND cmdwindow_tests --gtest_filter=WebBrowserEngineLive.*)
+  set_tests_properties(cmdwindow_html_engine PROPERTIES TIMEOUT 120 RESOURCE_GROUPS wine:1
+    ENVIRONMENT "WINEDLLOVERRIDES=mscoree=;QX_HTML_ENGINE_ON=1")
+endif()
+
 # These tests read the shipped skins, pictures and keywords where the build
 # puts them.
 foreach(_t IN ITEMS launcher_tests skin_tests matching_tests store_tests settings_tests)

@@ -69,6 +69,23 @@ class TBrowserHost::KeyLink final : public BrowserKeyPort {
   TBrowserHost& h_;
 };
 
+// The function keys of stand-alone windows reach the internal browser and the
+// launcher through this.
+class TBrowserHost::FormKeyLink final : public ExternalKeyPort {
+ public:
+  explicit FormKeyLink(TBrowserHost& h) : h_(h) {}
+  bool ShiftDown() override { return h_.port_.ShiftDown(); }
+  void OpenInInternalBrowser(const String& url) override {
+    h_.OpenUrlBrowser(url, {}, url, false, false, nullptr, {}, false);
+  }
+  void ShowLauncherKeepingInput() override { h_.port_.ShowLauncherKeepingInput(); }
+  void LaunchUrl(const String& url) override { h_.LaunchPageUrl(url); }
+  void SetNewWord(const String& text) override { h_.port_.SetNewWord(text); }
+
+ private:
+  TBrowserHost& h_;
+};
+
 // Deferred key actions are for the page whose key it was.
 class TBrowserHost::PageScheduler final : public SchedulerPort {
  public:
@@ -90,6 +107,7 @@ TBrowserHost::TBrowserHost(const TSettings& settings, const TKeywordList& keywor
       protocol_(state_, settings, launcher, pagePort_, prompt, requests),
       startPage_(state_, settings, keywords, startPort_),
       keyPort_(std::make_unique<KeyLink>(*this)),
+      formKeys_(std::make_unique<FormKeyLink>(*this)),
       pageLater_(std::make_unique<PageScheduler>(*this)),
       keys_(std::make_unique<TAcceleratorKeyHandler>(*keyPort_, *pageLater_, settings)) {}
 
@@ -108,14 +126,16 @@ void TBrowserHost::KeyLink::ToggleBrowser() {
   }
 }
 
-void TBrowserHost::KeyLink::LaunchUrl(const String& url) {
+void TBrowserHost::KeyLink::LaunchUrl(const String& url) { h_.LaunchPageUrl(url); }
+
+void TBrowserHost::LaunchPageUrl(const String& url) {
   // The page chose this address: only a web page goes to the system.
   if (!IsExternalWebUrl(url)) {
-    h_.port_.Notify(kNotAWebPage);
+    port_.Notify(kNotAWebPage);
     return;
   }
   // As the page protocol opens pages: the address is never read for command tokens.
-  h_.port_.OpenUrlInBrowser(url);
+  port_.OpenUrlInBrowser(url);
 }
 
 bool TBrowserHost::ToggleBrowserStartPage(bool force, bool perform, bool allowToggle) {
@@ -160,8 +180,9 @@ bool TBrowserHost::OpenUrlBrowser(const String& url, const String& params, const
   if (settings_.browsermode == 1) state_.BrowserEngine = kEngineFallback;
   state_.StartPageShown = state_.StartPageLoaded = false;
   state_.PageHint.clear();
-  // Only a keyword's own command connects its page; a typed line never does.
-  state_.BrowserConnect = connect && exeword != nullptr;
+  // A typed line connects as well as a keyword does; a page it opened asks
+  // its permissions as an unknown source.
+  state_.BrowserConnect = connect;
   state_.BrowserPendingClick = click;
   const bool preload = url == kPreloadUrl;
 
@@ -294,7 +315,9 @@ void TBrowserHost::WebMessage(const String& json) {
 }
 
 void TBrowserHost::BrowserUpdateInput(const String& input) {
-  if (!state_.BrowserConnect || !port_.KeywordAlive(state_.BrowserKeyword)) return;
+  if (!state_.BrowserConnect) return;
+  // A page whose keyword was deleted while it showed hears nothing more.
+  if (state_.BrowserKeyword && !port_.KeywordAlive(state_.BrowserKeyword)) return;
   protocol_.BrowserUpdateInput(input);
 }
 
@@ -452,7 +475,7 @@ bool TBrowserHost::FlushDomain(const String& origin) {
 
 bool TBrowserHost::BrowserWin(int mode, int param, const String& url) {
   if (!url.empty()) {
-    if (port_.OpenBrowserForm(url, param == 1)) return true;
+    if (port_.OpenBrowserForm(url, param == 1, OnFallback(), *formKeys_)) return true;
     port_.Notify(kBrowserUnavailable);
     return false;
   }
@@ -472,7 +495,7 @@ bool TBrowserHost::BrowserWin(int mode, int param, const String& url) {
     return true;
   }
   if (mode == 1) {
-    if (!port_.OpenBrowserForm(location, param == 1)) {
+    if (!port_.OpenBrowserForm(location, param == 1, false, *formKeys_)) {
       port_.Notify(kBrowserUnavailable);
       return false;
     }

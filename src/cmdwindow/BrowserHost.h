@@ -20,6 +20,7 @@ struct TSettings;
 class TExeWord;
 class TKeywordList;
 class TAcceleratorKeyHandler;
+struct ExternalKeyPort;
 
 inline constexpr int kEngineNone = -1;
 inline constexpr int kEngineEmbedded = 1;  // the preferred engine, created asynchronously
@@ -90,8 +91,13 @@ struct BrowserHostPort {
   virtual bool KeywordAlive(const TExeWord* keyword) = 0;
   // Types (0, 1 with Enter) or pastes (2, 3 with Enter) text into the focused window.
   virtual void SendText(const String& text, int type) = 0;
-  // A stand-alone browser window on url; false when none could be made.
-  virtual bool OpenBrowserForm(const String& url, bool fullScreen) = 0;
+  // A stand-alone browser window on url, shown on the engine in use (the
+  // fallback only when fallbackInUse), its function keys acting through keys;
+  // false when no engine could make one.
+  virtual bool OpenBrowserForm(const String& url, bool fullScreen, bool fallbackInUse,
+                               ExternalKeyPort& keys) = 0;
+  // The launcher shows, keeping what its input line holds.
+  virtual void ShowLauncherKeepingInput() = 0;
   // --- for the start page
   // Text output or the editor shows in a visible command window.
   virtual bool CommandWindowShowsElement() = 0;
@@ -176,9 +182,11 @@ class TBrowserHost {
   class PageLink;
   class StartLink;
   class KeyLink;
+  class FormKeyLink;
   class PageScheduler;
   friend class StartLink;
   friend class KeyLink;
+  friend class FormKeyLink;
   friend class PageScheduler;
   friend class EventLink;
   friend class LaunchLink;
@@ -260,6 +268,8 @@ class TBrowserHost {
   };
 
   bool AcceleratorKey(BrowserKeyKind kind, int vk);
+  // A page's own address to the external browser, only when it is a web page.
+  void LaunchPageUrl(const String& url);
   bool OpenOnFallback(const String& url, bool setFocus, bool preload);
   void Preload();
   void CreateCompleted(bool succeeded);
@@ -287,6 +297,7 @@ class TBrowserHost {
   StartLink startPort_{*this};
   TStartPage startPage_;
   std::unique_ptr<KeyLink> keyPort_;
+  std::unique_ptr<FormKeyLink> formKeys_;
   std::unique_ptr<PageScheduler> pageLater_;
   std::unique_ptr<TAcceleratorKeyHandler> keys_;
   std::unique_ptr<BrowserControl> control_;

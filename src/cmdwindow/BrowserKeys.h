@@ -4,14 +4,14 @@
 
 #include "cmdwindow/BrowserEngine.h"
 #include "engine/EnginePorts.h"
+#include "support/HookModes.h"
 #include "support/Text.h"
 
 namespace qx {
 
 struct TSettings;
 
-// Virtual-key codes the handlers look at.
-inline constexpr int kVkEscape = 0x1B;
+// Virtual-key codes the handlers look at (Esc is the hook's kVkEscape).
 inline constexpr int kVkF1 = 0x70;
 inline constexpr int kVkF2 = 0x71;
 inline constexpr int kVkF4 = 0x73;

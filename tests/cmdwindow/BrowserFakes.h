@@ -224,10 +224,15 @@ struct FakeBrowserHostPort : qx::BrowserHostPort {
   void SendText(const String& text, int type) override {
     calls.push_back(u"send=" + text + u"/" + qx::IntToStr(type));
   }
-  bool OpenBrowserForm(const String& url, bool full) override {
-    calls.push_back(u"form=" + url + (full ? u" full" : u""));
+  // The stand-alone windows' keys as the host hands them over.
+  qx::ExternalKeyPort* formKeys = nullptr;
+  bool OpenBrowserForm(const String& url, bool full, bool fallbackInUse,
+                       qx::ExternalKeyPort& keys) override {
+    calls.push_back(u"form=" + url + (full ? u" full" : u"") + (fallbackInUse ? u" fallback" : u""));
+    formKeys = &keys;
     return formOpens;
   }
+  void ShowLauncherKeepingInput() override { calls.push_back(u"showlauncher"); }
   bool elementShown = false;
   bool inputEmpty = true;
   bool CommandWindowShowsElement() override { return elementShown; }

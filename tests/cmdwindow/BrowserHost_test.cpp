@@ -338,8 +338,24 @@ TEST_F(HostFixture, OnlyAPageThatPassedTheGateForItsKeywordHearsTheInput) {
   host->BrowserUpdateInput(u"app more");
   EXPECT_EQ(Control().scripts.back(), u"window.quorelix.input(\"app more\", \"app\", \"more\");");
 
-  // A typed line asking for the connection has no keyword behind it.
-  ASSERT_TRUE(host->OpenUrlBrowser(u"https://app.example.com/start", u"", u"x", false, true, nullptr,
+  // A typed line with the connect token connects too; its page has no
+  // keyword, so what it asks beyond the first level is asked as an unknown source.
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://app.example.com/start", u"", u"typed line", false, true,
+                                   nullptr, u"", false));
+  Control().RaiseNavigated(true);
+  EXPECT_TRUE(host->State().BrowserConnect);
+  EXPECT_NE(Control().scripts.back().find(u"window.quorelix._data.input = \"typed line\""), String::npos);
+  host->BrowserUpdateInput(u"typed more");
+  EXPECT_EQ(Control().scripts.back(), u"window.quorelix.input(\"typed more\", \"typed\", \"more\");");
+  Control().RaiseMessage(u"{\"method\":\"dismiss\",\"id\":\"1\"}");
+  EXPECT_EQ(Control().scripts.back(), SuccessReplyScript(u"1"));
+  prompt.answers = {1};  // "Don't allow"
+  Control().RaiseMessage(u"{\"method\":\"open_url\",\"id\":\"2\",\"params\":{\"url\":\"https://x.example/\"}}");
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].text.rfind(u"An unknown source", 0), 0u);
+  EXPECT_EQ(Control().scripts.back(), ErrorReplyScript(kForbiddenCode, kForbiddenMessage, u"2"));
+  // Without the token it stays unconnected.
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://app.example.com/start", u"", u"x", false, false, nullptr,
                                    u"", false));
   Control().RaiseNavigated(true);
   const size_t scripts = Control().scripts.size();
@@ -421,6 +437,13 @@ TEST_F(HostFixture, BrowserWindowModes) {
   EXPECT_FALSE(host->BrowserExist());
   EXPECT_TRUE(host->BrowserWin(0, 0, u"https://b.example/"));
   EXPECT_TRUE(Has(port.calls, u"form=https://b.example/"));
+  // The window's keys act through the host.
+  ASSERT_NE(port.formKeys, nullptr);
+  // While the fallback shows the pages, a window asked for by address is made on it.
+  factory.embeddedAvailable = false;
+  ASSERT_TRUE(host->OpenUrlBrowser(u"https://c.example/", u"", u"", false, false, nullptr, u"", false));
+  EXPECT_TRUE(host->BrowserWin(0, 1, u"https://d.example/"));
+  EXPECT_TRUE(Has(port.calls, u"form=https://d.example/ full fallback"));
 }
 
 TEST_F(HostFixture, NavigationAndVisibilityQueries) {

@@ -60,6 +60,7 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
   const fs::path recorder = BuildFolder() / L"recorder.exe";
   ASSERT_TRUE(fs::exists(recorder));
   LauncherProcess p("[W]\r\nkeywords=page\r\ncommand=https://example.org/$B$\r\n\r\n"
+                    "[W]\r\nkeywords=pagewin\r\ncommand=https://example.org/$BNEWWIN$\r\n\r\n"
                     "[W]\r\nkeywords=kw\r\ncommand=" + Utf8(recorder.wstring()) +
                     "\r\nparam=$P$\r\n\r\n[Setup]\r\nhide=0\r\n");
   const fs::path out = p.Folder() / L"recorder-out.txt";
@@ -78,6 +79,14 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
   ASSERT_TRUE(PressKey(VK_RETURN));
   EXPECT_EQ(Utf8(WaitForToast(main)), Utf8(kUnavailable));
   SaveScreenshot("browser_keyword_unavailable");
+  WaitToastGone(main);
+
+  // A stand-alone browser window needs an engine too: no window, and the user is told.
+  ASSERT_TRUE(TypeLine(edit, L"pagewin"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_EQ(Utf8(WaitForToast(main)), Utf8(kUnavailable));
+  EXPECT_EQ(::FindWindowW(L"TBrowserForm", nullptr), nullptr);
+  SaveScreenshot("browser_window_unavailable");
   WaitToastGone(main);
 
   // Alt+Enter on a typed web address, and on a line that is none: both are
@@ -109,7 +118,7 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
     history = HistorySection(ReadAll(p.Folder() / L"quorelix.ini"));
     return history.find("=kw one") != std::string::npos;
   })) << history;
-  EXPECT_EQ(history.find("page"), std::string::npos) << history;
+  EXPECT_EQ(history.find("page"), std::string::npos) << history;  // nor "pagewin"
   EXPECT_EQ(history.find("example"), std::string::npos) << history;
   EXPECT_EQ(history.find("notepad"), std::string::npos) << history;
   EXPECT_TRUE(p.Running());

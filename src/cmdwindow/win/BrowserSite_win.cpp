@@ -12,17 +12,54 @@
 
 namespace qx {
 
+TCmdBrowserSite::~TCmdBrowserSite() = default;
+
+std::unique_ptr<EmbeddedBrowserControl> TCmdBrowserSite::CreateEmbedded(const String&, BrowserEngineEvents& events) {
+  if (!CommandWindowExists()) return nullptr;
+  return CreateEmbedded(CmdForm->BrowserParent(), events);
+}
+
+std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateFallback(const String&, BrowserEngineEvents& events) {
+  if (!CommandWindowExists()) return nullptr;
+  return CreateFallback(CmdForm->BrowserParent(), events);
+}
+
 // The embedded engine's SDK header and runtime loader are not part of this
 // build: its control belongs here, created asynchronously and reporting
-// OnCreateCompleted. Until then the host falls back at once.
-std::unique_ptr<EmbeddedBrowserControl> TCmdBrowserSite::CreateEmbedded(const String&, BrowserEngineEvents&) {
+// OnCreateCompleted. Until then the host, and every stand-alone window, falls
+// back at once.
+std::unique_ptr<EmbeddedBrowserControl> TCmdBrowserSite::CreateEmbedded(HWND, BrowserEngineEvents&) {
   return nullptr;
 }
 
 // The system's web-browser control; none without the system's HTML engine.
-std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateFallback(const String&, BrowserEngineEvents& events) {
-  if (!CommandWindowExists()) return nullptr;
-  return CreateWebBrowserControl(CmdForm->BrowserParent(), events);
+std::unique_ptr<BrowserControl> TCmdBrowserSite::CreateFallback(HWND window, BrowserEngineEvents& events) {
+  return CreateWebBrowserControl(window, events);
+}
+
+bool TCmdBrowserSite::OpenBrowserForm(const String& url, bool fullScreen, bool fallbackInUse,
+                                      ExternalKeyPort& keys) {
+  auto form = std::make_unique<TBrowserForm>(*this, keys);
+  if (!form->Open(url, fullScreen, fallbackInUse)) return false;
+  forms_.push_back(std::move(form));
+  return true;
+}
+
+void TCmdBrowserSite::FormClosed(TBrowserForm& form) {
+  TBrowserForm* closed = &form;
+  auto drop = [this, closed] {
+    for (auto it = forms_.begin(); it != forms_.end(); ++it)
+      if (it->get() == closed) {
+        forms_.erase(it);
+        return;
+      }
+  };
+  // Without a scheduler the closed window stays until the site goes.
+  if (links_.later) links_.later->RunAfter(0, drop);
+}
+
+void TCmdBrowserSite::ShowLauncherKeepingInput() {
+  if (links_.showLauncherKeepingInput) links_.showLauncherKeepingInput();
 }
 
 bool TCmdBrowserSite::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
@@ -87,12 +124,6 @@ bool TCmdBrowserSite::KeywordAlive(const TExeWord* keyword) {
 
 void TCmdBrowserSite::SendText(const String& text, int type) {
   if (links_.sendText) links_.sendText(text, type);
-}
-
-bool TCmdBrowserSite::OpenBrowserForm(const String&, bool) {
-  // A stand-alone window shows its page with the same engines: none can be
-  // made on this system, so no window opens and the host tells the user.
-  return false;
 }
 
 bool TCmdBrowserSite::CommandWindowShowsElement() {

@@ -7,15 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/PageProtocol.h"
+#include "cmdwindow/win/BrowserForm_win.h"
 
 namespace qx {
 
 struct CmdFormHost;
 
-class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactory {
+class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactory, public BrowserFormOwner {
  public:
   struct Links {
     std::function<void()> updateBadges;
@@ -28,13 +30,22 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
     std::function<void(const String& text)> setNewWord;
     std::function<void()> centerLauncher;
     std::function<bool(const String& url)> openUrlInBrowser;
+    std::function<void()> showLauncherKeepingInput;
+    // Frees closed stand-alone windows outside their own messages.
+    SchedulerPort* later = nullptr;
   };
   TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
+  ~TCmdBrowserSite() override;
 
   // --- BrowserEngineFactory
   std::unique_ptr<EmbeddedBrowserControl> CreateEmbedded(const String& userDataFolder,
                                                          BrowserEngineEvents& events) override;
   std::unique_ptr<BrowserControl> CreateFallback(const String& userDataFolder, BrowserEngineEvents& events) override;
+
+  // --- BrowserFormOwner: the engines on a stand-alone window
+  std::unique_ptr<EmbeddedBrowserControl> CreateEmbedded(HWND window, BrowserEngineEvents& events) override;
+  std::unique_ptr<BrowserControl> CreateFallback(HWND window, BrowserEngineEvents& events) override;
+  void FormClosed(TBrowserForm& form) override;
 
   // --- BrowserHostPort
   bool CommandWindowExists() override;
@@ -52,7 +63,8 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   void DeleteBrowserData() override;
   bool KeywordAlive(const TExeWord* keyword) override;
   void SendText(const String& text, int type) override;
-  bool OpenBrowserForm(const String& url, bool fullScreen) override;
+  bool OpenBrowserForm(const String& url, bool fullScreen, bool fallbackInUse, ExternalKeyPort& keys) override;
+  void ShowLauncherKeepingInput() override;
   bool CommandWindowShowsElement() override;
   bool InputEmpty() override;
   bool InputWhollySelected() override;
@@ -68,6 +80,8 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
  private:
   CmdFormHost& host_;
   Links links_;
+  // The open stand-alone windows; each is freed after its window closes.
+  std::vector<std::unique_ptr<TBrowserForm>> forms_;
 };
 
 }  // namespace qx

@@ -184,6 +184,8 @@ void TMainForm::CreateBrowser() {
   links.openUrlInBrowser = [this](const String& url) {
     return core_.engine && core_.engine->Launcher().OpenUrlInBrowser(url) > 32;
   };
+  links.showLauncherKeepingInput = [this] { showHide_.ManageShowHide(true, true, kShowHideLockMs); };
+  links.later = &delays_;
   browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
   pageLauncher_ = std::make_unique<TPageLauncher>(*this);
   permissionDialog_ = std::make_unique<TWinPermissionPrompt>(Handle());
