@@ -294,17 +294,17 @@ size_t CommonLength(StringView a, StringView b) {
 }  // namespace
 
 uint32_t TIndexStoreBuilder::InternNode(StringView text) {
-  for (const Recent& r : recent_)
+  for (const Recent& r : caches_.recent)
     if (r.node != TIndexChunk::kNone && SameChars(r.text, text)) return r.node;
 
   TIndexChunk& s = *chunk_;
   // The parts this text shares with the last one are that one's, nodes
   // and all; the hash goes on from the last of them.
-  const size_t common = CommonLength(text, lastText_);
+  const size_t common = CommonLength(text, caches_.lastText);
   parts_.clear();
   uint64_t h = kHashStart;
   size_t i = 0;
-  for (const TextPart& p : lastParts_) {
+  for (const TextPart& p : caches_.lastParts) {
     if (p.end > common || (p.end < text.size() && text[p.end] != u'\\')) break;
     parts_.push_back(p);
     h = p.state;
@@ -348,11 +348,11 @@ uint32_t TIndexStoreBuilder::InternNode(StringView text) {
   }
   // A text of one part (a folder's name as a title) leaves the path kept.
   if (parts_.size() > 1) {
-    lastParts_.swap(parts_);
-    lastText_.assign(text);
+    caches_.lastParts.swap(parts_);
+    caches_.lastText.assign(text);
   }
-  Recent& r = recent_[nextRecent_];
-  nextRecent_ = (nextRecent_ + 1) % std::size(recent_);
+  Recent& r = caches_.recent[caches_.nextRecent];
+  caches_.nextRecent = (caches_.nextRecent + 1) % std::size(caches_.recent);
   r.text.assign(text);
   r.node = node;
   return node;
@@ -481,7 +481,7 @@ bool TIndexStoreBuilder::SameFolder(uint32_t folder, const TScanKey& key) const 
 }
 
 void TIndexStoreBuilder::LookUpOtherFolder(const TScanKey& key, uint64_t listing) {
-  LookedKey& l = looked_;
+  LookedKey& l = keyCaches_.looked;
   // Elsewhere the same text.
   if (l.valid && l.joined == key.joined && SameChars(l.folder, key.folder)) {
     l.listing = listing;
@@ -500,11 +500,11 @@ void TIndexStoreBuilder::LookUpOtherFolder(const TScanKey& key, uint64_t listing
 
 uint64_t TIndexStoreBuilder::HeadHash(const TScanKey& key, uint64_t listing) {
   if (listing) {
-    for (size_t k = 0; k < std::size(expected_); ++k) {
-      const size_t i = (nextFound_ + k) % std::size(expected_);
-      const ExpectedHead& e = expected_[i];
+    for (size_t k = 0; k < std::size(keyCaches_.expected); ++k) {
+      const size_t i = (keyCaches_.nextFound + k) % std::size(keyCaches_.expected);
+      const ExpectedHead& e = keyCaches_.expected[i];
       if (e.listing == listing && e.text == key.head.data() && e.size == key.head.size()) {
-        nextFound_ = (i + 1) % std::size(expected_);
+        keyCaches_.nextFound = (i + 1) % std::size(keyCaches_.expected);
         return e.hash;
       }
     }
@@ -514,7 +514,7 @@ uint64_t TIndexStoreBuilder::HeadHash(const TScanKey& key, uint64_t listing) {
 
 bool TIndexStoreBuilder::LookUp(const TScanKey& key, uint64_t listing) {
   LookUpFolder(key, listing);
-  LookedKey& l = looked_;
+  LookedKey& l = keyCaches_.looked;
   l.hash = KeyHash(HeadHash(key, listing), l.folderHash);
   const uint32_t folderId = l.folderId;
   if (folderId == THashIds::kNone) {
@@ -557,11 +557,11 @@ bool TIndexStoreBuilder::SameKeyPart(uint32_t key, StringView head) const {
 bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
   if (LookUp(key, item.listing)) {
     // The next item's scan takes this one for the item before it.
-    last_.valid = false;
+    caches_.last.valid = false;
     lastFolderAt_ = SIZE_MAX;
     return false;
   }
-  LookedKey& l = looked_;
+  LookedKey& l = keyCaches_.looked;
   if (l.folderId == THashIds::kNone) {
     if (key.joined) folderText_.push_back(u'\\');
     for (const char16_t c : key.folder) folderText_.push_back(upper_[c]);
@@ -597,10 +597,10 @@ bool TIndexStoreBuilder::Add(const TScanKey& key, const TScannedItem& item) {
 
 void TIndexStoreBuilder::Expect(const TScanKey& key, uint64_t listing) {
   LookUpFolder(key, listing);
-  ExpectedHead& e = expected_[nextExpected_];
-  nextExpected_ = (nextExpected_ + 1) % std::size(expected_);
+  ExpectedHead& e = keyCaches_.expected[keyCaches_.nextExpected];
+  keyCaches_.nextExpected = (keyCaches_.nextExpected + 1) % std::size(keyCaches_.expected);
   e = ExpectedHead{listing, key.head.data(), key.head.size(), HashFolded(key.head, upper_)};
-  keyIds_.Prefetch(KeyHash(e.hash, looked_.folderHash));
+  keyIds_.Prefetch(KeyHash(e.hash, keyCaches_.looked.folderHash));
 }
 
 StringView TIndexStoreBuilder::FolderText(uint32_t folder) const {
@@ -618,7 +618,7 @@ void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item, StringView text) {
   }
   AppendIdentityText(item->ps, item->name, narrow);
   Append(item->name, place, item->root, item->title, item->liconid, item->siconid, true);
-  last_.valid = false;
+  caches_.last.valid = false;
 }
 
 void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, StringView name,
@@ -632,7 +632,7 @@ void TIndexStoreBuilder::AppendIdentity(char kind, std::string_view idList, Stri
     return;
   }
   identity_ = static_cast<uint32_t>(start) | TIndexChunk::kRawIdentity;
-  const std::string_view coded = identities_.Encode(kind, idList, name, narrow, start);
+  const std::string_view coded = caches_.identities.Encode(kind, idList, name, narrow, start);
   s.ps_.append(coded.data(), coded.size());
 }
 
@@ -660,26 +660,26 @@ void TIndexStoreBuilder::Append(StringView name, const Place& place, StringView 
     if (const LastFolder* held = HeldFolder(name, place, listing)) {
       run.path = held->path;
       run.group = held->group;
-      if (held != &last_) last_ = *held;
+      if (held != &caches_.last) caches_.last = *held;
     } else {
-      last_.valid = place.inFolder;
-      if (last_.valid)
+      caches_.last.valid = place.inFolder;
+      if (caches_.last.valid)
         run.path = InternNode(place.folder);
       else
         run.path = InternNode(place.path) | TIndexChunk::kWholePath;
       run.group = InternGroup(TIndexChunk::Group{InternNode(root), InternNode(title)});
-      last_.listing = listing;
-      last_.size = place.folder.size();
-      last_.path = run.path;
-      last_.group = run.group;
-      if (listing && last_.valid) {
-        listings_[nextListing_] = last_;
-        nextListing_ = (nextListing_ + 1) % std::size(listings_);
+      caches_.last.listing = listing;
+      caches_.last.size = place.folder.size();
+      caches_.last.path = run.path;
+      caches_.last.group = run.group;
+      if (listing && caches_.last.valid) {
+        caches_.listings[caches_.nextListing] = caches_.last;
+        caches_.nextListing = (caches_.nextListing + 1) % std::size(caches_.listings);
       }
     }
     r.icons = InternIcons(TIndexChunk::Icons{largeIcon, smallIcon});
   } else {
-    last_.valid = false;
+    caches_.last.valid = false;
   }
   if (s.runs_.empty() || s.runs_.back().path != run.path || s.runs_.back().group != run.group) s.runs_.push_back(run);
   r.ps = identity_;
@@ -709,10 +709,10 @@ TIndexStoreBuilder::Place TIndexStoreBuilder::PlaceOf(StringView name, StringVie
 const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView name, const Place& place,
                                                                     uint64_t listing) const {
   if (!listing) return nullptr;
-  const LastFolder* held = &last_;
+  const LastFolder* held = &caches_.last;
   if (held->listing != listing) {
     held = nullptr;
-    for (const LastFolder& f : listings_)
+    for (const LastFolder& f : caches_.listings)
       if (f.listing == listing) held = &f;
     if (!held) return nullptr;
   }
@@ -723,16 +723,22 @@ const TIndexStoreBuilder::LastFolder* TIndexStoreBuilder::HeldFolder(StringView 
   return inHeld ? held : nullptr;
 }
 
-void TIndexStoreBuilder::ForgetFolders() {
-  last_ = LastFolder{};
-  for (LastFolder& f : listings_) f = LastFolder{};
+void TIndexStoreBuilder::ChunkCaches::Forget() {
+  last = LastFolder{};
+  for (LastFolder& f : listings) f = LastFolder{};
+  nextListing = 0;
+  for (Recent& r : recent) r = Recent{};
+  nextRecent = 0;
+  lastParts.clear();
+  lastText.clear();
+  identities.Reset();
 }
 
 void TIndexStoreBuilder::CutBefore(StringView name, const Place& place, bool hasItem, uint64_t listing) {
   const size_t held = chunk_->Count();
   if (held + 1 < chunking_.least) return;
   const size_t at = Count();
-  if (lastFolderAt_ + 1 == at && HeldFolder(name, place, listing) == &last_) {
+  if (lastFolderAt_ + 1 == at && HeldFolder(name, place, listing) == &caches_.last) {
     // lastFolder_ is the folder of this item too: the chunk is cut here only
     // when it is full.
     if (held >= chunking_.most) {
@@ -792,15 +798,11 @@ void TIndexStoreBuilder::EndChunk() {
   store_->chunks_.push_back(std::move(done));
   store_->starts_.push_back(store_->starts_.back() + count);
   // Every id and identity base starts again with the next chunk.
-  identities_.Reset();
-  ForgetFolders();
+  caches_.Forget();
   pieceIds_.Empty();
   nodeIds_.Empty();
   groupIds_.Empty();
   iconIds_.Empty();
-  for (Recent& r : recent_) r = Recent{};
-  lastParts_.clear();
-  lastText_.clear();
 }
 
 std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
@@ -809,16 +811,12 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   chunk_ = std::make_unique<TIndexChunk>();
   shown_ = {};
   store_ = std::make_unique<TIndexStore>();
-  identities_.Reset();
-  ForgetFolders();
+  caches_.Forget();
   lastFolderAt_ = SIZE_MAX;
   pieceIds_.Clear();
   nodeIds_.Clear();
   groupIds_.Clear();
   iconIds_.Clear();
-  for (Recent& r : recent_) r = Recent{};
-  lastParts_.clear();
-  lastText_.clear();
   keyText_ = {};
   ownKeyTexts_ = {};
   folderIds_.Clear();
@@ -826,9 +824,7 @@ std::unique_ptr<TIndexStore> TIndexStoreBuilder::Finish() {
   folderStarts_.assign(1, 0);
   keyIds_.Clear();
   keyFolders_ = {};
-  looked_ = LookedKey{};
-  for (ExpectedHead& e : expected_) e = ExpectedHead{};
-  nextFound_ = 0;
+  keyCaches_ = KeyCaches{};
   return done;
 }
 

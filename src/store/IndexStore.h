@@ -372,7 +372,7 @@ class TIndexStoreBuilder final : public ScanSink {
   // items of a folder come one after the other: the folder part is mostly
   // the last one's, at the same place of the same listing.
   void LookUpFolder(const TScanKey& key, uint64_t listing) {
-    LookedKey& l = looked_;
+    LookedKey& l = keyCaches_.looked;
     if (listing && listing == l.listing && l.folderText == key.folder.data() && l.valid && l.joined == key.joined &&
         l.folder.size() == key.folder.size())
       return;
@@ -391,11 +391,6 @@ class TIndexStoreBuilder final : public ScanSink {
     size_t size = 0;
     uint64_t hash = 0;
   };
-  ExpectedHead expected_[8];
-  size_t nextExpected_ = 0;
-  // Where the next key is looked for first: after the last one found, as
-  // the keys come in the order they were told.
-  size_t nextFound_ = 0;
   StringView FolderText(uint32_t folder) const;
 
   std::unique_ptr<TIndexStore> store_;
@@ -420,20 +415,12 @@ class TIndexStoreBuilder final : public ScanSink {
     uint32_t path = TIndexChunk::kNone;
     uint32_t group = TIndexChunk::kNone;
   };
-  // The last item's; and those of the listings added from last, which a scan
-  // comes back to when it has walked the folders in them.
-  LastFolder last_;
-  LastFolder listings_[16];
-  size_t nextListing_ = 0;
   // What the chunk holds of the folder of an item from listing whose place
-  // shows it is in that folder; null when none (last_ when it is the last
-  // item's folder).
+  // shows it is in that folder; null when none (caches_.last when it is the
+  // last item's folder).
   const LastFolder* HeldFolder(StringView name, const Place& place, uint64_t listing) const;
-  // Forgets every folder the chunk held.
-  void ForgetFolders();
   uint32_t identity_ = 0;  // ps start of the item being added
   String scratch_;
-  TIdentityEncoder identities_;  // of the chunk being built
   THashIds pieceIds_;
   THashIds nodeIds_;  // by the hash of the node's whole text
   THashIds groupIds_;
@@ -444,8 +431,6 @@ class TIndexStoreBuilder final : public ScanSink {
     String text;
     uint32_t node = TIndexChunk::kNone;
   };
-  Recent recent_[3];
-  size_t nextRecent_ = 0;
   // A text's parts as made nodes: where each ends (before a backslash or at
   // the end), the hash of the text up to there, unmixed and mixed, and its
   // node. Those of the last text made here are kept: the next one mostly
@@ -456,9 +441,46 @@ class TIndexStoreBuilder final : public ScanSink {
     uint64_t hash;
     uint32_t node;
   };
-  std::vector<TextPart> parts_;
-  std::vector<TextPart> lastParts_;
-  String lastText_;
+  std::vector<TextPart> parts_;  // scratch of the text being made nodes
+
+  // The builder's speed caches. Each is a shortcut to an answer the builder
+  // could work out again from what it holds, and is right only while what it
+  // names stays as it was. That gives the one rule that keeps them right:
+  // - the chunk caches name nodes, groups and places of the chunk being built,
+  //   whose ids start again with every chunk: they are forgotten whenever a
+  //   chunk ends (EndChunk) and when the index is finished (Finish);
+  // - the key caches name keys and folder parts, whose ids hold for the whole
+  //   index: they are forgotten only when it is finished.
+  struct ChunkCaches {
+    // The last item's folder, and a ring buffer of those of the listings
+    // added from last, which a scan comes back to when it has walked the
+    // folders in them.
+    LastFolder last;
+    LastFolder listings[16];
+    size_t nextListing = 0;
+    // A ring buffer of the last texts made nodes.
+    Recent recent[3];
+    size_t nextRecent = 0;
+    // The parts of the last text made nodes.
+    std::vector<TextPart> lastParts;
+    String lastText;
+    // The identity codec's delta-coding base and the names' last places.
+    TIdentityEncoder identities;
+    // Forgets everything, keeping the room of lastParts and lastText.
+    void Forget();
+  };
+  struct KeyCaches {
+    // A ring buffer of the heads Expect hashed ahead, whose places in the
+    // key table it prefetched.
+    ExpectedHead expected[8];
+    size_t nextExpected = 0;
+    // Where the next key is looked for first: after the last one found, as
+    // the keys come in the order they were told.
+    size_t nextFound = 0;
+    LookedKey looked;  // the key looked up last
+  };
+  ChunkCaches caches_;
+  KeyCaches keyCaches_;
   // A key's id is the item it was added with. Its head is mostly that
   // item's name, read from the store; a key whose head is not keeps it
   // folded in keyText_, its length first in two characters, listed in
@@ -481,7 +503,6 @@ class TIndexStoreBuilder final : public ScanSink {
   // go back to the system with the builder's.
   THashIds keyIds_;
   const char16_t* upper_;
-  LookedKey looked_;
 };
 
 }  // namespace qx
