@@ -352,7 +352,7 @@ TEST_P(SkinTaskE2e, TheDialogClosedMaximizedStaysUnshown) {
       ::Sleep(50);
       continue;
     }
-    if (!task) SaveScreenshot("settings-skin-task-window");
+    if (!task) SaveScreenshot(std::wstring(GetParam()) == L"-sk list" ? "settings-skin-task-list" : "settings-skin-task-load");
     task = true;
     quiet = 0;
     // A moment in which a dialog shown behind the question would be seen.
