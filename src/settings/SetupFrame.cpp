@@ -1,5 +1,7 @@
 #include "settings/SetupFrame.h"
 
+#include <algorithm>
+
 namespace qx {
 
 void TSetupGeometryMemory::Remember(const TSetupClosingState& state) {
@@ -17,6 +19,15 @@ TSetupRestore TSetupGeometryMemory::Restore() const {
   r.maximized = maximized_;
   if (!maximized_) r.bounds = bounds_;
   r.settingsPage = page_;
+  return r;
+}
+
+TSetupBounds FitToWorkArea(const TSetupBounds& dialog, const TSetupBounds& work) {
+  TSetupBounds r = dialog;
+  r.width = std::min(dialog.width, work.width);
+  r.height = std::min(dialog.height, work.height);
+  r.left = std::clamp(dialog.left, work.left, work.left + work.width - r.width);
+  r.top = std::clamp(dialog.top, work.top, work.top + work.height - r.height);
   return r;
 }
 

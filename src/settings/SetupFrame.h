@@ -13,10 +13,10 @@ namespace qx {
 
 inline constexpr char16_t kSetupFormClass[] = u"TSetupForm";
 inline constexpr char16_t kSetupFormCaption[] = u"Quorelix - Setup";
+// The designed client area; it is also the smallest the dialog gets (with the
+// frame of the system it runs on around it).
 inline constexpr int kSetupClientWidth = 739;
 inline constexpr int kSetupClientHeight = 652;
-inline constexpr int kSetupMinWidth = 755;
-inline constexpr int kSetupMinHeight = 691;
 inline constexpr char16_t kSetupFontName[] = u"Segoe UI";
 inline constexpr int kSetupFontHeight = -12;
 
@@ -86,6 +86,11 @@ class TSetupGeometryMemory {
 };
 // The program's one memory.
 TSetupGeometryMemory& SetupGeometryMemory();
+
+// The dialog placed on a work area (left, top, width and height of the
+// monitor's part free of task bars): a size that fits is kept, a larger one
+// shrinks to the work area, and the dialog is moved inside it.
+TSetupBounds FitToWorkArea(const TSetupBounds& dialog, const TSetupBounds& work);
 
 // --- Keys ---------------------------------------------------------------------------
 // Where the focus is when a key reaches the dialog first (key preview).

@@ -41,6 +41,22 @@ TEST(SetupGeometryTest, ClosingWithoutAnActiveInnerPageForgetsThePlace) {
   EXPECT_EQ(memory.Restore(), TSetupRestore{});
 }
 
+// A remembered or designed size that fits stays; a larger one shrinks to the
+// work area (a 1000 px screen at 144 DPI), and the dialog moves inside it.
+TEST(SetupGeometryTest, TheDialogIsFittedToTheWorkArea) {
+  const TSetupBounds work{0, 40, 1280, 960};  // a task bar along the top
+  const struct {
+    TSetupBounds dialog, fitted;
+  } cases[] = {
+      {{100, 100, 800, 700}, {100, 100, 800, 700}},     // fits: kept as it is
+      {{100, 100, 1130, 1010}, {100, 40, 1130, 960}},   // too tall: full height, moved up
+      {{-50, 10, 800, 700}, {0, 40, 800, 700}},         // off the left and above: moved in
+      {{900, 600, 800, 700}, {480, 300, 800, 700}},     // off the right and below: moved in
+      {{0, 0, 2000, 1500}, {0, 40, 1280, 960}},         // larger both ways: the work area
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitToWorkArea(c.dialog, work), c.fitted) << c.dialog.left << "," << c.dialog.top;
+}
+
 TEST(SetupGeometryTest, TheProgramKeepsOneMemory) {
   EXPECT_EQ(&SetupGeometryMemory(), &SetupGeometryMemory());
 }

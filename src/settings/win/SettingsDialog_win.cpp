@@ -196,7 +196,7 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
       // The keyword page opens maximized when the user asked for that.
       if (auto* maxed = form.ControlAs<TCheckBox>(u"OpenEditorMaxedBox");
           maxed && maxed->Checked() && form.Pages().ActivePageIndex() == kKeywordsPage)
-        ::ShowWindow(form.Handle(), SW_MAXIMIZE);
+        form.MaximizeOnShow();
       const TSetupClosingState closed = form.ShowModal(host.OwnerWindow());
       form.OnKeywordHandedOver = nullptr;
       // The closing dialog sorts the keywords by name when the setting asks for it.

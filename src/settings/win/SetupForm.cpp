@@ -28,7 +28,29 @@ constexpr int kMargin = 6;
 // A palette chosen in the combo is applied once the combo's own message is done.
 constexpr UINT kMsgApplyPalette = WM_APP + 61;
 
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
 int Scaled(int v) { return ScaleDpi(v); }
+
+// The window that holds the designed client area with this system's frame.
+// It is also the smallest the dialog gets: a minimum written as a window size
+// would assume one frame width, and where the frame is thinner it would make
+// the dialog grow each time it is placed again.
+SIZE DesignedWindowSize() {
+  RECT r{0, 0, Scaled(kSetupClientWidth), Scaled(kSetupClientHeight)};
+  ::AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+TSetupBounds WorkAreaOf(HMONITOR monitor) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  RECT w{};
+  if (monitor && ::GetMonitorInfoW(monitor, &mi)) w = mi.rcWork;
+  else ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &w, 0);
+  return {int(w.left), int(w.top), int(w.right - w.left), int(w.bottom - w.top)};
+}
 
 COLORREF Rgb(uint32_t color) { return static_cast<COLORREF>(ResolveColor(color)); }
 
@@ -50,17 +72,14 @@ TSetupForm::~TSetupForm() {
 }
 
 bool TSetupForm::CreateDialogWindow(HWND owner, int32_t darkmode) {
-  RECT r{0, 0, Scaled(kSetupClientWidth), Scaled(kSetupClientHeight)};
-  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  const DWORD exStyle = WS_EX_CONTROLPARENT;
-  ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int x = int(work.left) + std::max(0, int(work.right - work.left - w) / 2);
-  const int y = int(work.top) + std::max(0, int(work.bottom - work.top - h) / 2);
-  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kSetupFormClass), kSetupFormCaption, style, exStyle, owner, x, y,
-                    w, h))
+  // Centred on the owner's monitor, within its work area.
+  const TSetupBounds work = WorkAreaOf(::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY));
+  const SIZE size = DesignedWindowSize();
+  const TSetupBounds b = FitToWorkArea({work.left + (work.width - int(size.cx)) / 2,
+                                        work.top + (work.height - int(size.cy)) / 2, int(size.cx), int(size.cy)},
+                                       work);
+  if (!CreateHandle(reinterpret_cast<const wchar_t*>(kSetupFormClass), kSetupFormCaption, kStyle, kExStyle, owner,
+                    b.left, b.top, b.width, b.height))
     return false;
   font_.reset(::CreateFontW(-MulDivNearest(-kSetupFontHeight, ScreenPixelsPerInch(), 96), 0, 0, 0, FW_NORMAL, 0, 0,
                             0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -380,10 +399,15 @@ TControl* TSetupForm::Control(StringView name) const {
 void TSetupForm::Restore(const TSetupRestore& restore) {
   settingsPages_.SetActivePageIndex(restore.remembered ? restore.settingsPage : kGeneralPageIndex);
   if (restore.bounds) {
+    // The remembered place, on the monitor it was on, fitted to that work area.
     const TSetupBounds& b = *restore.bounds;
-    ::SetWindowPos(Handle(), nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT remembered{b.left, b.top, b.left + b.width, b.top + b.height};
+    const TSetupBounds fitted = FitToWorkArea(b, WorkAreaOf(::MonitorFromRect(&remembered, MONITOR_DEFAULTTONEAREST)));
+    ::SetWindowPos(Handle(), nullptr, fitted.left, fitted.top, fitted.width, fitted.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (restore.maximized) ::ShowWindow(Handle(), SW_MAXIMIZE);
+  // Maximized only when it shows: a task that never shows the dialog never shows it.
+  maximizeOnShow_ = restore.maximized;
 }
 
 TSetupFocus TSetupForm::FocusKind() const {
@@ -416,7 +440,8 @@ TSetupClosingState TSetupForm::ShowModal(HWND owner) {
   closing_ = false;
   const bool disableOwner = owner && ::IsWindowEnabled(owner);
   if (disableOwner) ::EnableWindow(owner, FALSE);
-  if (!::IsZoomed(Handle())) Show(SW_SHOW);
+  if (maximizeOnShow_) ::ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+  else if (!::IsZoomed(Handle())) Show(SW_SHOW);
   ::SetForegroundWindow(Handle());
   if (focusOnShow_ && focusOnShow_->HandleAllocated() && ::IsWindowVisible(focusOnShow_->Handle()) &&
       ::IsWindowEnabled(focusOnShow_->Handle()))
@@ -430,11 +455,21 @@ TSetupClosingState TSetupForm::ShowModal(HWND owner) {
   RunModalLoop(Handle(), [this] { return closing_; }, [this](const MSG& msg) { return PreviewKey(msg); });
   TSetupClosingState state;
   if (HandleAllocated()) {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    ::GetWindowPlacement(Handle(), &wp);
     state.maximized = ::IsZoomed(Handle()) != FALSE;
-    const RECT& n = wp.rcNormalPosition;
+    // The window's own rectangle, in screen coordinates, as Restore places it;
+    // a maximized or minimized dialog gives its normal place, which the
+    // placement keeps relative to the work area.
+    RECT n{};
+    if (::IsZoomed(Handle()) || ::IsIconic(Handle())) {
+      WINDOWPLACEMENT wp{};
+      wp.length = sizeof wp;
+      ::GetWindowPlacement(Handle(), &wp);
+      n = wp.rcNormalPosition;
+      const TSetupBounds work = WorkAreaOf(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST));
+      ::OffsetRect(&n, work.left, work.top);
+    } else {
+      ::GetWindowRect(Handle(), &n);
+    }
     state.bounds = {int(n.left), int(n.top), int(n.right - n.left), int(n.bottom - n.top)};
     state.settingsPage = settingsPages_.ActivePageIndex();
   }
@@ -451,7 +486,10 @@ LRESULT TSetupForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {Scaled(kSetupMinWidth), Scaled(kSetupMinHeight)};
+      // Never more than the work area it is fitted to.
+      const SIZE designed = DesignedWindowSize();
+      const TSetupBounds work = WorkAreaOf(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST));
+      info->ptMinTrackSize = {std::min(int(designed.cx), work.width), std::min(int(designed.cy), work.height)};
       return 0;
     }
     case WM_CLOSE:

@@ -58,8 +58,12 @@ class TSetupForm final : public TForm {
 
   // Creates the window, hidden, owned by owner, with the palette of darkmode.
   bool CreateDialogWindow(HWND owner, int32_t darkmode);
-  // Places the dialog as the last closing left it (or centred at its own size).
+  // Places the dialog as the last closing left it (or centred at its own
+  // size), fitted to the monitor's work area; a dialog closed maximized is
+  // maximized when ShowModal shows it.
   void Restore(const TSetupRestore& restore);
+  // ShowModal shows the dialog maximized.
+  void MaximizeOnShow() { maximizeOnShow_ = true; }
   // Shows the dialog and runs its messages until it closes; the owner is
   // disabled meanwhile. Returns the state it closed in.
   TSetupClosingState ShowModal(HWND owner);
@@ -147,6 +151,7 @@ class TSetupForm final : public TForm {
   TDialogColors colors_;
   int32_t darkmode_ = 0;
   bool closing_ = false;
+  bool maximizeOnShow_ = false;
   // Where each page-header control sits on a page that is not scrolled.
   std::map<String, RECT> headerBoxes_;
   std::map<HWND, uint32_t> editColors_;

@@ -63,7 +63,9 @@ class TPagePlacer {
       : form_(form), page_(page), values_(form.Values()), nextId_(nextId) {
     RECT r{};
     ::GetClientRect(page.Handle(), &r);
-    width_ = std::max(int(r.right), S(600));
+    // The controls keep clear of the vertical scroll bar, which a page gets
+    // whenever the dialog is shorter than its content.
+    width_ = std::max(int(r.right), S(600)) - ::GetSystemMetrics(SM_CXVSCROLL);
     y_ = S(kMargin) + (headerStrip ? S(kRowHeight) + S(kGap) : 0);
   }
 
@@ -78,21 +80,26 @@ class TPagePlacer {
       return;
     }
     EnterGroup(row.group);
-    if (*row.buddy && PlaceBeside(row)) return;
+    if (*row.buddy && (PlaceBeside(row) || PlaceInLine(row))) return;
     PlaceOnOwnLine(row);
   }
 
   void Finish() {
     EnterGroup(u"");
     page_.SetContentHeight(y_ + S(kMargin));
-    // The header's buttons end at the right edge, clear of a scroll bar, in table order.
-    int x = width_ - S(kMargin) - ::GetSystemMetrics(SM_CXVSCROLL);
+    // The header's buttons end at the right edge, in table order; the
+    // caption ends before the first of them.
+    int x = width_ - S(kMargin);
     for (auto it = headerButtons_.rbegin(); it != headerButtons_.rend(); ++it) {
       RECT r{};
       ::GetWindowRect((*it)->Handle(), &r);
       x -= r.right - r.left;
       ::SetWindowPos((*it)->Handle(), nullptr, x, S(kMargin), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       x -= S(kGap);
+    }
+    for (TLabel* label : headerLabels_) {
+      const RECT r = label->BoundsRect();
+      label->SetBounds(r.left, r.top, std::max(0, x - S(kGap) - int(r.left)), r.bottom - r.top);
     }
   }
 
@@ -113,6 +120,8 @@ class TPagePlacer {
   }
 
   HWND Parent() const { return page_.Handle(); }
+  // The check box's mark and the space after it.
+  int CheckMarkWidth() const { return ::GetSystemMetrics(SM_CXMENUCHECK) + S(6); }
   int NextId() { return nextId_++; }
   int headerLeft_ = 0;
 
@@ -122,14 +131,76 @@ class TPagePlacer {
     return form_.Keep(String(row.name), std::move(control));
   }
 
-  // The label beside an edit, list or bar; kept under the control's name and
-  // "Label" so that it goes with its control.
-  void Caption(const TSetupControlSpec& row, int x, int y, int w) {
-    if (row.caption.empty()) return;
+  // The size text takes in the page's font, wrapped as a label wraps it at
+  // width (one line when width is 0).
+  SIZE Measure(const String& text, int width) const {
+    HDC dc = ::GetDC(Parent());
+    if (!dc) return {width, S(kCheckHeight)};
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Parent(), WM_GETFONT, 0, 0)));
+    RECT r{0, 0, std::max(width, 1), 0};
+    const std::wstring shown = W(text);
+    ::DrawTextW(dc, shown.c_str(), int(shown.size()), &r,
+                DT_CALCRECT | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Parent(), dc);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+
+  // The label beside an edit, list or bar, as tall as its text takes at w;
+  // kept under the control's name and "#label" so that it goes with its
+  // control. The height of the row it starts (at least one row).
+  int Caption(const TSetupControlSpec& row, int x, int y, int w) {
+    if (row.caption.empty()) return S(kRowHeight);
+    const int h = std::max(int(Measure(row.caption, w).cy), S(kRowHeight) - S(3));
     auto label = std::make_unique<TLabel>();
-    label->Create(Parent(), NextId(), x, y + S(3), w, S(kRowHeight) - S(3));
+    label->Create(Parent(), NextId(), x, y + S(3), w, h);
     label->SetText(row.caption);
     form_.Keep(String(row.name) + u"#label", std::move(label));
+    return S(3) + h;
+  }
+
+  // A label or edit on the line of the control it follows ("hours" after the
+  // hours field); on the next line when the line has no room. False for rows
+  // placed on their own line.
+  bool PlaceInLine(const TSetupControlSpec& row) {
+    TControl* buddy = form_.Control(row.buddy);
+    const bool label = row.kind == K::Label || row.kind == K::LinkLabel;
+    if (!buddy || (!label && row.kind != K::Edit && row.kind != K::NumberEdit)) return false;
+    RECT b = buddy->BoundsRect();
+    const bool fieldAfterLabel = !label && dynamic_cast<TLabel*>(buddy);
+    if (fieldAfterLabel) {
+      // The label ends with its text; its text lines up with the field's.
+      const int textWidth = Measure(buddy->Text(), 0).cx + S(2);
+      if (textWidth < b.right - b.left) b.right = b.left + textWidth;
+      buddy->SetBounds(b.left, b.top + S(3), b.right - b.left, b.bottom - b.top);
+    }
+    const String key = row.buddy;
+    const int left = lineRight_.count(key) ? lineRight_[key] : int(b.right);
+    // A label's text lines up with the text of a field it follows.
+    const bool labelAfterField = label && !dynamic_cast<TLabel*>(buddy);
+    int x = left + S(kGap), y = b.top + (labelAfterField ? S(3) : 0);
+    int w = label ? int(Measure(row.caption, 0).cx) + S(2) : S(60);
+    int h = label ? S(kRowHeight) - S(3) : S(kRowHeight);
+    if (x + w > width_ - S(kMargin)) {
+      // No room beside it: the next line, under the control it follows; a
+      // label there has the rest of the line for a longer text set later.
+      x = b.left;
+      y = y_ + (label ? S(3) : 0);
+      w = label ? width_ - S(kMargin) - x : std::min(w, width_ - S(kMargin) - x);
+      if (label) h = std::max(h, int(Measure(row.caption, w).cy));
+    }
+    if (label) {
+      auto made = std::make_unique<TLabel>();
+      Make(row, std::move(made), x, y, w, h).SetText(row.caption);
+    } else {
+      auto edit = std::make_unique<TEdit>();
+      TEdit& kept = Make(row, std::move(edit), x, y, w, h, row.kind == K::NumberEdit ? ES_NUMBER : 0);
+      if (row.maxLength > 0) kept.SetMaxLength(row.maxLength);
+      if (row.readOnly) kept.SetReadOnly(true);
+    }
+    lineRight_[key] = x + w;
+    y_ = std::max(y_, y + h + S(kGap));
+    return true;
   }
 
   // A button or list beside the control it belongs to.
@@ -150,11 +221,13 @@ class TPagePlacer {
       return true;
     }
     const bool tall = b.bottom - b.top > bh + S(kGap);
-    const int x = b.right + S(kGap);
+    const String key = row.buddy;
+    const int lineEnd = lineRight_.count(key) ? lineRight_[key] : int(b.right);
+    const int x = (tall ? int(b.right) : lineEnd) + S(kGap);
     const int y = tall ? b.top + stacked * (bh + S(kGap)) : b.top;
-    const int stepX = tall ? 0 : stacked * (bw + S(kGap));
-    TButton& kept = Make(row, std::move(button), x + stepX, y, bw, bh);
+    TButton& kept = Make(row, std::move(button), x, y, bw, bh);
     kept.SetText(row.caption);
+    if (!tall) lineRight_[key] = x + bw;
     ++stacked;
     return true;
   }
@@ -181,6 +254,7 @@ class TPagePlacer {
                             std::max(S(60), S(kMargin) + width_ / 2 - left), S(kRowHeight) - S(3));
         if (headerLabelPlaced_) ::ShowWindow(kept.Handle(), SW_HIDE);
         headerLabelPlaced_ = true;
+        headerLabels_.push_back(&kept);
         return;
       }
       case K::Button: {
@@ -214,55 +288,60 @@ class TPagePlacer {
       }
       case K::Label:
       case K::LinkLabel: {
+        // As tall as its text wraps to across the page.
+        const int h = std::max(S(kCheckHeight), int(Measure(row.caption, w).cy));
         auto label = std::make_unique<TLabel>();
-        TLabel& kept = Make(row, std::move(label), x, y_, w, S(kCheckHeight));
+        TLabel& kept = Make(row, std::move(label), x, y_, w, h);
         kept.SetText(row.caption);
-        y_ += S(kCheckHeight) + S(kGap);
+        y_ += h + S(kGap);
         return;
       }
       case K::CheckBox: {
+        // A text longer than the line wraps under itself, beside the mark.
+        const int textHeight = Measure(row.caption, w - CheckMarkWidth()).cy;
+        const bool wraps = textHeight > Measure(row.caption, 0).cy;
+        const int h = wraps ? std::max(S(kCheckHeight), textHeight + S(4)) : S(kCheckHeight);
         auto box = std::make_unique<TCheckBox>();
-        TCheckBox& kept = Make(row, std::move(box), x, y_, w, S(kCheckHeight));
+        TCheckBox& kept = Make(row, std::move(box), x, y_, w, h, wraps ? BS_MULTILINE : 0);
         kept.SetText(row.caption);
-        y_ += S(kCheckHeight) + S(kGap);
+        y_ += h + S(kGap);
         return;
       }
       case K::Edit:
       case K::NumberEdit: {
-        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        const int rowHeight = std::max(S(kRowHeight), Caption(row, x, y_, S(kLabelWidth) - S(kGap)));
         auto edit = std::make_unique<TEdit>();
         const int ew = row.kind == K::NumberEdit ? S(60) : fieldW;
         TEdit& kept = Make(row, std::move(edit), fieldX, y_, ew, S(kRowHeight),
                            row.kind == K::NumberEdit ? ES_NUMBER : 0);
         if (row.maxLength > 0) kept.SetMaxLength(row.maxLength);
         if (row.readOnly) kept.SetReadOnly(true);
-        y_ += S(kRowHeight) + S(kGap);
+        y_ += rowHeight + S(kGap);
         return;
       }
       case K::ComboList:
       case K::ComboEdit: {
-        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        const int rowHeight = std::max(S(kRowHeight), Caption(row, x, y_, S(kLabelWidth) - S(kGap)));
         auto combo = std::make_unique<TComboBox>(row.kind == K::ComboList ? TComboBox::TStyle::DropDownList
                                                                           : TComboBox::TStyle::DropDown);
         TComboBox& kept = Make(row, std::move(combo), fieldX, y_, fieldW, S(200));
         kept.SetItems(row.items);
-        y_ += S(kRowHeight) + S(kGap);
+        y_ += rowHeight + S(kGap);
         return;
       }
       case K::TrackBar: {
-        Caption(row, x, y_, S(kLabelWidth) - S(kGap));
+        const int rowHeight = std::max(S(kRowHeight + 4), Caption(row, x, y_, S(kLabelWidth) - S(kGap)));
         auto bar = std::make_unique<TTrackBar>();
         TTrackBar& kept = Make(row, std::move(bar), fieldX, y_, fieldW, S(kRowHeight + 4));
         if (row.maxValue > row.minValue) kept.SetRange(row.minValue, row.maxValue);
         if (row.tick > 0) kept.SetFrequency(row.tick);
-        y_ += S(kRowHeight + 4) + S(kGap);
+        y_ += rowHeight + S(kGap);
         return;
       }
       case K::CheckList:
       case K::OrderCheckList:
       case K::ListBox: {
-        Caption(row, x, y_, w);
-        y_ += S(kRowHeight);
+        y_ += Caption(row, x, y_, w);
         std::unique_ptr<TListBox> list = row.kind == K::ListBox ? std::make_unique<TListBox>()
                                                                 : std::make_unique<TCheckListBox>();
         TListBox& kept = Make(row, std::move(list), x, y_, S(300), S(kListHeight), WS_VSCROLL);
@@ -271,8 +350,7 @@ class TPagePlacer {
         return;
       }
       case K::ListView: {
-        Caption(row, x, y_, w);
-        if (!row.caption.empty()) y_ += S(kRowHeight);
+        if (!row.caption.empty()) y_ += Caption(row, x, y_, w);
         auto view = std::make_unique<TListView>();
         TListView& kept = Make(row, std::move(view), x, y_, w, S(kViewHeight));
         for (size_t i = 0; i < row.items.size(); ++i) {
@@ -283,8 +361,7 @@ class TPagePlacer {
         return;
       }
       case K::Memo: {
-        Caption(row, x, y_, w);
-        if (!row.caption.empty()) y_ += S(kRowHeight);
+        if (!row.caption.empty()) y_ += Caption(row, x, y_, w);
         auto memo = std::make_unique<TEdit>(true);
         TEdit& kept = Make(row, std::move(memo), x, y_, w, S(kMemoHeight), WS_VSCROLL);
         if (row.readOnly) kept.SetReadOnly(true);
@@ -339,7 +416,10 @@ class TPagePlacer {
   int y_ = 0;
   String group_;
   std::map<String, int> besides_;
+  // Where the line of controls placed beside a control (by its name) ends.
+  std::map<String, int> lineRight_;
   std::vector<TButton*> headerButtons_;
+  std::vector<TLabel*> headerLabels_;
   bool headerLabelPlaced_ = false;
 };
 
