@@ -24,11 +24,6 @@ size_t PutVarint(uint8_t* out, size_t n) {
   }
 }
 
-void AppendVarint(std::string& out, size_t n) {
-  uint8_t bytes[10];
-  out.append(reinterpret_cast<const char*>(bytes), PutVarint(bytes, n));
-}
-
 // Where pattern (not empty) is last found in text; npos when nowhere. A
 // place is tried by its first byte before the rest is compared.
 size_t LastPlaceOf(std::string_view text, std::string_view pattern) {
@@ -235,6 +230,10 @@ std::string_view TIdentityEncoder::Encode(char kind, std::string_view idList, St
 }
 
 std::string TPlainIdentityEncoder::Encode(char kind, std::string_view idList, StringView name, size_t start) {
+  const auto appendVarint = [](std::string& out, size_t n) {
+    uint8_t bytes[10];
+    out.append(reinterpret_cast<const char*>(bytes), PutVarint(bytes, n));
+  };
   uint8_t flags = kind == 'A' ? F::kKindA : 0;
   const size_t n = name.size();
   std::string wide;
@@ -284,20 +283,20 @@ std::string TPlainIdentityEncoder::Encode(char kind, std::string_view idList, St
   if (nameAt != std::string_view::npos) {
     flags |= F::kNarrowName;
     rest.append(idList.substr(0, nameAt));
-    AppendVarint(cuts, rest.size());
+    appendVarint(cuts, rest.size());
     from = nameAt + narrowSize;
   }
   if (wideAt != std::string_view::npos) {
     flags |= F::kWideName;
     rest.append(idList.substr(from, wideAt - from));
-    AppendVarint(cuts, rest.size());
+    appendVarint(cuts, rest.size());
     from = wideAt + 2 * n;
   }
   rest.append(idList.substr(from));
   if (hasBase_) {
     std::string delta;
-    AppendVarint(delta, start - baseStart_);
-    AppendVarint(delta, rest.size());
+    appendVarint(delta, start - baseStart_);
+    appendVarint(delta, rest.size());
     for (size_t group = 0; group < rest.size(); group += 8) {
       unsigned mask = 0;
       std::string differing;
