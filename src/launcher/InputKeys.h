@@ -194,6 +194,13 @@ class TInputLine {
   void RefreshAfterBuild(StringView sender);
   void ListFolderOfItem();
   bool CurrentIsFuzzy() const;
+  // The typing step for a changed line: completion (or only the fuzzy match)
+  // for word; true when it changed the line (before is the line without it).
+  bool CompleteTyped(const String& before, const String& fuzzyText, const String& word,
+                     int wordStart, bool noCompletion);
+  void ChangedWithoutCompletion(const String& line);
+  void ChangedByDeletion(const String& line);
+  void ChangedWithoutKey(const String& before);
   const TSettings& S() const { return *data_.settings; }
   TCompletionState& C() { return *data_.completion; }
 
@@ -202,6 +209,12 @@ class TInputLine {
   TInputLineState st_;
   bool refreshedThisKeyUp_ = false;
   bool inKeyUp_ = false;
+  // A key handed the edit a change of the text; its key-up takes it.
+  bool keyEditPending_ = false;
+  // SetInputText is putting the program's text in.
+  int programEdits_ = 0;
+  // The line as the last change left it.
+  String shownText_;
 };
 
 }  // namespace qx

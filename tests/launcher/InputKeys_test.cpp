@@ -388,6 +388,67 @@ TEST_F(InputFixture, ExternalText) {
   EXPECT_TRUE(In().State().UserTyping);
 }
 
+// A change the edit makes on its own (paste, cut, undo, the menu's "Paste",
+// another program's text) goes the way typing goes; a typed key's change and
+// the program's own text are left to their paths.
+TEST_F(InputFixture, ChangeWithoutKeyTakesTheTypingPath) {
+  settings.autodropdown = true;
+  line.completeTo = u"notepad";
+  // Ctrl+V arrives as a character: the edit's command, no typed text.
+  char16_t ch = 0x16;
+  In().KeyPress(ch);
+  EXPECT_EQ(ch, 0x16);
+  EXPECT_TRUE(line.log.empty());
+  line.Put(u"no", 2, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.Has("Complete 0 fwd no"));
+  EXPECT_EQ(line.text, u"notepad");
+  EXPECT_EQ(In().State().LastSetText, u"notepad");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+  // The key-up of V that follows finds nothing more to do.
+  line.log.clear();
+  In().KeyUp('V', kCtrlDown);
+  EXPECT_TRUE(line.log.empty());
+
+  // Pasted free text that completes nothing still gets the fuzzy step of
+  // typing and the list.
+  line.completeTo.clear();
+  line.log.clear();
+  line.Put(u"notepad tbd", 11, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.Has("Complete 0 fwd notepad tbd"));
+  EXPECT_EQ(In().State().LastSetText, u"notepad tbd");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+
+  // Cut: text taken away completes nothing, as Backspace; cut to empty resets.
+  line.log.clear();
+  line.Put(u"notepad", 7, 0);
+  In().TextChanged();
+  EXPECT_FALSE(line.Has("Complete 0 fwd notepad"));
+  EXPECT_EQ(In().State().LastSetText, u"notepad");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+  line.Put(u"", 0, 0);
+  In().TextChanged();
+  EXPECT_EQ(In().State().LastSetText, u"");
+
+  // A typed character's change belongs to its key-up.
+  line.log.clear();
+  line.Put(u"x", 1, 0);
+  ch = u'y';
+  In().KeyPress(ch);
+  EXPECT_EQ(ch, u'y');
+  line.log.clear();
+  line.Put(u"xy", 2, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.log.empty());
+
+  // The program's own text is no typing.
+  line.log.clear();
+  In().SetInputText(u"from the program");
+  In().TextChanged();  // the edit's notice, as inside SetText
+  EXPECT_FALSE(line.Has("Complete 0 fwd from the program"));
+}
+
 // --- key-up -------------------------------------------------------------------------
 
 TEST_F(InputFixture, KeyUpRefreshesOnceAndHonoursHotkey) {
