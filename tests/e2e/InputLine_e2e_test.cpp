@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/E2e.h"
@@ -112,5 +113,94 @@ TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
     EXPECT_LE(Differing(pastedLook, typedLook), 20u) << "icon or title differ from the typed text's";
   }
 }
+
+// The character of the line at the edit's left edge, and whether the
+// character at index is shown: at or after that one, and placed inside the
+// client area (EM_POSFROMCHAR packs x into 16 bits, so a far-off character's
+// x alone could wrap into the area).
+int FirstVisible(HWND edit) { return static_cast<int>(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+bool CharInView(HWND edit, int index) {
+  if (index < FirstVisible(edit)) return false;
+  const LRESULT pos = ::SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+  if (pos == -1) return false;
+  RECT c{};
+  ::GetClientRect(edit, &c);
+  const int x = static_cast<short>(LOWORD(pos));
+  return x >= 0 && x < c.right;
+}
+std::pair<int, int> Selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+// Pixels of the edit drawn in the fail colour (pure red by default).
+int RedInk(const ScreenImage& s, HWND edit) {
+  RECT e{};
+  ::GetWindowRect(edit, &e);
+  int n = 0;
+  for (int y = e.top; y < e.bottom; ++y)
+    for (int x = e.left; x < e.right; ++x)
+      if (s.Has(x, y) && GetRValue(s.At(x, y)) > 150 && GetGValue(s.At(x, y)) < 90 && GetBValue(s.At(x, y)) < 90) ++n;
+  return n;
+}
+
+// A skin whose line is drawn over the skin picture (an alpha skin, in the
+// unscaled program) and the default one.
+struct LineLook {
+  const char* name;
+  const wchar_t* exe;
+  const wchar_t* skin;  // below the program's "skins" folder; empty: the default
+};
+
+class LongLineE2e : public InputLineE2e, public testing::WithParamInterface<LineLook> {};
+
+TEST_P(LongLineE2e, StaysInViewAndFailsVisibly) {
+  const LineLook& look = GetParam();
+  std::string setup = "[Setup]\r\nhide=0\r\n";
+  if (*look.skin) setup += "skintype=3\r\nskinname=" + Utf8((BuildFolder() / L"skins" / look.skin).wstring()) + "\r\n";
+  Make(Keywords() + setup, LaunchOptions{look.exe, true});
+  StartTyping();
+  ASSERT_TRUE(CaptureScreen().width > 0) << "the screen cannot be read back";
+  // Ten thousand characters that name nothing that can run.
+  std::wstring text;
+  while (text.size() < 10000) text += L"qzx";
+  text.resize(10000);
+  const int n = static_cast<int>(text.size());
+  ASSERT_TRUE(PutOnClipboard(text));
+  ASSERT_TRUE(PressKey('V', kCtrl));
+  ASSERT_TRUE(WaitUntil([&] { return Line() == text; }, 5000)) << Line().size();
+
+  // The caret sits after the pasted text, and the view shows it.
+  EXPECT_EQ(Selection(edit_), std::make_pair(n, n));
+  EXPECT_GT(FirstVisible(edit_), 0);
+  EXPECT_TRUE(CharInView(edit_, n - 1));
+  ASSERT_TRUE(PressKey(VK_HOME));
+  EXPECT_EQ(FirstVisible(edit_), 0);
+  EXPECT_FALSE(CharInView(edit_, n - 1));
+  ASSERT_TRUE(PressKey(VK_END));
+  EXPECT_TRUE(CharInView(edit_, n - 1)) << "End leaves the end out of view, first visible " << FirstVisible(edit_);
+  ASSERT_TRUE(TypeText(edit_, L"q"));
+  EXPECT_TRUE(CharInView(edit_, n)) << "typing leaves the caret out of view, first visible " << FirstVisible(edit_);
+  SaveScreenshot(std::string("inputline-long-end-") + look.name);
+  ASSERT_TRUE(PressKey(VK_BACK));
+  ASSERT_EQ(Line(), text);
+  const int redBefore = RedInk(CaptureScreen(), edit_);
+
+  // Enter: the line cannot run, so it turns to the fail colour with nothing
+  // selected, as any line that cannot run.
+  EXPECT_TRUE(PressKey(VK_RETURN));
+  const ScreenImage failed =
+      CaptureScreenWhen([&](const ScreenImage& s) { return RedInk(s, edit_) > redBefore + 30; }, 60000);
+  SaveScreenshot(std::string("inputline-long-failed-") + look.name);
+  EXPECT_GT(RedInk(failed, edit_), redBefore + 30) << "no fail colour after Enter";
+  const auto [start, end] = Selection(edit_);
+  EXPECT_EQ(start, end) << "the failed line stays selected";
+  EXPECT_EQ(Line(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LongLineE2e,
+                         testing::Values(LineLook{"scale", L"quorelix64.exe", L""},
+                                         LineLook{"alpha", L"quorelix64-unscaled.exe", L"alpha_fancy.skn"}),
+                         [](const testing::TestParamInfo<LineLook>& i) { return std::string(i.param.name); });
 
 }  // namespace
