@@ -177,7 +177,7 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
     port_.ShowItemContextMenu();
     consumed = false;
   } else if (Exact(shift, kCtrlDown) && key == vk::Space) {
-    port_.StartInputAssist(infoTextWasSet);
+    port_.StartInputAssist(port_.IsIdleInfoShown());
   } else if (Exact(shift, kCtrlDown) && key == vk::Back) {
     const String shorter = DeleteLastWord(line);
     if (shorter.empty()) {

@@ -84,7 +84,7 @@ struct InputLinePort {
   virtual void ShowItemContextMenu() = 0;     // of the current item
   virtual void CopyFullPathOfInput(bool shiftDown) = 0;
   // Delayed, back on the main thread; infoShown: the line showed the idle
-  // information when the key came (the key itself clears that state).
+  // information when the key came, so the popup takes the line as empty.
   virtual void StartInputAssist(bool infoShown) = 0;
   virtual void OpenEditWindowWithInput() = 0;
   virtual void ShowEditWindow() = 0;

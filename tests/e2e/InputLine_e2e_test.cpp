@@ -114,6 +114,38 @@ TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
   }
 }
 
+// The idle information shown on focus is no typed text: stepping to the
+// next completion on it offers no suggestion, so Enter cannot run one, while
+// the same text typed runs the suggested keyword.
+TEST_F(InputLineE2e, IdleInformationIsNeverTakenForTypedText) {
+  const fs::path out = Make(Keywords() + "[Setup]\r\nhide=0\r\ninfoonfocus=1\r\ninfosyntax=tbd\r\n",
+                            LaunchOptions{L"quorelix64.exe", true})
+                           .Folder() /
+                       L"recorder-out.txt";
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
+  StartTyping();
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Line() == L"tbd"; }, 5000)) << Utf8(Line());
+  // Right leaves the selection (and the information state the key clears);
+  // Ctrl+Tab steps the completion from the text before the caret.
+  ASSERT_TRUE(PressKey(VK_RIGHT));
+  ASSERT_TRUE(PressKey(VK_TAB, kCtrl));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  ASSERT_TRUE(WaitIdle(main_));
+  SaveScreenshot("inputline-idle-enter");
+  ::Sleep(qxtest::Patient(1500));
+  EXPECT_EQ(ReadAll(out).find("thunderbird"), std::string::npos) << ReadAll(out);
+
+  // The same text typed: its suggestion is what Enter runs.
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  ASSERT_TRUE(WaitUntil([&] { return Line().empty(); }, 3000)) << Utf8(Line());
+  ASSERT_TRUE(TypeText(edit_, L"tbd"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  std::string recorded;
+  EXPECT_TRUE(WaitUntil([&] { return (recorded = ReadAll(out)).find("thunderbird") != std::string::npos; }))
+      << recorded;
+}
+
 // The character of the line at the edit's left edge, and whether the
 // character at index is shown: at or after that one, and placed inside the
 // client area (EM_POSFROMCHAR packs x into 16 bits, so a far-off character's

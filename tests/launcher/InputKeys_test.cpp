@@ -71,7 +71,8 @@ struct FakeLine : InputLinePort {
   void RefreshIconAndTitle() override {}
   void SetIconForCurrentWord(const String&, bool) override {}
   void RestartListTimer(int ms) override { log.push_back("Timer " + std::to_string(ms)); }
-  bool IsIdleInfoShown() override { return false; }
+  bool idleInfo = false;
+  bool IsIdleInfoShown() override { return idleInfo; }
   void ExecuteLine(const String& l, bool runas, bool browser) override {
     log.push_back("Execute " + U8(l) + (runas ? " runas" : "") + (browser ? " browser" : ""));
   }
@@ -307,12 +308,18 @@ TEST_F(InputFixture, TableRowsReachTheirActions) {
     EXPECT_EQ(Down(c.key, c.shift), c.consumed);
     EXPECT_TRUE(line.Has(c.call));
   }
-  // Ctrl+Space clears the idle-information state: the assist learns it first.
+  // The assist learns whether the line holds the idle information, whatever
+  // else the program put there to be read.
   line.log.clear();
   In().State().InfoTextInInput = true;
   EXPECT_TRUE(Down(vk::Space, kCtrlDown));
-  EXPECT_TRUE(line.Has("Assist on info"));
+  EXPECT_TRUE(line.Has("Assist"));
   EXPECT_FALSE(In().State().InfoTextInInput);
+  line.log.clear();
+  line.idleInfo = true;
+  EXPECT_TRUE(Down(vk::Space, kCtrlDown));
+  EXPECT_TRUE(line.Has("Assist on info"));
+  line.idleInfo = false;
   line.log.clear();
   EXPECT_TRUE(Down(vk::P, kCtrlDown));  // left to the menu shortcut
   EXPECT_TRUE(line.log.empty());

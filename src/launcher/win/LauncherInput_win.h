@@ -126,7 +126,6 @@ class TLauncherInput final : public InputLinePort,
 
   // --- LauncherInputPort (what the matcher and completion need besides the above)
   String InputText() override { return Text(); }
-  bool InfoTextInInput() override { return line_.State().InfoTextInInput; }
   void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) override;
   void SetInputText(const String& text) override { line_.SetInputText(text); }
   void SelectInput(int start, int length) override { SetSel(start, length); }
