@@ -3,6 +3,7 @@
 // is kept in view and fails visibly when it cannot run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,12 +93,26 @@ TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
   SaveScreenshot("inputline-typed");
   ASSERT_GT(Differing(typedLook, emptyLook), 20u) << "the typed text shows no icon or title of its own";
 
-  struct Chord {
-    const char* name;
-    WORD vk;
-    unsigned modifiers;
+  // The two paste keys, and the line's menu ("Paste" is its tenth entry).
+  const auto menuPaste = [&] {
+    if (!PressKey(VK_APPS)) return false;
+    if (!WaitUntil([&] {
+          HWND menu = FindProcessWindow(p_->ProcessId(), L"#32768", nullptr);
+          return menu && ::IsWindowVisible(menu);
+        }, 5000))
+      return false;
+    for (int i = 0; i < 10; ++i)
+      if (!PressKey(VK_DOWN)) return false;
+    return PressKey(VK_RETURN);
   };
-  for (const Chord& chord : {Chord{"ctrl-v", 'V', kCtrl}, Chord{"shift-ins", VK_INSERT, kShift}}) {
+  struct Paste {
+    const char* name;
+    std::function<bool()> press;
+  };
+  const Paste pastes[] = {{"ctrl-v", [] { return PressKey('V', kCtrl); }},
+                          {"shift-ins", [] { return PressKey(VK_INSERT, kShift); }},
+                          {"menu", menuPaste}};
+  for (const Paste& chord : pastes) {
     SCOPED_TRACE(chord.name);
     // Esc clears the typed line; the list and the look go back to the empty line's.
     ASSERT_TRUE(PressKey(VK_ESCAPE));
@@ -105,7 +120,7 @@ TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
     EXPECT_LE(Differing(SettledLauncher(main_, edit_), emptyLook), 20u);
 
     ASSERT_TRUE(PutOnClipboard(text));
-    ASSERT_TRUE(PressKey(chord.vk, chord.modifiers));
+    ASSERT_TRUE(chord.press());
     ASSERT_TRUE(WaitUntil([&] { return Line() == text; }, 3000)) << Utf8(Line());
     EXPECT_TRUE(WaitUntil([&] { return Rows() == want; }, 5000)) << RowsText(Rows());
     const std::vector<COLORREF> pastedLook = SettledLauncher(main_, edit_);
