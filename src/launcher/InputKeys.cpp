@@ -278,19 +278,19 @@ void TInputLine::KeyPress(char16_t& ch) {
       word.insert(static_cast<size_t>(caret), 1, ch);
     }
     if (S().lessauto && !line.empty() && !hasSelection && caret != Len(line)) noCompletion = true;
-    consumed = CompleteTyped(line, line, word, caret + 1, noCompletion);
+    consumed = CompleteTyped(line, word, caret + 1, noCompletion);
     if (S().searchtype == 1) st_.ListRefreshWanted = true;
   }
   if (consumed) ch = 0;
   else if (ch != 0) keyEditPending_ = true;  // the edit inserts or deletes; key-up takes it
 }
 
-bool TInputLine::CompleteTyped(const String& before, const String& fuzzyText, const String& word,
-                               int wordStart, bool noCompletion) {
+bool TInputLine::CompleteTyped(const String& before, const String& word, int wordStart,
+                               bool noCompletion) {
   C().ShortestMatchIndex = 0;
   bool isshell = false;
   if (noCompletion) {
-    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(fuzzyText, false);
+    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(before, false);
   } else {
     port_.SetAutoCompletion(kCompleteTyping, false, word, wordStart, true, isshell);
   }
@@ -591,7 +591,7 @@ void TInputLine::ChangedWithoutKey(const String& before) {
     // Text put in: as the last character of it typed, with the caret after it.
     const int caret = std::clamp(port_.SelStart(), 0, Len(line));
     const bool noCompletion = S().lessauto && caret != Len(line);
-    if (!CompleteTyped(line, line, line.substr(0, static_cast<size_t>(caret)), caret, noCompletion))
+    if (!CompleteTyped(line, line.substr(0, static_cast<size_t>(caret)), caret, noCompletion))
       ChangedWithoutCompletion(line);
     if (S().searchtype == 1) st_.ListRefreshWanted = true;
   }

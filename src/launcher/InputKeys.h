@@ -194,10 +194,9 @@ class TInputLine {
   void RefreshAfterBuild(StringView sender);
   void ListFolderOfItem();
   bool CurrentIsFuzzy() const;
-  // The typing step for a changed line: completion (or only the fuzzy match)
-  // for word; true when it changed the line (before is the line without it).
-  bool CompleteTyped(const String& before, const String& fuzzyText, const String& word,
-                     int wordStart, bool noCompletion);
+  // The typing step: completion of word (or, with noCompletion, only the
+  // fuzzy match of before); true when it changed the line, which was before.
+  bool CompleteTyped(const String& before, const String& word, int wordStart, bool noCompletion);
   void ChangedWithoutCompletion(const String& line);
   void ChangedByDeletion(const String& line);
   void ChangedWithoutKey(const String& before);
