@@ -2,6 +2,7 @@
 #include "launcher/InputKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "launcher/ItemActions.h"
 #include "store/Lookup.h"
@@ -176,7 +177,7 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
     port_.ShowItemContextMenu();
     consumed = false;
   } else if (Exact(shift, kCtrlDown) && key == vk::Space) {
-    port_.StartInputAssist(infoTextWasSet);
+    port_.StartInputAssist(port_.IsIdleInfoShown());
   } else if (Exact(shift, kCtrlDown) && key == vk::Back) {
     const String shorter = DeleteLastWord(line);
     if (shorter.empty()) {
@@ -198,6 +199,8 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
   if (consumed) {
     key = 0;
     st_.KeyHandled = true;
+  } else if (key == vk::Delete) {
+    keyEditPending_ = true;  // the edit deletes; key-up takes the change
   }
 }
 
@@ -237,6 +240,9 @@ void TInputLine::KeyPress(char16_t& ch) {
   st_.InfoTextInInput = false;
   if (ch == 13 || ch == 27 || ch == 9 || ch == 5 || ch == 127) ch = 0;
   if (S().externaltext && !st_.UserTyping) return;
+  // Ctrl+V, Ctrl+X, Ctrl+Z and the like are commands of the edit, not text:
+  // what they change arrives as a change of the text (TextChanged).
+  if (ch != 0 && ch != 8 && ch < 0x20) return;
 
   st_.UserTyping = true;
   st_.ListRefreshWanted = false;
@@ -272,28 +278,66 @@ void TInputLine::KeyPress(char16_t& ch) {
       word.insert(static_cast<size_t>(caret), 1, ch);
     }
     if (S().lessauto && !line.empty() && !hasSelection && caret != Len(line)) noCompletion = true;
-
-    C().ShortestMatchIndex = 0;
-    bool isshell = false;
-    if (noCompletion) {
-      if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(line, false);
-    } else {
-      port_.SetAutoCompletion(kCompleteTyping, false, word, caret + 1, true, isshell);
-    }
-    const String now = port_.Text();
-    if (now != line) {
-      consumed = true;
-      C().CompletionIndex = C().ShortestMatchIndex;
-      if (!isshell) port_.ClearCurrentItem(true);
-      port_.SetIconForCurrentWord(now, true);
-      C().FolderListStale = true;
-      st_.CompletionSuggestion = Trim(now);
-      st_.LastSetText = now;
-      st_.ListRefreshWanted = true;
-    }
+    consumed = CompleteTyped(line, word, caret + 1, noCompletion);
     if (S().searchtype == 1) st_.ListRefreshWanted = true;
   }
   if (consumed) ch = 0;
+  else if (ch != 0) keyEditPending_ = true;  // the edit inserts or deletes; key-up takes it
+}
+
+bool TInputLine::CompleteTyped(const String& before, const String& word, int wordStart,
+                               bool noCompletion) {
+  C().ShortestMatchIndex = 0;
+  bool isshell = false;
+  if (noCompletion) {
+    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(before, false);
+  } else {
+    port_.SetAutoCompletion(kCompleteTyping, false, word, wordStart, true, isshell);
+  }
+  const String now = port_.Text();
+  if (now == before) return false;
+  C().CompletionIndex = C().ShortestMatchIndex;
+  if (!isshell) port_.ClearCurrentItem(true);
+  port_.SetIconForCurrentWord(now, true);
+  C().FolderListStale = true;
+  st_.CompletionSuggestion = Trim(now);
+  st_.LastSetText = now;
+  st_.ListRefreshWanted = true;
+  return true;
+}
+
+void TInputLine::ChangedWithoutCompletion(const String& line) {
+  port_.ScrollBackIfNarrow();
+  port_.RestoreTextColor();
+  C().CompletionIndex = 0;
+  if (port_.FuzzyCoversKeywords() && CurrentIsFuzzy() && !port_.IsCalcInput(line)) {
+    port_.SetIconForCurrentWord(line, true);
+  } else {
+    port_.SetIconForCurrentWord(line, false);
+    port_.ClearCurrentItem(true);
+  }
+  C().FolderListStale = true;
+  st_.CompletionSuggestion = Trim(line);
+  st_.LastSetText = line;
+  st_.ListRefreshWanted = true;
+}
+
+void TInputLine::ChangedByDeletion(const String& line) {
+  port_.RestoreTextColor();
+  st_.CompletionSuggestion.clear();
+  C().FolderListStale = true;
+  st_.LastSetText = line;
+  const bool wasFuzzy = CurrentIsFuzzy();
+  port_.ClearCurrentItem(false);
+  port_.RefreshIconAndTitle();
+  C().CompletionIndex = 0;
+  port_.SetIconForCurrentWord(line, false);
+  if (wasFuzzy && port_.FuzzyCoversKeywords() && port_.FuzzyMatch(line, true))
+    port_.SetIconForCurrentWord(line, true);
+  if (S().autodropdown) {
+    st_.ListRefreshWanted = false;
+    RefreshListSoon();
+  }
 }
 
 void TInputLine::KeyUp(int key, unsigned shift) {
@@ -323,35 +367,9 @@ void TInputLine::KeyUp(int key, unsigned shift) {
     } else if (key != vk::Back && key != vk::Up && key != vk::Down && key != vk::Delete &&
                key != 0 && key != vk::Escape && key != vk::Tab && line != st_.LastSetText) {
       // The text changed without a completion step.
-      port_.ScrollBackIfNarrow();
-      port_.RestoreTextColor();
-      C().CompletionIndex = 0;
-      if (port_.FuzzyCoversKeywords() && CurrentIsFuzzy() && !port_.IsCalcInput(line)) {
-        port_.SetIconForCurrentWord(line, true);
-      } else {
-        port_.SetIconForCurrentWord(line, false);
-        port_.ClearCurrentItem(true);
-      }
-      C().FolderListStale = true;
-      st_.CompletionSuggestion = Trim(line);
-      st_.LastSetText = line;
-      st_.ListRefreshWanted = true;
+      ChangedWithoutCompletion(line);
     } else if (line != st_.LastSetText) {
-      port_.RestoreTextColor();
-      st_.CompletionSuggestion.clear();
-      C().FolderListStale = true;
-      st_.LastSetText = line;
-      const bool wasFuzzy = CurrentIsFuzzy();
-      port_.ClearCurrentItem(false);
-      port_.RefreshIconAndTitle();
-      C().CompletionIndex = 0;
-      port_.SetIconForCurrentWord(line, false);
-      if (wasFuzzy && port_.FuzzyCoversKeywords() && port_.FuzzyMatch(line, true))
-        port_.SetIconForCurrentWord(line, true);
-      if (S().autodropdown) {
-        st_.ListRefreshWanted = false;
-        RefreshListSoon();
-      }
+      ChangedByDeletion(line);
     }
     line = port_.Text();
     if ((key == vk::Back || key == vk::Delete) && line.empty()) ResetCurrentSearch(false);
@@ -372,6 +390,7 @@ void TInputLine::KeyUp(int key, unsigned shift) {
   }
   st_.KeyHandled = false;
   st_.HotkeyKeyUpPending = false;
+  keyEditPending_ = false;
   inKeyUp_ = false;
 }
 
@@ -536,16 +555,50 @@ void TInputLine::TextChanged() {
     if (port_.LineHasFocus() && port_.EditorPanelVisible())
       port_.SetMultiText(line, port_.SelStart());
   }
+  bool takenAsNewWord = false;
   if (S().externaltext && port_.LineHasFocus() && !idle && !line.empty() &&
       line != st_.ProgramSetText && !st_.UserTyping) {
     SetNewWord(line, false, false);
     st_.ProgramSetText = port_.Text();
     st_.UserTyping = true;
+    takenAsNewWord = true;
   }
   if (S().autoexpand && port_.LineHasFocus() && port_.CommandWindowExists() &&
       !port_.EditorPanelVisible() && !idle && !line.empty() && port_.SelStart() == Len(line) &&
       port_.CaretNearRightEdge())
     port_.ShowEditWindow();
+
+  // Who made the change: a key the handlers have seen (its key-up takes it),
+  // the program itself, or the edit on its own (a paste, a cut, an undo, the
+  // menu's "Paste", another program's text). The last kind goes the way
+  // typed text goes, so that it lists, completes and labels alike.
+  const bool byKey = keyEditPending_;
+  keyEditPending_ = false;
+  const String before = std::exchange(shownText_, port_.Text());
+  if (byKey || programEdits_ > 0 || takenAsNewWord || idle || st_.InfoTextInInput) return;
+  ChangedWithoutKey(before);
+}
+
+void TInputLine::ChangedWithoutKey(const String& before) {
+  const String line = port_.Text();
+  if (line == st_.LastSetText) return;
+  st_.ListRefreshWanted = false;
+  if (line.size() < before.size()) {
+    // Text taken away: as Backspace and Delete.
+    ChangedByDeletion(line);
+    if (line.empty()) ResetCurrentSearch(false);
+  } else {
+    // Text put in: as the last character of it typed, with the caret after it.
+    const int caret = std::clamp(port_.SelStart(), 0, Len(line));
+    const bool noCompletion = S().lessauto && caret != Len(line);
+    if (!CompleteTyped(line, line.substr(0, static_cast<size_t>(caret)), caret, noCompletion))
+      ChangedWithoutCompletion(line);
+    if (S().searchtype == 1) st_.ListRefreshWanted = true;
+  }
+  if (S().autodropdown && st_.ListRefreshWanted) {
+    st_.ListRefreshWanted = false;
+    RefreshListSoon();
+  }
 }
 
 void TInputLine::NoteForeignPaste() {
@@ -564,7 +617,9 @@ void TInputLine::NoteCharMessage(bool fromKeyboard) {
 
 void TInputLine::SetInputText(const String& text) {
   st_.ProgramSetText = text;
+  ++programEdits_;
   port_.SetText(text);
+  --programEdits_;
 }
 
 void TInputLine::SetNewWord(const String& s, bool selectAll, bool ignoreDrop) {

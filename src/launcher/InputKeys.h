@@ -84,7 +84,7 @@ struct InputLinePort {
   virtual void ShowItemContextMenu() = 0;     // of the current item
   virtual void CopyFullPathOfInput(bool shiftDown) = 0;
   // Delayed, back on the main thread; infoShown: the line showed the idle
-  // information when the key came (the key itself clears that state).
+  // information when the key came, so the popup takes the line as empty.
   virtual void StartInputAssist(bool infoShown) = 0;
   virtual void OpenEditWindowWithInput() = 0;
   virtual void ShowEditWindow() = 0;
@@ -194,6 +194,12 @@ class TInputLine {
   void RefreshAfterBuild(StringView sender);
   void ListFolderOfItem();
   bool CurrentIsFuzzy() const;
+  // The typing step: completion of word (or, with noCompletion, only the
+  // fuzzy match of before); true when it changed the line, which was before.
+  bool CompleteTyped(const String& before, const String& word, int wordStart, bool noCompletion);
+  void ChangedWithoutCompletion(const String& line);
+  void ChangedByDeletion(const String& line);
+  void ChangedWithoutKey(const String& before);
   const TSettings& S() const { return *data_.settings; }
   TCompletionState& C() { return *data_.completion; }
 
@@ -202,6 +208,12 @@ class TInputLine {
   TInputLineState st_;
   bool refreshedThisKeyUp_ = false;
   bool inKeyUp_ = false;
+  // A key handed the edit a change of the text; its key-up takes it.
+  bool keyEditPending_ = false;
+  // SetInputText is putting the program's text in.
+  int programEdits_ = 0;
+  // The line as the last change left it.
+  String shownText_;
 };
 
 }  // namespace qx

@@ -307,7 +307,7 @@ bool TFuzzyMatcher::IsSearchText(const String& text, int minLength, bool checkFi
   if (static_cast<int64_t>(text.size()) < minLength) return false;
   // An empty calculation prefix starts every text.
   if (StartsWith(text, u"-") || StartsWith(text, s.calcchar) || StartsWith(text, u"\"")) return false;
-  if (IsMailto(text) || port_.InfoTextInInput()) return false;
+  if (IsMailto(text) || port_.IsIdleInfoShown()) return false;
   if (!s.separator.empty() && ContainsText(text, s.separator)) return false;
   const String first = FirstWord(text);
   if ((checkFirstWord || text.find(u' ') != npos) && KeywordExists(*data_.keywords, first, false, true))

@@ -69,7 +69,7 @@ struct LauncherInputPort {
   virtual ~LauncherInputPort() = default;
   virtual String InputText() = 0;
   // The line shows the idle information text, not something typed.
-  virtual bool InfoTextInInput() = 0;
+  virtual bool IsIdleInfoShown() = 0;
   virtual bool CommandWindowVisible() = 0;
   // The line's full reset to a new text (which also drops the current item).
   virtual void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) = 0;

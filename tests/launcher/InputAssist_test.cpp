@@ -96,6 +96,19 @@ TEST_F(AssistFixture, EmptyLineCyclesThroughTheHistoryModes) {
   }
 }
 
+// The idle information in the line counts as an empty line: the popup offers
+// the history's keywords, not matches for the information text.
+TEST_F(AssistFixture, IdleInformationCountsAsAnEmptyLine) {
+  TAssistInput in = Line(u"wiki web 12:00");
+  in.infoShown = true;
+  Build(in, false);
+  EXPECT_EQ(view.context, u"> history:keywords");
+  EXPECT_EQ(view.items, (StringList{u"wiki", u"g", u"calc"}));
+  in.infoShown = false;
+  Build(in, false);
+  EXPECT_NE(view.context, u"> history:keywords");
+}
+
 TEST_F(AssistFixture, MatchSearchByNamesTagsAndComments) {
   struct Case {
     const char16_t* text;

@@ -71,7 +71,8 @@ struct FakeLine : InputLinePort {
   void RefreshIconAndTitle() override {}
   void SetIconForCurrentWord(const String&, bool) override {}
   void RestartListTimer(int ms) override { log.push_back("Timer " + std::to_string(ms)); }
-  bool IsIdleInfoShown() override { return false; }
+  bool idleInfo = false;
+  bool IsIdleInfoShown() override { return idleInfo; }
   void ExecuteLine(const String& l, bool runas, bool browser) override {
     log.push_back("Execute " + U8(l) + (runas ? " runas" : "") + (browser ? " browser" : ""));
   }
@@ -307,12 +308,18 @@ TEST_F(InputFixture, TableRowsReachTheirActions) {
     EXPECT_EQ(Down(c.key, c.shift), c.consumed);
     EXPECT_TRUE(line.Has(c.call));
   }
-  // Ctrl+Space clears the idle-information state: the assist learns it first.
+  // The assist learns whether the line holds the idle information, whatever
+  // else the program put there to be read.
   line.log.clear();
   In().State().InfoTextInInput = true;
   EXPECT_TRUE(Down(vk::Space, kCtrlDown));
-  EXPECT_TRUE(line.Has("Assist on info"));
+  EXPECT_TRUE(line.Has("Assist"));
   EXPECT_FALSE(In().State().InfoTextInInput);
+  line.log.clear();
+  line.idleInfo = true;
+  EXPECT_TRUE(Down(vk::Space, kCtrlDown));
+  EXPECT_TRUE(line.Has("Assist on info"));
+  line.idleInfo = false;
   line.log.clear();
   EXPECT_TRUE(Down(vk::P, kCtrlDown));  // left to the menu shortcut
   EXPECT_TRUE(line.log.empty());
@@ -386,6 +393,67 @@ TEST_F(InputFixture, ExternalText) {
   EXPECT_FALSE(In().State().UserTyping);
   In().NoteKeyMessage();
   EXPECT_TRUE(In().State().UserTyping);
+}
+
+// A change the edit makes on its own (paste, cut, undo, the menu's "Paste",
+// another program's text) goes the way typing goes; a typed key's change and
+// the program's own text are left to their paths.
+TEST_F(InputFixture, ChangeWithoutKeyTakesTheTypingPath) {
+  settings.autodropdown = true;
+  line.completeTo = u"notepad";
+  // Ctrl+V arrives as a character: the edit's command, no typed text.
+  char16_t ch = 0x16;
+  In().KeyPress(ch);
+  EXPECT_EQ(ch, 0x16);
+  EXPECT_TRUE(line.log.empty());
+  line.Put(u"no", 2, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.Has("Complete 0 fwd no"));
+  EXPECT_EQ(line.text, u"notepad");
+  EXPECT_EQ(In().State().LastSetText, u"notepad");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+  // The key-up of V that follows finds nothing more to do.
+  line.log.clear();
+  In().KeyUp('V', kCtrlDown);
+  EXPECT_TRUE(line.log.empty());
+
+  // Pasted free text that completes nothing still gets the fuzzy step of
+  // typing and the list.
+  line.completeTo.clear();
+  line.log.clear();
+  line.Put(u"notepad tbd", 11, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.Has("Complete 0 fwd notepad tbd"));
+  EXPECT_EQ(In().State().LastSetText, u"notepad tbd");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+
+  // Cut: text taken away completes nothing, as Backspace; cut to empty resets.
+  line.log.clear();
+  line.Put(u"notepad", 7, 0);
+  In().TextChanged();
+  EXPECT_FALSE(line.Has("Complete 0 fwd notepad"));
+  EXPECT_EQ(In().State().LastSetText, u"notepad");
+  EXPECT_EQ(line.CountOf("Build"), 1u);
+  line.Put(u"", 0, 0);
+  In().TextChanged();
+  EXPECT_EQ(In().State().LastSetText, u"");
+
+  // A typed character's change belongs to its key-up.
+  line.log.clear();
+  line.Put(u"x", 1, 0);
+  ch = u'y';
+  In().KeyPress(ch);
+  EXPECT_EQ(ch, u'y');
+  line.log.clear();
+  line.Put(u"xy", 2, 0);
+  In().TextChanged();
+  EXPECT_TRUE(line.log.empty());
+
+  // The program's own text is no typing.
+  line.log.clear();
+  In().SetInputText(u"from the program");
+  In().TextChanged();  // the edit's notice, as inside SetText
+  EXPECT_FALSE(line.Has("Complete 0 fwd from the program"));
 }
 
 // --- key-up -------------------------------------------------------------------------

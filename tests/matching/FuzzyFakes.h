@@ -20,7 +20,7 @@ struct FakeInputLine : LauncherInputPort {
   String text;
   int selStart = -1;
   int selLength = -1;
-  bool infoText = false;
+  bool idleInfoShown = false;
   bool commandWindowVisible = true;
   String lastSetText;
   std::map<String, String> programs;  // SearchExePath answers
@@ -29,7 +29,7 @@ struct FakeInputLine : LauncherInputPort {
   std::unique_ptr<TListObject>* currentItem = nullptr;  // SetNewWord drops it, as the window does
 
   String InputText() override { return text; }
-  bool InfoTextInInput() override { return infoText; }
+  bool IsIdleInfoShown() override { return idleInfoShown; }
   bool CommandWindowVisible() override { return commandWindowVisible; }
   void SetNewWord(const String& t, bool selectAll, bool ignoreDrop) override {
     text = t;

@@ -369,6 +369,32 @@ TEST(FuzzyMatch, OnlyFreeTextIsMatched) {
   EXPECT_EQ(f.currentItem, nullptr);
 }
 
+// The idle information in the line is no typed text: neither the matcher nor
+// the typing step of completion offers a suggestion for it, while the same
+// text typed gets one.
+TEST(FuzzyMatch, IdleInformationIsNeverMatchedAsTypedText) {
+  LauncherFixture f;
+  f.AddKeyword(u"thunderbird");
+  f.AddKeyword(u"tabledit");
+  f.line.text = u"tbd";
+  bool isshell = false;
+  for (const bool idle : {true, false}) {
+    SCOPED_TRACE(idle ? "idle information" : "typed");
+    f.line.idleInfoShown = idle;
+    f.currentItem.reset();
+    EXPECT_EQ(f.matcher.FuzzyMatch(u"tbd", kFuzzyForInput, true, false), !idle);
+    EXPECT_EQ(f.ResultTexts().empty(), idle);
+    EXPECT_EQ(f.currentItem == nullptr, idle);
+
+    f.currentItem.reset();
+    EXPECT_FALSE(f.completion.SetAutoCompletion(kCompleteTyping, false, u"tbd", 3, true, isshell));
+    EXPECT_EQ(f.line.text, u"tbd");
+    const auto* item = dynamic_cast<const TMyFuzzyItem*>(f.currentItem.get());
+    EXPECT_EQ(item == nullptr, idle);
+    if (item) EXPECT_EQ(Utf8(item->name), "thunderbird");
+  }
+}
+
 TEST(FuzzyMatch, InputPurposeMakesTheBestRowTheCurrentItem) {
   LauncherFixture f;
   f.AddKeyword(u"notepad");
@@ -490,9 +516,9 @@ TEST(IsSearchText, RulesInOrder) {
   for (const Case& c : cases)
     EXPECT_EQ(f.matcher.IsSearchText(c.text, c.minLength, c.checkFirstWord), c.expected) << Utf8(c.text);
 
-  f.line.infoText = true;
+  f.line.idleInfoShown = true;
   EXPECT_FALSE(f.matcher.IsSearchText(u"hello world", 0, false));
-  f.line.infoText = false;
+  f.line.idleInfoShown = false;
   f.settings.calcchar.clear();  // an empty prefix starts every text
   EXPECT_FALSE(f.matcher.IsSearchText(u"hello world", 0, false));
   f.settings.calcchar = u"=";

@@ -668,7 +668,7 @@ namespace {
 class QuietInput : public LauncherInputPort {
  public:
   String InputText() override { return {}; }
-  bool InfoTextInInput() override { return false; }
+  bool IsIdleInfoShown() override { return false; }
   bool CommandWindowVisible() override { return false; }
   void SetNewWord(const String&, bool, bool) override {}
   void SetInputText(const String&) override {}

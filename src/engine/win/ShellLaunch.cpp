@@ -68,6 +68,16 @@ int ShellErrorFrom(DWORD error) {
 
 const wchar_t* OrNull(const String& s) { return s.empty() ? nullptr : W(s); }
 
+// The shell finds a file by a name of fewer than MAX_PATH characters and
+// opens an address of at most 2083 (the Internet functions' limit). A longer
+// name is nothing it can open, and some shells fault on it rather than say
+// so: such a launch fails here, as a missing file, before the shell is asked.
+constexpr size_t kMaxShellAddress = 2083;
+bool ShellCanTake(const String& file) {
+  const bool address = file.find(u"://") != String::npos || StartsText(u"mailto:", file);
+  return address ? file.size() <= kMaxShellAddress : file.size() < MAX_PATH;
+}
+
 }  // namespace
 
 int ShellExecuteWin(const ShellCall& call) {
@@ -84,7 +94,9 @@ int ShellExecuteWin(const ShellCall& call) {
   sei.lpDirectory = OrNull(call.directory);
   sei.nShow = call.showCmd;
   int result = 0;
-  if (!call.file.empty() && ::ShellExecuteExW(&sei)) {
+  if (!call.file.empty() && !ShellCanTake(call.file)) {
+    result = SE_ERR_FNF;
+  } else if (!call.file.empty() && ::ShellExecuteExW(&sei)) {
     const auto code = reinterpret_cast<INT_PTR>(sei.hInstApp);
     // Our own codes above 32 mean something else; any success is 42 then.
     result = code > 32 && code != kLaunchHandled && code != kLaunchOnThread && code < kLaunchInBrowser

@@ -76,7 +76,7 @@ class TLauncherAssistHost final : public AssistHostPort {
   TLauncherAssistHost(TMainForm& form, TLauncherInput& input) : form_(form), input_(input) {}
 
   HWND LineHandle() override { return form_.WordEdit(); }
-  bool IdleInfoShown() override { return input_.InfoTextInInput(); }
+  bool IdleInfoShown() override { return input_.IsIdleInfoShown(); }
   void SetNewWord(const String& text) override {
     input_.FocusLine();
     input_.SetNewWord(text, false, false);

@@ -50,7 +50,11 @@ class TLauncherInput final : public InputLinePort,
   // and selection are read again when next asked for.
   void EditMessageDone(UINT msg);
   // The edit reported a change of its text.
-  void EditChanged() { line_.TextChanged(); }
+  void EditChanged() {
+    lineText_.reset();
+    lineSel_.reset();
+    line_.TextChanged();
+  }
   // The list refresh timer fired.
   void ListTimerFired();
   void StopListTimer();
@@ -122,7 +126,6 @@ class TLauncherInput final : public InputLinePort,
 
   // --- LauncherInputPort (what the matcher and completion need besides the above)
   String InputText() override { return Text(); }
-  bool InfoTextInInput() override { return line_.State().InfoTextInInput; }
   void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) override;
   void SetInputText(const String& text) override { line_.SetInputText(text); }
   void SelectInput(int start, int length) override { SetSel(start, length); }
@@ -204,9 +207,9 @@ class TLauncherInput final : public InputLinePort,
   double keyWorkMs_ = 0;
   // The line's text and selection as last read from the edit. Each reading
   // asks the edit by messages; they hold until the edit has handled any
-  // message other than a reading. Every change of its text passes through
-  // its window procedure, nested messages included, so forgetting after
-  // each such message is enough.
+  // message other than a reading, or has told of a change of its text: it
+  // changes its text inside a message too (Shift+Ins pastes within its
+  // key-down), and the change notice comes before that message ends.
   std::optional<String> lineText_;
   std::optional<std::pair<DWORD, DWORD>> lineSel_;
   std::pair<DWORD, DWORD> LineSel();

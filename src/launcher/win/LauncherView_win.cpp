@@ -883,9 +883,12 @@ void TLauncherView::SetStatePanel() {
 
 // --- Idle information ------------------------------------------------------------------------------------
 
+// Whether the line holds the idle information rather than the user's text.
+// The small types show it in the panel over a hidden line that keeps the
+// user's text; every type holds it in the line while the launcher shows it
+// on focus ("infoonfocus").
 bool TLauncherView::IsIdleInfoShown() {
   if (Settings.infosyntax.empty() || Settings.holdtext) return false;
-  if (layout_.displayType <= kDisplayMedium) return idleShown_;
   return !idleInfoText_.empty() && form_.EngineUi().InputText() == idleInfoText_;
 }
 
