@@ -136,7 +136,7 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
   } else if (Exact(shift, kCtrlDown) && (key == vk::P || key == vk::E)) {
     // The menu shortcuts "Pin item" and "Expand Folder of Item" act; the edit must not.
   } else if (Exact(shift, kCtrlDown) && key == vk::R) {
-    ProcessInput(5);
+    ProcessInput(TInputAction::ListReversed);
   } else if (Exact(shift, kCtrlDown) && key == vk::Return) {
     port_.OpenEditWindowWithInput();
   } else if (key == vk::Return && !line.empty()) {
@@ -160,15 +160,15 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
   } else if (Exact(shift, kCtrlDown) && key == vk::A) {
     port_.SetSel(0, Len(line));
   } else if (none && key == vk::Down) {
-    ProcessInput(S().autodropdown ? 3 : 0);
+    ProcessInput(S().autodropdown ? TInputAction::ListForText : TInputAction::CompleteForward);
   } else if (none && key == vk::Up) {
-    ProcessInput(1);
+    ProcessInput(TInputAction::CompleteBackward);
   } else if ((Exact(shift, kShiftDown) && key == vk::Down) || key == vk::F5) {
-    ProcessInput(2);
+    ProcessInput(TInputAction::ListAll);
   } else if (key == vk::F10 || (key == vk::F4 && S().expandf4)) {
     port_.OpenEditWindowWithInput();
   } else if ((Exact(shift, kAltDown) && (key == vk::Down || key == vk::Up)) || key == vk::F4) {
-    ProcessInput(3);
+    ProcessInput(TInputAction::ListForText);
   } else if (none && key == vk::Escape) {
     consumed = EscRule();
   } else if (Exact(shift, kShiftDown) && key == vk::Escape) {
@@ -398,14 +398,14 @@ void TInputLine::TabKey(unsigned shift) {
   const bool backward = (shift & kShiftDown) != 0;
   bool segments = (shift & kCtrlDown) != 0;
   if (S().switchtab) segments = !segments;
-  if (!segments) ProcessInput(backward ? 1 : 0);
+  if (!segments) ProcessInput(backward ? TInputAction::CompleteBackward : TInputAction::CompleteForward);
   else if (backward) PathSegmentBackward();
   else PathSegmentForward();
 }
 
 void TInputLine::PathSegmentForward() {
   if (data_.currentItem && *data_.currentItem) {
-    ProcessInput(7);
+    ProcessInput(TInputAction::CompleteToItemPath);
     return;
   }
   const String line = port_.Text();
@@ -431,14 +431,16 @@ void TInputLine::RefreshListSoon() {
     if (refreshedThisKeyUp_) return;
     refreshedThisKeyUp_ = true;
   }
-  if (S().autodelay <= 0) ProcessInput(4);
+  if (S().autodelay <= 0) ProcessInput(TInputAction::Refresh);
   else port_.RestartListTimer(S().autodelay);
 }
 
-void TInputLine::ProcessInput(int typ, StringView sender) {
-  const bool listLike = typ == 2 || typ == 3 || typ == 5 || typ == 6;
+void TInputLine::ProcessInput(TInputAction action, StringView sender) {
+  using A = TInputAction;
+  const bool listLike =
+      action == A::ListAll || action == A::ListForText || action == A::ListReversed || action == A::ListFolderOfItem;
   if (port_.BrowserVisibleWithFocus()) {
-    if ((listLike && !port_.StartPageShown()) || (port_.StartPageShown() && typ == 3)) {
+    if ((listLike && !port_.StartPageShown()) || (port_.StartPageShown() && action == A::ListForText)) {
       port_.FocusBrowser();
       return;
     }
@@ -457,8 +459,8 @@ void TInputLine::ProcessInput(int typ, StringView sender) {
 
   const int caret = port_.SelStart();
   bool isshell = false;
-  switch (typ) {
-    case 0:
+  switch (action) {
+    case A::CompleteForward:
       port_.ClearCurrentItem(true);
       C().CompletionIndex += 1;
       if (!port_.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell)) {
@@ -468,7 +470,7 @@ void TInputLine::ProcessInput(int typ, StringView sender) {
       }
       port_.SetIconForCurrentWord(port_.Text(), true);
       break;
-    case 1:
+    case A::CompleteBackward:
       port_.ClearCurrentItem(true);
       C().CompletionIndex -= 1;
       if (C().CompletionIndex == -1) {  // wrap to the last match
@@ -478,26 +480,26 @@ void TInputLine::ProcessInput(int typ, StringView sender) {
       port_.SetAutoCompletion(kCompleteStepping, false, line, caret, false, isshell);
       port_.SetIconForCurrentWord(port_.Text(), true);
       break;
-    case 2:
-      port_.BuildListContent(true, false, false, {});
+    case A::ListAll:
+      port_.BuildListContent({.matchall = true});
       port_.DisplayList(true, true);
       break;
-    case 3:
-      port_.BuildListContent(false, false, false, {});
+    case A::ListForText:
+      port_.BuildListContent({});
       port_.DisplayList(true, true);
       break;
-    case 4:
-      port_.BuildListContent(false, false, false, {});
+    case A::Refresh:
+      port_.BuildListContent({});
       RefreshAfterBuild(sender);
       break;
-    case 5:
-      port_.BuildListContent(false, true, false, {});
+    case A::ListReversed:
+      port_.BuildListContent({.reverse = true});
       port_.DisplayList(true, true);
       break;
-    case 6:
+    case A::ListFolderOfItem:
       ListFolderOfItem();
       break;
-    case 7: {
+    case A::CompleteToItemPath: {
       const TListObject* cur = data_.currentItem ? data_.currentItem->get() : nullptr;
       if (dynamic_cast<const TExeWord*>(cur) != nullptr) break;
       const String path = port_.GetPathFromItem(true);
@@ -512,8 +514,6 @@ void TInputLine::ProcessInput(int typ, StringView sender) {
       }
       break;
     }
-    default:
-      break;
   }
 }
 
@@ -523,7 +523,7 @@ void TInputLine::ListFolderOfItem() {
     port_.Toast(u"Could not detect a folder path from current input");
     return;
   }
-  port_.BuildListContent(true, false, true, folder);
+  port_.BuildListContent({.matchall = true, .forceinput = folder});
   port_.DisplayList(true, true);
 }
 
@@ -635,7 +635,7 @@ void TInputLine::SetNewWord(const String& s, bool selectAll, bool ignoreDrop) {
   if (selectAll) port_.SetSel(0, Len(s));
   else port_.SetSel(Len(s), 0);
   if (S().autodropdown && !ignoreDrop) {
-    ProcessInput(4);
+    ProcessInput(TInputAction::Refresh);
     st_.ListRefreshWanted = false;
   }
 }
@@ -650,7 +650,7 @@ void TInputLine::ResetCurrentSearch(bool clearText) {
   port_.RefreshIconAndTitle();
   port_.ClearCurrentItem(true);
   if (S().autodropdown) {
-    ProcessInput(4);
+    ProcessInput(TInputAction::Refresh);
     st_.ListRefreshWanted = false;
   }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "matching/Completion.h"
+#include "matching/ListContent.h"
 #include "store/ExeWord.h"
 #include "store/GlobalLists.h"
 #include "store/Setup.h"
@@ -115,8 +116,7 @@ struct InputLinePort {
   virtual bool EditorPanelHasFocusFree() = 0;  // visible and no window covers it
   virtual void BrowserUpdateInput(const String& text) = 0;
   virtual void SetMultiText(const String& text, int caret) = 0;
-  virtual void BuildListContent(bool matchall, bool reverse, bool translateInputToPath,
-                                const String& forceInput) = 0;
+  virtual void BuildListContent(const TListRequest& request) = 0;
   virtual void DisplayList(bool doFocus, bool callerIsList) = 0;
   virtual void ClearList() = 0;
   virtual int ListRowCount() = 0;
@@ -176,8 +176,8 @@ class TInputLine {
   void NoteKeyMessage();                   // key-down or key-up message
   void NoteCharMessage(bool fromKeyboard); // character with a scan code or extended flag
 
-  // The dispatcher: typ 0..7; sender "aftercommand", "refreshpinned" or other.
-  void ProcessInput(int typ, StringView sender = {});
+  // The dispatcher; sender "aftercommand", "refreshpinned" or other.
+  void ProcessInput(TInputAction action, StringView sender = {});
   void RefreshListSoon();
 
   // Routines every part of the launcher uses to change the line.

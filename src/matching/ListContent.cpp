@@ -770,19 +770,13 @@ void BuildListContent(TItemList& rows, TListState& state, const TListInput& inpu
   TListBuilder(rows, state, input, request, data, port).Run();
 }
 
-void BuildListContent(const TListInput& input, bool matchall, bool reverse,
-                      bool /*translateinputtopath*/, const String& forceinput,
-                      IListContentPort& port) {
+void BuildListContent(const TListInput& input, const TListRequest& request, IListContentPort& port) {
   const TIncognitoSettings incognito{Settings.incognito, Settings.incognitoconfig};
   RebuildExcludeItems();  // the rules follow a change of the settings
   const std::shared_ptr<const TExcludeList> exclude = GetExcludeItems();
   const TListData data{Settings,   SourceOrders.list, incognito, *exclude,
                        KeywordList, HistoryList,      PinnedList, TagList,
                        ClipHistory, IndexList.get(),  ScanItemList.get()};
-  TListRequest request;
-  request.matchall = matchall;
-  request.reverse = reverse;
-  request.forceinput = forceinput;
   TListState state;
   state.searchText = ListSearchText;  // kept when the build ends early
   BuildListContent(ListContent, state, input, request, data, port);

@@ -180,6 +180,18 @@ struct TListInput {
   int selLength = 0;
 };
 
+// What the input line's dispatcher is asked to do.
+enum class TInputAction {
+  CompleteForward,     // the next completion (Tab, Down without "autodropdown")
+  CompleteBackward,    // the completion before (Shift+Tab, Up)
+  ListAll,             // list everything, unfiltered (Shift+Down, F5)
+  ListForText,         // list the matches of the line (Alt+Down, F4, a tag)
+  Refresh,             // refresh the list (after typing, its timer, a launch)
+  ListReversed,        // list the matches in contains mode (Ctrl+R)
+  ListFolderOfItem,    // list the folder of the current item (Ctrl+E)
+  CompleteToItemPath,  // complete the current item to its full path
+};
+
 struct TListRequest {
   bool matchall = false;  // list without a filter
   // Contains mode, and a list-command section no longer hides the others.
@@ -231,10 +243,7 @@ void BuildListContent(TItemList& rows, TListState& state, const TListInput& inpu
 
 // The same on ListContent with the program's lists and settings, updating
 // ListPrefix, ListPrefixLength, ListSearchText and PinnedShown.
-// translateinputtopath is accepted for the callers' sake and has no effect.
-void BuildListContent(const TListInput& input, bool matchall, bool reverse,
-                      bool translateinputtopath, const String& forceinput,
-                      IListContentPort& port);
+void BuildListContent(const TListInput& input, const TListRequest& request, IListContentPort& port);
 
 // Ranks through the program's fuzzy matcher, whose list content must be the
 // rows being built (ListContent in the program); the folder and window

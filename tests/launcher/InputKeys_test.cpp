@@ -91,9 +91,9 @@ struct FakeLine : InputLinePort {
   bool EditorPanelHasFocusFree() override { return false; }
   void BrowserUpdateInput(const String&) override {}
   void SetMultiText(const String&, int) override {}
-  void BuildListContent(bool all, bool rev, bool path, const String& force) override {
-    log.push_back(std::string("Build") + (all ? " all" : "") + (rev ? " reverse" : "") +
-                  (path ? " path " + U8(force) : ""));
+  void BuildListContent(const TListRequest& r) override {
+    log.push_back(std::string("Build") + (r.matchall ? " all" : "") + (r.reverse ? " reverse" : "") +
+                  (!r.forceinput.empty() ? " path " + U8(r.forceinput) : ""));
   }
   void DisplayList(bool f, bool) override { log.push_back(f ? "Display focus" : "Display"); }
   void ClearList() override { log.push_back("ClearList"); }
@@ -502,40 +502,40 @@ TEST_F(InputFixture, TabKeysFollowSwitchTab) {
 
 TEST_F(InputFixture, DispatcherCases) {
   line.Put(u"-> notice", 0, 0);
-  In().ProcessInput(3);
+  In().ProcessInput(TInputAction::ListForText);
   EXPECT_EQ(line.log, (std::vector<std::string>{"ClearList"}));
 
   line.log.clear();
   line.Put(u"plain", 5, 0);
-  In().ProcessInput(6);
+  In().ProcessInput(TInputAction::ListFolderOfItem);
   EXPECT_EQ(line.log, (std::vector<std::string>{"Toast Could not detect a folder path from current input"}));
 
   line.log.clear();
   line.itemPath = u"c:\\tools\\";
-  In().ProcessInput(6);
+  In().ProcessInput(TInputAction::ListFolderOfItem);
   EXPECT_EQ(line.log, (std::vector<std::string>{"Build all path c:\\tools\\", "Display focus"}));
 
   line.log.clear();
   line.browserFocus = true;
-  In().ProcessInput(2);
+  In().ProcessInput(TInputAction::ListAll);
   EXPECT_EQ(line.log, (std::vector<std::string>{"FocusBrowser"}));
 
   // The start page in front: a list request leaves the browser for the list
   // and the page goes; Tab (3) still moves to the browser.
   line.log.clear();
   line.startPage = true;
-  In().ProcessInput(2);
+  In().ProcessInput(TInputAction::ListAll);
   EXPECT_FALSE(line.Has("FocusBrowser"));
   EXPECT_TRUE(line.Has("DismissBrowser"));
   line.log.clear();
-  In().ProcessInput(3);
+  In().ProcessInput(TInputAction::ListForText);
   EXPECT_EQ(line.log, (std::vector<std::string>{"FocusBrowser"}));
 }
 
 TEST_F(InputFixture, CompletionStepWrapsToFirstMatch) {
   line.Put(u"no", 2, 0);
   completion.CompletionIndex = 4;
-  In().ProcessInput(0);
+  In().ProcessInput(TInputAction::CompleteForward);
   EXPECT_EQ(line.CountOf("Complete 1 fwd no"), 2u);  // nothing at index 5: from the start again
   EXPECT_EQ(completion.CompletionIndex, 0);
   EXPECT_EQ(completion.CompletionCount, -1);
@@ -543,7 +543,7 @@ TEST_F(InputFixture, CompletionStepWrapsToFirstMatch) {
   line.log.clear();
   completion.CompletionIndex = 0;
   completion.CompletionCount = -1;
-  In().ProcessInput(1);  // back from the first: counting pass, then the last match
+  In().ProcessInput(TInputAction::CompleteBackward);  // back from the first: counting pass, then the last match
   EXPECT_EQ(line.log.front(), "Complete 1 count back no");
   EXPECT_EQ(completion.CompletionIndex, -1);
 }
@@ -551,24 +551,24 @@ TEST_F(InputFixture, CompletionStepWrapsToFirstMatch) {
 TEST_F(InputFixture, RefreshWithoutRows) {
   line.Put(u"x", 1, 0);
   line.rows = 0;
-  In().ProcessInput(4);  // autodropdown off: the empty list is hidden
+  In().ProcessInput(TInputAction::Refresh);  // autodropdown off: the empty list is hidden
   EXPECT_TRUE(line.Has("HideCmd"));
   EXPECT_TRUE(line.Has("ShowMain"));
 
   line.log.clear();
   line.rows = 3;
   line.launcherHidden = true;
-  In().ProcessInput(4, kSenderAfterCommand);
+  In().ProcessInput(TInputAction::Refresh, kSenderAfterCommand);
   EXPECT_EQ(line.log, (std::vector<std::string>{"Build", "Display"}));
 
   line.log.clear();
   settings.autodropdown = true;
   settings.listbehaveslikedropdown = true;
   line.Put(u"", 0, 0);
-  In().ProcessInput(4);
+  In().ProcessInput(TInputAction::Refresh);
   EXPECT_TRUE(line.Has("HideCmd"));
   line.log.clear();
-  In().ProcessInput(4, kSenderRefreshPinned);  // the pinned rows keep the list
+  In().ProcessInput(TInputAction::Refresh, kSenderRefreshPinned);  // the pinned rows keep the list
   EXPECT_FALSE(line.Has("HideCmd"));
 }
 

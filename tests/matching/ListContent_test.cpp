@@ -862,7 +862,7 @@ TEST(ListContentGlobals, BuildUpdatesTheProgramWideState) {
   TListInput input;
   input.text = u"a || ca";
   input.selStart = 7;
-  BuildListContent(input, false, false, false, u"", port);
+  BuildListContent(input, {}, port);
   ASSERT_EQ(ListContent.Count(), 2);
   EXPECT_EQ(ListContent.Strings(1), u"calc");
   EXPECT_EQ(ListPrefix, u"a || ");
@@ -875,7 +875,7 @@ TEST(ListContentGlobals, BuildUpdatesTheProgramWideState) {
   Settings.incognitoconfig = u"3";
   input.text.clear();
   input.selStart = 0;
-  BuildListContent(input, false, false, false, u"", port);
+  BuildListContent(input, {}, port);
   EXPECT_EQ(ListContent.Count(), 0);
   EXPECT_EQ(ListSearchText, u"ca");
   EXPECT_EQ(ListPrefix, u"");

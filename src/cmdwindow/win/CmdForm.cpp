@@ -138,7 +138,7 @@ bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
       ::ShowWindow(d_->list.Handle(), SW_HIDE);
       d_->pinPanel.Hide();
     }
-    host.ProcessInput(4);
+    host.ProcessInput(TInputAction::Refresh);
   }
   if (Settings.browserpreload && !Settings.startautoshow) host.PreloadBrowser();
   return true;
@@ -895,7 +895,7 @@ void TCmdForm::Impl::DeleteSelectedRow() {
   if (index < 0 || index >= static_cast<int>(rows.size())) return;
   const TCmdRow& row = rows[static_cast<size_t>(index)];
   if (host.KillHist(row.text)) {
-    host.ProcessInput(4);
+    host.ProcessInput(TInputAction::Refresh);
     ReselectAfterDelete(index);
     return;
   }
@@ -905,7 +905,7 @@ void TCmdForm::Impl::DeleteSelectedRow() {
     const TMyClipItem* entry = ClipHistory.Objects(i);
     if (entry && entry->clipb == clip->clipb && entry->ts == clip->ts) {
       ClipHistory.Delete(i);
-      host.ProcessInput(4);
+      host.ProcessInput(TInputAction::Refresh);
       ReselectAfterDelete(index);
       return;
     }

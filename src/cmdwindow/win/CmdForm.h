@@ -12,6 +12,7 @@
 
 #include "cmdwindow/CmdList.h"
 #include "cmdwindow/ListDisplay.h"
+#include "matching/ListContent.h"
 #include "skin/Icons.h"
 #include "store/ExeWord.h"
 #include "support/Text.h"
@@ -42,7 +43,7 @@ struct CmdFormHost {
   virtual bool CheckListAuto() = 0;
   virtual void ResetCurrentSearch() = 0;
   // The launcher's dispatcher (3 list for the text, 4 refresh, 6 folder of the item).
-  virtual void ProcessInput(int typ) = 0;
+  virtual void ProcessInput(TInputAction action) = 0;
   // Runs the line at top level.
   virtual void ExecuteLine(const String& line, bool elevated, bool forceBrowser) = 0;
 

@@ -69,7 +69,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       break;
     case A::TakeAndList:
       form.GetListWord(true, false, 0);
-      host.ProcessInput(IsTag(host.InputText()) && !CurrentItem ? 3 : 6);
+      host.ProcessInput(IsTag(host.InputText()) && !CurrentItem ? TInputAction::ListForText : TInputAction::ListFolderOfItem);
       break;
     case A::CopyPathResetSearch:
       form.GetListWord(true, false, 0);

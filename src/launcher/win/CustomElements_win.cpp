@@ -108,7 +108,7 @@ void TWinCustomElements::SetInputColors(const TInputColors& colors) {
   }
 }
 
-void TWinCustomElements::RefreshList() { input_.ProcessInput(4); }
+void TWinCustomElements::RefreshList() { input_.ProcessInput(TInputAction::Refresh); }
 
 void TWinCustomElements::ClearPendingRefresh() { input_.Line().State().ListRefreshWanted = false; }
 

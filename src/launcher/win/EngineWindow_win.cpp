@@ -89,9 +89,9 @@ void TEngineWindow::SetInputText(const String& text) {
   FocusInput();
 }
 
-void TEngineWindow::ShowList(const String&) { input_.Line().ProcessInput(3); }
+void TEngineWindow::ShowList(const String&) { input_.Line().ProcessInput(TInputAction::ListForText); }
 
-void TEngineWindow::RefreshListAfterCommand() { input_.Line().ProcessInput(4, kSenderAfterCommand); }
+void TEngineWindow::RefreshListAfterCommand() { input_.Line().ProcessInput(TInputAction::Refresh, kSenderAfterCommand); }
 
 bool TEngineWindow::CompleteFromList() { return input_.Fuzzy().CompleteFromList(true); }
 

@@ -211,7 +211,7 @@ void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
 void TLauncherInput::ListTimerFired() {
   form_.StopTimer(kListTimer);
   if (Closing()) return;
-  line_.ProcessInput(4);
+  line_.ProcessInput(TInputAction::Refresh);
 }
 
 // --- The edit control -------------------------------------------------------------
@@ -475,14 +475,13 @@ void TLauncherInput::SetMultiText(const String& text, int caret) {
   if (CommandWindowExists()) CmdForm->SetMultiText(text, caret);
 }
 
-void TLauncherInput::BuildListContent(bool matchall, bool reverse, bool translateInputToPath,
-                                      const String& forceInput) {
+void TLauncherInput::BuildListContent(const TListRequest& request) {
   TListInput input;
   input.text = Text();
   input.selStart = SelStart();
   input.selLength = SelLength();
   const keytiming::Scope timing(keytiming::kListContent);
-  qx::BuildListContent(input, matchall, reverse, translateInputToPath, forceInput, listServices_);
+  qx::BuildListContent(input, request, listServices_);
 }
 
 void TLauncherInput::DisplayList(bool doFocus, bool callerIsList) {

@@ -110,8 +110,7 @@ class TLauncherInput final : public InputLinePort,
   bool EditorPanelHasFocusFree() override;
   void BrowserUpdateInput(const String& text) override;
   void SetMultiText(const String& text, int caret) override;
-  void BuildListContent(bool matchall, bool reverse, bool translateInputToPath,
-                        const String& forceInput) override;
+  void BuildListContent(const TListRequest& request) override;
   void DisplayList(bool doFocus, bool callerIsList) override;
   void ClearList() override;
   int ListRowCount() override;
@@ -154,7 +153,7 @@ class TLauncherInput final : public InputLinePort,
   void SetIconForCurrentWord() override;
   bool CheckListAuto() override;
   void ResetCurrentSearch() override { line_.ResetCurrentSearch(true); }
-  void ProcessInput(int typ) override { line_.ProcessInput(typ); }
+  void ProcessInput(TInputAction action) override { line_.ProcessInput(action); }
   RECT LauncherBounds() override;
   int ElementsPanelWidth() override;
   int SkinImageHeight() override;

@@ -34,7 +34,7 @@ void TLauncherMouse::ArrowClicked() {
     input_.FocusLine();
     return;
   }
-  input_.BuildListContent(!Settings.dropbuttonauto, false, false, {});
+  input_.BuildListContent({.matchall = !Settings.dropbuttonauto});
   input_.DisplayList(true, true);
   view_.DrawArrowButton(true);
 }

@@ -336,7 +336,7 @@ void TLauncherView::AfterDesign() {
       CmdForm->DisplayList(false, true, 0, u"");
       ::InvalidateRect(CmdForm->Handle(), nullptr, TRUE);
     }
-    if (Settings.autodropdown && !input_.CheckListAuto()) input_.ProcessInput(4);
+    if (Settings.autodropdown && !input_.CheckListAuto()) input_.ProcessInput(TInputAction::Refresh);
     else if (Settings.autodropdown && CmdForm->Visible() && !CmdForm->AnyCustomElementVisible()) CmdForm->Hide();
   }
   if (!SkinState.titleShown) DisplayTitle(false);

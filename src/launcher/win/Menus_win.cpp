@@ -206,7 +206,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
   if (n == "Paste1") { ::SendMessageW(form.WordEdit(), WM_PASTE, 0, 0); return; }
   if (n == "Copyfullpathofinput1") return input.CopyFullPathOfInput(ShiftHeld());
   if (n == "Openfolderofitem1") return OpenFolderOfItem(form);
-  if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(6);
+  if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(TInputAction::ListFolderOfItem);
   if (n == "Pinitem1") return input.Pins().PinInputItem();
   if (n == "Notes1") return form.Notes().OpenNotes(u"");
   if (n == "Hide1") return form.EngineUi().HideLauncher(kShowHideLockMs);
@@ -223,7 +223,7 @@ void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
     input.RepaintLauncher();
     return form.ShowToast(u"Reloading skin");
   }
-  if (n == "reverse1") return input.Line().ProcessInput(5);
+  if (n == "reverse1") return input.Line().ProcessInput(TInputAction::ListReversed);
   if (n == "Showhint1") return form.View().SetIconForCurrentWord(input.Text(), CurrentItem.get(), true);
   if (n == "toggleautohide1") {
     Settings.hide = !Settings.hide;
@@ -314,7 +314,7 @@ void PopupClipMenu(TMainForm& form, POINT screen) {
 void ListAgainAfterWindowChange(TMainForm& form) {
   form.EngineUi().ProcessMessages();
   ::Sleep(500);
-  form.Input().Line().ProcessInput(3);
+  form.Input().Line().ProcessInput(TInputAction::ListForText);
 }
 
 void ResizeWindowTo(TMainForm& form, WindowHandle window) {

@@ -45,7 +45,7 @@ const TListObject* TWinPinnedRows::RowObject(int row) {
 
 String TWinPinnedRows::InputText() { return input_.Text(); }
 
-void TWinPinnedRows::RefreshList() { input_.Line().ProcessInput(4, kSenderRefreshPinned); }
+void TWinPinnedRows::RefreshList() { input_.Line().ProcessInput(TInputAction::Refresh, kSenderRefreshPinned); }
 
 bool TWinPinnedRows::ListCanFocus() {
   if (!CommandWindowVisible()) return false;

@@ -36,7 +36,7 @@ struct FakeHost : CmdFormHost {
     bool elevated, browser;
   };
   std::vector<Run> runs;
-  std::vector<int> processInput;
+  std::vector<TInputAction> processInput;
   std::vector<String> killed;
   std::vector<HWND> closedWindows, killedWindows;
   std::vector<CmdKeyAction> launcherActions;  // what the list asked the launcher to do
@@ -73,7 +73,7 @@ struct FakeHost : CmdFormHost {
   void SetIconForCurrentWord() override {}
   bool CheckListAuto() override { return false; }
   void ResetCurrentSearch() override {}
-  void ProcessInput(int typ) override { processInput.push_back(typ); }
+  void ProcessInput(TInputAction action) override { processInput.push_back(action); }
   void ExecuteLine(const String& line, bool elevated, bool browser) override {
     runs.push_back({line, elevated, browser});
   }
@@ -427,7 +427,7 @@ TEST_F(CmdFormTest, DeleteKeyRemovesHistoryClipboardAndWindowRows) {
   Select(0);
   Key(List(), VK_DELETE);
   EXPECT_EQ(host.killed, std::vector<String>{u"history entry"});
-  EXPECT_EQ(host.processInput, std::vector<int>{4});  // the list is built again
+  EXPECT_EQ(host.processInput, std::vector<TInputAction>{TInputAction::Refresh});  // the list is built again
   EXPECT_EQ(form.SelectedRow(), 0);
 
   host.ClearLog();
