@@ -65,11 +65,12 @@ TRowLayout LayoutRow(const TRowLayoutInput& in, const TSettings& set, const TSki
   const int textX = set.listicons ? L + o.x0 : L + dpi.Scale(3);
   o.text = {textX, T + o.y1, firstLineEdge};
   if (o.largeRows) {
-    o.iconSize = 32;
+    // The icon takes the room the scale gives it, as the input line's icon does.
+    o.iconSize = dpi.Scale(32);
     o.iconX = L + dpi.Scale(4) + skin.listIconPaddingLeft;
     o.iconY = T + in.r.Height() / 2 - dpi.Scale(32) / 2;
   } else {
-    o.iconSize = 16;
+    o.iconSize = dpi.Scale(16);
     o.iconX = L + dpi.Scale(1);
     o.iconY = T + in.r.Height() / 2 + o.smallIconShift - dpi.Scale(16) / 2;
   }

@@ -63,7 +63,7 @@ struct TRowLayout {
   TTextSpot header;          // header rows only
   TTextSpot text;            // the shown text
   int iconX = 0, iconY = 0;
-  int iconSize = 16;
+  int iconSize = 16;         // drawn size, scaled
   TTextSpot title;           // second-line title (x, y) or, on one line, x before adding the text's width
   bool titleOnSecondLine = false;
   TTextSpot number;
