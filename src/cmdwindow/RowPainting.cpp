@@ -104,17 +104,18 @@ String ShortenTitleToFit(StringView title, int available, const TextWidthFn& wid
   const String head = dashed ? u" - ..." : u"...";
   const size_t keepFrom = dashed ? 6 : 3;
   const String tail = title.size() > keepFrom ? String(title.substr(keepFrom)) : String();
-  // Removing characters behind "..." only narrows the text, so the fewest
-  // removals that fit are found by halving.
-  size_t lo = 0, hi = tail.size();
+  // Whole characters leave behind "...", never half of one. Removing them
+  // only narrows the text, so the fewest removals that fit are found by halving.
+  const std::vector<size_t> at = CharacterBoundaries(tail);
+  size_t lo = 0, hi = at.size() - 1;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (width(head + tail.substr(mid)) <= available)
+    if (width(head + tail.substr(at[mid])) <= available)
       hi = mid;
     else
       lo = mid + 1;
   }
-  return head + tail.substr(lo);
+  return head + tail.substr(at[lo]);
 }
 
 String RowTitle(StringView shownText, const TListObject* item, const String& lookedUpTitle,

@@ -11,6 +11,7 @@
 #include "store/ExeWord.h"
 #include "store/Setup.h"
 #include "support/Text.h"
+#include "support/TextCut.h"
 
 namespace qx {
 
@@ -77,7 +78,6 @@ String ShownRowText(StringView rowText, StringView browsedPath, int inputLineWid
 // when the folder is longer than the input line can show.
 String ShortenShownPath(StringView rowText, StringView browsedPath, int inputLineWidth);
 
-using TextWidthFn = std::function<int(const String&)>;
 // A path title wider than `available` loses characters behind a leading
 // "..." until it fits or nothing is left to remove.
 String ShortenTitleToFit(StringView title, int available, const TextWidthFn& width);

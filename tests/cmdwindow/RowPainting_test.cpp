@@ -176,6 +176,8 @@ TEST(RowTexts, ShortenTitleToFit) {
       {u"Plain words that are far too long", 50, u"Plain words that are far too long"},
       // Nothing fits: only the marker stays.
       {u"C:\\abcdef", 5, u"..."},
+      // Characters go whole: never the second half of the emoji alone.
+      {u"C:\\D\\\U0001F600\\a.txt", 50, u"...\\a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.title));
