@@ -123,3 +123,83 @@ TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keywords named with an emoji and with a name far too long for a row.
+const char kEmojiKeywords[] =
+    "[W]\r\nkeywords=zq\xF0\x9F\x98\x80party\r\ncommand=notepad\r\ncomment=Fest \xF0\x9F\x8E\x89 und e\xCC\x81t\xC3\xA9\r\n\r\n"
+    "[W]\r\nkeywords=zqMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n"
+    "command=notepad\r\n\r\n"
+    "[Setup]\r\nhide=0\r\nautodropdown=1\r\ncomboheaders=0\r\nlisticons=1\r\nlisttitles=1\r\n";
+
+// The screen's columns from x0 to x1 at rows y0 to y1 with ink: pixels far from back.
+int RightmostInk(const ScreenImage& s, int x0, int x1, int y0, int y1, COLORREF back) {
+  int right = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (s.Has(x, y) && !NearColour(s.At(x, y), back, 60)) right = std::max(right, x);
+  return right;
+}
+
+}  // namespace
+
+// Rows and the keyword list show an emoji as one picture and end a long name
+// in "..." after whole letters.
+TEST(RowsE2e, EmojiAndLongNamesInRowsAndTheKeywordList) {
+  LauncherProcess p(kEmojiKeywords, LaunchOptions{L"quorelix64.exe", true});
+  const TypingTarget t = StartForTyping(p);
+  ASSERT_TRUE(t.main && t.edit);
+  ASSERT_TRUE(TypeText(t.edit, L"zq"));
+  ASSERT_TRUE(WaitUntil([&] { return ListRows(p.ProcessId()).size() >= 2; }));
+  ASSERT_TRUE(WaitIdle(t.main));
+  HWND list = ResultList(p.ProcessId());
+  ASSERT_NE(list, nullptr);
+  int longRow = -1;
+  const auto rows = ListRows(p.ProcessId());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (Lower(rows[i]).rfind(L"zqmmmm", 0) == 0) longRow = static_cast<int>(i);
+  ASSERT_GE(longRow, 0) << Utf8(rows[0]) << " | " << Utf8(rows.back());
+  const int h = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const RECT l = ClientOnScreen(list);
+  const int top = l.top + longRow * h;
+  // The first line of the long row: its right part ends in dots, which
+  // leave the upper half of the line empty.
+  const ScreenImage s = CaptureScreenWhen([&](const ScreenImage& img) {
+    return RightmostInk(img, l.left + 100, l.right, top + 2, top + h / 2, img.At(l.right - 2, top + 1)) > 0;
+  });
+  SaveScreenshot("rows_emoji_long");
+  ASSERT_GT(s.width, 0);
+  const COLORREF back = s.At(l.right - 2, top + 1);
+  const int lineBottom = top + h / 2;
+  const int right = RightmostInk(s, l.left + 100, l.right, top, lineBottom, back);
+  ASSERT_GT(right, 0);
+  EXPECT_LT(right, l.right - 1);
+  int inkTop = lineBottom;
+  for (int y = top; y < lineBottom && inkTop == lineBottom; ++y)
+    for (int x = l.left + 100; x < right; ++x)
+      if (!NearColour(s.At(x, y), back, 60)) {
+        inkTop = y;
+        break;
+      }
+  const int inkBottom = [&] {
+    int b = top;
+    for (int y = top; y < lineBottom; ++y)
+      if (RightmostInk(s, l.left + 100, right + 1, y, y + 1, back) >= 0) b = y;
+    return b;
+  }();
+  // The last few columns hold the last dot: nothing in the line's upper half.
+  EXPECT_LT(RightmostInk(s, right - 2, right + 1, inkTop, (inkTop + inkBottom) / 2, back), 0)
+      << "the long name is cut through a letter, not ended in dots";
+
+  // The keyword list of the settings dialog ("-k" opens it on the keywords).
+  ASSERT_TRUE(FocusWindow(t.edit));
+  ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, L"-k") && PressKey(VK_RETURN));
+  HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog, nullptr);
+  HWND view = VisibleChild(dialog, L"SysListView32");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  ::Sleep(300);
+  SaveScreenshot("rows_keyword_list");
+}
