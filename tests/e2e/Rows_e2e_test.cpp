@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "e2e/E2e.h"
@@ -74,11 +75,29 @@ RECT InkBox(const ScreenImage& s, const RECT& area) {
 
 bool IsKeyColour(COLORREF c) { return NearColour(c, RGB(255, 0, 255), 16); }
 
+// The first static control showing an icon under parent.
+HWND IconStatic(HWND parent) {
+  HWND found = nullptr;
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM out) -> BOOL {
+        wchar_t cls[32] = {};
+        ::GetClassNameW(w, cls, 32);
+        if (_wcsicmp(cls, L"Static") != 0 || (::GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
   ScopedScreenDpi dpi(144);
   ASSERT_TRUE(dpi.ok());
   const std::string mine = Utf8(WineMine());
-  LauncherProcess p("[History]\r\nH0=" + mine + "\r\nH1=C:\\windows\r\n\r\n[Setup]\r\nhide=0\r\nautodropdown=1\r\ncomboheaders=0\r\nlistfixedsize=0\r\n"
+  // The keyword's icon comes from the shell (a folder's), 32 pixels there.
+  LauncherProcess p("[W]\r\nkeywords=zqwin\r\ncommand=C:\\windows\r\n\r\n"
+                    "[History]\r\nH0=" + mine + "\r\nH1=C:\\windows\r\n\r\n[Setup]\r\nhide=0\r\nautodropdown=1\r\ncomboheaders=0\r\nlistfixedsize=0\r\n"
                     "listicons=1\r\nlisttitles=1\r\nlistrowheight=33\r\n",
                     LaunchOptions{L"quorelix64.exe", true});
   const TypingTarget t = StartForTyping(p);
@@ -120,6 +139,33 @@ TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
     if (s.Has(c.x, c.y)) {
       EXPECT_FALSE(IsKeyColour(s.At(c.x, c.y))) << "corner " << c.x << "," << c.y;
     }
+
+  // The keyword editor's preview shows the keyword's icon at the same scaled size,
+  // whatever size the icon came in.
+  ASSERT_TRUE(FocusWindow(t.edit));
+  ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, L"-k") && PressKey(VK_RETURN));
+  HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  ASSERT_NE(dialog, nullptr);
+  HWND view = VisibleChild(dialog, L"SysListView32");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(FocusWindow(view));
+  ASSERT_TRUE(PressKey(VK_HOME));
+  // The preview's icon is another process's: its size is read off the screen.
+  HWND preview = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    preview = IconStatic(dialog);
+    return preview && ::SendMessageW(preview, STM_GETICON, 0, 0) != 0 && ::IsWindowVisible(preview);
+  }, 5000));
+  RECT box{};
+  ::GetWindowRect(preview, &box);
+  const ScreenImage shot = CaptureScreenWhen([&](const ScreenImage& img) {
+    const RECT ink = InkBox(img, box);
+    return ink.right - ink.left > 34;
+  });
+  SaveScreenshot("rows_144dpi_keyword_preview");
+  const RECT icon = InkBox(shot, box);
+  EXPECT_GT(icon.right - icon.left, 34) << "preview icon ink " << icon.right - icon.left;
+  EXPECT_LE(icon.right - icon.left, 48);
 }
 
 }  // namespace
