@@ -90,20 +90,4 @@ String CutToWidth(StringView text, int available, const TextWidthFn& width) {
   return String(text.substr(0, at[lo])) + kCutMark;
 }
 
-String CutFrontToWidth(StringView text, int available, const TextWidthFn& width) {
-  String whole(text);
-  if (width(whole) <= available) return whole;
-  const std::vector<size_t> at = CharacterBoundaries(text);
-  // The smallest start whose end still fits behind the mark.
-  size_t lo = 0, hi = at.size() - 1;
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (width(kCutMark + String(text.substr(at[mid]))) <= available)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return kCutMark + String(text.substr(at[lo]));
-}
-
 }  // namespace qx

@@ -21,8 +21,5 @@ inline constexpr char16_t kCutMark[] = u"...";
 // The text when it fits into `available`; else its longest front of whole
 // characters followed by "..." that fits (the "..." alone when nothing does).
 String CutToWidth(StringView text, int available, const TextWidthFn& width);
-// The same from the other side: "..." followed by the longest end of whole
-// characters that fits, for paths whose end says most.
-String CutFrontToWidth(StringView text, int available, const TextWidthFn& width);
 
 }  // namespace qx

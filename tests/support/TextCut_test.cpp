@@ -60,22 +60,5 @@ TEST(TextCut, CutsWholeCharactersBehindTheMark) {
   }
 }
 
-TEST(TextCut, CutsTheFrontForPaths) {
-  struct Case {
-    String text;
-    int available;
-    String cut;
-  } cases[] = {
-      {u"C:\\a\\b", 60, u"C:\\a\\b"},
-      {u"C:\\abc\\x", 60, u"...c\\x"},
-      {u"C:\\d\\\U0001F600\\x", 60, u"...\U0001F600\\x"},  // the pair goes whole
-      {u"C:\\e\u0301\\x", 60, u"...\\x"},                   // the mark goes with its letter
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.text) + " in " + std::to_string(c.available));
-    EXPECT_EQ(ToUtf8(CutFrontToWidth(c.text, c.available, Width)), ToUtf8(c.cut));
-  }
-}
-
 }  // namespace
 }  // namespace qx
