@@ -133,12 +133,23 @@ TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
   EXPECT_GT(ink.bottom - ink.top, 34);
   EXPECT_LE(ink.right - ink.left, 48);
 
-  // The window's corners after the refill show what lies behind, never the key colour.
-  for (POINT c : {POINT{w.left, w.top}, POINT{w.right - 1, w.top}, POINT{w.left, w.bottom - 1},
-                  POINT{w.right - 1, w.bottom - 1}})
-    if (s.Has(c.x, c.y)) {
-      EXPECT_FALSE(IsKeyColour(s.At(c.x, c.y))) << "corner " << c.x << "," << c.y;
-    }
+  // The window's corners after each refill show what lies behind, never the
+  // key colour: once with the one row, once grown back to more rows.
+  const auto cornersSeeThrough = [&](const ScreenImage& img, const RECT& r) {
+    for (POINT c : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                    POINT{r.right - 1, r.bottom - 1}})
+      if (img.Has(c.x, c.y)) {
+        EXPECT_FALSE(IsKeyColour(img.At(c.x, c.y))) << "corner " << c.x << "," << c.y;
+      }
+  };
+  cornersSeeThrough(s, w);
+  ASSERT_TRUE(PressKey(VK_BACK) && PressKey(VK_BACK));
+  ASSERT_TRUE(WaitUntil([&] { return ListRows(p.ProcessId()).size() >= 2; }));
+  ASSERT_TRUE(WaitIdle(t.main));
+  ::GetWindowRect(cmd, &w);
+  const ScreenImage grown = CaptureScreen();
+  SaveScreenshot("rows_144dpi_refilled");
+  cornersSeeThrough(grown, w);
 
   // The keyword editor's preview shows the keyword's icon at the same scaled size,
   // whatever size the icon came in.
