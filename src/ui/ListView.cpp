@@ -243,9 +243,16 @@ void TListView::DrawCell(HDC dc, int row, int column) {
   ::SetTextColor(dc, text);
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
+  LVCOLUMNW format{};
+  format.mask = LVCF_FMT;
+  Send(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&format));
+  const int fmt = format.fmt & LVCFMT_JUSTIFYMASK;
+  const TTextAlign align = fmt == LVCFMT_RIGHT    ? TTextAlign::Right
+                           : fmt == LVCFMT_CENTER ? TTextAlign::Centre
+                                                  : TTextAlign::Left;
   const int pad = ScaleDpi(column == 0 ? 2 : 6);
   const int y = cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2;
-  DrawCutText(dc, CellText(row, column), cell.left + pad, y, cell.right - pad, cell.top, cell.bottom);
+  DrawCutText(dc, CellText(row, column), cell.left + pad, y, cell.right - pad, cell.top, cell.bottom, align);
   if (oldFont) ::SelectObject(dc, oldFont);
 }
 

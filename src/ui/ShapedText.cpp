@@ -45,10 +45,14 @@ int ShapedTextWidth(HDC dc, const String& text) {
   return ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size) ? size.cx : 0;
 }
 
-void DrawCutText(HDC dc, const String& text, int x, int y, int right, int top, int bottom) {
+void DrawCutText(HDC dc, const String& text, int x, int y, int right, int top, int bottom, TTextAlign align) {
   if (text.empty() || right <= x) return;
   const String cut = CutToWidth(text, right - x, [dc](const String& t) { return ShapedTextWidth(dc, t); });
   const RECT clip{x, top, right, bottom};
+  if (align != TTextAlign::Left) {
+    const int room = right - x - ShapedTextWidth(dc, cut);
+    if (room > 0) x += align == TTextAlign::Right ? room : room / 2;
+  }
   Shaped shaped(dc, cut);
   if (shaped.get()) {
     ::ScriptStringOut(shaped.get(), x, y, ETO_CLIPPED, &clip, 0, 0, FALSE);

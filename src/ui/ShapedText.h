@@ -13,9 +13,12 @@ namespace qx {
 // Width of text in the font selected into dc.
 int ShapedTextWidth(HDC dc, const String& text);
 
-// Draws text with its top left at (x, y), in the dc's text colour and
-// background mode, cut to whole characters and "..." when it is wider than
-// right - x, and clipped to (x, top)-(right, bottom).
-void DrawCutText(HDC dc, const String& text, int x, int y, int right, int top, int bottom);
+enum class TTextAlign { Left, Right, Centre };
+
+// Draws text from x to right at height y (its top), in the dc's text colour
+// and background mode, cut to whole characters and "..." when it is wider
+// than right - x, and clipped to (x, top)-(right, bottom).
+void DrawCutText(HDC dc, const String& text, int x, int y, int right, int top, int bottom,
+                 TTextAlign align = TTextAlign::Left);
 
 }  // namespace qx

@@ -140,14 +140,23 @@ RECT CellRect(HWND list, int row, int column) {
 
 // Cells draw an emoji as one glyph, as the edit fields do, not as the two
 // missing-glyph boxes of two characters; a text too wide for its column ends
-// in "..." after whole letters, never in the cut stroke of a letter.
+// in "..." after whole letters, never in the cut stroke of a letter; a
+// right-aligned column keeps its texts on the right.
 TEST_F(ListViewTest, CellsDrawWholeCharactersAndCutWithDots) {
   list.SetBackColor(RGB(255, 255, 255));
   list.SetSubItem(0, 1, u"x\U0001F600x");
   list.SetSubItem(1, 1, u"x\u0378\u0378x");
   list.SetSubItem(2, 1, u"xx");
   list.SetSubItem(3, 1, String(60, u'M'));
+  list.SetSubItem(4, 2, u"ii");  // the right-aligned column
   const ListPicture pic(list.Handle());
+  const RECT hotkey = CellRect(list.Handle(), 4, 2);
+  const int half = (hotkey.left + hotkey.right) / 2;
+  bool leftInk = false, rightInk = false;
+  for (int y = hotkey.top; y < hotkey.bottom; ++y)
+    for (int x = hotkey.left + 1; x < hotkey.right - 1; ++x)
+      if ((pic.bits[y * pic.w + x] & 0xFFFFFF) != 0xFFFFFF) (x < half ? leftInk : rightInk) = true;
+  EXPECT_TRUE(rightInk && !leftInk);
   const auto emoji = pic.Cell(CellRect(list.Handle(), 0, 1));
   EXPECT_NE(emoji, pic.Cell(CellRect(list.Handle(), 1, 1)));
   EXPECT_NE(emoji, pic.Cell(CellRect(list.Handle(), 2, 1)));
