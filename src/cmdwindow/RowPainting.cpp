@@ -65,11 +65,12 @@ TRowLayout LayoutRow(const TRowLayoutInput& in, const TSettings& set, const TSki
   const int textX = set.listicons ? L + o.x0 : L + dpi.Scale(3);
   o.text = {textX, T + o.y1, firstLineEdge};
   if (o.largeRows) {
-    o.iconSize = 32;
+    // The icon takes the room the scale gives it, as the input line's icon does.
+    o.iconSize = dpi.Scale(32);
     o.iconX = L + dpi.Scale(4) + skin.listIconPaddingLeft;
     o.iconY = T + in.r.Height() / 2 - dpi.Scale(32) / 2;
   } else {
-    o.iconSize = 16;
+    o.iconSize = dpi.Scale(16);
     o.iconX = L + dpi.Scale(1);
     o.iconY = T + in.r.Height() / 2 + o.smallIconShift - dpi.Scale(16) / 2;
   }
@@ -103,17 +104,18 @@ String ShortenTitleToFit(StringView title, int available, const TextWidthFn& wid
   const String head = dashed ? u" - ..." : u"...";
   const size_t keepFrom = dashed ? 6 : 3;
   const String tail = title.size() > keepFrom ? String(title.substr(keepFrom)) : String();
-  // Removing characters behind "..." only narrows the text, so the fewest
-  // removals that fit are found by halving.
-  size_t lo = 0, hi = tail.size();
+  // Whole characters leave behind "...", never half of one. Removing them
+  // only narrows the text, so the fewest removals that fit are found by halving.
+  const std::vector<size_t> at = CharacterBoundaries(tail);
+  size_t lo = 0, hi = at.size() - 1;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (width(head + tail.substr(mid)) <= available)
+    if (width(head + tail.substr(at[mid])) <= available)
       hi = mid;
     else
       lo = mid + 1;
   }
-  return head + tail.substr(lo);
+  return head + tail.substr(at[lo]);
 }
 
 String RowTitle(StringView shownText, const TListObject* item, const String& lookedUpTitle,

@@ -11,6 +11,7 @@
 #include "store/ExeWord.h"
 #include "store/Setup.h"
 #include "support/Text.h"
+#include "support/TextCut.h"
 
 namespace qx {
 
@@ -63,7 +64,7 @@ struct TRowLayout {
   TTextSpot header;          // header rows only
   TTextSpot text;            // the shown text
   int iconX = 0, iconY = 0;
-  int iconSize = 16;
+  int iconSize = 16;         // drawn size, scaled
   TTextSpot title;           // second-line title (x, y) or, on one line, x before adding the text's width
   bool titleOnSecondLine = false;
   TTextSpot number;
@@ -77,7 +78,6 @@ String ShownRowText(StringView rowText, StringView browsedPath, int inputLineWid
 // when the folder is longer than the input line can show.
 String ShortenShownPath(StringView rowText, StringView browsedPath, int inputLineWidth);
 
-using TextWidthFn = std::function<int(const String&)>;
 // A path title wider than `available` loses characters behind a leading
 // "..." until it fits or nothing is left to remove.
 String ShortenTitleToFit(StringView title, int available, const TextWidthFn& width);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/TextCut.h"
 #include "support/tools.h"
 
 namespace qx {
@@ -187,17 +188,20 @@ int StatePanelLeft(int skinType, int elementsRight, int lineRight, int width, co
 
 String FitTitle(const String& prefix, const String& title, bool isPath, int maxWidth,
                 const std::function<int(const String&)>& textWidth) {
+  // Whole characters only: a surrogate pair or a letter with its marks goes at once.
   String body = title;
   bool shortened = false;
   while (!body.empty() && textWidth(prefix + body) > maxWidth) {
-    if (isPath) body.erase(0, 1);
-    else body.pop_back();
+    const std::vector<size_t> at = CharacterBoundaries(body);
+    if (isPath) body.erase(0, at[1]);
+    else body.erase(at[at.size() - 2]);
     shortened = true;
   }
   if (shortened) {
-    const size_t n = std::min<size_t>(3, body.size());
-    if (isPath) body.replace(0, n, u"...");
-    else body.replace(body.size() - n, n, u"...");
+    const std::vector<size_t> at = CharacterBoundaries(body);
+    const size_t chars = std::min<size_t>(3, at.size() - 1);
+    if (isPath) body.replace(0, at[chars], u"...");
+    else body.replace(at[at.size() - 1 - chars], String::npos, u"...");
   }
   return prefix + body;
 }

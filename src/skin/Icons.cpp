@@ -93,6 +93,7 @@ class Chain {
     if (index < 0) return;
     out.icon.kind = TIconKind::SystemImage;
     out.icon.index = index;
+    out.icon.path = item.path;  // a program's own icon comes from its file
     out.icon.size = size_;
     out.found = true;
   }

@@ -33,7 +33,7 @@ enum class TIconKind {
   None,
   Path,         // GetPathIcon(path, index, size)
   Window,       // the window's own icon, its class icon, else `path` (the default icon)
-  SystemImage,  // index into the system image list
+  SystemImage,  // index into the system image list; `path` is the item's, for a program's own icon
 };
 
 struct TIconRequest {

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include "ui/Dpi.h"
+#include "ui/ShapedText.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -168,15 +170,18 @@ bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
       if (OnKeyDown) OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey);
       break;
     case NM_CUSTOMDRAW: {
-      if (!OnRowTextColor) return false;
       auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
       if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
         result = CDRF_NOTIFYITEMDRAW;
         return true;
       }
       if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        if (const auto color = OnRowTextColor(static_cast<int>(cd->nmcd.dwItemSpec))) cd->clrText = *color;
-        result = CDRF_DODEFAULT;
+        result = CDRF_NOTIFYSUBITEMDRAW;
+        return true;
+      }
+      if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+        DrawCell(cd->nmcd.hdc, static_cast<int>(cd->nmcd.dwItemSpec), cd->iSubItem);
+        result = CDRF_SKIPDEFAULT;
         return true;
       }
       return false;
@@ -186,6 +191,69 @@ bool TListView::OnParentNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
   }
   result = 0;
   return true;
+}
+
+String TListView::CellText(int row, int column) const {
+  std::wstring buf(256, L'\0');
+  for (;;) {
+    LVITEMW it{};
+    it.iSubItem = column;
+    it.pszText = buf.data();
+    it.cchTextMax = static_cast<int>(buf.size());
+    const auto n = static_cast<size_t>(Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it)));
+    if (n + 1 < buf.size() || buf.size() >= 65536) return FromW(buf.c_str(), n);
+    buf.assign(buf.size() * 2, L'\0');
+  }
+}
+
+// The list's own cell drawing maps each UTF-16 unit to a glyph of the list's
+// font and cuts texts anywhere; cells are drawn here instead, the way the
+// edit fields draw (an emoji is one glyph) and cut by whole characters.
+void TListView::DrawCell(HDC dc, int row, int column) {
+  HWND h = Handle();
+  RECT cell{};
+  if (column == 0) {
+    // The first column's label, widened to the row's left edge.
+    RECT bounds{LVIR_BOUNDS}, label{LVIR_LABEL};
+    if (!Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds)) ||
+        !Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label)))
+      return;
+    cell = {bounds.left, label.top, label.right, label.bottom};
+  } else {
+    cell.top = column;
+    cell.left = LVIR_BOUNDS;
+    if (!Send(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell))) return;
+  }
+  const bool selected = Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED;
+  const bool focused = ::GetFocus() == h;
+  COLORREF back = static_cast<COLORREF>(Send(LVM_GETTEXTBKCOLOR));
+  COLORREF text = static_cast<COLORREF>(Send(LVM_GETTEXTCOLOR));
+  if (back == CLR_NONE || back == CLR_DEFAULT) back = ::GetSysColor(COLOR_WINDOW);
+  if (text == CLR_DEFAULT) text = ::GetSysColor(COLOR_WINDOWTEXT);
+  if (!selected && OnRowTextColor)
+    if (const auto own = OnRowTextColor(row)) text = *own;
+  if (selected) {
+    back = ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    text = ::GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+  }
+  ::SetDCBrushColor(dc, back);
+  ::FillRect(dc, &cell, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+  HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0)));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, text);
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc, &tm);
+  LVCOLUMNW format{};
+  format.mask = LVCF_FMT;
+  Send(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&format));
+  const int fmt = format.fmt & LVCFMT_JUSTIFYMASK;
+  const TTextAlign align = fmt == LVCFMT_RIGHT    ? TTextAlign::Right
+                           : fmt == LVCFMT_CENTER ? TTextAlign::Centre
+                                                  : TTextAlign::Left;
+  const int pad = ScaleDpi(column == 0 ? 2 : 6);
+  const int y = cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2;
+  DrawCutText(dc, CellText(row, column), cell.left + pad, y, cell.right - pad, cell.top, cell.bottom, align);
+  if (oldFont) ::SelectObject(dc, oldFont);
 }
 
 bool TListView::OnControlMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {

@@ -1,6 +1,6 @@
 // A list view in report style: columns with captions and widths, rows with
 // sub-item texts and a number of the caller's each, single or multiple
-// selection.
+// selection. Cell texts are shaped and cut by whole characters with "...".
 #pragma once
 
 #include <windows.h>
@@ -77,6 +77,10 @@ class TListView : public TControl {
   void AfterCreate() override;
   bool OnParentNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   bool OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  String CellText(int row, int column) const;
+  void DrawCell(HDC dc, int row, int column);
 };
 
 }  // namespace qx

@@ -93,6 +93,23 @@ TEST(RowLayout, RowKinds) {
   EXPECT_EQ(f.Run().text.x, 3);
 }
 
+// At 144 DPI the icons take the scaled room: 48 pixels in 50-pixel rows,
+// 24 in small ones, centred like at 96.
+TEST(RowLayout, IconsFollowTheScale) {
+  RowFixture f;
+  f.dpi = TDpi{true, 144};
+  f.in.r = {0, 100, 300, 150};
+  auto l = f.Run();
+  EXPECT_EQ(l.iconSize, 48);
+  EXPECT_EQ(l.iconX, 6);
+  EXPECT_EQ(l.iconY, 100 + 25 - 24);
+  f.s.listrowheight = 17;
+  f.in.r = {0, 100, 300, 126};
+  l = f.Run();
+  EXPECT_EQ(l.iconSize, 24);
+  EXPECT_EQ(l.iconY, 100 + 13 - 12);
+}
+
 TEST(RowLayout, HeaderRows) {
   RowFixture f;
   f.in.isHeader = true;
@@ -159,6 +176,8 @@ TEST(RowTexts, ShortenTitleToFit) {
       {u"Plain words that are far too long", 50, u"Plain words that are far too long"},
       // Nothing fits: only the marker stays.
       {u"C:\\abcdef", 5, u"..."},
+      // Characters go whole: never the second half of the emoji alone.
+      {u"C:\\D\\\U0001F600\\a.txt", 50, u"...\\a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.title));

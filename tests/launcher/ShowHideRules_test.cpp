@@ -391,6 +391,8 @@ TEST(Title, ShortenedAtThePathStartOrAtTheEnd) {
   EXPECT_EQ(FitTitle(u"> ", u"short", false, 105, Width), u"> short");
   EXPECT_EQ(FitTitle(u"> ", u"C:\\Users\\me\\Documents\\x.txt", true, 105, Width), u"> ...ents\\x.txt");
   EXPECT_EQ(FitTitle(u"> ", u"A long window title", false, 105, Width), u"> A long win...");
+  // The dots take whole characters: never half of an emoji.
+  EXPECT_EQ(FitTitle(u"> ", u"A long wi\U0001F600ndow title", false, 105, Width), u"> A long wi...");
   // Not even the prefix fits: the whole title goes, the dots still tell it was cut.
   EXPECT_EQ(FitTitle(u"prefix", u"abc", false, 7, Width), u"prefix...");
   EXPECT_EQ(FitTitle(u"", u"ab", true, 7, Width), u"...");

@@ -196,6 +196,7 @@ TEST_F(IconsTest, ShellItems) {
   EXPECT_TRUE(r.found);
   EXPECT_EQ(r.icon.kind, TIconKind::SystemImage);
   EXPECT_EQ(r.icon.index, 8);  // the large icon for size 2
+  EXPECT_EQ(ToUtf8(r.icon.path), "C:\\Data\\report.pdf");  // a program would take its icon from here
   EXPECT_EQ(ToUtf8(r.title), "PDF document");
 
   settings.fullpathmain = true;

@@ -4,6 +4,7 @@
 #include <oleauto.h>
 
 #include "support/win/DelayLoad.h"
+#include "ui/ShapedText.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -16,10 +17,10 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+// Drawn like the edit fields draw (one glyph for an emoji), and cut by whole
+// characters with "..." at the spot's right edge.
 void DrawAt(HDC dc, const String& text, const TTextSpot& spot, int bottom) {
-  RECT r{spot.x, spot.y, spot.clipRight, bottom};
-  if (r.right <= r.left) return;
-  DrawTextW(dc, W(text), static_cast<int>(text.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  DrawCutText(dc, text, spot.x, spot.y, spot.clipRight, spot.y, bottom);
 }
 
 }  // namespace
@@ -62,11 +63,7 @@ String FormatCaptureTime(double ts) {
   return FromW(time) + u" - " + FromW(date);
 }
 
-int TextWidth(HDC dc, const String& text) {
-  SIZE size{};
-  if (text.empty() || !GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size)) return 0;
-  return size.cx;
-}
+int TextWidth(HDC dc, const String& text) { return ShapedTextWidth(dc, text); }
 
 void PaintResultRow(HDC dc, TRowPaint row, const TSettings& set, const TSkinState& skin, const TDpi& dpi,
                     TSelectionOverlay& overlay) {

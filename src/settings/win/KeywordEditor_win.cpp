@@ -623,10 +623,29 @@ void TKeywordEditorPanel::ClearHotkey() {
 
 // --- The icon ---
 
+namespace {
+
+// The preview shows the icon at the size the scale gives a large icon, as
+// the input line does; the static control itself draws an icon at its own size.
+UniqueIcon AtPreviewSize(UniqueIcon icon) {
+  const int px = S(32);
+  ICONINFO ii{};
+  if (!icon || !::GetIconInfo(icon.get(), &ii)) return icon;
+  BITMAP bm{};
+  ::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+  if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
+  if (bm.bmWidth == px) return icon;
+  UniqueIcon scaled(static_cast<HICON>(::CopyImage(icon.get(), IMAGE_ICON, px, px, 0)));
+  return scaled ? std::move(scaled) : std::move(icon);
+}
+
+}  // namespace
+
 void TKeywordEditorPanel::UpdateKeywordIcon() {
   auto* box = form_.ControlAs<TClickBox>(u"keyicon");
   if (!box) return;
-  UniqueIcon icon = EditedInList() ? host_.KeywordIcon(edited_->DefaultKeyword()) : UniqueIcon();
+  UniqueIcon icon = EditedInList() ? AtPreviewSize(host_.KeywordIcon(edited_->DefaultKeyword())) : UniqueIcon();
   ::SendMessageW(box->Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
   icon_ = std::move(icon);
   if (!icon_) {

@@ -33,6 +33,21 @@ UniqueIcon Shrunk(UniqueIcon icon) {
   return UniqueIcon(static_cast<HICON>(CopyImage(icon.get(), IMAGE_ICON, 13, 13, 0)));
 }
 
+// A program carries its own icon: the shell may answer for its file type
+// alone (the plain page every program shares), so the file is asked first.
+// Only a program without icon resources falls back to the shell's answer.
+bool IsProgramFile(const String& path) { return EndsText(u".exe", path); }
+
+UniqueIcon ProgramIcon(const String& path, bool small, String& typeName) {
+  UniqueIcon own = IconFromFile(path, 0, small);
+  if (!own) return ShellFileIcon(path, small, 0, typeName);
+  // The type name alone: by file type, without reading the file again.
+  SHFILEINFOW info{};
+  if (SHGetFileInfoW(W(path), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info), SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
+    typeName = FromW(info.szTypeName).substr(0, kMaxTypeName);
+  return own;
+}
+
 String SystemFolder() {
   wchar_t buf[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
@@ -59,6 +74,8 @@ UniqueIcon ExtractPathIcon(bool small, const String& pathIn, int iconIndex, Stri
     return ShellFileIcon(path.substr(1), small, SHGFI_USEFILEATTRIBUTES, typeName, FILE_ATTRIBUTE_NORMAL);
   constexpr UINT kOverlay = SHGFI_ADDOVERLAYS | SHGFI_LINKOVERLAY;
   if (EndsText(u".lnk", path)) return ShellFileIcon(path, small, kOverlay, typeName);
+  if (IsProgramFile(path) && GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES)
+    return ProgramIcon(path, small, typeName);
   UniqueIcon icon = ShellFileIcon(path, small, 0, typeName);
   if (icon && typeName == u"Shortcut") icon = ShellFileIcon(path, small, kOverlay, typeName);
   return icon;
@@ -93,6 +110,10 @@ UniqueIcon LoadRequestedIcon(const TIconRequest& r) {
       return GetPathIcon(r.path, 0, typeName, r.size);
     }
     case TIconKind::SystemImage: {
+      // A program among the shell items shows its own icon, as by its path.
+      if (IsProgramFile(r.path) && GetFileAttributesW(W(r.path)) != INVALID_FILE_ATTRIBUTES)
+        if (UniqueIcon own = IconFromFile(r.path, 0, r.size <= kIconSizeSmall))
+          return r.size <= kIconSizeTiny ? Shrunk(std::move(own)) : std::move(own);
       SHFILEINFOW info{};
       const UINT which = r.size > kIconSizeSmall ? SHGFI_LARGEICON : SHGFI_SMALLICON;
       auto list = reinterpret_cast<HIMAGELIST>(

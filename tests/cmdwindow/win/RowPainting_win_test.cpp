@@ -4,6 +4,7 @@
 
 #include "common/WinTest.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qx {
@@ -120,6 +121,49 @@ TEST_F(RowPaintTest, HeaderRowsDrawNoIconTitleOrNumber) {
     EXPECT_EQ(cv.AnyDifferentIn(170, 0, 200, 33, bg), !header);    // number column
   }
   DestroyIcon(icon);
+}
+
+// The pixels of a row's text drawn white on black, with neither icon nor title.
+std::vector<uint32_t> TextInk(RowPaintTest& t, const String& text, int width = 200) {
+  t.s.textbackcolor = RGB(0, 0, 0);
+  t.skin.listTextColor = RGB(255, 255, 255);
+  t.s.listicons = false;
+  Canvas cv(width, 33);
+  TRowPaint row = t.Row(text);
+  row.layout.r = {0, 0, width, 33};
+  row.layout.listClientWidth = width;
+  PaintResultRow(cv.dc, row, t.s, t.skin, t.dpi, t.overlay);
+  GdiFlush();
+  return std::vector<uint32_t>(cv.bits, cv.bits + width * 33);
+}
+
+// An emoji is one character: drawn as a glyph (from a font that has it), not
+// as the two missing-glyph boxes of two characters the font lacks.
+TEST_F(RowPaintTest, EmojiIsOneCharacter) {
+  const auto emoji = TextInk(*this, u"x\U0001F600x");
+  const auto boxes = TextInk(*this, u"x\u0378\u0378x");
+  EXPECT_NE(emoji, boxes);
+  EXPECT_NE(emoji, TextInk(*this, u"xx"));  // and it is drawn at all
+}
+
+// A text too long for its row ends in "..." after whole letters: at the ink's
+// right end only the low dots, never the cut stroke of a letter.
+TEST_F(RowPaintTest, LongTextEndsInDots) {
+  const int w = 120;
+  const auto ink = TextInk(*this, u"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", w);
+  int right = -1, top = 33, bottom = -1;
+  for (int y = 0; y < 33; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((ink[y * w + x] & 0xFFFFFF) != 0) {
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, 0);
+  EXPECT_LE(right, w - 3);  // inside the row's right edge
+  const int middle = (top + bottom) / 2;
+  for (int y = top; y < middle; ++y)
+    for (int x = right - 2; x <= right; ++x) EXPECT_EQ(ink[y * w + x] & 0xFFFFFF, 0u) << x << "," << y;
 }
 
 TEST(RowPaintTexts, CaptureTimeIsTimeThenDate) {

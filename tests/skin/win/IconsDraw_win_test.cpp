@@ -1,6 +1,9 @@
 #include "skin/win/IconsDraw_win.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <vector>
 
 #include "common/WinTest.h"
 
@@ -136,6 +139,54 @@ TEST(DesignDraw, CentredTilesPutOneCopyInTheMiddle) {
   EXPECT_EQ(area.At(0, 0), RGB(255, 0, 0));
   EXPECT_EQ(area.At(4, 8), RGB(255, 0, 0));
   tile.old = SelectObject(tile.dc, tile.bmp);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// The icon's pixels drawn on white, to compare two icons by what a user sees.
+std::vector<uint32_t> IconPixels(HICON icon, int size) {
+  qxtest::MemoryBitmap d(size, size);
+  RECT r{0, 0, size, size};
+  FillRect(d.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(d.dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  return std::vector<uint32_t>(d.bits, d.bits + size * size);
+}
+
+// A program's rows show the program's own icon, not the plain document icon
+// of its file type: by full path and found on the search path alike.
+TEST(IconsDraw, ProgramsShowTheirOwnIcon) {
+  const String program = WindowsFolder() + u"\\system32\\winemine.exe";
+  ASSERT_NE(GetFileAttributesW(W(program)), INVALID_FILE_ATTRIBUTES);
+  for (int size : {kIconSizeSmall, kIconSizeLarge}) {
+    SCOPED_TRACE(size);
+    const int px = GetSystemMetrics(size == kIconSizeSmall ? SM_CXSMICON : SM_CXICON);
+    String type;
+    UniqueIcon own = GetPathIcon(program, 0, type, size);
+    ASSERT_TRUE(own);
+    // What the shell gives for the file type alone, the blank page.
+    SHFILEINFOW info{};
+    ASSERT_TRUE(SHGetFileInfoW(L"x.exe", FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                               SHGFI_ICON | SHGFI_USEFILEATTRIBUTES |
+                                   (size == kIconSizeSmall ? SHGFI_SMALLICON : SHGFI_LARGEICON)));
+    UniqueIcon typeIcon(info.hIcon);
+    const auto blank = IconPixels(typeIcon.get(), px);
+    EXPECT_NE(IconPixels(own.get(), px), blank);
+    EXPECT_FALSE(type.empty());
+    // A shell item of the program (index, file, folder) shows the same icon.
+    TIconRequest item;
+    item.kind = TIconKind::SystemImage;
+    item.index = 0;
+    item.path = program;
+    item.size = size;
+    UniqueIcon fromItem = LoadRequestedIcon(item);
+    ASSERT_TRUE(fromItem);
+    EXPECT_EQ(IconPixels(fromItem.get(), px), IconPixels(own.get(), px));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The report list: rows with their texts and numbers, selection by code, keys
 // and mouse, sorting by the caller's order.
+#include <algorithm>
+#include <vector>
+
 #include "ControlHost.h"
+#include "common/WinTest.h"
 #include "common/WinControls.h"
 #include "ui/ListView.h"
 
@@ -107,4 +111,68 @@ TEST_F(ListViewTest, MouseReportsSelectionDoubleClickAndColumnClick) {
   ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(130, 5));  // inside "Command"
   ::SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(130, 5));
   EXPECT_EQ(column, 1);
+}
+
+namespace {
+
+// The list's pixels as it paints them.
+struct ListPicture : qxtest::MemoryBitmap {
+  explicit ListPicture(HWND list) : MemoryBitmap(400, 120) {
+    ::SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    ::GdiFlush();
+  }
+  // The pixels of a cell; where ink (anything but white) is.
+  std::vector<uint32_t> Cell(const RECT& r) const {
+    std::vector<uint32_t> px;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) px.push_back(bits[y * w + x] & 0xFFFFFF);
+    return px;
+  }
+};
+
+RECT CellRect(HWND list, int row, int column) {
+  RECT r{LVIR_BOUNDS, column};  // left: what to measure, top: the column
+  ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+}  // namespace
+
+// Cells draw an emoji as one glyph, as the edit fields do, not as the two
+// missing-glyph boxes of two characters; a text too wide for its column ends
+// in "..." after whole letters, never in the cut stroke of a letter; a
+// right-aligned column keeps its texts on the right.
+TEST_F(ListViewTest, CellsDrawWholeCharactersAndCutWithDots) {
+  list.SetBackColor(RGB(255, 255, 255));
+  list.SetSubItem(0, 1, u"x\U0001F600x");
+  list.SetSubItem(1, 1, u"x\u0378\u0378x");
+  list.SetSubItem(2, 1, u"xx");
+  list.SetSubItem(3, 1, String(60, u'M'));
+  list.SetSubItem(4, 2, u"ii");  // the right-aligned column
+  const ListPicture pic(list.Handle());
+  const RECT hotkey = CellRect(list.Handle(), 4, 2);
+  const int half = (hotkey.left + hotkey.right) / 2;
+  bool leftInk = false, rightInk = false;
+  for (int y = hotkey.top; y < hotkey.bottom; ++y)
+    for (int x = hotkey.left + 1; x < hotkey.right - 1; ++x)
+      if ((pic.bits[y * pic.w + x] & 0xFFFFFF) != 0xFFFFFF) (x < half ? leftInk : rightInk) = true;
+  EXPECT_TRUE(rightInk && !leftInk);
+  const auto emoji = pic.Cell(CellRect(list.Handle(), 0, 1));
+  EXPECT_NE(emoji, pic.Cell(CellRect(list.Handle(), 1, 1)));
+  EXPECT_NE(emoji, pic.Cell(CellRect(list.Handle(), 2, 1)));
+
+  const RECT cell = CellRect(list.Handle(), 3, 1);
+  int right = -1, top = cell.bottom, bottom = -1;
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x)
+      if ((pic.bits[y * pic.w + x] & 0xFFFFFF) != 0xFFFFFF) {
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, cell.left);
+  EXPECT_LT(right, cell.right - 1);  // inside the cell
+  const int middle = (top + bottom) / 2;
+  for (int y = top; y < middle; ++y)
+    for (int x = right - 2; x <= right; ++x) EXPECT_EQ(pic.bits[y * pic.w + x] & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 }
