@@ -6,7 +6,6 @@
 
 #include "engine/Substitute.h"
 #include "settings/win/ImporterPage_win.h"
-#include "settings/win/KeywordPage_win.h"
 #include "store/GlobalLists.h"
 #include "store/Lookup.h"
 #include "support/SystemPorts.h"
@@ -263,8 +262,9 @@ TKeywordEditorPanel::~TKeywordEditorPanel() {
   form_.SetKeywordPanelControls({});
 }
 
-void TKeywordEditorPanel::Attach(TKeywordPage& page) {
-  page_ = &page;
+void TKeywordEditorPanel::Attach(TKeywordListEditor& listEditor, std::function<void()> relayout) {
+  listEditor_ = &listEditor;
+  relayout_ = std::move(relayout);
   view_ = form_.ControlAs<TListView>(u"KeyWordListView");
   WireControls();
   listDrop_.SetAllowFolders(true);
@@ -371,7 +371,7 @@ void TKeywordEditorPanel::SetPanelVisible(bool visible) {
   if (TControl* icon = form_.Control(u"keyicon")) icon->SetVisible(visible && icon_.get() != nullptr);
   if (TControl* perm = form_.Control(u"PermissionLabel")) perm->SetVisible(visible && permissionShown_);
   ShowDisabledState();
-  LayoutKeywordPage(form_);
+  if (relayout_) relayout_();
 }
 
 void TKeywordEditorPanel::SetPanelEnabled(bool enabled) {
@@ -524,8 +524,8 @@ void TKeywordEditorPanel::ShowDisabledState() {
 }
 
 void TKeywordEditorPanel::TakeKeyword(std::unique_ptr<TExeWord> word) {
-  if (!page_ || !word) return;
-  page_->Editor().Add1Click(std::move(word));
+  if (!listEditor_ || !word) return;
+  listEditor_->Add1Click(std::move(word));
   EditKeyword(edited_);
   if (view_ && view_->ItemIndex() >= 0) view_->EnsureVisible(view_->ItemIndex());
 }
@@ -557,7 +557,7 @@ void TKeywordEditorPanel::AutoApply() {
 void TKeywordEditorPanel::ApplyButtonClick() {
   const int row = view_ ? view_->ItemIndex() : -1;
   GetCurItem();
-  if (page_) page_->Editor().RedrawWordList();
+  if (listEditor_) listEditor_->RedrawWordList();
   if (view_ && row >= 0 && row < view_->Count()) {
     view_->SetItemIndex(row);
     view_->EnsureVisible(row);
@@ -800,8 +800,8 @@ void TKeywordEditorPanel::FillEditorFields(const TExeWord& word, bool withKeywor
 }
 
 void TKeywordEditorPanel::AddKeywordToDialog(const TExeWord& word) {
-  if (!page_) return;
-  page_->Editor().Add1Click();
+  if (!listEditor_) return;
+  listEditor_->Add1Click();
   // The new keyword is selected and loaded; the item fills its fields.
   FillEditorFields(word, true);
 }

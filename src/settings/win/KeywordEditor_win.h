@@ -20,7 +20,6 @@
 
 namespace qx {
 
-class TKeywordPage;
 class TImporterView;
 class TListView;
 
@@ -59,9 +58,10 @@ class TKeywordEditorPanel final : public KeywordEditorPort, private DropPort {
   TKeywordEditorPanel(const TKeywordEditorPanel&) = delete;
   TKeywordEditorPanel& operator=(const TKeywordEditorPanel&) = delete;
 
-  // Wires the controls to the list page (made with this panel as its editor)
-  // and makes the list and the drag panel drop targets.
-  void Attach(TKeywordPage& page);
+  // Wires the controls to the list page's editor (the page is made with this
+  // panel as its editor) and makes the list and the drag panel drop targets;
+  // relayout lays the page out again when the panel shows or hides.
+  void Attach(TKeywordListEditor& listEditor, std::function<void()> relayout);
   void SetImporter(TImporterView* importer) { importer_ = importer; }
   // Shows or hides the whole panel; the list takes the room.
   void SetPanelVisible(bool visible);
@@ -131,7 +131,8 @@ class TKeywordEditorPanel final : public KeywordEditorPort, private DropPort {
   TKeywordList& list_;
   KeywordEditorHost& host_;
   const TSettings& settings_;
-  TKeywordPage* page_ = nullptr;
+  TKeywordListEditor* listEditor_ = nullptr;
+  std::function<void()> relayout_;
   TListView* view_ = nullptr;
   TImporterView* importer_ = nullptr;
   TExeWord* edited_ = nullptr;

@@ -134,7 +134,7 @@ void OpenSettingsDialog(TSettingsOpening opening, SettingsDialogHost& host) {
       if (auto* edit = form.ControlAs<TRichEdit>(name)) assist.Attach(*edit, field);
     TKeywordEditorPanel keywordEditor(form, KeywordList, host, Settings);
     TKeywordPage keywords(form, KeywordList, host.KeywordHotkeys(), keywordEditor, Settings);
-    keywordEditor.Attach(keywords);
+    keywordEditor.Attach(keywords.Editor(), [&form] { LayoutKeywordPage(form); });
     keywordEditor.SetPanelVisible(!Settings.hidekeywordpanel);
     keywords.Open();
     TImporterView importer(form, host, KeywordList);

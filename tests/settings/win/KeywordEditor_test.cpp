@@ -86,7 +86,7 @@ class KeywordEditorPanel : public ::testing::Test {
     }
     panel = std::make_unique<TKeywordEditorPanel>(form, list, editorHost, settings);
     page = std::make_unique<TKeywordPage>(form, list, hotkeys, *panel, settings);
-    panel->Attach(*page);
+    panel->Attach(page->Editor(), [this] { LayoutKeywordPage(form); });
     panel->SetPanelVisible(!settings.hidekeywordpanel);
     page->Open();
     form.ControlAs<TCheckBox>(u"AutoApplyBox")->SetChecked(autoApply);
