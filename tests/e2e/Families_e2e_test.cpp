@@ -124,7 +124,11 @@ TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
 // window in front) stay out of the clipboard history; the user's copy that
 // the paste put aside comes back and is kept.
 TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
-  Launch(SettingsText().Keyword("zqxpaste", "$SENDTEXT2$").Shown().Set("clipboardsniffer", 1).Set("clipboardhours", 24));
+  Launch(SettingsText()
+             .Keyword("zqxpaste", "$SENDTEXT2$")
+             .Shown()
+             .Set("clipboardsniffer", 1)
+             .Set("clipboardhours", 24));
   const fs::path cdat = p_->Folder() / L"c.dat";
   ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
   // The launcher watches the clipboard once its window has its title.
