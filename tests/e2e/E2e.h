@@ -149,7 +149,8 @@ bool TypeText(HWND target, const std::wstring& text);
 // has the keyboard focus, and waits for its thread.
 bool PressKey(WORD vk, unsigned modifiers = 0);
 // Presses the keys in their order and releases them in the opposite one, as
-// fingers press a chord such as {VK_SHIFT, VK_LWIN, 'Z'}, and waits for the
+// fingers press a chord such as the hotkey {VK_SHIFT, VK_LWIN, 'Z'} (a hotkey
+// reaches its window wherever the keyboard focus is), and waits for the
 // thread of the window that has the keyboard focus.
 bool PressChord(std::initializer_list<WORD> keys);
 // Replaces the text of an edit as a user does: the edit focused, everything
