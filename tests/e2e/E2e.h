@@ -86,9 +86,11 @@ class SettingsText {
   SettingsText& Line(std::string_view line);
   // A keyword section: "keywords", "command" and, when given, "param".
   SettingsText& Keyword(std::string_view keywords, std::string_view command, std::string_view param = {});
-  // The [Setup] section with the launcher left shown after its start
-  // ("hide=0"), which a test that types into it needs.
-  SettingsText& Shown() { return Section("Setup").Set("hide", 0); }
+  // The [Setup] section with the launcher left shown after its start, which
+  // a test that types into it needs.
+  SettingsText& Shown() { return Section("Setup").StaysShown(); }
+  // The line of the current section that leaves the launcher shown ("hide=0").
+  SettingsText& StaysShown() { return Set("hide", 0); }
   // Text as it is, for what the setters have no words for; it ends the
   // current section, so no blank line comes before the next one.
   SettingsText& Text(std::string_view text);

@@ -114,7 +114,7 @@ class ExecuteE2e : public testing::Test {
                                 .Keyword("both", "\"" + rec + "\" first || \"" + rec + "\" second")
                                 .Section("Setup")
                                 .Set("browser", rec)
-                                .Set("hide", 0);
+                                .StaysShown();
     p_ = std::make_unique<LauncherProcess>(ini);
     // The keyword starts in a folder of its own inside the launcher's folder.
     start_ = p_->Folder() / L"start";
@@ -335,7 +335,7 @@ TEST_F(ExecuteE2e, KeywordWithSeveralCommandsRunsThemInOrderAndRecordsOnce) {
 }
 
 TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
-  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 2).Set("hide", 0));
+  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 2).StaysShown());
   const TypingTarget t = StartAndFindLine(p);
   ASSERT_NE(t.edit, nullptr);
   HWND edit = t.edit;
@@ -350,7 +350,7 @@ TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
 // With "calcdisplaystyle" 0 the result shows in an input box, selected, where
 // it can be copied.
 TEST(CalculationE2e, ResultShowsInAnInputBox) {
-  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 0).Set("hide", 0));
+  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 0).StaysShown());
   const TypingTarget t = StartAndFindLine(p);
   ASSERT_NE(t.edit, nullptr);
   HWND edit = t.edit;

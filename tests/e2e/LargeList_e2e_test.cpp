@@ -35,7 +35,7 @@ std::string LargeListSettings(int keywords) {
   // launcher is activated.
   s.Section("Setup")
       .Set("version", 20404)
-      .Set("hide", 0)
+      .StaysShown()
       .Set("autoindex", 3)
       .Set("listicons", 1)
       .Set("listtitles", 1)

@@ -70,7 +70,7 @@ TEST(LookE2e, IdleInformationHoldsTheLineWhileHidden) {
                         .Section("Setup")
                         .Set("infoenabled", 1)
                         .Set("infosyntax", "resting now")
-                        .Set("hide", 0),
+                        .StaysShown(),
                     LaunchOptions{L"quorelix64.exe", true});
   const TypingTarget t = StartForTyping(p);
   ASSERT_TRUE(t.main && t.edit);
