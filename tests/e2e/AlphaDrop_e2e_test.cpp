@@ -20,7 +20,7 @@ struct Case {
 class AlphaDropE2e : public testing::TestWithParam<Case> {};
 
 // A history entry, so that the start shows its list, and the launcher left visible.
-constexpr char kHistory[] = "[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\n";
+SettingsText HistoryShown() { return SettingsText().Section("History").Set("H0", "hello").Shown(); }
 
 // Starts the launcher, applies the shipped alpha skin with "-sk" and finds its
 // layered window.
@@ -36,7 +36,7 @@ void StartWithAlphaSkin(LauncherProcess& p, TypingTarget& t, HWND& alpha) {
 
 TEST_P(AlphaDropE2e, TheAlphaWindowTakesDropsOnlyWhileStayingOnTop) {
   const Case& c = GetParam();
-  LauncherProcess p(std::string(kHistory) + c.setup, LaunchOptions{L"quorelix64-unscaled.exe", true});
+  LauncherProcess p(HistoryShown().Text(c.setup), LaunchOptions{L"quorelix64-unscaled.exe", true});
   TypingTarget t;
   HWND alpha = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAlphaSkin(p, t, alpha));
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(StayOnTop, AlphaDropE2e,
 // A right click on the alpha window (its picture lies over the launcher)
 // opens the main window's popup menu.
 TEST(AlphaMenuE2e, ARightClickOnTheAlphaWindowOpensTheMainMenu) {
-  LauncherProcess p(kHistory, LaunchOptions{L"quorelix64-unscaled.exe", true});
+  LauncherProcess p(HistoryShown(), LaunchOptions{L"quorelix64-unscaled.exe", true});
   TypingTarget t;
   HWND alpha = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAlphaSkin(p, t, alpha));

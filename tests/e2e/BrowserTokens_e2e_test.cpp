@@ -28,11 +28,12 @@ class BrowserTokensE2e : public LauncherTest {
 }  // namespace
 
 TEST_F(BrowserTokensE2e, EachCommandAnswersThatThereIsNoPageAndTheProgramGoesOn) {
-  Start("[W]\r\nkeywords=zqurl\r\ncommand=$BROWSERURL$\r\n\r\n"
-        "[W]\r\nkeywords=zqexpand\r\ncommand=$BROWSEREXPAND$\r\n\r\n"
-        "[W]\r\nkeywords=zqstart\r\ncommand=$STARTPAGE$\r\n\r\n"
-        "[W]\r\nkeywords=zqcoin\r\ncommand=$FLIPCOIN$\r\n\r\n"
-        "[Setup]\r\nhide=0\r\n");
+  Start(SettingsText()
+            .Keyword("zqurl", "$BROWSERURL$")
+            .Keyword("zqexpand", "$BROWSEREXPAND$")
+            .Keyword("zqstart", "$STARTPAGE$")
+            .Keyword("zqcoin", "$FLIPCOIN$")
+            .Shown());
 
   Run(L"zqurl");
   EXPECT_TRUE(AnswerIs(L"No browser session found")) << Utf8(Line());

@@ -57,19 +57,19 @@ std::string HistorySection(const std::string& ini) {
 }  // namespace
 
 TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
-  const fs::path recorder = BuildFolder() / L"recorder.exe";
-  ASSERT_TRUE(fs::exists(recorder));
-  LauncherProcess p("[W]\r\nkeywords=page\r\ncommand=https://example.org/$B$\r\n\r\n"
-                    "[W]\r\nkeywords=pagewin\r\ncommand=https://example.org/$BNEWWIN$\r\n\r\n"
-                    "[W]\r\nkeywords=kw\r\ncommand=" + Utf8(recorder.wstring()) +
-                    "\r\nparam=$P$\r\n\r\n[Setup]\r\nhide=0\r\n");
-  const fs::path out = p.Folder() / L"recorder-out.txt";
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
-  const bool started = p.Start();
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
-  ASSERT_TRUE(started);
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(fs::exists(RecorderExe()));
+  LauncherProcess p(SettingsText()
+                        .Keyword("page", "https://example.org/$B$")
+                        .Keyword("pagewin", "https://example.org/$BNEWWIN$")
+                        .Keyword("kw", RecorderCommand(), "$P$")
+                        .Shown());
+  const fs::path out = RecorderReport(p);
+  HWND main = nullptr;
+  {
+    const RecorderOutput recording(p);
+    main = StartAndWait(p);
+  }
+  ASSERT_NE(main, nullptr) << p.StartError();
   HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
@@ -127,7 +127,7 @@ TEST(BrowserE2e, BrowserRequestsWithoutEngineAreReportedAndLeaveNoHistory) {
 // A start page that cannot open is not recorded as shown: each F1 asks for it
 // again and each time the user hears why nothing shows.
 TEST(BrowserE2e, F1WithAStartPageThatCannotOpenTellsTheUserEachTime) {
-  LauncherProcess p("[Setup]\r\nhide=0\r\nstartf1=1\r\nstartpage=https://example.org/\r\n");
+  LauncherProcess p(SettingsText().Shown().Set("startf1", 1).Set("startpage", "https://example.org/"));
   const TypingTarget t = StartAndFindLine(p);
   ASSERT_NE(t.edit, nullptr);
   HWND main = t.main, edit = t.edit;

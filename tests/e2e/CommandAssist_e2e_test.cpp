@@ -39,12 +39,10 @@ HWND ShownMenu() {
 }
 
 TEST(CommandAssistE2e, TokensAreColouredAndCtrlSpaceOffersTheMatchingOnes) {
-  LauncherProcess p("[W]\r\nkeywords=zqxassist\r\ncommand=$NOTES$\r\n\r\n[Setup]\r\nhide=0\r\n");
+  LauncherProcess p(SettingsText().Keyword("zqxassist", "$NOTES$").Shown());
   const TypingTarget t = StartForTyping(p);
   ASSERT_NE(t.edit, nullptr);
-  ASSERT_TRUE(TypeText(t.edit, L"-k"));
-  ASSERT_TRUE(PressKey(VK_RETURN));
-  HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = OpenSettingsDialog(p, t.edit, L"-k");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
 

@@ -16,7 +16,7 @@ namespace {
 class CustomElementsE2e : public LauncherTest {
  protected:
   void Start(const std::string& setup) {
-    StartTyping("[W]\r\nkeywords=winfo\r\ncommand=$WINFO$\r\nparam=self\r\n\r\n[Setup]\r\nhide=0\r\n" + setup);
+    StartTyping(SettingsText().Keyword("winfo", "$WINFO$", "self").Shown().Text(setup));
   }
 
   HWND Cmd() { return CommandWindow(p_->ProcessId()); }

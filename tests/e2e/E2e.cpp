@@ -187,6 +187,36 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
+SettingsText& SettingsText::Section(std::string_view name) {
+  if (inSection_) text_ += "\r\n";
+  text_.append("[").append(name).append("]\r\n");
+  inSection_ = true;
+  return *this;
+}
+
+SettingsText& SettingsText::Set(std::string_view key, std::string_view value) {
+  text_.append(key).append("=").append(value).append("\r\n");
+  return *this;
+}
+
+SettingsText& SettingsText::Set(std::string_view key, int value) { return Set(key, std::to_string(value)); }
+
+SettingsText& SettingsText::Line(std::string_view line) {
+  text_.append(line).append("\r\n");
+  return *this;
+}
+
+SettingsText& SettingsText::Keyword(std::string_view keywords, std::string_view command, std::string_view param) {
+  Section("W").Set("keywords", keywords).Set("command", command);
+  return param.empty() ? *this : Set("param", param);
+}
+
+SettingsText& SettingsText::Text(std::string_view text) {
+  text_.append(text);
+  inSection_ = false;
+  return *this;
+}
+
 std::wstring Lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
   return s;
@@ -231,10 +261,15 @@ std::wstring ClipboardText() {
   return text;
 }
 
+HWND WaitForMain(LauncherProcess& p, DWORD timeoutMs) { return p.WaitForWindow(L"TMainform", L"Quorelix", timeoutMs); }
+
+HWND StartAndWait(LauncherProcess& p, const std::wstring& args, DWORD timeoutMs) {
+  return p.Start(args) ? WaitForMain(p, timeoutMs) : nullptr;
+}
+
 TypingTarget StartAndFindLine(LauncherProcess& p, const std::wstring& args) {
   TypingTarget t;
-  if (!p.Start(args)) return {};
-  t.main = p.WaitForWindow(L"TMainform", L"Quorelix");
+  t.main = StartAndWait(p, args);
   if (!t.main) return {};
   t.edit = ::FindWindowExW(t.main, nullptr, L"Edit", nullptr);
   return t.edit ? t : TypingTarget{};
@@ -284,6 +319,28 @@ std::string Utf8(const std::wstring& w) {
   ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
   return s;
 }
+
+HWND WaitForSettingsDialog(LauncherProcess& p, DWORD timeoutMs) {
+  return p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", timeoutMs);
+}
+
+HWND OpenSettingsDialog(LauncherProcess& p, HWND line, const std::wstring& command, Typing typing) {
+  const bool typed = typing == Typing::Over ? TypeOver(line, command) : TypeText(line, command);
+  if (!typed || !PressKey(VK_RETURN)) return nullptr;
+  return WaitForSettingsDialog(p);
+}
+
+fs::path RecorderExe() { return BuildFolder() / L"recorder.exe"; }
+
+std::string RecorderCommand() { return Utf8(RecorderExe().wstring()); }
+
+fs::path RecorderReport(const LauncherProcess& p) { return p.Folder() / L"recorder-out.txt"; }
+
+RecorderOutput::RecorderOutput(const LauncherProcess& p) : file_(RecorderReport(p)) {
+  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", file_.c_str());
+}
+
+RecorderOutput::~RecorderOutput() { ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr); }
 
 // --- Keys ------------------------------------------------------------------------------
 
@@ -408,12 +465,30 @@ bool TypeText(HWND target, const std::wstring& text) {
   return true;
 }
 
-bool PressKey(WORD vk, unsigned modifiers) {
-  if (!Send(Chord(vk, modifiers))) return false;
+namespace {
+
+// Sends keys and waits for the thread of the window that has the keyboard focus.
+bool SendAndWait(std::vector<INPUT> keys) {
+  if (!Send(std::move(keys))) return false;
   GUITHREADINFO gi{sizeof gi};
   if (!::GetGUIThreadInfo(0, &gi)) return false;
   HWND window = gi.hwndFocus ? gi.hwndFocus : gi.hwndActive;
   return !window || WaitIdle(window);
+}
+
+}  // namespace
+
+bool PressKey(WORD vk, unsigned modifiers) { return SendAndWait(Chord(vk, modifiers)); }
+
+bool PressChord(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (const WORD vk : keys) in.push_back(KeyInput(vk, false));
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) in.push_back(KeyInput(*it, true));
+  return SendAndWait(std::move(in));
+}
+
+bool TypeOver(HWND edit, const std::wstring& text) {
+  return FocusWindow(edit) && PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(edit, text);
 }
 
 std::wstring WindowText(HWND window) {

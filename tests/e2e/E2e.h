@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/WinTest.h"
@@ -67,6 +69,40 @@ HWND FindProcessWindow(DWORD pid, const wchar_t* cls, const wchar_t* title);
 
 std::string ReadAll(const std::filesystem::path& p);
 
+// --- Settings texts ------------------------------------------------------------------
+// The text of a settings file, written section by section: each line ends in
+// CR LF and a blank line parts a section from the one before it.
+//   SettingsText().Keyword("kw", "notepad").Shown().Set("stayontop", 0)
+// gives "[W]\r\nkeywords=kw\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nstayontop=0\r\n".
+class SettingsText {
+ public:
+  SettingsText() = default;
+  // Starts the section [name].
+  SettingsText& Section(std::string_view name);
+  // A line "key=value" in the current section.
+  SettingsText& Set(std::string_view key, std::string_view value);
+  SettingsText& Set(std::string_view key, int value);
+  // A line as it is written.
+  SettingsText& Line(std::string_view line);
+  // A keyword section: "keywords", "command" and, when given, "param".
+  SettingsText& Keyword(std::string_view keywords, std::string_view command, std::string_view param = {});
+  // The [Setup] section with the launcher left shown after its start, which
+  // a test that types into it needs.
+  SettingsText& Shown() { return Section("Setup").StaysShown(); }
+  // The line of the current section that leaves the launcher shown ("hide=0").
+  SettingsText& StaysShown() { return Set("hide", 0); }
+  // Text as it is, for what the setters have no words for; it ends the
+  // current section, so no blank line comes before the next one.
+  SettingsText& Text(std::string_view text);
+
+  const std::string& Str() const { return text_; }
+  operator std::string() const { return text_; }
+
+ private:
+  std::string text_;
+  bool inSection_ = false;
+};
+
 // The settings text with start-up indexing switched off unless it sets
 // "autoindex" itself.
 std::string WithoutIndexing(const std::string& ini);
@@ -114,12 +150,26 @@ bool TypeText(HWND target, const std::wstring& text);
 // Presses vk with the modifiers held (kShift, kCtrl, kAlt) on the window that
 // has the keyboard focus, and waits for its thread.
 bool PressKey(WORD vk, unsigned modifiers = 0);
+// Presses the keys in their order and releases them in the opposite one, as
+// fingers press a chord such as the hotkey {VK_SHIFT, VK_LWIN, 'Z'} (a hotkey
+// reaches its window wherever the keyboard focus is), and waits for the
+// thread of the window that has the keyboard focus.
+bool PressChord(std::initializer_list<WORD> keys);
+// Replaces the text of an edit as a user does: the edit focused, everything
+// selected from its end, then text typed over it.
+bool TypeOver(HWND edit, const std::wstring& text);
 // Returns when the thread of window has taken up what the input queue held for
 // it and handled it; false when it did not answer within timeoutMs.
 bool WaitIdle(HWND window, DWORD timeoutMs = 5000);
 
 // The text of a window of any process (WM_GETTEXT).
 std::wstring WindowText(HWND window);
+
+// Starts the launcher with args and waits up to timeoutMs for its main window
+// ("TMainform" with its title); null when it did not start or show that window.
+HWND StartAndWait(LauncherProcess& p, const std::wstring& args = L"", DWORD timeoutMs = 20000);
+// The launcher's main window with its title, waited for up to timeoutMs.
+HWND WaitForMain(LauncherProcess& p, DWORD timeoutMs = 20000);
 
 // A started launcher ready for typing.
 struct TypingTarget {
@@ -162,6 +212,39 @@ HWND ResultList(DWORD pid);
 std::vector<std::wstring> ListRows(DWORD pid);
 // The selected row, -1 for none or without a list.
 int SelectedRow(DWORD pid);
+
+// --- The settings dialog ---------------------------------------------------------------
+// The settings dialog of the launcher, waited for up to timeoutMs.
+HWND WaitForSettingsDialog(LauncherProcess& p, DWORD timeoutMs = 10000);
+// How a command reaches the input line: typed after what it holds, or over it.
+enum class Typing { After, Over };
+// Types command (a dash command such as "-s") into the input line, presses
+// Enter, and waits for the settings dialog; null when a step failed.
+HWND OpenSettingsDialog(LauncherProcess& p, HWND line, const std::wstring& command, Typing typing = Typing::After);
+
+// --- The recorder ---------------------------------------------------------------------
+// The recorder program, which stands in for what a keyword starts: it writes
+// its arguments, its folder and an "end" line to the file that
+// QX_RECORDER_OUT names.
+std::filesystem::path RecorderExe();
+// Its path as a settings file names it.
+std::string RecorderCommand();
+// The file the recorders that launcher p starts write to: "recorder-out.txt"
+// in p's folder.
+std::filesystem::path RecorderReport(const LauncherProcess& p);
+// Names RecorderReport(p) in QX_RECORDER_OUT while it lives, so that what a
+// launcher started meanwhile runs writes there.
+class RecorderOutput {
+ public:
+  explicit RecorderOutput(const LauncherProcess& p);
+  ~RecorderOutput();
+  RecorderOutput(const RecorderOutput&) = delete;
+  RecorderOutput& operator=(const RecorderOutput&) = delete;
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
 
 // --- Windows of another process, found and clicked as a user sees them ---------
 // A visible child of class cls (with exactly that text, when given) anywhere under parent.

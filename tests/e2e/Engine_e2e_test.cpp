@@ -47,8 +47,7 @@ class EngineE2e : public LauncherTest {
 // while it waits, without a limit; when the user ends the program, what it
 // wrote arrives in the line.
 TEST_F(EngineE2e, CaptureWaitsForItsProgramWhileTheLauncherAnswers) {
-  const std::string rec = Utf8((BuildFolder() / L"recorder.exe").wstring());
-  StartWith("[W]\r\nkeywords=hang\r\ncommand=" + rec + "$GRABTOINPUT$\r\nparam=--hang\r\n\r\n[Setup]\r\nhide=0\r\n");
+  StartWith(SettingsText().Keyword("hang", RecorderCommand() + "$GRABTOINPUT$", "--hang").Shown());
   ASSERT_TRUE(TypeText(edit_, L"hang"));
   ASSERT_TRUE(PressKey(VK_RETURN));
   // A moment well inside the capture's wait, not an event: the check is that
@@ -76,8 +75,12 @@ TEST_F(EngineE2e, ActivationRefreshesTheIndexAndTheRefreshCommandReportsTheCount
     std::ofstream(p_->Folder() / L"indexed" / L"zqxindexed.txt") << "x";
   };
   // The keyword also gives the empty line a list to show at start.
-  StartWith("[W]\r\nkeywords=reindex\r\ncommand=$REFRESHINDEX$\r\n\r\n"
-            "[Setup]\r\nhide=0\r\nautoindex=2\r\nscanwindowsitems=0\r\nscandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
+  StartWith(SettingsText()
+                .Keyword("reindex", "$REFRESHINDEX$")
+                .Shown()
+                .Set("autoindex", 2)
+                .Set("scanwindowsitems", 0)
+                .Set("scandirs", "\"FOLDER\\indexed\",\"txt\",\"0\"|"));
   ASSERT_TRUE(TypeText(edit_, L"zqxind"));
   EXPECT_TRUE(WaitUntil([&] { return ListShows(L"zqxindexed"); }, 15000));
   SaveScreenshot("engine-index-on-activation");
@@ -99,9 +102,15 @@ TEST_F(EngineE2e, IndexSkipsExcludedFoldersAndFollowsAChangedFolderOnActivation)
     std::ofstream(p_->Folder() / L"indexed" / L"zqxfirst.txt") << "x";
     std::ofstream(p_->Folder() / L"indexed" / L"skipme" / L"zqxhidden.txt") << "x";
   };
-  StartWith("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
-            "[Setup]\r\nhide=0\r\nautoindex=2\r\nindexrefresh=1\r\nscanwindowsitems=0\r\nexcludelist=skipme\r\nexcludetype=1\r\n"
-            "scandirs=\"FOLDER\\indexed\",\"txt\",\"1\"|\r\n");
+  StartWith(SettingsText()
+                .Keyword("zqxkeyword", "notepad")
+                .Shown()
+                .Set("autoindex", 2)
+                .Set("indexrefresh", 1)
+                .Set("scanwindowsitems", 0)
+                .Set("excludelist", "skipme")
+                .Set("excludetype", 1)
+                .Set("scandirs", "\"FOLDER\\indexed\",\"txt\",\"1\"|"));
   ASSERT_TRUE(TypeText(edit_, L"zqx"));
   EXPECT_TRUE(WaitUntil([&] { return ListShows(L"zqxfirst"); }, 15000));
   EXPECT_FALSE(ListShows(L"zqxhidden"));
@@ -133,7 +142,7 @@ TEST_F(EngineE2e, FastImportAtStartAddsTheSourcesKeywords) {
     std::ofstream(p_->Folder() / L"source.ini", std::ios::binary)
         << "[W]\r\nkeywords=zqximported\r\ncommand=C:\\windows\\notepad.exe\r\n\r\n";
   };
-  StartWith("[Setup]\r\nhide=0\r\nimporturl=FOLDER\\source.ini\r\nimporturlfast=1\r\n");
+  StartWith(SettingsText().Shown().Set("importurl", "FOLDER\\source.ini").Set("importurlfast", 1));
   ASSERT_TRUE(TypeText(edit_, L"zqximp"));
   EXPECT_TRUE(WaitUntil([&] { return Line() == L"zqximported"; }, 5000)) << Utf8(Line());
   SaveScreenshot("engine-fast-import");

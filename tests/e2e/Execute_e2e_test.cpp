@@ -102,14 +102,19 @@ class HeldServer {
 class ExecuteE2e : public testing::Test {
  protected:
   void SetUp() override {
-    recorder_ = BuildFolder() / L"recorder.exe";
+    recorder_ = RecorderExe();
     ASSERT_TRUE(fs::exists(recorder_));
-    const std::string rec = Utf8(recorder_.wstring());
-    const std::string ini = "[W]\r\nkeywords=kw\r\ncommand=" + rec + "\r\nparam=$P$\r\npath=START\r\n\r\n" +
-                            "[W]\r\nkeywords=bad\r\ncommand=C:\\no\\such\\h7-missing.exe\r\n\r\n" +
-                            "[W]\r\nkeywords=up\r\ncommand=" + rec + "\r\nparam=elevated\r\nrunas=1\r\n\r\n" +
-                            "[W]\r\nkeywords=both\r\ncommand=\"" + rec + "\" first || \"" + rec + "\" second\r\n\r\n" +
-                            "[Setup]\r\nbrowser=" + rec + "\r\nhide=0\r\n";
+    const std::string rec = RecorderCommand();
+    const std::string ini = SettingsText()
+                                .Keyword("kw", rec, "$P$")
+                                .Set("path", "START")
+                                .Keyword("bad", "C:\\no\\such\\h7-missing.exe")
+                                .Keyword("up", rec, "elevated")
+                                .Set("runas", 1)
+                                .Keyword("both", "\"" + rec + "\" first || \"" + rec + "\" second")
+                                .Section("Setup")
+                                .Set("browser", rec)
+                                .StaysShown();
     p_ = std::make_unique<LauncherProcess>(ini);
     // The keyword starts in a folder of its own inside the launcher's folder.
     start_ = p_->Folder() / L"start";
@@ -118,20 +123,19 @@ class ExecuteE2e : public testing::Test {
     text.replace(text.find("START"), 5, Utf8(start_.wstring()));
     std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
 
-    out_ = p_->Folder() / L"recorder-out.txt";
+    recording_ = std::make_unique<RecorderOutput>(*p_);
+    out_ = recording_->File();
     trace_ = p_->Folder() / L"shell-trace.txt";
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
     ::SetEnvironmentVariableW(L"QX_SHELL_TRACE", trace_.c_str());
-    ASSERT_TRUE(p_->Start());
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
+    main_ = StartAndWait(*p_);
+    ASSERT_NE(main_, nullptr) << p_->StartError();
     edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
     ASSERT_NE(edit_, nullptr);
   }
   void TearDown() override {
     if (p_) p_->Stop();
     p_.reset();
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+    recording_.reset();
     ::SetEnvironmentVariableW(L"QX_SHELL_TRACE", nullptr);
   }
   // Puts the line into the input line as a second start would and presses Enter there.
@@ -143,6 +147,7 @@ class ExecuteE2e : public testing::Test {
 
   fs::path recorder_, start_, out_, trace_;
   std::unique_ptr<LauncherProcess> p_;
+  std::unique_ptr<RecorderOutput> recording_;
   HWND main_ = nullptr;
   HWND edit_ = nullptr;
 };
@@ -155,9 +160,8 @@ TEST_F(ExecuteE2e, SecondStartRunsAKeywordQuietly) {
   std::string text = ReadAll(p_->Folder() / L"quorelix.ini");
   text.replace(text.find("hide=0"), 6, "hide=1");
   std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
-  ASSERT_TRUE(p_->Start(L"-s"));
-  main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main_, nullptr);
+  main_ = StartAndWait(*p_, L"-s");
+  ASSERT_NE(main_, nullptr) << p_->StartError();
   ASSERT_FALSE(::IsWindowVisible(main_));
 
   ASSERT_EQ(p_->RunSecond(L"-r kw hello world"), 0);
@@ -270,9 +274,8 @@ TEST_F(ExecuteE2e, ImportFromTheSourceKeepsWhatRunsElevated) {
   text.replace(key, text.find("\r\n", key + 2) - key,
                "\r\nimporturl=" + Utf8((p_->Folder() / L"source.ini").wstring()));
   std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << text;
-  ASSERT_TRUE(p_->Start());
-  main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main_, nullptr);
+  main_ = StartAndWait(*p_);
+  ASSERT_NE(main_, nullptr) << p_->StartError();
 
   // The import worker's report names what it left out.
   HWND box = p_->WaitForWindow(L"#32770", nullptr, 30000);
@@ -332,7 +335,7 @@ TEST_F(ExecuteE2e, KeywordWithSeveralCommandsRunsThemInOrderAndRecordsOnce) {
 }
 
 TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
-  LauncherProcess p("[Setup]\r\ncalcdisplaystyle=2\r\nhide=0\r\n");
+  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 2).StaysShown());
   const TypingTarget t = StartAndFindLine(p);
   ASSERT_NE(t.edit, nullptr);
   HWND edit = t.edit;
@@ -347,7 +350,7 @@ TEST(CalculationE2e, TypedCalculationAnswersInTheInputLine) {
 // With "calcdisplaystyle" 0 the result shows in an input box, selected, where
 // it can be copied.
 TEST(CalculationE2e, ResultShowsInAnInputBox) {
-  LauncherProcess p("[Setup]\r\ncalcdisplaystyle=0\r\nhide=0\r\n");
+  LauncherProcess p(SettingsText().Section("Setup").Set("calcdisplaystyle", 0).StaysShown());
   const TypingTarget t = StartAndFindLine(p);
   ASSERT_NE(t.edit, nullptr);
   HWND edit = t.edit;
@@ -374,12 +377,12 @@ TEST(CalculationE2e, ResultShowsInAnInputBox) {
 TEST(ProgramFolderE2e, HomeFolderTokenLaunchesTheProgramBesideTheLauncher) {
   // "$H$" is the launcher's own folder; a copy of the recorder beside it, with
   // no output file named, writes its report beside itself.
-  LauncherProcess p("[W]\r\nkeywords=home\r\ncommand=$H$\\recorder.exe\r\nparam=$P$\r\n\r\n"
-                    "[W]\r\nkeywords=drive\r\ncommand=$D$\\RELPATH\\recorder.exe\r\nparam=$P$\r\n\r\n"
-                    "[Setup]\r\nhide=0\r\n");
+  LauncherProcess p(SettingsText()
+                        .Keyword("home", "$H$\\recorder.exe", "$P$")
+                        .Keyword("drive", "$D$\\RELPATH\\recorder.exe", "$P$")
+                        .Shown());
   std::error_code ec;
-  fs::copy_file(BuildFolder() / L"recorder.exe", p.Folder() / L"recorder.exe", fs::copy_options::overwrite_existing,
-                ec);
+  fs::copy_file(RecorderExe(), p.Folder() / L"recorder.exe", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
   // "$D$" is the drive alone: the rest of the folder follows it in the command.
   const std::wstring folder = p.Folder().wstring();
@@ -390,9 +393,8 @@ TEST(ProgramFolderE2e, HomeFolderTokenLaunchesTheProgramBesideTheLauncher) {
   std::ofstream(p.Folder() / L"quorelix.ini", std::ios::binary) << ini;
 
   ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
-  ASSERT_TRUE(p.Start());
-  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
-  const fs::path out = p.Folder() / L"recorder-out.txt";
+  ASSERT_NE(StartAndWait(p), nullptr) << p.StartError();
+  const fs::path out = RecorderReport(p);
   ASSERT_EQ(p.RunSecond(L"-r home beside"), 0);
   std::string report = WaitFor(out, "arg=beside\n");
   EXPECT_NE(report.find("argc=1\narg=beside\n"), std::string::npos) << report;

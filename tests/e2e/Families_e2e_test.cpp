@@ -33,9 +33,8 @@ class FamiliesE2e : public testing::Test {
  protected:
   void Launch(const std::string& ini, const std::wstring& args = L"") {
     p_ = std::make_unique<LauncherProcess>(ini);
-    ASSERT_TRUE(p_->Start(args));
-    main_ = p_->WaitForWindow(L"TMainform", L"Quorelix");
-    ASSERT_NE(main_, nullptr);
+    main_ = StartAndWait(*p_, args);
+    ASSERT_NE(main_, nullptr) << p_->StartError();
     edit_ = ::FindWindowExW(main_, nullptr, L"Edit", nullptr);
     ASSERT_NE(edit_, nullptr);
   }
@@ -61,9 +60,7 @@ class FamiliesE2e : public testing::Test {
 }  // namespace
 
 TEST_F(FamiliesE2e, AnswerTokensPutTheirAnswerIntoTheInputLine) {
-  Launch("[W]\r\nkeywords=rnd\r\ncommand=$RANDOM$\r\n\r\n"
-         "[W]\r\nkeywords=coin\r\ncommand=$FLIPCOIN$\r\n\r\n"
-         "[Setup]\r\nhide=0\r\n");
+  Launch(SettingsText().Keyword("rnd", "$RANDOM$").Keyword("coin", "$FLIPCOIN$").Shown());
   // A die with one side always shows 0.
   TypeAndEnter(L"rnd 1");
   EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"0"; })) << qx::ToUtf8(qx::FromW(TextOf(edit_)));
@@ -81,8 +78,7 @@ TEST_F(FamiliesE2e, AnswerTokensPutTheirAnswerIntoTheInputLine) {
 }
 
 TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
-  Launch("[W]\r\nkeywords=ontop\r\ncommand=$SETSTAYONTOP$\r\n\r\n"
-         "[Setup]\r\nhide=0\r\nstayontop=0\r\n");
+  Launch(SettingsText().Keyword("ontop", "$SETSTAYONTOP$").Shown().Set("stayontop", 0));
   TypeAndEnter(L"ontop on");
   EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"Stay on top is enabled"; }))
       << qx::ToUtf8(qx::FromW(TextOf(edit_)));
@@ -92,7 +88,7 @@ TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
 }
 
 TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
-  const std::string ini = "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n";
+  const std::string ini = SettingsText().Shown().Set("clipboardsniffer", 1).Set("clipboardhours", 24);
   Launch(ini);
   // Line breaks are kept in the file as "{BR}".
   const std::string hex = HexOf(L"h26 clip{BR}second line");
@@ -117,7 +113,7 @@ TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {
 // Safe mode refreshes no index: the refresh command says so instead of
 // announcing a refresh that never starts.
 TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
-  Launch("[W]\r\nkeywords=zqxreindex\r\ncommand=$REFRESHINDEX$\r\n\r\n[Setup]\r\nhide=0\r\n", L"-safemode");
+  Launch(SettingsText().Keyword("zqxreindex", "$REFRESHINDEX$").Shown(), L"-safemode");
   TypeAndEnter(L"zqxreindex");
   EXPECT_TRUE(WaitUntil([&] { return TextOf(edit_) == L"The index is not refreshed in safe mode."; }, 15000))
       << qx::ToUtf8(qx::FromW(TextOf(edit_)));
@@ -128,8 +124,11 @@ TEST_F(FamiliesE2e, RefreshIndexInSafeModeSaysNoRefreshRuns) {
 // window in front) stay out of the clipboard history; the user's copy that
 // the paste put aside comes back and is kept.
 TEST_F(FamiliesE2e, APastedPasswordLeavesNoClipboardHistoryEntry) {
-  Launch("[W]\r\nkeywords=zqxpaste\r\ncommand=$SENDTEXT2$\r\n\r\n"
-         "[Setup]\r\nhide=0\r\nclipboardsniffer=1\r\nclipboardhours=24\r\n");
+  Launch(SettingsText()
+             .Keyword("zqxpaste", "$SENDTEXT2$")
+             .Shown()
+             .Set("clipboardsniffer", 1)
+             .Set("clipboardhours", 24));
   const fs::path cdat = p_->Folder() / L"c.dat";
   ASSERT_TRUE(PutOnClipboard(L"zqx user copy"));
   // The launcher watches the clipboard once its window has its title.

@@ -16,23 +16,21 @@ using namespace qxe2e;
 
 namespace {
 
-HWND OpenDialogWith(LauncherProcess& p, const TypingTarget& t, const std::wstring& command) {
-  if (!TypeText(t.edit, command) || !PressKey(VK_RETURN)) return nullptr;
-  return p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
-}
-
 int ListCount(HWND list) { return static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); }
 
 TEST(ImporterE2e, ExportedKeywordsImportIntoAnotherLauncherAndAConflictIsAnswered) {
   // The exported file outlives the first launcher's folder.
   const std::filesystem::path kept = std::filesystem::temp_directory_path() / L"qxe2e-import.qkw";
   {
-    LauncherProcess a(
-        "[W]\r\nkeywords=alpha\r\ncommand=notepad.exe\r\ncomment=the editor\r\n\r\n"
-        "[W]\r\nkeywords=beta,b\r\ncommand=calc.exe\r\ntags=tools\r\n\r\n[Setup]\r\nhide=0\r\n");
+    LauncherProcess a(SettingsText()
+                          .Keyword("alpha", "notepad.exe")
+                          .Set("comment", "the editor")
+                          .Keyword("beta,b", "calc.exe")
+                          .Set("tags", "tools")
+                          .Shown());
     const TypingTarget t = StartForTyping(a);
     ASSERT_NE(t.edit, nullptr);
-    HWND dialog = OpenDialogWith(a, t, L"-export");
+    HWND dialog = OpenSettingsDialog(a, t.edit, L"-export");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(WaitIdle(dialog));
     HWND list = VisibleChild(dialog, L"ListBox");
@@ -66,13 +64,13 @@ TEST(ImporterE2e, ExportedKeywordsImportIntoAnotherLauncherAndAConflictIsAnswere
     ASSERT_TRUE(a.WaitForExit(15000));
   }
 
-  LauncherProcess b("[W]\r\nkeywords=alpha\r\ncommand=old.exe\r\n\r\n[Setup]\r\nhide=0\r\n");
+  LauncherProcess b(SettingsText().Keyword("alpha", "old.exe").Shown());
   const TypingTarget t = StartForTyping(b);
   ASSERT_NE(t.edit, nullptr);
   ASSERT_TRUE(TypeText(t.edit, L"-if"));
   ASSERT_TRUE(PressKey(VK_RETURN));
   ASSERT_TRUE(AnswerFileDialog(b, kept.wstring()));
-  HWND dialog = b.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = WaitForSettingsDialog(b);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   HWND list = VisibleChild(dialog, L"ListBox");
@@ -133,11 +131,10 @@ bool Answer(LauncherProcess& p, const std::wstring& caption) {
 // one with answers, then Esc closes the dialog.
 void ImportAnswering(LauncherProcess& p, const TypingTarget& t, const std::filesystem::path& file,
                      const std::vector<std::wstring>& answers) {
-  ASSERT_TRUE(FocusWindow(t.edit));
-  ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, L"-if"));
+  ASSERT_TRUE(TypeOver(t.edit, L"-if"));
   ASSERT_TRUE(PressKey(VK_RETURN));
   ASSERT_TRUE(AnswerFileDialog(p, file.wstring()));
-  HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = WaitForSettingsDialog(p);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   HWND selectAll = VisibleChild(dialog, L"Button", L"Select All");
@@ -156,13 +153,14 @@ void ImportAnswering(LauncherProcess& p, const TypingTarget& t, const std::files
 // second, "Ignore" adds the third beside the old one, "No to all" keeps the
 // rest; the same file again with "Yes to all" replaces every one.
 TEST(ImporterE2e, EachAnswerToAConflictDoesWhatItSays) {
-  std::string existing, imported = "\xEF\xBB\xBF[main]\r\ndescription=five\r\n\r\n";
+  SettingsText existing;
+  std::string imported = "\xEF\xBB\xBF[main]\r\ndescription=five\r\n\r\n";
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
-    existing += "[W]\r\nkeywords=k" + n + "\r\ncommand=old" + n + ".exe\r\n\r\n";
+    existing.Keyword("k" + n, "old" + n + ".exe");
     imported += "[W]\r\nkeywords=k" + n + "\r\ncommand=new" + n + ".exe\r\n\r\n";
   }
-  LauncherProcess p(existing + "[Setup]\r\nhide=0\r\n");
+  LauncherProcess p(existing.Shown());
   const std::filesystem::path file = p.Folder() / L"five.qkw";
   std::ofstream(file, std::ios::binary) << imported;
   const TypingTarget t = StartForTyping(p);

@@ -44,14 +44,12 @@ class IncognitoE2e : public LauncherTest {
   HANDLE held_ = INVALID_HANDLE_VALUE;
 };
 
-const std::string kKeywords =
-    "[W]\r\nkeywords=zqincog\r\ncommand=$INCOGNITO$\r\n\r\n"
-    "[W]\r\nkeywords=zqcoin\r\ncommand=$FLIPCOIN$\r\n\r\n";
+SettingsText Keywords() { return SettingsText().Keyword("zqincog", "$INCOGNITO$").Keyword("zqcoin", "$FLIPCOIN$"); }
 
 }  // namespace
 
 TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
-  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=1\r\nincognitoconfig=1b\r\n");
+  Make(Keywords().Shown().Set("incognito", 1).Set("incognitoconfig", "1b"));
   FillPrivateFolder();
   Start();
   // Nothing may happen: a fixed time in which a clearing would have begun.
@@ -59,7 +57,7 @@ TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
   EXPECT_TRUE(fs::exists(Private() / L"top.txt"));  // the mode is on: the browser may still use it
   p_->Stop();
 
-  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\n");
+  Make(Keywords().Shown().Set("incognito", 0));
   FillPrivateFolder();
   Start();
   EXPECT_TRUE(PrivateGone());
@@ -67,7 +65,7 @@ TEST_F(IncognitoE2e, FolderLeftOverIsDeletedAtStartUnlessTheModeIsOn) {
 }
 
 TEST_F(IncognitoE2e, SwitchingOffDeletesTheFolderAndAFolderInUseGoesWithALaterLine) {
-  Make(kKeywords + "[Setup]\r\nhide=0\r\nincognito=0\r\nincognitoconfig=1b\r\n");
+  Make(Keywords().Shown().Set("incognito", 0).Set("incognitoconfig", "1b"));
   Start();
   Run(L"zqincog on");
   // Data written while the mode is on stays through other lines.

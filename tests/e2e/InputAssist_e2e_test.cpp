@@ -3,6 +3,7 @@
 // or close it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "e2e/E2e.h"
@@ -15,26 +16,24 @@ namespace {
 class InputAssistE2e : public LauncherTest {
  protected:
   void SetUp() override {
-    const std::string rec = Utf8((BuildFolder() / L"recorder.exe").wstring());
-    std::string ini;
+    const std::string rec = RecorderCommand();
+    SettingsText ini;
     auto keyword = [&](const std::string& name, const std::string& args, const std::string& group) {
-      ini += "[W]\r\nkeywords=" + name + "\r\ncommand=\"" + rec + "\" " + args + "\r\n";
-      if (!group.empty()) ini += "group=" + group + "\r\n";
-      ini += "\r\n";
+      ini.Keyword(name, "\"" + rec + "\" " + args);
+      if (!group.empty()) ini.Set("group", group);
     };
     keyword("wiki", "wiki $P$", "web");
     keyword("wikidata", "wikidata $P$", "reference");
     keyword("calc", "calc", "tools");
     keyword("paint", "paint", "tools");
-    ini += "[History]\r\nH0=calc\r\nH1=wiki cats\r\nH2=https://example.com\r\n\r\n";
-    ini += "[Setup]\r\nhide=0\r\n";
-    out_ = Make(ini).Folder() / L"recorder-out.txt";
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
+    ini.Section("History").Set("H0", "calc").Set("H1", "wiki cats").Set("H2", "https://example.com").Shown();
+    recording_.emplace(Make(ini));
+    out_ = recording_->File();
     StartTyping();
   }
   void TearDown() override {
     LauncherTest::TearDown();
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+    recording_.reset();
   }
 
   HWND Popup() { return FindProcessWindow(p_->ProcessId(), L"TAutocompletePopup", nullptr); }
@@ -55,6 +54,7 @@ class InputAssistE2e : public LauncherTest {
   int ItemCount() { return static_cast<int>(::SendMessageW(PopupList(), LB_GETCOUNT, 0, 0)); }
   std::wstring Line() { return WindowText(edit_); }
 
+  std::optional<RecorderOutput> recording_;
   fs::path out_;
 };
 

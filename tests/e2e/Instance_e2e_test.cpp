@@ -53,9 +53,8 @@ class FakeRunningInstance {
 
 TEST(Instance, StartsShowsMainWindowAndEndsOnClose) {
   LauncherProcess p;
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr) << "no main window";
+  HWND main = StartAndWait(p);
+  ASSERT_NE(main, nullptr) << "no main window " << p.StartError();
   EXPECT_NE(p.WaitForWindow(L"TCmdForm", nullptr), nullptr);
   // The main window is owned by the application's window, which carries the taskbar button.
   HWND owner = ::GetWindow(main, GW_OWNER);
@@ -69,8 +68,7 @@ TEST(Instance, StartsShowsMainWindowAndEndsOnClose) {
 
 TEST(Instance, SecondStartWithExitClosesTheRunningOne) {
   LauncherProcess p;
-  ASSERT_TRUE(p.Start());
-  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  ASSERT_NE(StartAndWait(p), nullptr) << p.StartError();
   EXPECT_EQ(p.RunSecond(L"-exit"), 0);
   EXPECT_TRUE(p.WaitForExit(10000));
 }
@@ -129,9 +127,8 @@ TEST(Instance, ReadsItsSettingsAndWritesThemBackAtClose) {
       "[W]\r\nkeywords=notes,n\r\ncommand=notepad.exe\r\n\r\n"
       "[History]\r\nH0=first line\r\n\r\n"
       "[Setup]\r\nmaxhistory=77\r\nskintype=1\r\nscandirs=\"C:\\Tools\",\"EXE\",\"1\"|\r\n\r\n");
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  HWND main = StartAndWait(p);
+  ASSERT_NE(main, nullptr) << p.StartError();
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   ASSERT_TRUE(p.WaitForExit(10000));
   const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
@@ -146,9 +143,8 @@ TEST(Instance, ReadsItsSettingsAndWritesThemBackAtClose) {
 
 TEST(Instance, SafeModeClearsTheSkinInTheSavedSettings) {
   LauncherProcess p("[Setup]\r\nskinname=fancy\r\nignorenetwork=0\r\n\r\n");
-  ASSERT_TRUE(p.Start(L"-safemode"));
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  HWND main = StartAndWait(p, L"-safemode");
+  ASSERT_NE(main, nullptr) << p.StartError();
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   ASSERT_TRUE(p.WaitForExit(10000));
   const std::string ini = ReadAll(p.Folder() / L"quorelix.ini");
@@ -159,7 +155,7 @@ TEST(Instance, SafeModeClearsTheSkinInTheSavedSettings) {
 TEST(Instance, SecondStartBringsAHiddenLauncherToTheFront) {
   // Hidden as after a start with Windows; each second start that brings the
   // launcher to the front must show it, with the handed text in the line.
-  LauncherProcess p("[Setup]\r\nhide=1\r\n");
+  LauncherProcess p(SettingsText().Section("Setup").Set("hide", 1));
   const TypingTarget t = StartAndFindLine(p, L"-s");
   ASSERT_NE(t.edit, nullptr);
   HWND main = t.main, edit = t.edit;

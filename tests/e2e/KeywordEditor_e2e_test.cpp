@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e/E2e.h"
@@ -26,25 +27,17 @@ constexpr DWORD kSettingsWrittenMs = 15000;
 class KeywordEditorE2e : public testing::Test {
  protected:
   void Start() {
-    recorder_ = BuildFolder() / L"recorder.exe";
+    recorder_ = RecorderExe();
     ASSERT_TRUE(fs::exists(recorder_));
-    p_ = std::make_unique<LauncherProcess>("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\n");
-    out_ = p_->Folder() / L"recorder-out.txt";
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
+    p_ = std::make_unique<LauncherProcess>(SettingsText().Keyword("zqxkeyword", "notepad").Shown());
+    recording_.emplace(*p_);
+    out_ = recording_->File();
     t_ = StartForTyping(*p_);
     ASSERT_NE(t_.edit, nullptr);
   }
   void TearDown() override {
     if (p_) p_->Stop();
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
-  }
-  HWND OpenDialog(const std::wstring& command) {
-    if (!TypeOver(t_.edit, command) || !PressKey(VK_RETURN)) return nullptr;
-    return p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
-  }
-  // Replaces the text of an edit as a user does: everything selected, then typed over.
-  static bool TypeOver(HWND edit, const std::wstring& text) {
-    return FocusWindow(edit) && PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(edit, text);
+    recording_.reset();
   }
   // Esc in the keyword list closes the dialog.
   static bool CloseDialog(HWND dialog) {
@@ -56,6 +49,7 @@ class KeywordEditorE2e : public testing::Test {
   }
   std::string Ini() { return ReadAll(p_->Folder() / L"quorelix.ini"); }
 
+  std::optional<RecorderOutput> recording_;
   fs::path recorder_, out_;
   std::unique_ptr<LauncherProcess> p_;
   TypingTarget t_;
@@ -66,7 +60,7 @@ class KeywordEditorE2e : public testing::Test {
 // the settings file, and its hotkey runs it.
 TEST_F(KeywordEditorE2e, AKeywordAddedInTheEditorIsSavedAndItsHotkeyRunsIt) {
   Start();
-  HWND dialog = OpenDialog(L"-k");
+  HWND dialog = OpenSettingsDialog(*p_, t_.edit, L"-k", Typing::Over);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   HWND add = VisibleChild(dialog, L"Button", L"+ New");
@@ -125,7 +119,7 @@ TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
   const fs::path file = p_->Folder() / L"Zqx Handed.txt";
   std::ofstream(file) << "x";
   ASSERT_EQ(p_->RunSecond(L"\"" + file.wstring() + L"\""), 0);
-  HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = WaitForSettingsDialog(*p_);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   HWND names = nullptr;
@@ -163,12 +157,10 @@ TEST(KeywordEditorMaxedE2e, TheKeywordPageOpensMaximizedWhenAskedFor) {
   // dialog leaves behind is not what this test is about.
   for (const auto& [command, maximized] : {std::pair{L"-s", false}, std::pair{L"-k", true}}) {
     SCOPED_TRACE(Utf8(command));
-    LauncherProcess p("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nopeneditormax=1\r\n");
+    LauncherProcess p(SettingsText().Keyword("zqxkeyword", "notepad").Shown().Set("openeditormax", 1));
     const TypingTarget t = StartForTyping(p);
     ASSERT_NE(t.edit, nullptr);
-    ASSERT_TRUE(PressKey(VK_END) && PressKey(VK_HOME, kShift) && TypeText(t.edit, command));
-    ASSERT_TRUE(PressKey(VK_RETURN));
-    HWND dialog = p.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+    HWND dialog = OpenSettingsDialog(p, t.edit, command, Typing::Over);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(WaitIdle(dialog));
     EXPECT_EQ(::IsZoomed(dialog) != FALSE, maximized);

@@ -24,16 +24,26 @@ std::string Number(int i) {
 }
 
 std::string LargeListSettings(int keywords) {
-  std::string s;
-  s.reserve(static_cast<size_t>(keywords) * 140);
+  SettingsText s;
   for (int i = 0; i < keywords; ++i)
-    s += "[W]\r\nkeywords=kw" + Number(i) + ",alias" + Number(i) + "\r\ncommand=C:\\Program Files\\Tools " +
-         Number(i) + "\\tool.exe --option \"$P$\"\r\ncomment=keyword number " + Number(i) + "\r\ngroup=large\r\n\r\n";
+    s.Keyword("kw" + Number(i) + ",alias" + Number(i),
+              "C:\\Program Files\\Tools " + Number(i) + "\\tool.exe --option \"$P$\"")
+        .Set("comment", "keyword number " + Number(i))
+        .Set("group", "large");
   // What the wizard writes for the default skin: list icons and titles, the
   // word's icon, the list while typing, and the index refreshed whenever the
   // launcher is activated.
-  s += "[Setup]\r\nversion=20404\r\nhide=0\r\nautoindex=3\r\nlisticons=1\r\nlisttitles=1\r\nshowwordicon=1\r\n"
-       "autodropdown=1\r\nautoshowhint=1\r\ncomboheaders=1\r\nskinname=skins\\scale_dark.skn\r\n";
+  s.Section("Setup")
+      .Set("version", 20404)
+      .StaysShown()
+      .Set("autoindex", 3)
+      .Set("listicons", 1)
+      .Set("listtitles", 1)
+      .Set("showwordicon", 1)
+      .Set("autodropdown", 1)
+      .Set("autoshowhint", 1)
+      .Set("comboheaders", 1)
+      .Set("skinname", "skins\\scale_dark.skn");
   return s;
 }
 
@@ -74,9 +84,8 @@ void StartLeaveAloneAndEnd(int keywords, int starts, const wchar_t* wineDebug, c
   ScopedEnvironment debug(L"WINEDEBUG", wineDebug);
   for (int start = 0; start < starts; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1));
-    ASSERT_TRUE(p.Start()) << p.StartError();
-    HWND main = p.WaitForWindow(L"TMainform", L"Quorelix", 60000);
-    ASSERT_NE(main, nullptr) << "no launcher window";
+    HWND main = StartAndWait(p, L"", 60000);
+    ASSERT_NE(main, nullptr) << "no launcher window " << p.StartError();
     for (int i = 0; i < 60 && p.Running(); ++i) ::Sleep(100);
     ASSERT_TRUE(p.Running()) << "the launcher ended by itself with code " << p.ExitCode();
     EXPECT_EQ(FindProcessWindow(p.ProcessId(), nullptr, L"Program Error"), nullptr) << "the launcher crashed";

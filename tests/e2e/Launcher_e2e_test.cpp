@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,27 +46,25 @@ class LauncherE2e : public LauncherTest {
  protected:
   // extraSetup: more [Setup] lines, each ending in CR LF.
   void StartLauncher(const std::string& extraSetup = "") {
-    recorder_ = BuildFolder() / L"recorder.exe";
+    recorder_ = RecorderExe();
     ASSERT_TRUE(fs::exists(recorder_));
-    const std::string rec = Utf8(recorder_.wstring());
-    std::string ini;
+    const std::string rec = RecorderCommand();
+    SettingsText ini;
     for (const char* name : kKeywordNames) {
-      ini += "[W]\r\nkeywords=" + std::string(name) + "\r\ncommand=\"" + rec + "\" " + name + "\r\n";
+      ini.Keyword(name, "\"" + rec + "\" " + name);
       const std::string n = name;
-      if (n == "excel" || n == "outlook" || n == "onenote" || n == "wordpad") ini += "group=office\r\n";
-      ini += "\r\n";
+      if (n == "excel" || n == "outlook" || n == "onenote" || n == "wordpad") ini.Set("group", "office");
     }
-    ini += "[W]\r\nkeywords=cb\r\ncommand=$CLIPBOARD$\r\n\r\n";
-    ini += "[W]\r\nkeywords=win\r\ncommand=$APPS$\r\n\r\n";
-    ini += "[History]\r\nH0=weather today\r\nH1=notes shopping\r\n\r\n";
-    ini += "[Setup]\r\nhide=0\r\n" + extraSetup;
-    out_ = Make(ini).Folder() / L"recorder-out.txt";
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out_.c_str());
+    ini.Keyword("cb", "$CLIPBOARD$").Keyword("win", "$APPS$");
+    ini.Section("History").Set("H0", "weather today").Set("H1", "notes shopping");
+    ini.Shown().Text(extraSetup);
+    recording_.emplace(Make(ini));
+    out_ = recording_->File();
     StartTyping();
   }
   void TearDown() override {
     LauncherTest::TearDown();
-    ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+    recording_.reset();
   }
 
   std::wstring Line() { return WindowText(edit_); }
@@ -83,6 +82,7 @@ class LauncherE2e : public LauncherTest {
     return content;
   }
 
+  std::optional<RecorderOutput> recording_;
   fs::path recorder_, out_;
 };
 

@@ -12,42 +12,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void PressShiftWin(WORD key) {
-  INPUT in[6] = {};
-  const WORD keys[3] = {VK_SHIFT, VK_LWIN, key};
-  for (int i = 0; i < 3; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = keys[i];
-    in[5 - i].type = INPUT_KEYBOARD;
-    in[5 - i].ki.wVk = keys[i];
-    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  ::SendInput(6, in, sizeof(INPUT));
-}
-
-void PressShiftWinZ() { PressShiftWin('Z'); }
-
-// A settings file of count keywords "keyword0", ... and then the given sections.
-std::string ManyKeywords(int count, const std::string& after) {
+// A settings file of count keywords "keyword0", ..., one section right after
+// the other, and then the keyword section last.
+SettingsText ManyKeywords(int count, const std::string& last) {
   std::string ini;
   for (int i = 0; i < count; ++i)
     ini += "[W]\r\nkeywords=keyword" + std::to_string(i) + "\r\ncommand=notepad.exe " + std::to_string(i) + "\r\n";
-  return ini + after;
+  return SettingsText().Text(ini + last);
 }
 
 }  // namespace
 
 TEST(LifecycleE2e, OwnCommandThenStartupKeywordsRunAtStart) {
-  const fs::path recorder = BuildFolder() / L"recorder.exe";
-  ASSERT_TRUE(fs::exists(recorder));
-  const std::string rec = Utf8(recorder.wstring());
-  LauncherProcess p("[W]\r\nkeywords=kw\r\ncommand=" + rec + "\r\nparam=$P$\r\n\r\n" +
-                    "[Setup]\r\nhide=0\r\nstartup=\"kw from-startup\",\"kw second\"\r\n");
-  const fs::path out = p.Folder() / L"recorder-out.txt";
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
-  ASSERT_TRUE(p.Start(L"-r kw own"));
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
-  ASSERT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  ASSERT_TRUE(fs::exists(RecorderExe()));
+  LauncherProcess p(
+      SettingsText().Keyword("kw", RecorderCommand(), "$P$").Shown().Set("startup", "\"kw from-startup\",\"kw second\""));
+  const fs::path out = RecorderReport(p);
+  HWND main = nullptr;
+  {
+    const RecorderOutput recording(p);
+    main = StartAndWait(p, L"-r kw own");
+  }
+  ASSERT_NE(main, nullptr) << p.StartError();
   std::string report;
   EXPECT_TRUE(WaitUntil([&] {
     report = ReadAll(out);
@@ -63,8 +49,7 @@ TEST(LifecycleE2e, OwnCommandThenStartupKeywordsRunAtStart) {
 // reaches the window the moment it shows waits in its queue and meets them
 // all, the last one in the file too.
 TEST(LifecycleE2e, KeyTypedAtTheFirstShowMeetsTheLastOfManyKeywords) {
-  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=notepad.exe zebra.txt\r\n"
-                                       "[Setup]\r\nhide=0\r\n"));
+  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=notepad.exe zebra.txt\r\n").Shown());
   ASSERT_TRUE(p.Start());
   // Any title: the window gets its own once the start is complete.
   HWND main = nullptr;
@@ -79,37 +64,37 @@ TEST(LifecycleE2e, KeyTypedAtTheFirstShowMeetsTheLastOfManyKeywords) {
   // "z" completes to the only keyword that starts with it.
   std::wstring line;
   EXPECT_TRUE(WaitUntil([&] { return (line = WindowText(edit)) == L"zebra"; })) << Utf8(line);
-  EXPECT_NE(p.WaitForWindow(L"TMainform", L"Quorelix"), nullptr);
+  EXPECT_NE(WaitForMain(p), nullptr);
 }
 
 // The keywords' own hotkeys are taken before the show, from the file: the
 // hotkey of the last of many keywords pressed the moment the window shows
 // runs that keyword.
 TEST(LifecycleE2e, KeywordHotkeyPressedAtTheFirstShowRunsTheLastOfManyKeywords) {
-  const fs::path recorder = BuildFolder() / L"recorder.exe";
-  ASSERT_TRUE(fs::exists(recorder));
-  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=" + Utf8(recorder.wstring()) +
-                                            "\r\nparam=pressed\r\nkey=88\r\nkeymod=12\r\n[Setup]\r\nhide=0\r\n"));
-  const fs::path out = p.Folder() / L"recorder-out.txt";
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
-  ASSERT_TRUE(p.Start());
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
+  ASSERT_TRUE(fs::exists(RecorderExe()));
+  LauncherProcess p(ManyKeywords(10000, "[W]\r\nkeywords=zebra\r\ncommand=" + RecorderCommand() +
+                                            "\r\nparam=pressed\r\nkey=88\r\nkeymod=12\r\n")
+                        .Shown());
+  const fs::path out = RecorderReport(p);
+  {
+    const RecorderOutput recording(p);
+    ASSERT_TRUE(p.Start());
+  }
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     main = FindProcessWindow(p.ProcessId(), L"TMainform", nullptr);
     return main && ::IsWindowVisible(main);
   }));
-  PressShiftWin('X');
+  PressChord({VK_SHIFT, VK_LWIN, 'X'});
   std::string report;
   EXPECT_TRUE(WaitUntil([&] { return (report = ReadAll(out)).find("arg=pressed\n") != std::string::npos; }, 10000))
       << report;
 }
 
 TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
-  LauncherProcess p("[Setup]\r\nhide=1\r\nhotkeyhide=1\r\nshutdowns=4\r\n");
-  ASSERT_TRUE(p.Start(L"-s"));
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  LauncherProcess p(SettingsText().Section("Setup").Set("hide", 1).Set("hotkeyhide", 1).Set("shutdowns", 4));
+  HWND main = StartAndWait(p, L"-s");
+  ASSERT_NE(main, nullptr) << p.StartError();
   // Nothing may happen: a fixed time in which a show would have come.
   ASSERT_TRUE(WaitIdle(main));
   ::Sleep(500);
@@ -120,12 +105,12 @@ TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
                                  nullptr, nullptr);
   ::SetForegroundWindow(focus);
   ::SetFocus(focus);
-  PressShiftWinZ();
+  PressChord({VK_SHIFT, VK_LWIN, 'Z'});
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
   // Pressed again (after the repeat time, a span the program counts) while in
   // front with auto-hide on: it hides.
   ::Sleep(400);
-  PressShiftWinZ();
+  PressChord({VK_SHIFT, VK_LWIN, 'Z'});
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) == FALSE; }, 5000));
   ::DestroyWindow(focus);
 
@@ -136,10 +121,9 @@ TEST(LifecycleE2e, HiddenStartStaysHiddenUntilTheHotkeyAndCountsTheExit) {
 }
 
 TEST(LifecycleE2e, TrayClickShowsTheHiddenLauncher) {
-  LauncherProcess p("[Setup]\r\nhide=1\r\ntrayicon=1\r\n");
-  ASSERT_TRUE(p.Start(L"-s"));
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  LauncherProcess p(SettingsText().Section("Setup").Set("hide", 1).Set("trayicon", 1));
+  HWND main = StartAndWait(p, L"-s");
+  ASSERT_NE(main, nullptr) << p.StartError();
   // What the shell sends for the icon: id 56993 and the mouse message.
   ::PostMessageW(main, 0x0401, 56993, WM_MOUSEMOVE);
   // Nothing may happen: the message is handled, and a show would have come by then.
@@ -151,10 +135,9 @@ TEST(LifecycleE2e, TrayClickShowsTheHiddenLauncher) {
 }
 
 TEST(LifecycleE2e, AutoHideHidesWhenAnotherProgramIsActivated) {
-  LauncherProcess p("[Setup]\r\nhide=1\r\n");
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  LauncherProcess p(SettingsText().Section("Setup").Set("hide", 1));
+  HWND main = StartAndWait(p);
+  ASSERT_NE(main, nullptr) << p.StartError();
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
   // Past the span in which the program passes over a further deactivation.
   ASSERT_TRUE(WaitIdle(main));

@@ -100,7 +100,8 @@ TEST(ListPictureE2e, PositionsPlaceThePictureOverLauncherAndList) {
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.position);
-    LauncherProcess p("[History]\r\nH0=hello\r\n\r\n[Setup]\r\nhide=0\r\nskinname=$H$\\quarters.skn\r\n");
+    LauncherProcess p(
+        SettingsText().Section("History").Set("H0", "hello").Shown().Set("skinname", "$H$\\quarters.skn"));
     WriteQuarters(p.Folder() / "quarters.bmp");
     std::ofstream(p.Folder() / "quarters.skn", std::ios::binary)
         << "[skinvalues]\r\nlisttilepicture=quarters.bmp\r\nlisttilepictureposition=" << c.position << "\r\n"

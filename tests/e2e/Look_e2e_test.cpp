@@ -65,7 +65,12 @@ TEST(LookE2e, TitleIsDrawnForWhatIsTyped) {
 }
 
 TEST(LookE2e, IdleInformationHoldsTheLineWhileHidden) {
-  LauncherProcess p(std::string(kIni) + "[Setup]\r\ninfoenabled=1\r\ninfosyntax=resting now\r\nhide=0\r\n",
+  LauncherProcess p(SettingsText()
+                        .Text(kIni)
+                        .Section("Setup")
+                        .Set("infoenabled", 1)
+                        .Set("infosyntax", "resting now")
+                        .StaysShown(),
                     LaunchOptions{L"quorelix64.exe", true});
   const TypingTarget t = StartForTyping(p);
   ASSERT_TRUE(t.main && t.edit);

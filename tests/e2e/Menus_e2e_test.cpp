@@ -19,7 +19,7 @@ namespace {
 class MenusE2e : public LauncherTest {
  protected:
   void StartLauncher(const std::string& keywords) {
-    StartTyping(keywords + "[Setup]\r\nhide=0\r\n");
+    StartTyping(SettingsText().Text(keywords).Shown());
   }
   std::vector<std::wstring> Rows() { return ListRows(p_->ProcessId()); }
   // Waits for a pop-up menu of the launcher to show.

@@ -58,11 +58,13 @@ class NotesE2e : public testing::Test {
 
 TEST_F(NotesE2e, NotesWindowShowsEditsAndSavesTheNotesFile) {
   // A keyword gives the empty line a list, which tells that start-up is over.
-  p_ = std::make_unique<LauncherProcess>(
-      "[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
-      "[W]\r\nkeywords=zqxnotes\r\ncommand=$NOTES$\r\n\r\n"
-      "[W]\r\nkeywords=zqxclipnotes\r\ncommand=$CLIPBOARDTONOTES$\r\n\r\n"
-      "[Setup]\r\nhide=0\r\nstayontop=0\r\nnotesmonitor=1\r\n");
+  p_ = std::make_unique<LauncherProcess>(SettingsText()
+                                             .Keyword("zqxkeyword", "notepad")
+                                             .Keyword("zqxnotes", "$NOTES$")
+                                             .Keyword("zqxclipnotes", "$CLIPBOARDTONOTES$")
+                                             .Shown()
+                                             .Set("stayontop", 0)
+                                             .Set("notesmonitor", 1));
   const std::filesystem::path notesFile = p_->Folder() / L"notes.txt";
   ASSERT_TRUE(WriteFile(notesFile, "first line\r\nsecond line\r\n"));
   const TypingTarget t = StartForTyping(*p_);

@@ -32,11 +32,9 @@ std::string Section(const std::string& ini, const std::string& name) {
 class PinnedE2e : public LauncherTest {
  protected:
   void SetUp() override {
-    std::string ini;
-    for (const char* name : {"paint", "player", "notes"})
-      ini += "[W]\r\nkeywords=" + std::string(name) + "\r\ncommand=c:\\" + name + ".exe\r\n\r\n";
-    ini += "[History]\r\nH0=weather today\r\nH1=notes shopping\r\n\r\n";
-    ini += "[Setup]\r\nhide=0\r\n";
+    SettingsText ini;
+    for (const char* name : {"paint", "player", "notes"}) ini.Keyword(name, "c:\\" + std::string(name) + ".exe");
+    ini.Section("History").Set("H0", "weather today").Set("H1", "notes shopping").Shown();
     Make(ini);
     Launch();
   }

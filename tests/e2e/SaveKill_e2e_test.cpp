@@ -40,15 +40,16 @@ std::string Number(int i) {
   return buf;
 }
 
-std::string SettingsText() {
-  std::string s;
+std::string KillTestSettings() {
+  SettingsText s;
   // The switch token saves the settings each time it runs.
-  s += "[W]\r\nkeywords=ontop\r\ncommand=$SETSTAYONTOP$\r\n\r\n";
+  s.Keyword("ontop", "$SETSTAYONTOP$");
   for (int i = 0; i < kKeywords; ++i)
-    s += "[W]\r\nkeywords=kw" + Number(i) + ",alias" + Number(i) + "\r\ncommand=C:\\Program Files\\Tools " +
-         Number(i) + "\\tool.exe --option-" + Number(i) + " \"$P$\"\r\ncomment=keyword number " + Number(i) +
-         " of the kill test\r\ngroup=kill test\r\n\r\n";
-  s += "[Setup]\r\nhide=0\r\nstayontop=0\r\nclipboardsniffer=1\r\nclipboardhours=876000\r\nbackup=0\r\n";
+    s.Keyword("kw" + Number(i) + ",alias" + Number(i),
+              "C:\\Program Files\\Tools " + Number(i) + "\\tool.exe --option-" + Number(i) + " \"$P$\"")
+        .Set("comment", "keyword number " + Number(i) + " of the kill test")
+        .Set("group", "kill test");
+  s.Shown().Set("stayontop", 0).Set("clipboardsniffer", 1).Set("clipboardhours", 876000).Set("backup", 0);
   return s;
 }
 
@@ -158,7 +159,7 @@ int KillsOfPart(int all, Part part) { return all / part.count + (part.index < al
 }  // namespace
 
 TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
-  LauncherProcess p(SettingsText());
+  LauncherProcess p(KillTestSettings());
   const fs::path ini = p.Folder() / L"quorelix.ini", cdat = p.Folder() / L"c.dat";
   {
     std::FILE* f = _wfopen(cdat.c_str(), L"wb");
@@ -202,7 +203,7 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
     // Drive saves until the end comes: the switch token rewrites the settings
     // file, each new clipboard text the history file.
     const auto windowBegan = std::chrono::steady_clock::now();
-    HWND main = p.WaitForWindow(L"TMainform", L"Quorelix", 20000);
+    HWND main = WaitForMain(p, 20000);
     if (main) slowestWindow = std::max(slowestWindow, MsSince(windowBegan));
     armed = true;
     bool windowSeen = main != nullptr;
@@ -265,9 +266,8 @@ TEST(SaveKillE2e, EndingTheProgramDuringSavesNeverLosesTheSettings) {
   }
 
   // A last start reads what the last end left, without a question.
-  ASSERT_TRUE(p.Start());
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix", 20000);
-  ASSERT_NE(main, nullptr);
+  HWND main = StartAndWait(p, L"", 20000);
+  ASSERT_NE(main, nullptr) << p.StartError();
   EXPECT_EQ(FindProcessWindow(p.ProcessId(), nullptr, L"Quorelix settings file problem"), nullptr);
   p.Stop();
   EXPECT_EQ(SettingsProblem(ReadAll(ini)), "");

@@ -49,21 +49,6 @@ Tabs TabsOf(HWND dialog) {
   return t;
 }
 
-// Windows key, modifier and key pressed together and released, as a hotkey is
-// pressed: hotkeys reach their window wherever the keyboard focus is.
-void PressWinCombination(WORD modifier, WORD vk) {
-  INPUT in[6] = {};
-  const WORD keys[3] = {modifier, VK_LWIN, vk};
-  for (int i = 0; i < 3; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = keys[i];
-    in[5 - i].type = INPUT_KEYBOARD;
-    in[5 - i].ki.wVk = keys[i];
-    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  ::SendInput(6, in, sizeof(INPUT));
-}
-
 // The texts of one column of a list view in another process, top to bottom.
 // The list writes into memory of its own process, so the item and its text
 // buffer live there.
@@ -109,12 +94,10 @@ class SettingsE2e : public LauncherTest {
   void Start(const std::string& setup) {
     LaunchOptions options;
     options.artwork = true;
-    StartTyping("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n" + setup, options);
+    // A blank line parts the keyword from the test's own sections.
+    StartTyping(SettingsText().Keyword("zqxkeyword", "notepad").Line("").Text(setup), options);
   }
-  HWND OpenDialog(const std::wstring& command) {
-    if (!TypeText(edit_, command) || !PressKey(VK_RETURN)) return nullptr;
-    return p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
-  }
+  HWND OpenDialog(const std::wstring& command) { return OpenSettingsDialog(*p_, edit_, command); }
   // Opens the dialog and goes to its "Indexing & cache" page with the arrow
   // keys; null when a step failed.
   HWND OpenIndexingPage() {
@@ -151,7 +134,7 @@ class SettingsE2e : public LauncherTest {
 // "-s" opens the dialog on its settings pages; a click on a box changes the
 // setting, Esc closes the dialog, and the settings file holds the new value.
 TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
-  Start("[Setup]\r\nhide=0\r\nstayontop=0\r\ntrayicon=1\r\n");
+  Start(SettingsText().Shown().Set("stayontop", 0).Set("trayicon", 1));
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -184,12 +167,12 @@ TEST_F(SettingsE2e, ABoxChangedInTheDialogReachesTheSettingsFile) {
 
 // Ctrl+S on the result list opens the dialog on its settings pages.
 TEST_F(SettingsE2e, CtrlSInTheListOpensTheSettingsDialog) {
-  Start("[Setup]\r\nhide=0\r\ntrayicon=1\r\n");
+  Start(SettingsText().Shown().Set("trayicon", 1));
   ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(p_->ProcessId()) && !ListRows(p_->ProcessId()).empty(); }));
   ASSERT_TRUE(PressKey(VK_DOWN));
   ASSERT_TRUE(WaitUntil([&] { return SelectedRow(p_->ProcessId()) >= 0; }, 5000));
   ASSERT_TRUE(PressKey('S', kCtrl));
-  HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = WaitForSettingsDialog(*p_);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
   SaveScreenshot("settings-from-list-ctrl-s");
@@ -199,7 +182,7 @@ TEST_F(SettingsE2e, CtrlSInTheListOpensTheSettingsDialog) {
 // Every settings page opens (one screenshot each), and the "About" tab
 // names the program and its build.
 TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
-  Start("[Setup]\r\nhide=0\r\n");
+  Start(SettingsText().Shown());
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -250,7 +233,7 @@ TEST_F(SettingsE2e, EveryPageOpensAndAboutNamesTheProgram) {
 // modifiers checked beside it (Windows and Shift here); Esc there is a key
 // too and leaves the dialog open. The settings file holds the new keys.
 TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
-  Start("[Setup]\r\nhide=1\r\nhotkey=90\r\nhotkeyadd=12\r\n");
+  Start(SettingsText().Section("Setup").Set("hide", 1).Set("hotkey", 90).Set("hotkeyadd", 12));
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -291,11 +274,11 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
   ::SetFocus(other);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 5000));
   ::Sleep(400);  // past the lock against repeated show requests
-  PressWinCombination(VK_SHIFT, 'Z');
+  PressChord({VK_SHIFT, VK_LWIN, 'Z'});
   // Nothing may happen: a fixed time in which a show would have come.
   ::Sleep(1000);
   EXPECT_FALSE(::IsWindowVisible(main_)) << "the old hotkey still shows the launcher";
-  PressWinCombination(VK_SHIFT, 'Q');
+  PressChord({VK_SHIFT, VK_LWIN, 'Q'});
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }, 5000)) << "the new hotkey does nothing";
   ::DestroyWindow(other);
 }
@@ -304,7 +287,7 @@ TEST_F(SettingsE2e, AKeyPressedInTheHotkeyBoxBecomesTheMainHotkey) {
 // hotkey brings the launcher up rather than hiding it; once the dialog is
 // closed the same hotkey hides the launcher.
 TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
-  Start("[Setup]\r\nhide=1\r\nhotkey=90\r\nhotkeyadd=12\r\nhotkeyhide=1\r\n");
+  Start(SettingsText().Section("Setup").Set("hide", 1).Set("hotkey", 90).Set("hotkeyadd", 12).Set("hotkeyhide", 1));
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -313,7 +296,7 @@ TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
   ASSERT_TRUE(FocusWindow(other));
   ASSERT_TRUE(::IsWindowVisible(main_));
   ::Sleep(400);  // past the lock against repeated show requests
-  PressWinCombination(VK_SHIFT, 'Z');
+  PressChord({VK_SHIFT, VK_LWIN, 'Z'});
   // Nothing may happen: a fixed time in which a hide would have come.
   ::Sleep(1000);
   ASSERT_TRUE(WaitIdle(main_));
@@ -331,19 +314,19 @@ TEST_F(SettingsE2e, TheMainHotkeyKeepsTheLauncherWhileTheDialogIsOpen) {
   ASSERT_TRUE(WaitIdle(main_));
   ::Sleep(400);
   if (!::IsWindowVisible(main_)) {
-    PressWinCombination(VK_SHIFT, 'Z');
+    PressChord({VK_SHIFT, VK_LWIN, 'Z'});
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }, 5000));
     ::Sleep(400);  // past the lock against repeated show requests
   }
   ASSERT_TRUE(FocusWindow(edit_));
-  PressWinCombination(VK_SHIFT, 'Z');
+  PressChord({VK_SHIFT, VK_LWIN, 'Z'});
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }, 5000)) << "the hotkey does not hide the launcher";
 }
 
 // The indexing page adds a folder through the index-folder dialog; the
 // folder reaches the settings file when the settings dialog closes.
 TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
-  Start("[Setup]\r\nhide=0\r\n");
+  Start(SettingsText().Shown());
   HWND dialog = OpenIndexingPage();
   ASSERT_NE(dialog, nullptr);
   const Tabs tabs = TabsOf(dialog);
@@ -377,10 +360,13 @@ TEST_F(SettingsE2e, AFolderAddedOnTheIndexingPageIsStored) {
 // Choosing to index when idle in the dialog takes effect at once: a file in an
 // index folder that no index holds yet is offered after the next idle check.
 TEST_F(SettingsE2e, IdleIndexingChosenInTheDialogIndexesWithoutARestart) {
-  Make(
-      "[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n"
-      "[Setup]\r\nhide=0\r\nautoindex=0\r\nindexidle=0\r\nscanwindowsitems=0\r\n"
-      "scandirs=\"FOLDER\\indexed\",\"txt\",\"0\"|\r\n");
+  Make(SettingsText()
+           .Keyword("zqxkeyword", "notepad")
+           .Shown()
+           .Set("autoindex", 0)
+           .Set("indexidle", 0)
+           .Set("scanwindowsitems", 0)
+           .Set("scandirs", "\"FOLDER\\indexed\",\"txt\",\"0\"|"));
   std::string ini = ReadAll(p_->Folder() / L"quorelix.ini");
   ini.replace(ini.find("FOLDER"), 6, Utf8(p_->Folder().wstring()));
   std::ofstream(p_->Folder() / L"quorelix.ini", std::ios::binary) << ini;
@@ -435,8 +421,13 @@ HWND OpenVisualPage(HWND dialog) {
 // launcher's visual page, gives that launcher the same colours, font and
 // transparency, kept in its settings file when the dialog closes.
 TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) {
-  Start("[Setup]\r\nhide=0\r\ntextcolor=1193046\r\nwindowcolor=3355443\r\ntransactive=200\r\n"
-        "fontname=Courier New\r\nfontsize=13\r\n");
+  Start(SettingsText()
+            .Shown()
+            .Set("textcolor", 1193046)
+            .Set("windowcolor", 3355443)
+            .Set("transactive", 200)
+            .Set("fontname", "Courier New")
+            .Set("fontsize", 13));
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   HWND save = OpenVisualPage(dialog);
@@ -467,12 +458,12 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
   // file with "Browse".
   ::PostMessageW(main_, WM_CLOSE, 0, 0);
   ASSERT_TRUE(p_->WaitForExit(15000));
-  LauncherProcess other("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\n");
+  LauncherProcess other(SettingsText().Keyword("zqxkeyword", "notepad").Shown());
   const TypingTarget t = StartForTyping(other);
   ASSERT_NE(t.edit, nullptr);
   ASSERT_TRUE(TypeText(t.edit, L"-s"));
   ASSERT_TRUE(PressKey(VK_RETURN));
-  HWND dialog2 = other.WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog2 = WaitForSettingsDialog(other);
   ASSERT_NE(dialog2, nullptr);
   ASSERT_NE(OpenVisualPage(dialog2), nullptr);
   ClickMiddle(VisibleChild(dialog2, L"Button", L"Browse"));
@@ -503,7 +494,7 @@ TEST_F(SettingsE2e, ASkinSavedFromTheVisualPageLoadsElsewhereWithTheSameValues) 
 // over the dialog: its choices reach the dialog and, when it closes, the
 // settings file.
 TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
-  Start("[Setup]\r\nhide=0\r\nsearchtype=0\r\nautoshort=2\r\n");
+  Start(SettingsText().Shown().Set("searchtype", 0).Set("autoshort", 2));
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   const Tabs tabs = TabsOf(dialog);
@@ -546,10 +537,23 @@ TEST_F(SettingsE2e, TheWizardButtonRunsTheWizardAndItsChoicesAreKept) {
 // file; "tag:" and "perm:" filters typed into the filter edit narrow it; a
 // keyword deleted with Del is gone from the file once Esc closed the dialog.
 TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
-  Start("[W1]\r\nkeywords=zqxmail\r\ncommand=notepad\r\ntags=work\r\nplevel=2\r\n\r\n"
-        "[W2]\r\nkeywords=zqxnews\r\ncommand=notepad\r\ncomment=daily news\r\ntags=home\r\n\r\n"
-        "[W3]\r\nkeywords=zqxwiki\r\ncommand=notepad\r\ntags=workshop\r\nplevel=4\r\n\r\n"
-        "[Setup]\r\nhide=0\r\n");
+  Start(SettingsText()
+            .Section("W1")
+            .Set("keywords", "zqxmail")
+            .Set("command", "notepad")
+            .Set("tags", "work")
+            .Set("plevel", 2)
+            .Section("W2")
+            .Set("keywords", "zqxnews")
+            .Set("command", "notepad")
+            .Set("comment", "daily news")
+            .Set("tags", "home")
+            .Section("W3")
+            .Set("keywords", "zqxwiki")
+            .Set("command", "notepad")
+            .Set("tags", "workshop")
+            .Set("plevel", 4)
+            .Shown());
   HWND dialog = OpenDialog(L"-k");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -607,7 +611,7 @@ TEST_F(SettingsE2e, TheKeywordListFiltersAndDeletesKeywords) {
 
 // A palette chosen in "Darker UI theme:" paints the open dialog at once.
 TEST_F(SettingsE2e, APaletteChosenInTheDialogPaintsItAtOnce) {
-  Start("[Setup]\r\nhide=0\r\n");
+  Start(SettingsText().Shown());
   HWND dialog = OpenDialog(L"-s");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitIdle(dialog));
@@ -666,10 +670,10 @@ TEST_F(SettingsE2e, TheStartMenuImportOffersTheStartMenusPrograms) {
     }
   } cleanup{folder};
 
-  Start("[Setup]\r\nhide=0\r\n");
+  Start(SettingsText().Shown());
   ASSERT_TRUE(FocusWindow(edit_));
   ASSERT_TRUE(PressKey('I', kCtrl));
-  HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
+  HWND dialog = WaitForSettingsDialog(*p_);
   ASSERT_NE(dialog, nullptr);
   HWND list = nullptr;
   ASSERT_TRUE(WaitUntil([&] {

@@ -72,7 +72,8 @@ struct Launcher {
 // one history entry gives the empty line a list to show.
 Launcher Start(const std::wstring& exe) {
   Launcher l;
-  l.process = std::make_unique<LauncherProcess>("[History]\r\nH0=hello\r\n", LaunchOptions{exe, true});
+  l.process =
+      std::make_unique<LauncherProcess>(SettingsText().Section("History").Set("H0", "hello"), LaunchOptions{exe, true});
   l.target = StartForTyping(*l.process);
   return l;
 }
@@ -144,9 +145,8 @@ TEST_P(SkinsE2e, AppliedSkinShowsOnTheScreen) {
   EXPECT_NE(ini.find(std::string("skinname=")), std::string::npos);
 
   // Started again with it, the skin is what the user sees.
-  ASSERT_TRUE(l.process->Start());
-  HWND main = l.process->WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_TRUE(main);
+  HWND main = StartAndWait(*l.process);
+  ASSERT_TRUE(main) << l.process->StartError();
   // Start-up is over once the list for the empty line shows.
   ASSERT_TRUE(WaitUntil([&] { return CommandWindowVisible(l.process->ProcessId()); }));
   ASSERT_TRUE(WaitIdle(main));

@@ -125,17 +125,15 @@ TEST(TypingHarness, KeysArriveAsFromAKeyboard) {
 }
 
 TEST(TypingE2e, TypedKeywordArrivesAndEnterRunsIt) {
-  const fs::path recorder = BuildFolder() / L"recorder.exe";
-  ASSERT_TRUE(fs::exists(recorder));
-  LauncherProcess p("[W]\r\nkeywords=kw\r\ncommand=" + Utf8(recorder.wstring()) +
-                    "\r\nparam=$P$\r\n\r\n[Setup]\r\nhide=0\r\n");
-  const fs::path out = p.Folder() / L"recorder-out.txt";
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", out.c_str());
-  const bool started = p.Start();
-  ::SetEnvironmentVariableW(L"QX_RECORDER_OUT", nullptr);
-  ASSERT_TRUE(started);
-  HWND main = p.WaitForWindow(L"TMainform", L"Quorelix");
-  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(fs::exists(RecorderExe()));
+  LauncherProcess p(SettingsText().Keyword("kw", RecorderCommand(), "$P$").Shown());
+  const fs::path out = RecorderReport(p);
+  HWND main = nullptr;
+  {
+    const RecorderOutput recording(p);
+    main = StartAndWait(p);
+  }
+  ASSERT_NE(main, nullptr) << p.StartError();
   HWND edit = ::FindWindowExW(main, nullptr, L"Edit", nullptr);
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
