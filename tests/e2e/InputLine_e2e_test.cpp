@@ -75,7 +75,7 @@ class InputLineE2e : public LauncherTest {
 };
 
 TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
-  Make(Keywords() + "[Setup]\r\nhide=0\r\n", LaunchOptions{L"quorelix64.exe", true});
+  Make(SettingsText().Text(Keywords()).Shown(), LaunchOptions{L"quorelix64.exe", true});
   StartTyping();
   ASSERT_TRUE(CaptureScreen().width > 0) << "the screen cannot be read back";
   ASSERT_TRUE(WaitUntil([&] { return Rows().size() > 1; }));
@@ -133,7 +133,7 @@ TEST_F(InputLineE2e, PastedTextListsAndLabelsAsTheSameTextTyped) {
 // next completion on it offers no suggestion, so Enter cannot run one, while
 // the same text typed runs the suggested keyword.
 TEST_F(InputLineE2e, IdleInformationIsNeverTakenForTypedText) {
-  const fs::path out = Make(Keywords() + "[Setup]\r\nhide=0\r\ninfoonfocus=1\r\ninfosyntax=tbd\r\n",
+  const fs::path out = Make(SettingsText().Text(Keywords()).Shown().Set("infoonfocus", 1).Set("infosyntax", "tbd"),
                             LaunchOptions{L"quorelix64.exe", true})
                            .Folder() /
                        L"recorder-out.txt";
@@ -203,9 +203,9 @@ class LongLineE2e : public InputLineE2e, public testing::WithParamInterface<Line
 
 TEST_P(LongLineE2e, StaysInViewAndFailsVisibly) {
   const LineLook& look = GetParam();
-  std::string setup = "[Setup]\r\nhide=0\r\n";
-  if (*look.skin) setup += "skintype=3\r\nskinname=" + Utf8((BuildFolder() / L"skins" / look.skin).wstring()) + "\r\n";
-  Make(Keywords() + setup, LaunchOptions{look.exe, true});
+  SettingsText setup = SettingsText().Text(Keywords()).Shown();
+  if (*look.skin) setup.Set("skintype", 3).Set("skinname", Utf8((BuildFolder() / L"skins" / look.skin).wstring()));
+  Make(setup, LaunchOptions{look.exe, true});
   StartTyping();
   ASSERT_TRUE(CaptureScreen().width > 0) << "the screen cannot be read back";
   // Ten thousand characters that name nothing that can run.

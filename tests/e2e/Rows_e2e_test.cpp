@@ -96,9 +96,11 @@ TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
   ASSERT_TRUE(dpi.ok());
   const std::string mine = Utf8(WineMine());
   // The keyword's icon comes from the shell (a folder's), 32 pixels there.
-  LauncherProcess p("[W]\r\nkeywords=zqwin\r\ncommand=C:\\windows\r\n\r\n"
-                    "[History]\r\nH0=" + mine + "\r\nH1=C:\\windows\r\n\r\n[Setup]\r\nhide=0\r\nautodropdown=1\r\ncomboheaders=0\r\nlistfixedsize=0\r\n"
-                    "listicons=1\r\nlisttitles=1\r\nlistrowheight=33\r\n",
+  LauncherProcess p(SettingsText()
+                        .Keyword("zqwin", "C:\\windows")
+                        .Section("History").Set("H0", mine).Set("H1", "C:\\windows")
+                        .Shown().Set("autodropdown", 1).Set("comboheaders", 0).Set("listfixedsize", 0)
+                        .Set("listicons", 1).Set("listtitles", 1).Set("listrowheight", 33),
                     LaunchOptions{L"quorelix64.exe", true});
   const TypingTarget t = StartForTyping(p);
   ASSERT_TRUE(t.main && t.edit);
@@ -184,11 +186,13 @@ TEST(RowsE2e, LargeRowIconsFollowTheScaleAndCornersStaySeeThrough) {
 namespace {
 
 // Keywords named with an emoji and with a name far too long for a row.
-const char kEmojiKeywords[] =
-    "[W]\r\nkeywords=zq\xF0\x9F\x98\x80party\r\ncommand=notepad\r\ncomment=Fest \xF0\x9F\x8E\x89 und e\xCC\x81t\xC3\xA9\r\n\r\n"
-    "[W]\r\nkeywords=zqMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n"
-    "command=notepad\r\n\r\n"
-    "[Setup]\r\nhide=0\r\nautodropdown=1\r\ncomboheaders=0\r\nlisticons=1\r\nlisttitles=1\r\n";
+std::string EmojiKeywords() {
+  return SettingsText()
+      .Keyword("zq\xF0\x9F\x98\x80party", "notepad")
+      .Set("comment", "Fest \xF0\x9F\x8E\x89 und e\xCC\x81t\xC3\xA9")
+      .Keyword("zqMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "notepad")
+      .Shown().Set("autodropdown", 1).Set("comboheaders", 0).Set("listicons", 1).Set("listtitles", 1);
+}
 
 // The screen's columns from x0 to x1 at rows y0 to y1 with ink: pixels far from back.
 int RightmostInk(const ScreenImage& s, int x0, int x1, int y0, int y1, COLORREF back) {
@@ -204,7 +208,7 @@ int RightmostInk(const ScreenImage& s, int x0, int x1, int y0, int y1, COLORREF 
 // Rows and the keyword list show an emoji as one picture and end a long name
 // in "..." after whole letters.
 TEST(RowsE2e, EmojiAndLongNamesInRowsAndTheKeywordList) {
-  LauncherProcess p(kEmojiKeywords, LaunchOptions{L"quorelix64.exe", true});
+  LauncherProcess p(EmojiKeywords(), LaunchOptions{L"quorelix64.exe", true});
   const TypingTarget t = StartForTyping(p);
   ASSERT_TRUE(t.main && t.edit);
   ASSERT_TRUE(TypeText(t.edit, L"zq"));

@@ -223,7 +223,7 @@ class SettingsLayoutE2e : public LauncherTest, public testing::WithParamInterfac
   void Start() {
     LaunchOptions options;
     options.artwork = true;  // the pages' banner
-    StartTyping("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nstayontop=0\r\n", options);
+    StartTyping(SettingsText().Keyword("zqxkeyword", "notepad").Shown().Set("stayontop", 0), options);
   }
   HWND OpenDialog(const std::wstring& command = L"-s") {
     if (!TypeText(edit_, command) || !PressKey(VK_RETURN)) return nullptr;
@@ -323,7 +323,7 @@ class SkinTaskE2e : public LauncherTest, public testing::WithParamInterface<cons
 TEST_P(SkinTaskE2e, TheDialogClosedMaximizedStaysUnshown) {
   LaunchOptions options;
   options.artwork = true;
-  StartTyping("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n[Setup]\r\nhide=0\r\nstayontop=0\r\n", options);
+  StartTyping(SettingsText().Keyword("zqxkeyword", "notepad").Shown().Set("stayontop", 0), options);
   ASSERT_TRUE(TypeText(edit_, L"-s") && PressKey(VK_RETURN));
   HWND dialog = p_->WaitForWindow(L"TSetupForm", L"Quorelix - Setup", 10000);
   ASSERT_NE(dialog, nullptr);
