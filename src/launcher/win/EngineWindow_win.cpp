@@ -16,8 +16,6 @@ namespace qx {
 
 namespace {
 
-// Timer id of the main window for the pause after a command.
-constexpr UINT_PTR kAfterCommandTimer = 0x4E00;
 // The one-shot pause after a command before a stored power or logoff
 // command runs, so that the command's own work can finish first.
 constexpr UINT kAfterCommandMs = 210;

@@ -1,6 +1,7 @@
 #include "launcher/win/IndexTriggers_win.h"
 
 #include "launcher/ShowHideRules.h"
+#include "support/Messages.h"
 #include "engine/Execute.h"
 #include "store/Workers.h"
 #include "store/GlobalLists.h"

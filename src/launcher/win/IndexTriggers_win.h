@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "launcher/MainFormLifecycle.h"
+#include "support/Messages.h"
 #include "ui/Form.h"
 
 namespace qx {
@@ -39,9 +40,6 @@ class TIndexTriggers {
   void EnableProgressTimer();
 
  private:
-  static constexpr UINT_PTR kIdleTimer = 0x4E20;
-  static constexpr UINT_PTR kProgressTimer = 0x4E21;
-
   void IdleTick();
   void ProgressTick();
   bool ScanItemsPresent() const;

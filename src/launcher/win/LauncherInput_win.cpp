@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/CalcFront.h"
+#include "support/Messages.h"
 #include "engine/DashCommands.h"
 #include "launcher/ItemActions.h"
 #include "skin/Skin.h"
@@ -24,8 +25,6 @@
 namespace qx {
 
 namespace {
-
-constexpr UINT_PTR kListTimer = 0x4E10;
 
 // The shell's own path of an item outside the file system.
 struct TShellPaths final : ShellPathPort {

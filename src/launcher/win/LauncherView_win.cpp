@@ -32,12 +32,8 @@ namespace qx {
 
 namespace {
 
-constexpr UINT_PTR kHintTimer = 0x4D01;
-constexpr UINT_PTR kTimeTimer = 0x4D02;
 constexpr UINT kTitleHintMs = 2000;
 constexpr UINT kTimeMs = 1000;
-constexpr UINT_PTR kFocusTimer = 0x4D03;
-constexpr UINT_PTR kWordLookTimer = 0x4D04;
 constexpr UINT kFocusMs = 2000;
 constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
 

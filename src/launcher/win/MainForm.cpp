@@ -37,15 +37,9 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// Timer ids of the main window reserved for the engine's steps.
-constexpr UINT_PTR kMultiCommandTimer = 0x4F00;
-constexpr UINT_PTR kAlarmTimer = 0x4E01;
 // A close asked for inside a nested pump waits for the main loop.
-constexpr UINT_PTR kDeferredCloseTimer = 0x4E02;
 constexpr UINT kDeferredCloseMs = 20;
 constexpr UINT kAlarmWatchMs = 1000;
-constexpr UINT_PTR kFirstDelayTimer = 0x5000;
-constexpr UINT_PTR kDelayTimerCount = 0x0F00;
 constexpr int kInputId = 100;
 constexpr int kTopLevelRetryMs = 50;
 
