@@ -27,6 +27,7 @@
 #include "support/tools.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
+#include "ui/Subclass.h"
 #include "ui/Dpi.h"
 #include "ui/InputBox.h"
 #include "ui/WinText.h"
@@ -248,9 +249,7 @@ void TMainForm::CreateInputLine() {
                                 Application().Instance_(), nullptr);
   if (!wordEdit_) return;
   ::SendMessageW(wordEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-  ::SetWindowLongPtrW(wordEdit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  editDefProc_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrW(wordEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMainForm::WordEditProc)));
+  SetSubclass(wordEdit_, &TMainForm::WordEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
   input_ = std::make_unique<TLauncherInput>(*this, wordEdit_, scanPort_);
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
     core_.families->AfterCommandTimerFired(flags_.AppClosing);
@@ -267,15 +266,14 @@ void TMainForm::CommandWindowCreated() {
   if (!own_.safeMode) FireStartUpKeys();
 }
 
-LRESULT CALLBACK TMainForm::WordEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT CALLBACK TMainForm::WordEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TMainForm*>(ref);
   try {
     if (self->input_ && self->input_->EditMessage(msg, wp, lp)) return 0;
   } catch (...) {
     return 0;
   }
-  const LRESULT r = ::CallWindowProcW(self->editDefProc_, hwnd, msg, wp, lp);
+  const LRESULT r = DefSubclass(hwnd, msg, wp, lp);
   if (self->input_) self->input_->EditMessageDone(msg);
   return r;
 }

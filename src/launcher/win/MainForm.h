@@ -130,7 +130,7 @@ class TMainForm : public TForm {
 
  private:
   void CreateInputLine();
-  static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR ref);
   void OnTrayIcon(LPARAM notification);
   // Builds the command families and the workers once the window exists.
   void CreateCore();
@@ -151,7 +151,6 @@ class TMainForm : public TForm {
   std::unique_ptr<TLauncherInput> input_;
   std::unique_ptr<TLauncherMouse> mouse_;
   std::unique_ptr<TLauncherView> view_;
-  WNDPROC editDefProc_ = nullptr;
   std::unique_ptr<TEngineWindow> engineUi_;
   std::unique_ptr<TOutsideRequests> outsideRequests_;
   std::unique_ptr<THotkeyResponder> hotkeyResponder_;
