@@ -9,7 +9,6 @@
 #include "launcher/ItemActions.h"
 #include "skin/Skin.h"
 #include "launcher/win/MainForm.h"
-#include "launcher/win/Menus_win.h"
 #include "store/Exclude.h"
 #include "store/Index.h"
 #include "support/tools.h"
@@ -154,8 +153,8 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
       int key = static_cast<int>(wp);
       const unsigned shift = ShiftState();
       // The main menu's shortcuts come before the line's own keys.
-      if (RunMainMenuShortcut(form_, key, (shift & kCtrlDown) != 0, (shift & kAltDown) != 0,
-                              (shift & kShiftDown) != 0))
+      if (menus_.shortcut &&
+          menus_.shortcut(key, (shift & kCtrlDown) != 0, (shift & kAltDown) != 0, (shift & kShiftDown) != 0))
         return true;
       line_.KeyDown(key, shift);
       // The key table leaves Ctrl+P to the input menu's "Pin item".
@@ -192,7 +191,7 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
         ::GetWindowRect(edit_, &r);
         pt = POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)};
       }
-      PopupMainMenu(form_, pt);
+      if (menus_.main) menus_.main(pt);
       return true;
     }
     case WM_PASTE:
@@ -331,7 +330,9 @@ void TLauncherInput::ActivatePreviousWindow() {
   if (form_.EngineUi().WindowExists(prev)) form_.EngineUi().ForceForeground(prev);
 }
 
-void TLauncherInput::ShowItemContextMenu() { ShowInputItemMenu(form_); }
+void TLauncherInput::ShowItemContextMenu() {
+  if (menus_.item) menus_.item();
+}
 
 void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
   TShellPaths shell;
@@ -597,7 +598,9 @@ void TLauncherInput::KillWindowRow(HWND window) {
   if (!process || !::TerminateProcess(process.get(), 1)) form_.ShowToast(u"Could not end the program.");
 }
 
-void TLauncherInput::ShowRowContextMenu(int row, POINT screen) { ShowListRowMenu(form_, row, screen); }
+void TLauncherInput::ShowRowContextMenu(int row, POINT screen) {
+  if (menus_.row) menus_.row(row, screen);
+}
 
 void TLauncherInput::PreloadBrowser() {
   if (TBrowserHost* b = form_.BrowserHost())
@@ -616,9 +619,13 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::PinLast: pins_.MovePinned(false, 2); return;
     case CmdKeyAction::StartPage: ToggleStartPage(); return;
     case CmdKeyAction::ToggleBrowser: ToggleInternalBrowser(false, false); return;
-    case CmdKeyAction::Help: OpenHelpPage(form_); return;
+    case CmdKeyAction::Help:
+      if (menus_.help) menus_.help();
+      return;
     case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
-    case CmdKeyAction::AddKeyword: AddKeywordFromLine(form_); return;
+    case CmdKeyAction::AddKeyword:
+      if (menus_.addKeyword) menus_.addKeyword();
+      return;
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::Settings: form_.SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor

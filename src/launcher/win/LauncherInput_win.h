@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,18 @@ class TLauncherInput final : public InputLinePort,
   TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan);
   TLauncherInput(const TLauncherInput&) = delete;
   TLauncherInput& operator=(const TLauncherInput&) = delete;
+
+  // The menus the line and the list open, and the main menu's entries their
+  // keys reach, which the window that owns the menus joins once both exist.
+  struct Menus {
+    std::function<void(POINT screen)> main;
+    std::function<void()> item;
+    std::function<void(int row, POINT screen)> row;
+    std::function<bool(int key, bool ctrl, bool alt, bool shift)> shortcut;  // true when it ran one
+    std::function<void()> help;
+    std::function<void()> addKeyword;
+  };
+  void JoinMenus(Menus menus) { menus_ = std::move(menus); }
 
   TInputLine& Line() { return line_; }
   TFuzzyMatcher& Fuzzy() { return fuzzy_; }
@@ -194,6 +207,7 @@ class TLauncherInput final : public InputLinePort,
   void KeyTimingEnd(int key);
 
   TMainForm& form_;
+  Menus menus_;
   ShellScanPort& scan_;
   HWND edit_;
   TWinFolderLister folders_;

@@ -251,6 +251,14 @@ void TMainForm::CreateInputLine() {
   ::SendMessageW(wordEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   SetSubclass(wordEdit_, &TMainForm::WordEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
   input_ = std::make_unique<TLauncherInput>(*this, wordEdit_, scanPort_);
+  input_->JoinMenus({
+      .main = [this](POINT screen) { PopupMainMenu(*this, screen); },
+      .item = [this] { ShowInputItemMenu(*this); },
+      .row = [this](int row, POINT screen) { ShowListRowMenu(*this, row, screen); },
+      .shortcut = [this](int key, bool ctrl, bool alt, bool shift) { return RunMainMenuShortcut(*this, key, ctrl, alt, shift); },
+      .help = [this] { OpenHelpPage(*this); },
+      .addKeyword = [this] { AddKeywordFromLine(*this); },
+  });
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
     core_.families->AfterCommandTimerFired(flags_.AppClosing);
   });
