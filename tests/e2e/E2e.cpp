@@ -530,6 +530,12 @@ HWND ResultList(DWORD pid) {
   return found;
 }
 
+std::string RowsText(const std::vector<std::wstring>& rows) {
+  std::string out;
+  for (const auto& r : rows) out += Utf8(r) + " | ";
+  return out;
+}
+
 std::vector<std::wstring> ListRows(DWORD pid) {
   std::vector<std::wstring> rows;
   HWND list = ResultList(pid);

@@ -210,6 +210,8 @@ bool CommandWindowVisible(DWORD pid);
 HWND ResultList(DWORD pid);
 // The texts of the list's rows, top to bottom; empty without a list.
 std::vector<std::wstring> ListRows(DWORD pid);
+// The rows as one line, for a failure message.
+std::string RowsText(const std::vector<std::wstring>& rows);
 // The selected row, -1 for none or without a list.
 int SelectedRow(DWORD pid);
 

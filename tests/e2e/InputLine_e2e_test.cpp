@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RowsText(const std::vector<std::wstring>& rows) {
-  std::string out;
-  for (const auto& r : rows) out += Utf8(r) + " | ";
-  return out;
-}
-
 // The launcher's own pixels (icon, title, frame), without the input line,
 // whose caret blinks.
 std::vector<COLORREF> LauncherPixels(const ScreenImage& s, HWND main, HWND edit) {

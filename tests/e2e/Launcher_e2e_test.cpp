@@ -36,12 +36,6 @@ void MouseAt(int x, int y, DWORD button = 0) {
   ::Sleep(60);  // pacing, so that each step reaches the window as a move of its own
 }
 
-std::string RowsText(const std::vector<std::wstring>& rows) {
-  std::string out;
-  for (const auto& r : rows) out += Utf8(r) + " | ";
-  return out;
-}
-
 class LauncherE2e : public LauncherTest {
  protected:
   // extraSetup: more [Setup] lines, each ending in CR LF.

@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RowsText(const std::vector<std::wstring>& rows) {
-  std::string out;
-  for (const auto& r : rows) out += Utf8(r) + " | ";
-  return out;
-}
-
 // The lines of one section of an ini text, without the header.
 std::string Section(const std::string& ini, const std::string& name) {
   const size_t start = ini.find("[" + name + "]");
