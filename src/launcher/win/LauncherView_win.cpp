@@ -26,6 +26,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Form.h"
+#include "ui/ShapedText.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -570,11 +571,12 @@ void TLauncherView::PaintElements(HDC dc) {
     HGDIOBJ old = ::SelectObject(dc, titleFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, Colour(TitleColour()));
-    RECT r = Rect(tb);
-    UINT align = DT_LEFT;
-    if (SameText(SkinState.titleAlign, u"center")) align = DT_CENTER;
-    else if (SameText(SkinState.titleAlign, u"right")) align = DT_RIGHT;
-    ::DrawTextW(dc, W(text), static_cast<int>(text.size()), &r, align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    const RECT r = Rect(tb);
+    TTextAlign align = TTextAlign::Left;
+    if (SameText(SkinState.titleAlign, u"center")) align = TTextAlign::Centre;
+    else if (SameText(SkinState.titleAlign, u"right")) align = TTextAlign::Right;
+    // Shaped as the line draws its text, so an emoji is one glyph here too.
+    DrawCutText(dc, text, r.left, r.top, r.right, r.top, r.bottom, align);
     ::SelectObject(dc, old);
   }
 }
