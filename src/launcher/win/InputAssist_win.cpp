@@ -5,7 +5,6 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "engine/Execute.h"
 #include "launcher/win/LauncherInput_win.h"
-#include "launcher/win/MainForm.h"
 #include "store/Incognito.h"
 #include "store/Setup.h"
 #include "support/tools.h"
@@ -73,9 +72,9 @@ void CALLBACK DelayedStart(PTP_CALLBACK_INSTANCE, void* context) {
 // The launcher's side: its input line, the engine and the command window's editor.
 class TLauncherAssistHost final : public AssistHostPort {
  public:
-  TLauncherAssistHost(TMainForm& form, TLauncherInput& input) : form_(form), input_(input) {}
+  TLauncherAssistHost(TLauncherInput& input, TRunLine run) : input_(input), run_(std::move(run)) {}
 
-  HWND LineHandle() override { return form_.WordEdit(); }
+  HWND LineHandle() override { return input_.LineHandle(); }
   bool IdleInfoShown() override { return input_.IsIdleInfoShown(); }
   void SetNewWord(const String& text) override {
     input_.FocusLine();
@@ -88,7 +87,7 @@ class TLauncherAssistHost final : public AssistHostPort {
     args.forcerunas = elevated;
     args.iskeydown = true;
     args.forcenohist = !addToHistory;
-    form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+    run_(args);
   }
   HWND EditorHandle() override {
     if (!CmdForm || !CmdForm->HandleAllocated() || !CmdForm->EditorPanelVisible()) return nullptr;
@@ -106,8 +105,8 @@ class TLauncherAssistHost final : public AssistHostPort {
   }
 
  private:
-  TMainForm& form_;
   TLauncherInput& input_;
+  TRunLine run_;
 };
 
 }  // namespace
@@ -248,8 +247,8 @@ void TWinInputAssist::ExecuteLine(const String& line, bool elevated, bool addToH
 
 void TWinInputAssist::SubmitEditor() { host_->SubmitEditor(); }
 
-std::unique_ptr<TWinInputAssist> CreateLauncherInputAssist(TMainForm& form, TLauncherInput& input) {
-  return std::make_unique<TWinInputAssist>(std::make_unique<TLauncherAssistHost>(form, input), KeywordList,
+std::unique_ptr<TWinInputAssist> CreateLauncherInputAssist(TLauncherInput& input, TRunLine run) {
+  return std::make_unique<TWinInputAssist>(std::make_unique<TLauncherAssistHost>(input, std::move(run)), KeywordList,
                                            HistoryList);
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 namespace qx {
 
-class TMainForm;
+struct DoExecuteArgs;
 class TLauncherInput;
 
 // What the popup needs of the launcher besides the controls' own text.
@@ -89,6 +90,8 @@ class TWinInputAssist final : private InputAssistPort {
 };
 
 // The adapter over the launcher's input line and the command window's editor.
-std::unique_ptr<TWinInputAssist> CreateLauncherInputAssist(TMainForm& form, TLauncherInput& input);
+// Runs a line at top level, as Enter in the input line does.
+using TRunLine = std::function<void(const DoExecuteArgs&)>;
+std::unique_ptr<TWinInputAssist> CreateLauncherInputAssist(TLauncherInput& input, TRunLine run);
 
 }  // namespace qx

@@ -330,6 +330,12 @@ void TLauncherInput::ActivatePreviousWindow() {
   if (form_.EngineUi().WindowExists(prev)) form_.EngineUi().ForceForeground(prev);
 }
 
+std::unique_ptr<TWinInputAssist> TLauncherInput::CreateAssist() {
+  return CreateLauncherInputAssist(*this, [this](const DoExecuteArgs& args) {
+    form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+  });
+}
+
 void TLauncherInput::ShowItemContextMenu() {
   if (menus_.item) menus_.item();
 }
@@ -342,7 +348,7 @@ void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
 }
 
 void TLauncherInput::StartInputAssist(bool infoShown) {
-  if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
+  if (!assist_) assist_ = CreateAssist();
   assist_->Start(AssistTarget::InputLine, infoShown);
 }
 
@@ -629,7 +635,7 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
     case CmdKeyAction::Settings: form_.SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
-      if (!assist_) assist_ = CreateLauncherInputAssist(form_, *this);
+      if (!assist_) assist_ = CreateAssist();
       assist_->Start(AssistTarget::Editor);
       return;
     // The command window runs these itself; they never come here.

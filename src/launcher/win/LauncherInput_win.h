@@ -48,6 +48,7 @@ class TLauncherInput final : public InputLinePort,
   void JoinMenus(Menus menus) { menus_ = std::move(menus); }
 
   TInputLine& Line() { return line_; }
+  HWND LineHandle() const { return edit_; }
   TFuzzyMatcher& Fuzzy() { return fuzzy_; }
   // The pin actions of the list and the menus.
   TWinPinnedRows& Pins() { return pins_; }
@@ -186,6 +187,7 @@ class TLauncherInput final : public InputLinePort,
   bool Calculate(const String& text, String& result) override;
 
  private:
+  std::unique_ptr<TWinInputAssist> CreateAssist();
   // The list content builder's services on this system.
   class TListServices final : public TMatcherListPort {
    public:
