@@ -191,7 +191,8 @@ class TMainForm : public TForm {
   TIndexTriggers indexTriggers_{*this, flags_};
   TSettingsHost settingsHost_{*this, TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyMgr_, importSource_,
                                                         scanPort_, indexSystem_, clipViewer_}};
-  TNotesHost notesHost_{*this};
+  TNotesHost notesHost_{{.window = [this] { return Handle(); },
+                          .showInInput = [this](const String& text) { EngineUi().SetNewWord(text, true); }}};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 

@@ -1,7 +1,6 @@
 #include "launcher/win/NotesHost_win.h"
 
 #include "engine/Substitute.h"
-#include "launcher/win/MainForm.h"
 #include "settings/win/NotesForm.h"
 #include "store/Setup.h"
 #include "store/SettingsFile.h"
@@ -10,7 +9,7 @@
 
 namespace qx {
 
-TNotesHost::TNotesHost(TMainForm& form) : form_(form), notes_(Settings, *this) {}
+TNotesHost::TNotesHost(Launcher launcher) : launcher_(std::move(launcher)), notes_(Settings, *this) {}
 
 // The window goes with the notes, before the pointer to it would dangle.
 TNotesHost::~TNotesHost() = default;
@@ -25,7 +24,7 @@ void TNotesHost::KeepOnTop() {
 }
 
 std::unique_ptr<NotesWindowPort> TNotesHost::CreateNotesWindow(TNotes& notes) {
-  auto window = std::make_unique<TNotesForm>(notes, form_.Handle());
+  auto window = std::make_unique<TNotesForm>(notes, launcher_.window());
   window_ = window.get();
   return window;
 }
@@ -34,22 +33,22 @@ String TNotesHost::DataFolder() { return GetAppDataFolder(); }
 
 String TNotesHost::ExpandPathVariables(const String& text) { return qx::ExpandPathVariables(text, false); }
 
-void TNotesHost::ShowInInput(const String& text) { form_.EngineUi().SetNewWord(text, true); }
+void TNotesHost::ShowInInput(const String& text) { launcher_.showInInput(text); }
 
 bool TNotesHost::ConfirmYesNo(const String& text) {
-  HWND owner = NotesWindow() ? NotesWindow() : form_.Handle();
+  HWND owner = NotesWindow() ? NotesWindow() : launcher_.window();
   return ::MessageBoxW(owner, W(text), W(String(kApplicationTitle)), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 int TNotesHost::LauncherTop() {
   RECT r{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(launcher_.window(), &r);
   return r.top;
 }
 
 int TNotesHost::LauncherLeft() {
   RECT r{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(launcher_.window(), &r);
   return r.left;
 }
 

@@ -5,16 +5,23 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "settings/Notes.h"
 
 namespace qx {
 
-class TMainForm;
 class TNotesForm;
 
 class TNotesHost final : public NotesHostPort {
  public:
-  explicit TNotesHost(TMainForm& form);
+  // What the notes reach of the launcher: its window (the notes window's
+  // owner and where it opens) and its input line.
+  struct Launcher {
+    std::function<HWND()> window;
+    std::function<void(const String&)> showInInput;
+  };
+  explicit TNotesHost(Launcher launcher);
   ~TNotesHost() override;
 
   TNotes& Notes() { return notes_; }
@@ -38,7 +45,7 @@ class TNotesHost final : public NotesHostPort {
   int ScreenHeight() override;
 
  private:
-  TMainForm& form_;
+  Launcher launcher_;
   TNotesForm* window_ = nullptr;  // owned by notes_
   TNotes notes_;
 };
