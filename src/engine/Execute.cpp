@@ -144,12 +144,15 @@ bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
-  } guard(depth_);
-  Call c;
-  c.a = args;
-  // An error ends this execution as a failed command. A piece of a
-  // multi-command line is one failed piece: the line goes on with the next.
+  };
+  // The execute path's one exception wall: nothing unwinds into the window
+  // procedure that asked. An error ends this execution as a failed command;
+  // a piece of a multi-command line is one failed piece, and the line goes
+  // on with the next.
   try {
+    DepthGuard guard(depth_);
+    Call c;
+    c.a = args;
     return Run(c);
   } catch (const std::exception& e) {
     ReportRunError(args, FromUtf8(e.what()));

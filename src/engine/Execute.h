@@ -185,11 +185,10 @@ class TExecuteEngine : public LauncherPort, public ExecutePort {
   bool InputInFailColour() override;
   // ExecutePort: one piece of a multi-command line.
   PieceOutcome ExecutePiece(const PieceRequest& request) override;
+ private:
   // An execution ended by an error: fail colour and a message (naming the
   // piece of a multi-command line); a run of its own also the fail sound.
   void ReportRunError(const DoExecuteArgs& args, const String& what);
-
- private:
   struct Call;
   bool Run(Call& c);
   // True when a multi-command line is running and this call was put off

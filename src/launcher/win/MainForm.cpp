@@ -324,19 +324,8 @@ void TMainForm::CloseFromMainLoop() {
   });
 }
 
-bool TMainForm::DoExecute(const DoExecuteArgs& args) {
-  if (!core_.engine) return false;
-  // Nothing may unwind through the window procedure; a run that failed this
-  // way is told as the engine tells its own failures.
-  try {
-    return core_.engine->DoExecute(args);
-  } catch (const std::exception& e) {
-    core_.engine->ReportRunError(args, FromUtf8(e.what()));
-  } catch (...) {
-    core_.engine->ReportRunError(args, u"unknown error");
-  }
-  return false;
-}
+// The engine's DoExecute is the execute path's exception wall.
+bool TMainForm::DoExecute(const DoExecuteArgs& args) { return core_.engine && core_.engine->DoExecute(args); }
 
 void TMainForm::RunTopLevel(std::function<void()> job) {
   if (flags_.AppClosing || !core_.engine) return;
