@@ -182,7 +182,9 @@ void TMainForm::CreateBrowser() {
   links.showLauncherKeepingInput = [this] { showHide_.ManageShowHide(true, true, kShowHideLockMs); };
   links.later = &delays_;
   browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
-  pageLauncher_ = std::make_unique<TPageLauncher>(*this);
+  pageLauncher_ = std::make_unique<TPageLauncher>(TPageLauncher::Parts{
+      *engineUi_, *view_, wordEdit_, [this] { return core_.engine.get(); },
+      [this](const DoExecuteArgs& args) { return DoExecute(args); }});
   permissionDialog_ = std::make_unique<TWinPermissionPrompt>(Handle());
   // Page requests are answered outside the engine's own event: their prompts are modal.
   browserHost_ = std::make_unique<TBrowserHost>(Settings, KeywordList, *browserSite_, *browserSite_, delays_,

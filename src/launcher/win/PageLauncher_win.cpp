@@ -3,47 +3,54 @@
 #include <algorithm>
 
 #include "skin/Skin.h"
-#include "launcher/win/MainForm.h"
+#include "engine/Execute.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherView_win.h"
 #include "store/Setup.h"
 
 namespace qx {
 
-void TPageLauncher::SetInputFromPage(const String& text) { form_.EngineUi().SetNewWord(text, false); }
+void TPageLauncher::SetInputFromPage(const String& text) { parts_.ui.SetNewWord(text, false); }
 
-void TPageLauncher::FocusInput() { form_.EngineUi().FocusInput(); }
+void TPageLauncher::FocusInput() { parts_.ui.FocusInput(); }
 
-void TPageLauncher::SelectAllInput() { form_.EngineUi().SelectAllInput(); }
+void TPageLauncher::SelectAllInput() { parts_.ui.SelectAllInput(); }
 
-void TPageLauncher::CaretToEnd() { form_.EngineUi().DropSelection(); }
+void TPageLauncher::CaretToEnd() { parts_.ui.DropSelection(); }
 
 void TPageLauncher::SetCaret(int position) {
-  HWND edit = form_.WordEdit();
+  HWND edit = parts_.line;
   if (!edit) return;
   const int n = ::GetWindowTextLengthW(edit);
   const int p = std::clamp(position, 0, n);
   ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(p), p);
 }
 
-String TPageLauncher::TitleText() { return form_.View().TitleText(); }
+String TPageLauncher::TitleText() { return parts_.view.TitleText(); }
 
-void TPageLauncher::SetTitleText(const String& text) { form_.View().SetTitleText(text); }
+void TPageLauncher::SetTitleText(const String& text) { parts_.view.SetTitleText(text); }
 
-void TPageLauncher::DisplayTitle(bool hasHint) { form_.View().DisplayTitle(hasHint); }
+void TPageLauncher::DisplayTitle(bool hasHint) { parts_.view.DisplayTitle(hasHint); }
 
-void TPageLauncher::Aftercommand() { form_.Engine().Aftercommand(false); }
-
-bool TPageLauncher::OpenUrlInBrowser(const String& url) {
-  return form_.Engine().Launcher().OpenUrlInBrowser(url) > 32;
+void TPageLauncher::Aftercommand() {
+  if (TExecuteEngine* engine = parts_.engine()) engine->Aftercommand(false);
 }
 
-void TPageLauncher::AddToHistory(const String& text) { form_.Engine().AddToHistory(text, false); }
+bool TPageLauncher::OpenUrlInBrowser(const String& url) {
+  TExecuteEngine* engine = parts_.engine();
+  return engine && engine->Launcher().OpenUrlInBrowser(url) > 32;
+}
+
+void TPageLauncher::AddToHistory(const String& text) {
+  if (TExecuteEngine* engine = parts_.engine()) engine->AddToHistory(text, false);
+}
 
 void TPageLauncher::DoExecute(const String& text, bool addHistory) {
   DoExecuteArgs args;
   args.mycmdline = text;
   args.forcenohist = !addHistory;
   args.forcenosound = true;
-  form_.DoExecute(args);
+  parts_.execute(args);
 }
 
 uint32_t TPageLauncher::ListTextColor() { return SkinState.listTextColor; }

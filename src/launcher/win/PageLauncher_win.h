@@ -2,15 +2,30 @@
 // protocol: its input line, title, after-command step and the launch routine.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
+
 #include "cmdwindow/PageProtocol.h"
 
 namespace qx {
 
-class TMainForm;
+class TEngineWindow;
+class TExecuteEngine;
+class TLauncherView;
+struct DoExecuteArgs;
 
 class TPageLauncher final : public PageLauncherPort {
  public:
-  explicit TPageLauncher(TMainForm& form) : form_(form) {}
+  // What a page reaches of the launcher.
+  struct Parts {
+    TEngineWindow& ui;
+    TLauncherView& view;
+    HWND line;
+    std::function<TExecuteEngine*()> engine;  // made after the browser
+    std::function<bool(const DoExecuteArgs&)> execute;
+  };
+  explicit TPageLauncher(Parts parts) : parts_(std::move(parts)) {}
   void SetInputFromPage(const String& text) override;
   void FocusInput() override;
   void SelectAllInput() override;
@@ -27,7 +42,7 @@ class TPageLauncher final : public PageLauncherPort {
   uint32_t TextBackColor() override;
 
  private:
-  TMainForm& form_;
+  Parts parts_;
 };
 
 }  // namespace qx
