@@ -333,8 +333,8 @@ class TWalk {
         item.name = entry.name;
         item.path = entry.path;
         item.folder = entry.folder;
-        item.largeIcon = withIcons ? entry.largeIcon : -2;
-        item.smallIcon = withIcons ? entry.smallIcon : -2;
+        item.largeIcon = withIcons ? entry.largeIcon : kIconNotLookedUp;
+        item.smallIcon = withIcons ? entry.smallIcon : kIconNotLookedUp;
         item.idKind = entry.idList.empty() ? 0 : 'R';
         item.idList = entry.idList;
         item.listing = fileScan_ ? self : 0;

@@ -301,7 +301,7 @@ TEST(ScanCache, RoundTripAndDamagedLines) {
   EXPECT_EQ(back.path, u"::{X}\\::{Y}");
   EXPECT_EQ(back.ps, "RAbc-_");
   EXPECT_EQ(back.title, u"");
-  EXPECT_EQ(back.liconid, -2);
+  EXPECT_EQ(back.liconid, kIconNotLookedUp);
 
   // A line that is not a shell item line gives an entry of its "exe1" text
   // without object; loading replaces what the index held.

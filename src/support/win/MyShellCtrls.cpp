@@ -219,8 +219,8 @@ void AddPlacesItem(const String& root, ScanSink& target, const TShellOptions& op
     item.name = name;
     item.path = path;
     item.root = root;
-    item.largeIcon = options.noIconLookup ? -2 : folder->ImageIndex(true);
-    item.smallIcon = options.noIconLookup ? -2 : folder->ImageIndex(false);
+    item.largeIcon = options.noIconLookup ? kIconNotLookedUp : folder->ImageIndex(true);
+    item.smallIcon = options.noIconLookup ? kIconNotLookedUp : folder->ImageIndex(false);
     item.ps = ps;
     item.title = u"Places";
     target.Add(TScanKey(name + u"Places"), item);
@@ -1197,8 +1197,8 @@ struct ListedChild {
   String path;
   bool isFolder = false;
   std::string idList;
-  int32_t largeIcon = -2;
-  int32_t smallIcon = -2;
+  int32_t largeIcon = kIconNotLookedUp;
+  int32_t smallIcon = kIconNotLookedUp;
 
   void AddTo(TFolderListing& out) const { out.Add(name, path, isFolder, idList, largeIcon, smallIcon); }
 };

@@ -94,7 +94,7 @@ struct PerItemShellPort : ShellScanPort {
     while (list->Next(1, &raw, nullptr) == S_OK) {
       TMyShellFolder item(root.get(), UniquePidl(raw), {});
       out.Add(item.DisplayName(), item.PathName(), item.IsFolder(), PidlBytes(item.RelativeID()),
-              withIcons ? item.ImageIndex(true) : -2, withIcons ? item.ImageIndex(false) : -2);
+              withIcons ? item.ImageIndex(true) : kIconNotLookedUp, withIcons ? item.ImageIndex(false) : kIconNotLookedUp);
     }
     return true;
   }
@@ -114,7 +114,7 @@ struct PerItemShellPort : ShellScanPort {
       const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       String name = fileName;
       std::string idList;
-      int largeIcon = -2, smallIcon = -2;
+      int largeIcon = kIconNotLookedUp, smallIcon = kIconNotLookedUp;
       ITEMIDLIST* raw = nullptr;
       if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(path)), nullptr, &raw, nullptr))) {
         UniquePidl absolute(raw);
@@ -290,7 +290,7 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
       EXPECT_GE(item.liconid, 0) << mode;
       // The identity finds the item again through its root.
       TMyShellItem copy = item;
-      copy.liconid = -2;
+      copy.liconid = kIconNotLookedUp;
       LoadShellItemIcons(copy.ShellRef(), true, copy.liconid, copy.title);
       EXPECT_GE(copy.liconid, 0) << ToUtf8(item.path);
       const auto pidl = ShellIdentityToPIDL(item.ps);
@@ -522,7 +522,7 @@ TEST_F(ShellTest, PlacesItemsCarryTheirAbsoluteIdentity) {
   TScanTarget otherTarget(other);
   AddPlacesItem(u"rfPersonal", otherTarget, noIcons);
   ASSERT_EQ(other.Count(), 1);
-  EXPECT_EQ(other.Objects(0)->liconid, -2);
+  EXPECT_EQ(other.Objects(0)->liconid, kIconNotLookedUp);
 }
 
 TEST_F(ShellTest, RunningAnItemFindsItAmongItsRootsChildren) {
