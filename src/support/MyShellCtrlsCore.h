@@ -21,9 +21,10 @@ namespace qx {
 inline constexpr int32_t kIconNotLookedUp = -2;
 
 // --- Flags shared with the scanners on the index worker ------------------------
-// Set by the main window when it begins to close; every walk stops early.
-// Written on the main thread, read by every worker.
-extern std::atomic<bool> AppClosing;
+// The program's shutdown as the workers see it: set by the main window when it
+// begins to close, and every walk and worker stops early. Written on the main
+// thread, read by every worker.
+extern std::atomic<bool> ShutdownStopRequested;
 // Read by every scan; only the test scan's thread stores it (false) now.
 extern std::atomic<bool> ScanStopRequested;
 // Entries visited by the running scan, for the progress display: stored by the

@@ -207,7 +207,7 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   EXPECT_EQ(TIndexStore::Live(), liveBefore + 1);
 
   // A build cut short by closing never replaces a complete index...
-  AppClosing = true;
+  ShutdownStopRequested = true;
   auto cut = BuildFreshIndex(in, ports, true);
   EXPECT_FALSE(cut.completed);
   InstallIndex(index, std::move(cut.list), cut.completed);

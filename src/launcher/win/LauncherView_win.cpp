@@ -260,7 +260,7 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   RepaintCustomElements();
   UpdateBadges();
   if (!startup)
-    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().AppClosing, Settings.stayontop);
+    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().MainWindowClosing, Settings.stayontop);
 }
 
 void TLauncherView::ApplyLayout(bool resizing) {
@@ -673,7 +673,7 @@ void TLauncherView::ApplyTopmost(bool topmost) {
 // --- Icon and title -----------------------------------------------------------------------------------
 
 void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool tempAllowHint) {
-  if (form_.Flags().AppClosing) return;
+  if (form_.Flags().MainWindowClosing) return;
   if (!(Settings.showwordicon || Settings.autoshowhint || tempAllowHint)) return;
   // The look-up asks the disk and the shell: it runs after the keystroke and
   // its paint, as the rows' look-ups do, and only for the last text asked.
@@ -690,7 +690,7 @@ void TLauncherView::ShowWordLook() {
   if (!wordLook_) return;
   const TWordLook look = std::move(*wordLook_);
   wordLook_.reset();
-  if (form_.Flags().AppClosing) return;
+  if (form_.Flags().MainWindowClosing) return;
   TIconLookupContext ctx = lookup_->Context();
   lookup_->SetLargeIcons(layout_.displayType > kDisplaySmall && !SkinState.iconSmall);
   int caret = 0;
@@ -795,7 +795,7 @@ void TLauncherView::ShowTitleHint() {
   }
   form_.StartTimer(kHintTimer, kTitleHintMs, [this] {
     form_.StopTimer(kHintTimer);
-    if (!form_.Flags().AppClosing) DisplayTitle(false);
+    if (!form_.Flags().MainWindowClosing) DisplayTitle(false);
   });
 }
 
@@ -923,7 +923,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
   RepaintCustomElements();
   form_.StartTimer(kTimeTimer, kTimeMs, [this] {
     form_.StopTimer(kTimeTimer);
-    if (!form_.Flags().AppClosing && idleShown_) DisplayIdleInfo(true);
+    if (!form_.Flags().MainWindowClosing && idleShown_) DisplayIdleInfo(true);
   });
 }
 
@@ -962,7 +962,7 @@ void TLauncherView::FocusTimerTick() {
       form_.StopTimer(kFocusTimer);
       return;
     }
-    if (form_.Flags().AppClosing) return;
+    if (form_.Flags().MainWindowClosing) return;
     idleInfoText_ = form_.Families().InfoLineText();
     input_.SetNewWord(idleInfoText_, true, true);
     st.InfoTextInInput = true;

@@ -20,7 +20,7 @@ class IndexWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    AppClosing = false;
+    ShutdownStopRequested = false;
     ScanStopRequested = false;
     const String root = dir_.str();
     ASSERT_TRUE(ForceDirectories(root + u"tools\\more"));

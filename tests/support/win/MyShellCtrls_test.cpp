@@ -29,7 +29,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    AppClosing = false;
+    ShutdownStopRequested = false;
     ScanStopRequested = false;
   }
   void TearDown() override { ::CoUninitialize(); }
