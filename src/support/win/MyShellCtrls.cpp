@@ -1028,7 +1028,7 @@ class ReadAhead {
   }
 
   void Loop() {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const ComApartment com(COINIT_MULTITHREADED);
     if (priority_ != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority_);
     std::unique_lock<SlimLock> hold(lock_);
     for (;;) {
@@ -1080,7 +1080,6 @@ class ReadAhead {
       if (awaited) done_.notify_all();
     }
     hold.unlock();
-    if (SUCCEEDED(com)) ::CoUninitialize();
   }
 
   // What the scanning thread does for a folder it lists (ListFiles), on a reader.
@@ -1412,7 +1411,7 @@ class ScanHelpers {
   }
 
   void Loop(int priority) {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const ComApartment com(COINIT_MULTITHREADED);
     if (priority != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority);
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
@@ -1432,7 +1431,6 @@ class ScanHelpers {
       if (--busy_ == 0) idle_.notify_all();
     }
     hold.unlock();
-    if (SUCCEEDED(com)) ::CoUninitialize();
   }
 
   std::mutex runLock_;  // one listing at a time has the helpers
