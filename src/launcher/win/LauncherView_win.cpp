@@ -26,6 +26,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Form.h"
+#include "ui/PaintScope.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -89,8 +90,8 @@ class TLauncherView::TTitleHint : public TForm {
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT r;
       ::GetClientRect(Handle(), &r);
       FillBox(dc, r, ::GetSysColor(COLOR_INFOBK));
@@ -100,7 +101,6 @@ class TLauncherView::TTitleHint : public TForm {
       r.left += 2;
       ::DrawTextW(dc, W(text_), static_cast<int>(text_.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       ::SelectObject(dc, old);
-      ::EndPaint(Handle(), &ps);
       return 0;
     }
     if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
@@ -496,8 +496,8 @@ HBRUSH TLauncherView::InputColours(HDC dc, bool failColour) {
 
 void TLauncherView::Paint() {
   HWND wnd = form_.Handle();
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(wnd, &ps);
+  const PaintScope paint(wnd);
+  HDC dc = paint.Dc();
   RECT rc{};
   ::GetClientRect(wnd, &rc);
   if (!background_ || backgroundW_ != rc.right || backgroundH_ != rc.bottom) RebuildBackground();
@@ -526,7 +526,6 @@ void TLauncherView::Paint() {
     ::DeleteObject(frame);
     ::DeleteDC(mem);
   }
-  ::EndPaint(wnd, &ps);
 }
 
 void TLauncherView::PaintElements(HDC dc) {
