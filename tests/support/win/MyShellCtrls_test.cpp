@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "common/TempDir.h"
@@ -12,6 +13,7 @@
 #include "store/ItemLines.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -28,11 +30,13 @@ std::string IdListText(std::string_view idList) {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    com_.emplace(COINIT_APARTMENTTHREADED);
+    ASSERT_TRUE(com_->Entered());
     ShutdownStopRequested = false;
     ScanStopRequested = false;
   }
-  void TearDown() override { ::CoUninitialize(); }
+  void TearDown() override { com_.reset(); }
+  std::optional<ComApartment> com_;
 
   // A small tree in the test's own folder: a.lnk, b.txt, sub\c.lnk.
   String MakeTree() {
