@@ -37,29 +37,15 @@ std::optional<int> ReadNumber(StringView text, int limit) {
   return std::clamp(*v, -limit, limit);
 }
 
-// A size item: "n" or below 1 keeps the current size.
-bool ReadSize(StringView item, int& value, std::optional<int>& pct) {
-  if (HasN(item)) {
-    value = 0;
-    return true;
-  }
-  if (!item.empty() && item.back() == u'%') {
-    const auto v = ReadNumber(item.substr(0, item.size() - 1), kMaxGeometryPercent);
-    if (!v) return false;
-    pct = *v;
-    value = 0;
-    return true;
-  }
-  const auto v = ReadNumber(item, kMaxGeometryPixels);
-  if (!v) return false;
-  value = *v;
-  return true;
-}
+// What "n" stands for: a size below 1 keeps the current size, a position
+// kNotGiven keeps the current position (0 is a position like any other).
+constexpr int kKeepSize = 0;
+constexpr int kKeepPosition = kNotGiven;
 
-// A position item: "n" keeps the current position.
-bool ReadPosition(StringView item, int& value, std::optional<int>& pct) {
+// A size or position item: "n" (value keep), a percentage or pixels.
+bool ReadGeometryItem(StringView item, int keep, int& value, std::optional<int>& pct) {
   if (HasN(item)) {
-    value = kNotGiven;
+    value = keep;
     return true;
   }
   if (!item.empty() && item.back() == u'%') {
@@ -161,9 +147,9 @@ TGeometrySpec ParseGeometrySpec(StringView spec, StringView def) {
   t = ReplaceAll(t, u"pct", u"%");
   const StringList items = SplitCommaText(WithoutBlanks(t));
   const size_t n = items.size();
-  if (n < 1 || !ReadSize(items[0], g.w, g.wPct)) return g;
+  if (n < 1 || !ReadGeometryItem(items[0], kKeepSize, g.w, g.wPct)) return g;
   g.hasWidth = true;
-  if (n < 2 || !ReadSize(items[1], g.h, g.hPct)) return g;
+  if (n < 2 || !ReadGeometryItem(items[1], kKeepSize, g.h, g.hPct)) return g;
   if (n < 3) return g;
   if (items[2].find(u"center") != String::npos) {
     g.x = kCenterRequested;
@@ -171,8 +157,8 @@ TGeometrySpec ParseGeometrySpec(StringView spec, StringView def) {
       if (const auto m = TryStrToInt(items[3])) g.m = *m;
     return g;
   }
-  if (!ReadPosition(items[2], g.x, g.xPct)) return g;
-  if (n < 4 || !ReadPosition(items[3], g.y, g.yPct)) return g;
+  if (!ReadGeometryItem(items[2], kKeepPosition, g.x, g.xPct)) return g;
+  if (n < 4 || !ReadGeometryItem(items[3], kKeepPosition, g.y, g.yPct)) return g;
   if (n >= 5)
     if (const auto m = TryStrToInt(items[4])) g.m = *m;
   return g;

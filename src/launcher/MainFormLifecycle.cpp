@@ -102,8 +102,8 @@ void RunFirstPaint(LifecyclePort& port, TLauncherFlags& flags) {
 
 bool RunFormClose(LifecyclePort& port, TSettings& settings, TLauncherFlags& flags) {
   // A close while the settings dialog is open is dropped, not queued.
-  if (flags.AppClosing || port.SettingsDialogExists()) return false;
-  flags.AppClosing = true;
+  if (flags.MainWindowClosing || port.SettingsDialogExists()) return false;
+  flags.MainWindowClosing = true;
   port.CancelUwpRefresh();
   port.StopTimers();
   port.StopAllHooks();

@@ -14,7 +14,9 @@ struct TLauncherFlags {
   bool StartupDone = false;        // the activation handlers and the end-session save act only after it
   bool HiddenStartPending = true;  // a "-s" start the user has not activated yet
   bool SendToPending = false;      // the first argument is offered as a new keyword at the first paint
-  bool AppClosing = false;         // timers, scanners and workers do nothing while set
+  // The main window accepted a close (RunFormClose); its timers and handlers do nothing
+  // from then on. The workers' side of the same close is ShutdownStopRequested.
+  bool MainWindowClosing = false;
   bool ClipHistoryLoaded = false;  // the clipboard history file was read; it may be written
 };
 

@@ -88,7 +88,7 @@ class Chain {
     }
     if (item.siconid == -1) return;
     const bool large = size_ > kIconSizeSmall;
-    if ((large ? item.liconid : item.siconid) == -2) port_.LoadShellItemIcons(item);
+    if ((large ? item.liconid : item.siconid) == kIconNotLookedUp) port_.LoadShellItemIcons(item);
     const int index = large ? item.liconid : item.siconid;
     if (index < 0) return;
     out.icon.kind = TIconKind::SystemImage;

@@ -12,17 +12,6 @@ TClipboardTracking ClipboardTracking;
 
 // --- Hex codec ------------------------------------------------------------------
 
-namespace {
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
 String StrToHexText(StringView text) {
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   String out;
@@ -43,7 +32,7 @@ String HexTextToStr(StringView hex) {
   for (size_t i = 0; i + 4 <= hex.size(); i += 4) {
     int d[4];
     for (int k = 0; k < 4; ++k) {
-      d[k] = HexValue(hex[i + k]);
+      d[k] = HexDigitValue(hex[i + k]);
       if (d[k] < 0) return out;
     }
     out += static_cast<char16_t>((d[0] << 4 | d[1]) | (d[2] << 4 | d[3]) << 8);

@@ -67,8 +67,8 @@ class TMyShellItem : public TListObject {
   String name;           // display name
   String root;           // folder or root it was found in
   String path;           // full path
-  int32_t liconid = -2;  // large system image list index, -2 not looked up yet
-  int32_t siconid = -2;  // small system image list index, -2 not looked up yet
+  int32_t liconid = kIconNotLookedUp;  // large system image list index
+  int32_t siconid = kIconNotLookedUp;  // small system image list index
   String title;          // second display line
   std::string ps;        // shell identity (ASCII)
 

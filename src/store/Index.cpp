@@ -115,7 +115,7 @@ void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPor
     }
 
     for (const String& piece : Split(input.indexextraitems, u",")) {
-      if (AppClosing.load()) break;
+      if (ShutdownStopRequested.load()) break;
       const String root = Trim(piece);
       if (root.empty()) continue;
       TScanRequest r = OwnEntries(root, {});
@@ -125,9 +125,9 @@ void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPor
     }
   }
 
-  if (!AppClosing.load()) {
+  if (!ShutdownStopRequested.load()) {
     for (const TMyScanItem& item : input.scanItems) {
-      if (AppClosing.load()) break;
+      if (ShutdownStopRequested.load()) break;
       const String folder = WithBackslash(sys.ExpandPathVariables(item.path));
       if (!sys.DirectoryExists(folder)) continue;
       if (auto request = RequestForScanItem(folder, item.level, item.extensions))
@@ -135,10 +135,10 @@ void BuildIndex(ScanSink& target, const TIndexBuildInput& input, const TIndexPor
     }
   }
 
-  if (!AppClosing.load() && Windows8OrLater(version) && input.indexuwp) {
+  if (!ShutdownStopRequested.load() && Windows8OrLater(version) && input.indexuwp) {
     const String apps = input.dataFolder + u"Apps";
     sys.RefreshUwpApps(apps);
-    if (!AppClosing.load() && sys.DirectoryExists(apps))
+    if (!ShutdownStopRequested.load() && sys.DirectoryExists(apps))
       ScanFolderItems(OwnEntries(apps, u".lnk"), target, context);
   }
 
@@ -152,7 +152,7 @@ TFreshIndex BuildFreshIndex(const TIndexBuildInput& input, const TIndexPorts& po
   target.Reserve(input.expected);
   BuildIndex(target, input, ports);
   fresh.list = target.Finish();
-  fresh.completed = !AppClosing.load() && !ScanStopRequested.load();
+  fresh.completed = !ShutdownStopRequested.load() && !ScanStopRequested.load();
   return fresh;
 }
 

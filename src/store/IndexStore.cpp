@@ -613,7 +613,7 @@ void TIndexStoreBuilder::AddLoaded(const TMyShellItem* item, StringView text) {
   const std::string_view narrow = chunk_->names_.Add(item ? StringView(item->name) : text);
   if (!item) {
     AppendIdentityText({}, {}, {});
-    Append(text, place, {}, {}, -2, -2, false);
+    Append(text, place, {}, {}, kIconNotLookedUp, kIconNotLookedUp, false);
     return;
   }
   AppendIdentityText(item->ps, item->name, narrow);

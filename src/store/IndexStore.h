@@ -139,8 +139,8 @@ class TIndexChunk {
     bool operator==(const Group&) const = default;
   };
   struct Icons {
-    int32_t large = -2;
-    int32_t small = -2;
+    int32_t large = kIconNotLookedUp;
+    int32_t small = kIconNotLookedUp;
     bool operator==(const Icons&) const = default;
   };
 

@@ -36,7 +36,7 @@ std::vector<TIconWarmRequest> IconWarmList(const TShellItemList& history, const 
 
 void WarmIconCache(const std::vector<TIconWarmRequest>& requests, IconWarmPort& port) {
   for (const auto& request : requests) {
-    if (AppClosing.load()) return;
+    if (ShutdownStopRequested.load()) return;
     port.WarmIcon(request);
   }
 }
@@ -65,7 +65,7 @@ void ReadImportSource(const String& importurl, const String& dataFolder, ImportS
   }
 
   if (importurl.empty() || !FileExists(file)) return;
-  if (!AppClosing.load()) {
+  if (!ShutdownStopRequested.load()) {
     TMemIniFile ini(file);
     if (ini.LoadOk()) {
       ReadWords(ini, batch.words, true);
@@ -156,7 +156,7 @@ TMergeResult MergeImport(TImportBatch& batch, TKeywordList& keywords, StringList
   for (int i = count; i-- > 0;) words[static_cast<size_t>(i)] = batch.words.Extract(i);
   String reasons;
   for (auto& imported : words) {
-    if (AppClosing.load()) break;
+    if (ShutdownStopRequested.load()) break;
     TExeWord* existing = MultiKeywordeExistCheck(keywords, imported->keywords);
     const TImportRefusal refusal = UnattendedImportRefusal(*imported, existing, entries, &keywords);
     if (refusal != TImportRefusal::None) {
@@ -205,7 +205,7 @@ bool TWorkers::Launch(TWorkerKind kind, std::function<void()> body, std::functio
       running_[Slot(kind)] = false;
       if (kind == TWorkerKind::ClipSaver && clipSaveAgain_) {
         clipSaveAgain_ = false;
-        if (!AppClosing.load()) StartClipSaver();
+        if (!ShutdownStopRequested.load()) StartClipSaver();
       }
     });
   };
@@ -295,7 +295,7 @@ bool TWorkers::StartClipSaver() {
   ClipSaverPort* saver = env_.clipSaver;
   saver->PrepareWrite();
   return Launch(
-      TWorkerKind::ClipSaver, [entries, saver] { saver->WriteClipHistory(*entries, AppClosing.load()); }, nullptr);
+      TWorkerKind::ClipSaver, [entries, saver] { saver->WriteClipHistory(*entries, ShutdownStopRequested.load()); }, nullptr);
 }
 
 String TWorkers::ImportKeywordsFromSource() {

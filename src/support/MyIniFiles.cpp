@@ -305,20 +305,11 @@ void TCustomIniFile::WriteBool(StringView section, StringView ident, bool value)
   WriteString(section, ident, value ? u"1" : u"0");
 }
 
-namespace {
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-}  // namespace
-
 size_t TCustomIniFile::ReadBinaryStream(StringView section, StringView ident, TBytesStream& value) const {
   const String text = ReadString(section, ident, u"");
   size_t pos = value.Position, count = 0;
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    const int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) break;
     const char byte = static_cast<char>(hi * 16 + lo);
     if (pos < value.Data.size())

@@ -9,7 +9,7 @@
 
 namespace qx {
 
-std::atomic<bool> AppClosing{false};
+std::atomic<bool> ShutdownStopRequested{false};
 std::atomic<bool> ScanStopRequested{false};
 std::atomic<int> ScannedItemCount{0};
 
@@ -231,7 +231,7 @@ String StripSeparators(String text) {
   return text.substr(lead);
 }
 
-bool Stopping() { return AppClosing.load() || ScanStopRequested.load(); }
+bool Stopping() { return ShutdownStopRequested.load() || ScanStopRequested.load(); }
 
 // Folder listings walked in this run, on any thread: numbers them.
 std::atomic<uint64_t> ListingsWalked{0};
@@ -319,7 +319,7 @@ class TWalk {
     if (fileFolder) tellAhead(kLookAhead);
     for (size_t at = 0; at < listing.Size(); ++at) {
       const TScanEntry entry = listing[at];
-      if (!fileScan_ && AppClosing.load()) break;
+      if (!fileScan_ && ShutdownStopRequested.load()) break;
       if (entry.name == u"." || entry.name == u"..") continue;
       ++count;
       if (request_.countProgress && kind_ != TScanKind::ShellView)
@@ -333,8 +333,8 @@ class TWalk {
         item.name = entry.name;
         item.path = entry.path;
         item.folder = entry.folder;
-        item.largeIcon = withIcons ? entry.largeIcon : -2;
-        item.smallIcon = withIcons ? entry.smallIcon : -2;
+        item.largeIcon = withIcons ? entry.largeIcon : kIconNotLookedUp;
+        item.smallIcon = withIcons ? entry.smallIcon : kIconNotLookedUp;
         item.idKind = entry.idList.empty() ? 0 : 'R';
         item.idList = entry.idList;
         item.listing = fileScan_ ? self : 0;

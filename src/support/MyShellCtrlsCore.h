@@ -16,10 +16,15 @@
 
 namespace qx {
 
+// An icon index (into the system image list) nobody asked the shell for yet;
+// -1 is an index asked for that found no icon.
+inline constexpr int32_t kIconNotLookedUp = -2;
+
 // --- Flags shared with the scanners on the index worker ------------------------
-// Set by the main window when it begins to close; every walk stops early.
-// Written on the main thread, read by every worker.
-extern std::atomic<bool> AppClosing;
+// The program's shutdown as the workers see it: set by the main window when it
+// begins to close, and every walk and worker stops early. Written on the main
+// thread, read by every worker.
+extern std::atomic<bool> ShutdownStopRequested;
 // Read by every scan; only the test scan's thread stores it (false) now.
 extern std::atomic<bool> ScanStopRequested;
 // Entries visited by the running scan, for the progress display: stored by the
@@ -128,8 +133,8 @@ struct TScanEntry {
   StringView path;          // full path, or the for-parsing name; empty when folder is not
   bool isFolder = false;
   std::string_view idList;  // the child's ID list relative to the listed folder, with terminator; may be empty
-  int32_t largeIcon = -2;
-  int32_t smallIcon = -2;
+  int32_t largeIcon = kIconNotLookedUp;
+  int32_t smallIcon = kIconNotLookedUp;
   // When not empty, the child's path is this folder, a backslash and its name.
   StringView folder;
 
@@ -151,7 +156,7 @@ class TFolderListing {
   // Empties the listing, its path too.
   void Clear();
   void Add(StringView name, StringView path, bool isFolder, std::string_view idList = {},
-           int32_t largeIcon = -2, int32_t smallIcon = -2);
+           int32_t largeIcon = kIconNotLookedUp, int32_t smallIcon = kIconNotLookedUp);
   size_t Size() const { return children_.size(); }
   TScanEntry operator[](size_t i) const {
     const Child& c = children_[i];
@@ -239,8 +244,8 @@ struct TScannedItem {
   StringView root;   // the folder being scanned (at the top the root text as given)
   StringView title;
   std::string_view ps;  // the shell identity text
-  int32_t largeIcon = -2;
-  int32_t smallIcon = -2;
+  int32_t largeIcon = kIconNotLookedUp;
+  int32_t smallIcon = kIconNotLookedUp;
   // The scanners give the identity as its kind and ID list instead of ps;
   // IdentityText makes the text.
   char idKind = 0;

@@ -48,20 +48,13 @@ static_assert(TableIsSorted(), "the key names must stay sorted for the binary se
 
 constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
 // The number after a prefix, when the rest is nothing but digits of the base
 // and the value is at most max.
 bool ReadNumber(StringView text, size_t from, int base, uint32_t max, uint32_t& value) {
   if (from >= text.size()) return false;
   uint64_t v = 0;
   for (size_t i = from; i < text.size(); ++i) {
-    const int d = base == 16 ? HexDigit(text[i]) : (IsDecimalDigit(text[i]) ? text[i] - u'0' : -1);
+    const int d = base == 16 ? HexDigitValue(text[i]) : (IsDecimalDigit(text[i]) ? text[i] - u'0' : -1);
     if (d < 0) return false;
     v = v * base + d;
     if (v > max) return false;

@@ -407,11 +407,8 @@ std::optional<int64_t> TryStrToInt64(StringView s) {
                              : uint64_t(std::numeric_limits<int64_t>::max());
   for (; i < s.size(); ++i) {
     const char16_t c = s[i];
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return std::nullopt;
+    const int d = HexDigitValue(c);
+    if (d < 0 || d >= base) return std::nullopt;
     if (v > (limit - d) / base) return std::nullopt;
     v = v * base + d;
   }

@@ -83,6 +83,13 @@ String JoinLines(const StringList& lines, StringView eol = u"\r\n");  // eol aft
 // --- Number text -----------------------------------------------------------
 String IntToStr(int64_t v);
 String IntToHex(uint64_t v, int digits);  // upper-case, zero-padded to digits
+// The value of one hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+constexpr int HexDigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
 // Integer conversion: optional leading blanks, optional sign, decimal digits,
 // or hexadecimal digits after "$" (or "0x"/"0X"). Fails on anything else or
 // outside the signed 32-bit range.

@@ -473,11 +473,8 @@ std::optional<uint32_t> TryHtmlToColor(StringView text) {
   if (text.empty() || text.size() > 8) return std::nullopt;
   uint32_t v = 0;
   for (char16_t c : text) {
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return std::nullopt;
+    const int d = HexDigitValue(c);
+    if (d < 0) return std::nullopt;
     v = v << 4 | uint32_t(d);
   }
   return Rgb(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/Com.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -57,11 +58,10 @@ void TRichEdit::AfterCreate() {
 
 ITextDocument* TRichEdit::Document() {
   if (document_ || !HandleAllocated()) return document_;
-  IRichEditOle* ole = nullptr;
-  if (!Send(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) || !ole) return nullptr;
+  ComPtr<IRichEditOle> ole;
+  if (!Send(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(ole.put())) || !ole) return nullptr;
   void* doc = nullptr;
   if (SUCCEEDED(ole->QueryInterface(kIidTextDocument, &doc))) document_ = static_cast<ITextDocument*>(doc);
-  ole->Release();
   return document_;
 }
 

@@ -42,6 +42,7 @@ TEST_F(WindowControlTest, ApplyWindowGeometryPlacesTheWindow) {
       {u"640,480,center,2", u"", "2232,232 656x519"},
       {u"400,300,10,20", u"", "10,20 416x339"},
       {u"400,300,n,50", u"", "100,50 416x339"},
+      {u"400,300,0,n", u"", "0,100 416x339"},          // 0 is a position; only "n" keeps one
       {u"400,abc,10,10", u"", "100,100 416x600"},       // the width read before the bad item stands
       {u"abc", u"", "100,100 800x600"},
       {u"400,300,10,10,9", u"", "10,10 416x339"},       // no monitor 9: the window's own

@@ -11,13 +11,6 @@ using namespace qxfuzz;
 
 namespace {
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // A script engine's reading of the body of a string literal, as far as the
 // escaper's output goes; nullopt for what would end the literal or the line,
 // or an escape it does not write.
@@ -41,7 +34,7 @@ std::optional<String> ReadScriptString(StringView body) {
         if (i + 4 >= body.size()) return std::nullopt;
         int v = 0;
         for (int k = 1; k <= 4; ++k) {
-          const int d = HexDigit(body[i + k]);
+          const int d = HexDigitValue(body[i + k]);
           if (d < 0) return std::nullopt;
           v = v * 16 + d;
         }

@@ -293,7 +293,7 @@ TEST(FormClose, OrderOfTheShutdown) {
       "main-hotkey-off", "hint-off", "open-ini", "alpha-off", "write-clips", "free-clips", "terminate"};
   EXPECT_EQ(port.log, expected);
   EXPECT_EQ(s.shutdowns, 5);
-  EXPECT_TRUE(f.AppClosing);
+  EXPECT_TRUE(f.MainWindowClosing);
 }
 
 TEST(FormClose, RefusedWhileClosingOrWhileTheSettingsDialogIsOpen) {
@@ -303,7 +303,7 @@ TEST(FormClose, RefusedWhileClosingOrWhileTheSettingsDialogIsOpen) {
   port.dialogOpen = true;
   EXPECT_FALSE(RunFormClose(port, s, f));
   EXPECT_TRUE(port.log.empty());
-  EXPECT_FALSE(f.AppClosing);
+  EXPECT_FALSE(f.MainWindowClosing);
   // Not queued: after the dialog is gone the user closes again.
   port.dialogOpen = false;
   EXPECT_TRUE(RunFormClose(port, s, f));

@@ -244,9 +244,7 @@ std::optional<uint32_t> SixDigitColor(const String& text) {
   if (text.size() != 7 || text[0] != u'#') return std::nullopt;
   uint32_t v = 0;
   for (size_t i = 1; i < 7; ++i) {
-    const char16_t c = text[i];
-    const int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    const int d = HexDigitValue(text[i]);
     if (d < 0) return std::nullopt;
     v = v << 4 | uint32_t(d);
   }

@@ -113,7 +113,7 @@ TEST(IndexStore, ItemsComeBackWhole) {
     EXPECT_EQ(item->mtype, 0);
   }
   EXPECT_EQ(store->Item(std::size(cases))->path, u"E:\\loaded");
-  EXPECT_EQ(store->Item(std::size(cases))->liconid, -2);
+  EXPECT_EQ(store->Item(std::size(cases))->liconid, kIconNotLookedUp);
   EXPECT_FALSE(store->HasItem(std::size(cases) + 1));
   EXPECT_EQ(store->Item(std::size(cases) + 1), nullptr);
 

@@ -207,7 +207,7 @@ TEST(RefreshIndex, FirstBuildAndRebuildReplacement) {
   EXPECT_EQ(TIndexStore::Live(), liveBefore + 1);
 
   // A build cut short by closing never replaces a complete index...
-  AppClosing = true;
+  ShutdownStopRequested = true;
   auto cut = BuildFreshIndex(in, ports, true);
   EXPECT_FALSE(cut.completed);
   InstallIndex(index, std::move(cut.list), cut.completed);
@@ -301,7 +301,7 @@ TEST(ScanCache, RoundTripAndDamagedLines) {
   EXPECT_EQ(back.path, u"::{X}\\::{Y}");
   EXPECT_EQ(back.ps, "RAbc-_");
   EXPECT_EQ(back.title, u"");
-  EXPECT_EQ(back.liconid, -2);
+  EXPECT_EQ(back.liconid, kIconNotLookedUp);
 
   // A line that is not a shell item line gives an entry of its "exe1" text
   // without object; loading replaces what the index held.

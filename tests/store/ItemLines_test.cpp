@@ -22,8 +22,8 @@ TEST(ItemLines, ShellItemRoundTrip) {
   EXPECT_EQ(back->path, item.path);
   EXPECT_EQ(back->ps, item.ps);
   EXPECT_EQ(back->mtype, 0);
-  EXPECT_EQ(back->liconid, -2);
-  EXPECT_EQ(back->siconid, -2);
+  EXPECT_EQ(back->liconid, kIconNotLookedUp);
+  EXPECT_EQ(back->siconid, kIconNotLookedUp);
 }
 
 TEST(ItemLines, NotAShellItemLine) {

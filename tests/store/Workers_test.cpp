@@ -212,7 +212,7 @@ TEST(Workers, IconWarmingReadsACopyAndStopsWhenClosing) {
 
   const std::vector<TIconWarmRequest> many(3, TIconWarmRequest{u"x"});
   RecordingIcons icons;
-  AppClosing = true;
+  ShutdownStopRequested = true;
   WarmIconCache(many, icons);
   EXPECT_TRUE(icons.texts.empty());
 
@@ -360,7 +360,7 @@ TEST(Workers, ClipSaverConditionsAndCopy) {
   ASSERT_TRUE(p.workers->StartClipSaver());
   EXPECT_FALSE(p.workers->StartClipSaver());
   p.clips.Clear();
-  AppClosing = true;
+  ShutdownStopRequested = true;
   p.host.Finish();
   ASSERT_EQ(p.clipSaver.written.size(), 1u);
   EXPECT_EQ(p.clipSaver.written[0].clipb, u"copied");
@@ -397,7 +397,7 @@ TEST(Workers, AChangeWhileTheSaverRunsIsWrittenOnceItEnds) {
   // During the close the history is written by the close itself.
   ASSERT_TRUE(copy(u"fourth"));
   EXPECT_FALSE(copy(u"fifth"));
-  AppClosing = true;
+  ShutdownStopRequested = true;
   p.host.Finish();
   EXPECT_EQ(p.host.started.size(), 3u);
   EXPECT_FALSE(p.workers->Running(TWorkerKind::ClipSaver));

@@ -72,7 +72,7 @@ struct ScanFlagsGuard {
   ScanFlagsGuard() { Reset(); }
   ~ScanFlagsGuard() { Reset(); }
   static void Reset() {
-    qx::AppClosing = false;
+    qx::ShutdownStopRequested = false;
     qx::ScanStopRequested = false;
     qx::ScannedItemCount = 0;
   }

@@ -381,7 +381,7 @@ TEST(ShellScan, StopFlagsExcludesAndProgress) {
     ScanShellFolderItems(r, target, {tree, {1, true, false}, noSub});
     EXPECT_EQ(list.Count(), 6);
   }
-  for (std::atomic<bool>* flag : {&AppClosing, &ScanStopRequested}) {
+  for (std::atomic<bool>* flag : {&ShutdownStopRequested, &ScanStopRequested}) {
     FakeShellTree tree = SmallTree();
     TShellItemList list;
     TScanTarget target(list);
@@ -399,7 +399,7 @@ struct ClosingTree : FakeShellTree {
   bool ListFolder(const String& folder, TScanKind kind, bool hidden, bool icons, bool folders,
                   TFolderListing& out) override {
     const bool ok = FakeShellTree::ListFolder(folder, kind, hidden, icons, folders, out);
-    if (StartsText(u"C:\\Idx\\sub", folder)) AppClosing = true;
+    if (StartsText(u"C:\\Idx\\sub", folder)) ShutdownStopRequested = true;
     return ok;
   }
 };

@@ -59,6 +59,20 @@ TEST(Text, IntegerConversion) {
   EXPECT_EQ(IntToHex(255, 4), u"00FF");
 }
 
+TEST(Text, HexDigitValueReadsOnlyAsciiHexDigits) {
+  const struct {
+    char16_t c;
+    int value;
+  } cases[] = {
+      {u'0', 0},   {u'9', 9},   {u'A', 10},  {u'F', 15},  {u'a', 10},    {u'f', 15},
+      // the neighbours of each range
+      {u'/', -1},  {u':', -1},  {u'@', -1},  {u'G', -1},  {u'`', -1},    {u'g', -1},
+      // digits of other scripts and the full-width forms are no hex digits
+      {u'\u0660', -1}, {u'\uFF10', -1}, {u'\uFF21', -1}, {u' ', -1}, {u'\0', -1}, {u'\uFFFF', -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << int(c.c);
+}
+
 TEST(Text, FloatText) {
   EXPECT_EQ(FloatToStr(1.5), u"1.5");
   EXPECT_EQ(FloatToStr(3.0), u"3");

@@ -25,6 +25,7 @@
 #include "support/MyShellCtrlsCore.h"
 #include "support/win/MyShellCtrls.h"
 #include "support/Text.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -79,7 +80,7 @@ TScanRequest WholeTree(const String& root) {
 int ScanOnAThread(TWinShellScanPort& port, const String& root, bool withIcons, int throwAfter) {
   int result = 0;
   std::thread worker([&] {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const ComApartment com(COINIT_MULTITHREADED);
     CountingSink sink(throwAfter);
     try {
       ScanFolderItems(WholeTree(root), sink, {port, {0, true, !withIcons}, nullptr});
@@ -87,7 +88,6 @@ int ScanOnAThread(TWinShellScanPort& port, const String& root, bool withIcons, i
     } catch (const std::exception&) {
       result = -1;
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
   });
   worker.join();
   return result;
@@ -104,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 2 ? _wtoi(argv[2]) : 20;
   if (!fs::exists(root)) MakeTree(root);
   const String rootText = FromW(fs::absolute(root).wstring().c_str());
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   TWinShellScanPort port;
 
   int expected[2] = {ScanOnAThread(port, rootText, false, 0), ScanOnAThread(port, rootText, true, 0)};

@@ -1,5 +1,6 @@
 #include "cmdwindow/win/CmdForm.h"
 #include "ui/Form.h"
+#include "ui/PaintScope.h"
 #include "ui/Picture.h"
 
 #include <windowsx.h>
@@ -76,8 +77,8 @@ LRESULT TCmdPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
       ::SetDCBrushColor(dc, color);
@@ -99,7 +100,6 @@ LRESULT TCmdPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ::DrawTextW(dc, W(text_), static_cast<int>(text_.size()), &rc, textFormat);
         if (old) ::SelectObject(dc, old);
       }
-      ::EndPaint(Handle(), &ps);
       return 0;
     }
     case WM_SETCURSOR:
@@ -243,8 +243,8 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_PAINT: {
       // The corners stay in the key colour, so the frame looks rounded.
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
       const int px = ScaleDpi(1);
@@ -260,7 +260,6 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ::FillRect(dc, &tall, brush);
         ::FillRect(dc, &wide, brush);
       }
-      ::EndPaint(Handle(), &ps);
       return 0;
     }
     case WM_SHOWWINDOW:

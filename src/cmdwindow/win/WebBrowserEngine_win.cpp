@@ -7,7 +7,9 @@
 #include <oleidl.h>
 
 #include <atomic>
+#include <optional>
 
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -16,12 +18,6 @@ namespace {
 
 // The system's HTML document class (the import library does not carry it).
 const CLSID kHtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
-
-template <class T>
-void Release(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
 
 // A BSTR for the length of one call.
 class Bstr {
@@ -162,12 +158,12 @@ class TWebBrowserControl final : public BrowserControl {
 
   HWND parent_;
   BrowserEngineEvents& events_;
-  bool oleInit_ = false;
+  std::optional<ComApartment> ole_;  // entered in Create and left last, on the window's thread
   HWND window_ = nullptr;
-  TSite* site_ = nullptr;
-  IOleObject* object_ = nullptr;
-  IWebBrowser2* browser_ = nullptr;
-  IConnectionPoint* point_ = nullptr;
+  ComPtr<TSite> site_;
+  ComPtr<IOleObject> object_;
+  ComPtr<IWebBrowser2> browser_;
+  ComPtr<IConnectionPoint> point_;
   DWORD cookie_ = 0;
 };
 
@@ -184,30 +180,28 @@ HRESULT TSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT
 }
 
 bool TWebBrowserControl::Create() {
-  const HRESULT init = ::OleInitialize(nullptr);
-  oleInit_ = SUCCEEDED(init);
-  if (!oleInit_) return false;
+  ole_.emplace(ComApartment::WithOle{});
+  if (!ole_->Entered()) return false;
   window_ = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                               parent_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window_) return false;
-  site_ = new TSite(window_, this);
+  *site_.put() = new TSite(window_, this);  // the site's first reference
   if (FAILED(::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                reinterpret_cast<void**>(&object_))))
+                                object_.put_void())))
     return false;
-  if (FAILED(object_->SetClientSite(static_cast<IOleClientSite*>(site_)))) return false;
+  if (FAILED(object_->SetClientSite(static_cast<IOleClientSite*>(site_.get())))) return false;
   RECT r{};
   ::GetClientRect(window_, &r);
-  if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(site_), 0,
+  if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(site_.get()), 0,
                              window_, &r)))
     return false;
-  if (FAILED(object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_)))) return false;
+  if (FAILED(object_->QueryInterface(IID_IWebBrowser2, browser_.put_void()))) return false;
   // No script error dialogs.
   browser_->put_Silent(VARIANT_TRUE);
-  IConnectionPointContainer* points = nullptr;
-  if (SUCCEEDED(browser_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
-    if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point_)))
-      point_->Advise(static_cast<IDispatch*>(site_), &cookie_);
-    points->Release();
+  ComPtr<IConnectionPointContainer> points;
+  if (SUCCEEDED(browser_->QueryInterface(IID_IConnectionPointContainer, points.put_void()))) {
+    if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.put())))
+      point_->Advise(static_cast<IDispatch*>(site_.get()), &cookie_);
   }
   return true;
 }
@@ -216,18 +210,18 @@ TWebBrowserControl::~TWebBrowserControl() {
   if (site_) site_->Forget();
   if (point_) {
     if (cookie_) point_->Unadvise(cookie_);
-    Release(point_);
+    point_.reset();
   }
   if (browser_) browser_->Stop();
-  Release(browser_);
+  browser_.reset();
   if (object_) {
     object_->Close(OLECLOSE_NOSAVE);
     object_->SetClientSite(nullptr);
   }
-  Release(object_);
-  Release(site_);
+  object_.reset();
+  site_.reset();
   if (window_) ::DestroyWindow(window_);
-  if (oleInit_) ::OleUninitialize();
+  ole_.reset();
 }
 
 void TWebBrowserControl::Navigate(const String& url) {
@@ -244,22 +238,19 @@ void TWebBrowserControl::Navigate(const String& url) {
 
 void TWebBrowserControl::ExecuteScript(const String& script) {
   if (!browser_) return;
-  IDispatch* document = nullptr;
-  if (FAILED(browser_->get_Document(&document)) || !document) return;
-  IHTMLDocument2* html = nullptr;
-  if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html)))) {
-    IHTMLWindow2* window = nullptr;
-    if (SUCCEEDED(html->get_parentWindow(&window)) && window) {
+  ComPtr<IDispatch> document;
+  if (FAILED(browser_->get_Document(document.put())) || !document) return;
+  ComPtr<IHTMLDocument2> html;
+  if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument2, html.put_void()))) {
+    ComPtr<IHTMLWindow2> window;
+    if (SUCCEEDED(html->get_parentWindow(window.put())) && window) {
       Bstr code(script), language(u"JavaScript");
       VARIANT result;
       ::VariantInit(&result);
       window->execScript(code.get(), language.get(), &result);
       ::VariantClear(&result);
-      window->Release();
     }
-    html->Release();
   }
-  document->Release();
 }
 
 String TWebBrowserControl::Location() {
@@ -273,11 +264,10 @@ String TWebBrowserControl::Location() {
 
 void TWebBrowserControl::Place(const RECT& r) {
   ::MoveWindow(window_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  IOleInPlaceObject* inplace = nullptr;
-  if (object_ && SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inplace)))) {
+  ComPtr<IOleInPlaceObject> inplace;
+  if (object_ && SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inplace.put_void()))) {
     RECT inside{0, 0, r.right - r.left, r.bottom - r.top};
     inplace->SetObjectRects(&inside, &inside);
-    inplace->Release();
   }
 }
 
@@ -297,39 +287,33 @@ void TWebBrowserControl::HideOffScreen() {
 }
 
 void TWebBrowserControl::Focus() {
-  IOleWindow* ole = nullptr;
+  ComPtr<IOleWindow> ole;
   HWND target = window_;
-  if (browser_ && SUCCEEDED(browser_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)))) {
+  if (browser_ && SUCCEEDED(browser_->QueryInterface(IID_IOleWindow, ole.put_void()))) {
     HWND w = nullptr;
     if (SUCCEEDED(ole->GetWindow(&w)) && w) target = w;
-    ole->Release();
   }
   ::SetFocus(target);
 }
 
 void TWebBrowserControl::DocumentComplete(IDispatch* from, bool ok) {
   // Frames complete their own documents first; only the page itself counts.
-  IUnknown* sender = nullptr;
-  IUnknown* self = nullptr;
+  ComPtr<IUnknown> sender;
+  ComPtr<IUnknown> self;
   bool top = true;
-  if (from && browser_ && SUCCEEDED(from->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&sender))) &&
-      SUCCEEDED(browser_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&self))))
-    top = sender == self;
-  if (sender) sender->Release();
-  if (self) self->Release();
+  if (from && browser_ && SUCCEEDED(from->QueryInterface(IID_IUnknown, sender.put_void())) &&
+      SUCCEEDED(browser_->QueryInterface(IID_IUnknown, self.put_void())))
+    top = sender.get() == self.get();
   if (top) events_.OnNavigationCompleted(ok);
 }
 
 }  // namespace
 
 bool HtmlEngineAvailable() {
-  const HRESULT init = ::OleInitialize(nullptr);
-  IUnknown* document = nullptr;
-  const bool ok = SUCCEEDED(::CoCreateInstance(kHtmlDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                               reinterpret_cast<void**>(&document)));
-  if (document) document->Release();
-  if (SUCCEEDED(init)) ::OleUninitialize();
-  return ok;
+  const ComApartment ole(ComApartment::WithOle{});
+  ComPtr<IUnknown> document;
+  return SUCCEEDED(::CoCreateInstance(kHtmlDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                      document.put_void()));
 }
 
 std::unique_ptr<BrowserControl> CreateWebBrowserControl(HWND parent, BrowserEngineEvents& events) {

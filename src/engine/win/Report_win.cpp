@@ -11,6 +11,7 @@
 
 #include "engine/DateText.h"
 #include "support/tools.h"
+#include "ui/Com.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -19,32 +20,6 @@ namespace qx {
 namespace {
 
 using RegKey = UniqueHandle<RegKeyTraits>;
-
-// Releases a COM interface pointer.
-template <typename T>
-struct ComPtr {
-  T* p = nullptr;
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p) p->Release();
-  }
-  void** put() { return reinterpret_cast<void**>(&p); }
-};
-
-class ComScope {
- public:
-  ComScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 String OsVersionText() {
   // RtlGetVersion tells the truth where GetVersionEx is shimmed by the manifest.
@@ -164,15 +139,15 @@ bool SetShortcutIn(const String& folder, bool create, const String& name, const 
                    const String& workingFolder) {
   const String link = SendToLinkPath(folder, name);
   if (!create) return ::DeleteFileW(W(link)) != 0;
-  ComScope com;
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   ComPtr<IShellLinkW> shellLink;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.put())))
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.put_void())))
     return false;
-  if (FAILED(shellLink.p->SetPath(W(target))) || FAILED(shellLink.p->SetWorkingDirectory(W(workingFolder))))
+  if (FAILED(shellLink->SetPath(W(target))) || FAILED(shellLink->SetWorkingDirectory(W(workingFolder))))
     return false;
   ComPtr<IPersistFile> file;
-  return SUCCEEDED(shellLink.p->QueryInterface(IID_IPersistFile, file.put())) &&
-         SUCCEEDED(file.p->Save(W(link), TRUE));
+  return SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, file.put_void())) &&
+         SUCCEEDED(file->Save(W(link), TRUE));
 }
 
 bool SetProgramShortcut(bool create, const String& name) {

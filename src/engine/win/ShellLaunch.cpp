@@ -15,6 +15,7 @@
 #include "support/win/checkproc.h"
 #include "support/tools.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 #include "ui/DetachedThread.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
@@ -117,11 +118,13 @@ void TShellExeThread::Start(const TShellExeJob& job, std::function<void(int)> do
   auto carried = std::make_shared<std::function<void(int)>>(std::move(done));
   const bool started = StartDetachedThread([job, carried] {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ::Sleep(5);
-    if (job.wait > 0) ::Sleep(static_cast<DWORD>(job.wait));
-    const int result = RunShellExeJob(job, &ShellExecuteWin);
-    if (SUCCEEDED(com)) ::CoUninitialize();
+    int result;
+    {
+      const ComApartment com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      ::Sleep(5);
+      if (job.wait > 0) ::Sleep(static_cast<DWORD>(job.wait));
+      result = RunShellExeJob(job, &ShellExecuteWin);
+    }
     Application().Post([carried, result] {
       if (*carried) (*carried)(result);
     });

@@ -13,6 +13,7 @@
 #include "support/win/SendKeysWin.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -51,19 +52,6 @@ class GlobalView {
   void* p_;
 };
 
-template <class T>
-struct ComPtr {
-  T* p = nullptr;
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p) p->Release();
-  }
-  T** put() { return &p; }
-  T* operator->() const { return p; }
-};
-
 // The clipboard's bitmap as a DIB file: file header and the packed DIB.
 bool WriteBmpFile(const String& path) {
   ClipboardOpen open(nullptr);
@@ -87,12 +75,11 @@ bool WriteBmpFile(const String& path) {
 
 // PNG and JPEG through the system's imaging codecs.
 bool WriteEncodedFile(const String& path, TImageFormat format) {
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const bool uninit = SUCCEEDED(init);
   bool ok = [&] {
+    const ComApartment com(COINIT_APARTMENTTHREADED);
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.put()))))
+                                factory.put_void())))
       return false;
     ComPtr<IWICBitmap> bitmap;
     {
@@ -109,12 +96,12 @@ bool WriteEncodedFile(const String& path, TImageFormat format) {
     ComPtr<IWICBitmapEncoder> encoder;
     const GUID container = format == TImageFormat::Png ? GUID_ContainerFormatPng : GUID_ContainerFormatJpeg;
     if (FAILED(factory->CreateEncoder(container, nullptr, encoder.put())) ||
-        FAILED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)))
+        FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)))
       return false;
     ComPtr<IWICBitmapFrameEncode> frame;
     ComPtr<IPropertyBag2> props;
     if (FAILED(encoder->CreateNewFrame(frame.put(), props.put()))) return false;
-    if (format == TImageFormat::Jpeg && props.p) {
+    if (format == TImageFormat::Jpeg && props) {
       PROPBAG2 option{};
       wchar_t name[] = L"ImageQuality";
       option.pstrName = name;
@@ -126,12 +113,11 @@ bool WriteEncodedFile(const String& path, TImageFormat format) {
     }
     UINT width = 0, height = 0;
     WICPixelFormatGUID pixel = GUID_WICPixelFormat24bppBGR;
-    return SUCCEEDED(frame->Initialize(props.p)) && SUCCEEDED(bitmap->GetSize(&width, &height)) &&
+    return SUCCEEDED(frame->Initialize(props.get())) && SUCCEEDED(bitmap->GetSize(&width, &height)) &&
            SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&pixel)) &&
-           SUCCEEDED(frame->WriteSource(bitmap.p, nullptr)) && SUCCEEDED(frame->Commit()) &&
+           SUCCEEDED(frame->WriteSource(bitmap.get(), nullptr)) && SUCCEEDED(frame->Commit()) &&
            SUCCEEDED(encoder->Commit());
   }();
-  if (uninit) CoUninitialize();
   if (!ok) DeleteFileAt(path);  // no half-written picture
   return ok;
 }

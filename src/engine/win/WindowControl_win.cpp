@@ -4,6 +4,7 @@
 #include <shldisp.h>
 
 #include "support/win/tools_win.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -67,19 +68,17 @@ const IID kIShellDispatch = {0xd8f015c0, 0xc278, 0x11ce, {0xa4, 0x9e, 0x44, 0x45
 
 template <typename Action>
 bool WithShell(Action action) {
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   bool done = false;
   CLSID clsid;
   if (SUCCEEDED(CLSIDFromProgID(L"Shell.Application", &clsid))) {
-    IShellDispatch* shell = nullptr;
+    ComPtr<IShellDispatch> shell;
     if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, kIShellDispatch,
-                                   reinterpret_cast<void**>(&shell))) &&
+                                   shell.put_void())) &&
         shell) {
-      done = SUCCEEDED(action(shell));
-      shell->Release();
+      done = SUCCEEDED(action(shell.get()));
     }
   }
-  if (SUCCEEDED(init)) CoUninitialize();
   return done;
 }
 

@@ -32,11 +32,11 @@ void TIconWarmer::WarmIcon(const TIconWarmRequest& request) {
   auto pending = std::make_shared<TPendingLook>();
   if (!pending->done) return;
   host_.PostToMainThread([pending, decide = decide_, request] {
-    if (!AppClosing.load()) pending->icon = (*decide)(request);
+    if (!ShutdownStopRequested.load()) pending->icon = (*decide)(request);
     ::SetEvent(pending->done);
   });
   while (::WaitForSingleObject(pending->done, kClosingPollMs) == WAIT_TIMEOUT) {
-    if (AppClosing.load()) return;
+    if (ShutdownStopRequested.load()) return;
   }
   if (pending->icon.kind == TIconKind::None) return;
   // The extraction fills the system's cache; the icon itself is not kept.

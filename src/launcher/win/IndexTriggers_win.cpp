@@ -29,7 +29,7 @@ void TIndexTriggers::SwitchIdleTimer() {
 
 void TIndexTriggers::IdleTick() {
   const auto now = static_cast<int64_t>(::GetTickCount64());
-  const TIdleTimerStep step = IdleTimerStep(flags_.AppClosing, Settings.autoindex, Settings.indexidle,
+  const TIdleTimerStep step = IdleTimerStep(flags_.MainWindowClosing, Settings.autoindex, Settings.indexidle,
                                             GetIdleTime(), now, lastIdleStart_);
   if (step.switchOff) {
     timers_.StopTimer(kIdleTimer);
@@ -41,12 +41,12 @@ void TIndexTriggers::IdleTick() {
 }
 
 void TIndexTriggers::Activated() {
-  if (flags_.AppClosing) return;
+  if (flags_.MainWindowClosing) return;
   if (IndexOnActivation(Settings, ScanItemsPresent())) StartRefresh(false);
 }
 
 void TIndexTriggers::DesignApplied() {
-  if (flags_.AppClosing) return;
+  if (flags_.MainWindowClosing) return;
   if (IndexOnDesignApplied(Settings, IndexList != nullptr)) StartRefresh(false);
 }
 
@@ -59,7 +59,7 @@ void TIndexTriggers::ProgressTick() {
   std::optional<int> count;
   if (IndexList) count = static_cast<int>(IndexList->Count());
   const TCommandTimerStep step =
-      CommandTimerStep(flags_.AppClosing, running, input_ ? input_->InputText() : String(), count);
+      CommandTimerStep(flags_.MainWindowClosing, running, input_ ? input_->InputText() : String(), count);
   if (step.input && input_) input_->SetNewWord(*step.input, true);
   if (step.switchOff) timers_.StopTimer(kProgressTimer);
 }

@@ -304,7 +304,7 @@ bool TLauncherInput::CaretNearRightEdge() {
 
 // --- The launcher window ------------------------------------------------------------
 
-bool TLauncherInput::Closing() { return form_.Flags().AppClosing; }
+bool TLauncherInput::Closing() { return form_.Flags().MainWindowClosing; }
 
 bool TLauncherInput::IsLauncherHidden() { return !form_.Visible(); }
 

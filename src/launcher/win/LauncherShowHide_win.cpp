@@ -70,7 +70,7 @@ void TLauncherShowHide::RememberForegroundWindow() {
 }
 
 void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
-  if (flags_.AppClosing || !window_.Handle() || !Joined()) return;
+  if (flags_.MainWindowClosing || !window_.Handle() || !Joined()) return;
   // The first show comes from the start's activation, before the start built
   // the keywords; showing handles the waiting messages, keys among them. The
   // visible window is painted first, then the keywords are built, and only
@@ -149,7 +149,7 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
     }
     focusTargetAfterShow_ = TFocusTarget::None;
   }
-  BringOwnFormsToFront(window_.Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.AppClosing, Settings.stayontop);
+  BringOwnFormsToFront(window_.Handle(), SetupForm ? SetupForm->Handle() : nullptr, flags_.MainWindowClosing, Settings.stayontop);
   if (!parts_.view->IconVisible()) parts_.view->SetSkinIcon();
 }
 
@@ -222,7 +222,7 @@ void TLauncherShowHide::CenterLauncher(bool withList) {
 }
 
 void TLauncherShowHide::AppActivate() {
-  if (!Joined() || flags_.AppClosing || !flags_.StartupDone) return;
+  if (!Joined() || flags_.MainWindowClosing || !flags_.StartupDone) return;
   if (IsAppActive() && IsStandAloneWindow(::GetForegroundWindow())) return;
   // The user activates a visible window of ours, and another start asks us to
   // the front by activating the hidden application window; the system may
@@ -259,7 +259,7 @@ void TLauncherShowHide::FormActivate() {
 }
 
 void TLauncherShowHide::AppDeactivate() {
-  if (!Joined() || flags_.AppClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
+  if (!Joined() || flags_.MainWindowClosing || !flags_.StartupDone || (SetupForm && SetupForm->Visible())) return;
   focusTargetAfterShow_ = TFocusTarget::None;
   if (!deactivations_.Accept(::GetTickCount64())) return;
   parts_.view->SetBlend(false);

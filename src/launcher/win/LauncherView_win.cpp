@@ -26,6 +26,7 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Form.h"
+#include "ui/PaintScope.h"
 #include "ui/ShapedText.h"
 #include "ui/WinText.h"
 
@@ -86,8 +87,8 @@ class TLauncherView::TTitleHint : public TForm {
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT r;
       ::GetClientRect(Handle(), &r);
       FillBox(dc, r, ::GetSysColor(COLOR_INFOBK));
@@ -97,7 +98,6 @@ class TLauncherView::TTitleHint : public TForm {
       r.left += 2;
       ::DrawTextW(dc, W(text_), static_cast<int>(text_.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       ::SelectObject(dc, old);
-      ::EndPaint(Handle(), &ps);
       return 0;
     }
     if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
@@ -257,7 +257,7 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   RepaintCustomElements();
   UpdateBadges();
   if (!startup)
-    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().AppClosing, Settings.stayontop);
+    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().MainWindowClosing, Settings.stayontop);
 }
 
 void TLauncherView::ApplyLayout(bool resizing) {
@@ -493,8 +493,8 @@ HBRUSH TLauncherView::InputColours(HDC dc, bool failColour) {
 
 void TLauncherView::Paint() {
   HWND wnd = form_.Handle();
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(wnd, &ps);
+  const PaintScope paint(wnd);
+  HDC dc = paint.Dc();
   RECT rc{};
   ::GetClientRect(wnd, &rc);
   if (!background_ || backgroundW_ != rc.right || backgroundH_ != rc.bottom) RebuildBackground();
@@ -523,7 +523,6 @@ void TLauncherView::Paint() {
     ::DeleteObject(frame);
     ::DeleteDC(mem);
   }
-  ::EndPaint(wnd, &ps);
 }
 
 void TLauncherView::PaintElements(HDC dc) {
@@ -671,7 +670,7 @@ void TLauncherView::ApplyTopmost(bool topmost) {
 // --- Icon and title -----------------------------------------------------------------------------------
 
 void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool tempAllowHint) {
-  if (form_.Flags().AppClosing) return;
+  if (form_.Flags().MainWindowClosing) return;
   if (!(Settings.showwordicon || Settings.autoshowhint || tempAllowHint)) return;
   // The look-up asks the disk and the shell: it runs after the keystroke and
   // its paint, as the rows' look-ups do, and only for the last text asked.
@@ -688,7 +687,7 @@ void TLauncherView::ShowWordLook() {
   if (!wordLook_) return;
   const TWordLook look = std::move(*wordLook_);
   wordLook_.reset();
-  if (form_.Flags().AppClosing) return;
+  if (form_.Flags().MainWindowClosing) return;
   TIconLookupContext ctx = lookup_->Context();
   lookup_->SetLargeIcons(layout_.displayType > kDisplaySmall && !SkinState.iconSmall);
   int caret = 0;
@@ -793,7 +792,7 @@ void TLauncherView::ShowTitleHint() {
   }
   form_.StartTimer(kHintTimer, kTitleHintMs, [this] {
     form_.StopTimer(kHintTimer);
-    if (!form_.Flags().AppClosing) DisplayTitle(false);
+    if (!form_.Flags().MainWindowClosing) DisplayTitle(false);
   });
 }
 
@@ -924,7 +923,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
   RepaintCustomElements();
   form_.StartTimer(kTimeTimer, kTimeMs, [this] {
     form_.StopTimer(kTimeTimer);
-    if (!form_.Flags().AppClosing && idleShown_) DisplayIdleInfo(true);
+    if (!form_.Flags().MainWindowClosing && idleShown_) DisplayIdleInfo(true);
   });
 }
 
@@ -963,7 +962,7 @@ void TLauncherView::FocusTimerTick() {
       form_.StopTimer(kFocusTimer);
       return;
     }
-    if (form_.Flags().AppClosing) return;
+    if (form_.Flags().MainWindowClosing) return;
     idleInfoText_ = form_.Families().InfoLineText();
     input_.SetNewWord(idleInfoText_, true, true);
     st.InfoTextInInput = true;

@@ -40,7 +40,7 @@ bool TLauncherWindow::IsAppActive() { return form_.EngineUi().IsAppActive(); }
 
 bool TLauncherWindow::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
 
-bool TLauncherWindow::Closing() { return form_.Flags().AppClosing; }
+bool TLauncherWindow::Closing() { return form_.Flags().MainWindowClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
 void TLauncherWindow::ProcessMessages() { form_.EngineUi().ProcessMessages(); }

@@ -53,7 +53,7 @@ TMainForm::TMainForm(const OwnArguments& own)
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this, kFirstDelayTimer, kDelayTimerCount),
       host_(std::make_unique<TLauncherWindow>(*this, *lifecycle_)) {
-  toast_.SetClosingFlag(&flags_.AppClosing);
+  toast_.SetClosingFlag(&flags_.MainWindowClosing);
 }
 
 TMainForm::~TMainForm() {
@@ -212,17 +212,17 @@ void TMainForm::CreateWorkers() {
 // --- Timers, clipboard and the workers -------------------------------------------
 
 void TMainForm::SetAlarmTimerEnabled(bool enabled) {
-  if (!enabled || flags_.AppClosing) {
+  if (!enabled || flags_.MainWindowClosing) {
     StopTimer(kAlarmTimer);
     return;
   }
   StartTimer(kAlarmTimer, kAlarmWatchMs, [this] {
-    if (!flags_.AppClosing) core_.families->AlarmTimerFired();
+    if (!flags_.MainWindowClosing) core_.families->AlarmTimerFired();
   });
 }
 
 void TMainForm::ClipboardChanged() {
-  if (flags_.AppClosing || own_.safeMode) return;
+  if (flags_.MainWindowClosing || own_.safeMode) return;
   TWinClipboardSource clipboard;
   TClipCaptureOptions options;
   options.clipboardsniffer = Settings.clipboardsniffer;
@@ -262,7 +262,7 @@ void TMainForm::CreateInputLine() {
       .addKeyword = [this] { AddKeywordFromLine(*this); },
   });
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
-    core_.families->AfterCommandTimerFired(flags_.AppClosing);
+    core_.families->AfterCommandTimerFired(flags_.MainWindowClosing);
   });
   view_ = std::make_unique<TLauncherView>(*this, *input_);
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
@@ -330,7 +330,7 @@ void TMainForm::CloseFromMainLoop() {
 bool TMainForm::DoExecute(const DoExecuteArgs& args) { return core_.engine && core_.engine->DoExecute(args); }
 
 void TMainForm::RunTopLevel(std::function<void()> job) {
-  if (flags_.AppClosing || !core_.engine) return;
+  if (flags_.MainWindowClosing || !core_.engine) return;
   // A request handled while a line is running (from its message pump) waits
   // until that line is done.
   if (core_.engine->Executing()) {
@@ -361,7 +361,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MYHOTOPEN:
     case WM_MYINPUT:
     case WM_MYINPUTSEL:
-      if (!flags_.AppClosing && outsideRequests_) HandleInstanceMessage(*outsideRequests_, msg);
+      if (!flags_.MainWindowClosing && outsideRequests_) HandleInstanceMessage(*outsideRequests_, msg);
       return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == wordEdit_ && HIWORD(wp) == EN_CHANGE && input_) {
@@ -391,12 +391,12 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       else showHide_.AppDeactivate();
       return TForm::OnMessage(msg, wp, lp);
     case WM_HOTKEY:
-      if (!flags_.AppClosing && hotkeyResponder_)
+      if (!flags_.MainWindowClosing && hotkeyResponder_)
         HandleHotkeyMessage(static_cast<int>(wp), Settings, *hotkeyResponder_,
                             [this](int id) { return hotkeyMgr_.FindKeyByAtom(id); });
       return 0;
     case WM_MYICON:
-      if (!flags_.AppClosing) OnTrayIcon(lp);
+      if (!flags_.MainWindowClosing) OnTrayIcon(lp);
       return 0;
     case WM_QUERYENDSESSION: {
       const LRESULT result = TForm::OnMessage(msg, wp, lp);

@@ -176,7 +176,7 @@ void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(form_.OutsideRequests
 void TMainFormLifecycle::CancelUwpRefresh() {
   // The first step of an accepted close: from here on the workers and the
   // scanners stop between entries.
-  AppClosing = true;
+  ShutdownStopRequested = true;
   UwpRefreshCancel = true;
 }
 

@@ -10,6 +10,7 @@
 #include "store/GlobalLists.h"
 #include "support/win/JvBMPListBox.h"
 #include "support/win/MyShellCtrls.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -65,21 +66,6 @@ void TWinPinnedRows::ResetCurrentSearch(bool clearText) { input_.Line().ResetCur
 
 namespace {
 
-// COM for the calling thread while a shortcut is read; a thread that already
-// runs COM in another model keeps it.
-class ComForScope {
- public:
-  ComForScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComForScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComForScope(const ComForScope&) = delete;
-  ComForScope& operator=(const ComForScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
-
 // No user interface, no update of the link, no search and no link tracking.
 constexpr DWORD kResolveQuietly = DWORD(SLR_NO_UI) | DWORD(SLR_ANY_MATCH) | DWORD(SLR_NOUPDATE) |
                                    DWORD(SLR_NOSEARCH) | DWORD(SLR_NOTRACK);
@@ -107,7 +93,8 @@ void TWinDroppedFiles::Receive(const String& path) {
 }
 
 std::optional<DropPort::TShortcut> TWinDroppedFiles::ReadShortcut(const String& path) {
-  ComForScope com;
+  // COM for the calling thread while the shortcut is read.
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   ComPtr<IShellLinkW> link;
   ComPtr<IPersistFile> file;
   if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,

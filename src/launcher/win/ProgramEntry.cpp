@@ -66,7 +66,7 @@ int RunSecondInstance(const StringList& args) {
 TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, const TInstanceEdges& edges)
     // The shell's drag-and-drop, clipboard and folder calls need OLE on the
     // main thread before the first of them.
-    : ole_(::OleInitialize(nullptr)) {
+    : ole_(ComApartment::WithOle{}) {
   InstallWinTools();
   if (edges.roamingAppData) {
     SetAppDataLookup(edges.roamingAppData);
@@ -108,7 +108,7 @@ TRunningInstance::~TRunningInstance() {
   CmdForm = nullptr;
   cmd_.reset();
   main_.reset();
-  if (SUCCEEDED(ole_)) ::OleUninitialize();
+  // ole_ goes last, after every window.
 }
 
 int TRunningInstance::ExitCode() const {

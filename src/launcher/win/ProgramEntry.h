@@ -9,6 +9,7 @@
 #include "launcher/ProgramEntry.h"
 #include "store/SettingsFile.h"
 #include "support/Text.h"
+#include "ui/Com.h"
 
 namespace qx {
 
@@ -45,7 +46,7 @@ class TRunningInstance {
   TMainForm* Main() const { return main_.get(); }
 
  private:
-  HRESULT ole_;
+  ComApartment ole_;  // first in, last out: every window lives inside it
   bool commandWindowFailed_ = false;
   std::unique_ptr<TMainForm> main_;
   std::unique_ptr<TCmdForm> cmd_;

@@ -1,6 +1,7 @@
 #include "launcher/win/ToastPanel_win.h"
 
 #include "support/tools.h"
+#include "ui/PaintScope.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -25,8 +26,8 @@ void TInfoPanel::ShowText(const TPanelRect& rect, const String& text, bool align
 }
 
 void TInfoPanel::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(Handle(), &ps);
+  const PaintScope paint(Handle());
+  HDC dc = paint.Dc();
   RECT r;
   ::GetClientRect(Handle(), &r);
   HBRUSH brush = ::CreateSolidBrush(backColour_);
@@ -38,7 +39,6 @@ void TInfoPanel::Paint() {
   const UINT align = alignLeft_ ? DT_LEFT : DT_CENTER;
   ::DrawTextW(dc, W(text_), static_cast<int>(text_.size()), &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old) ::SelectObject(dc, old);
-  ::EndPaint(Handle(), &ps);
 }
 
 LRESULT TInfoPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,7 @@
 
 #include "support/MyShellCtrlsCore.h"
 #include "support/TextFile.h"
+#include "ui/Com.h"
 #include "ui/Dpi.h"
 #include "ui/Subclass.h"
 #include "ui/WinText.h"
@@ -31,14 +32,6 @@ String WindowText(HWND h) {
 }
 
 void SetText(HWND h, const String& text) { ::SetWindowTextW(h, W(text)); }
-
-template <class T>
-struct ComRelease {
-  T* p = nullptr;
-  ~ComRelease() {
-    if (p) p->Release();
-  }
-};
 
 }  // namespace
 
@@ -197,14 +190,15 @@ void TIndexItemForm::TestButtonClick() {
   const std::atomic<bool>& stop = scan_.StopToken();
   worker_ = std::thread([scan = std::move(scan), target, &stop] {
     auto result = std::make_unique<TTestScanResult>();
-    // The scan asks the shell: the thread joins COM for it, as the index's worker does.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    try {
-      if (scan) *result = scan(stop);
-    } catch (...) {
-      // A failing scan shows what it found so far: nothing.
+    {
+      // The scan asks the shell: the thread joins COM for it, as the index's worker does.
+      const ComApartment com(COINIT_MULTITHREADED);
+      try {
+        if (scan) *result = scan(stop);
+      } catch (...) {
+        // A failing scan shows what it found so far: nothing.
+      }
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
     // The dialog's controls belong to the main thread: hand the result over.
     if (::PostMessageW(target, kMsgTestScanDone, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
   });
@@ -317,25 +311,25 @@ LRESULT TIndexItemForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 // --- The folder picker ------------------------------------------------
 
 std::optional<String> PickFolderDialog(HWND owner, const String& start) {
-  const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const ComApartment com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   std::optional<String> result;
   {
-    ComRelease<IFileOpenDialog> dlg;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dlg.p)))) {
+    ComPtr<IFileOpenDialog> dlg;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dlg.put())))) {
       FILEOPENDIALOGOPTIONS opts = 0;
-      dlg.p->GetOptions(&opts);
-      dlg.p->SetOptions(opts | FOS_PICKFOLDERS | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
-      dlg.p->SetTitle(W(String(kPickFolderTitle)));
+      dlg->GetOptions(&opts);
+      dlg->SetOptions(opts | FOS_PICKFOLDERS | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+      dlg->SetTitle(W(String(kPickFolderTitle)));
       if (!start.empty()) {
-        ComRelease<IShellItem> item;
-        if (SUCCEEDED(::SHCreateItemFromParsingName(W(start), nullptr, IID_PPV_ARGS(&item.p))))
-          dlg.p->SetFolder(item.p);
+        ComPtr<IShellItem> item;
+        if (SUCCEEDED(::SHCreateItemFromParsingName(W(start), nullptr, IID_PPV_ARGS(item.put()))))
+          dlg->SetFolder(item.get());
       }
-      if (SUCCEEDED(dlg.p->Show(owner))) {
-        ComRelease<IShellItem> picked;
-        if (SUCCEEDED(dlg.p->GetResult(&picked.p))) {
+      if (SUCCEEDED(dlg->Show(owner))) {
+        ComPtr<IShellItem> picked;
+        if (SUCCEEDED(dlg->GetResult(picked.put()))) {
           PWSTR path = nullptr;
-          if (SUCCEEDED(picked.p->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+          if (SUCCEEDED(picked->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
             result = FromW(path);
             ::CoTaskMemFree(path);
           }
@@ -343,7 +337,6 @@ std::optional<String> PickFolderDialog(HWND owner, const String& start) {
       }
     }
   }
-  if (SUCCEEDED(init)) ::CoUninitialize();
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/GroupBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
+#include "ui/PaintScope.h"
 #include "ui/Picture.h"
 #include "ui/TrackBar.h"
 #include "ui/WinText.h"
@@ -476,8 +477,8 @@ bool TBannerImage::OnControlMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
       result = 1;
       return true;
     case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT r{};
       ::GetClientRect(Handle(), &r);
       // The picture's soft edges blend into the page's colour.
@@ -487,7 +488,6 @@ bool TBannerImage::OnControlMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
       ::FillRect(dc, &r, back ? back : ::GetSysColorBrush(COLOR_BTNFACE));
       if (r.right == picture_.Width() && r.bottom == picture_.Height()) picture_.Draw(dc, 0, 0);
       else picture_.StretchDraw(dc, r);
-      ::EndPaint(Handle(), &ps);
       result = 0;
       return true;
     }

@@ -9,6 +9,7 @@
 #include "support/TextFile.h"
 #include "support/tools.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -20,14 +21,6 @@ String FolderPath(int csidl) {
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return {};
   return FromW(buf);
 }
-
-template <class T>
-struct ComRelease {
-  T* p = nullptr;
-  ~ComRelease() {
-    if (p) p->Release();
-  }
-};
 
 }  // namespace
 
@@ -48,35 +41,34 @@ std::vector<TStartMenuEntry> TWinStartMenuPort::ListFolder(const String& folder)
 }
 
 bool TWinStartMenuPort::ReadShortcut(const String& path, bool allowInstallerRepair, TShortcutInfo& out) {
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   bool ok = false;
   {
-    ComRelease<IShellLinkW> link;
-    ComRelease<IPersistFile> file;
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link.p))) &&
-        SUCCEEDED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) &&
-        SUCCEEDED(file.p->Load(W(path), STGM_READ))) {
+                                   link.put_void())) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put_void())) &&
+        SUCCEEDED(file->Load(W(path), STGM_READ))) {
       DWORD flags = SLR_NO_UI | SLR_ANY_MATCH | SLR_NOUPDATE | SLR_NOSEARCH;
       if (allowInstallerRepair) flags |= SLR_INVOKE_MSI;
-      link.p->Resolve(nullptr, flags);
+      link->Resolve(nullptr, flags);
       // Targets and arguments may be longer than MAX_PATH; sized generously so
       // nothing is cut off silently.
       std::wstring buf(32768, L'\0');
       PIDLIST_ABSOLUTE pidl = nullptr;
       out = {};
-      if (SUCCEEDED(link.p->GetIDList(&pidl)) && pidl) {
+      if (SUCCEEDED(link->GetIDList(&pidl)) && pidl) {
         if (SHGetPathFromIDListEx(pidl, buf.data(), static_cast<DWORD>(buf.size()), GPFIDL_DEFAULT))
           out.target = FromW(buf.c_str());
         CoTaskMemFree(pidl);
       }
-      if (SUCCEEDED(link.p->GetWorkingDirectory(buf.data(), static_cast<int>(buf.size()))))
+      if (SUCCEEDED(link->GetWorkingDirectory(buf.data(), static_cast<int>(buf.size()))))
         out.workdir = FromW(buf.c_str());
-      if (SUCCEEDED(link.p->GetArguments(buf.data(), static_cast<int>(buf.size())))) out.args = FromW(buf.c_str());
+      if (SUCCEEDED(link->GetArguments(buf.data(), static_cast<int>(buf.size())))) out.args = FromW(buf.c_str());
       ok = true;
     }
   }
-  if (SUCCEEDED(init)) CoUninitialize();
   return ok;
 }
 

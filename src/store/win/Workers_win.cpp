@@ -5,11 +5,13 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <thread>
 
 #include "support/tools.h"
 #include "support/win/MyShellCtrls.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 #include "ui/DetachedThread.h"
 #include "ui/WinText.h"
 
@@ -20,12 +22,10 @@ bool TWinWorkerHost::StartThread(const TWorkerSpec& spec, std::function<void()> 
   // their posted ends (TWorkers::WaitForWorkers), not by joining, and the
   // program's end for what is still running (WaitForDetachedThreads).
   return StartDetachedThread([spec, body = std::move(body)] {
-    HRESULT com = E_FAIL;
-    if (spec.joinCom) com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::optional<ComApartment> com;
+    if (spec.joinCom) com.emplace(COINIT_MULTITHREADED);
     if (spec.belowNormal) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     body();
-    // S_FALSE (joined already) must be balanced as well.
-    if (SUCCEEDED(com)) ::CoUninitialize();
   });
 }
 

@@ -9,6 +9,7 @@
 #include "support/ListControls.h"
 #include "support/tools.h"
 #include "ui/Dpi.h"
+#include "ui/PaintScope.h"
 #include "ui/Subclass.h"
 #include "ui/WinText.h"
 
@@ -291,8 +292,8 @@ LRESULT TAutocompletePopup::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(Handle(), &ps);
+      const PaintScope paint(Handle());
+      HDC dc = paint.Dc();
       RECT rc{};
       ::GetClientRect(Handle(), &rc);
       // Painted off-screen first, so the footer never flickers.
@@ -304,7 +305,6 @@ LRESULT TAutocompletePopup::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       ::SelectObject(mem, old);
       ::DeleteObject(bmp);
       ::DeleteDC(mem);
-      ::EndPaint(Handle(), &ps);
       return 0;
     }
     case WM_PRINTCLIENT:

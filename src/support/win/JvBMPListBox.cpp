@@ -7,6 +7,7 @@
 
 #include "support/ListControls.h"
 #include "ui/KeyTiming.h"
+#include "ui/PaintScope.h"
 #include "ui/Subclass.h"
 #include "ui/WinText.h"
 
@@ -320,11 +321,10 @@ void TBmpListBox::DropBuffer() {
 void TBmpListBox::PaintDirect() {
   // The screen gets pixels the buffer does not see.
   bufferShown_ = false;
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(handle_, &ps);
+  const PaintScope paint(handle_);
+  HDC dc = paint.Dc();
   DefSubclass(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   if (hiddenBars_) DrawArrows(dc);
-  ::EndPaint(handle_, &ps);
 }
 
 void TBmpListBox::Paint() {
@@ -339,14 +339,13 @@ void TBmpListBox::Paint() {
   if (!updateRegion_) updateRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   const HRGN region = static_cast<HRGN>(updateRegion_.get());
   const int regionKind = region ? ::GetUpdateRgn(handle_, region, FALSE) : ERROR;
-  PAINTSTRUCT ps;
   skipScreenErase_ = true;
-  HDC dc = ::BeginPaint(handle_, &ps);
+  const PaintScope paint(handle_);
+  HDC dc = paint.Dc();
   skipScreenErase_ = false;
   if (fresh && !MakeBuffer(dc, rc.right, rc.bottom)) {
     DefSubclass(handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     if (hiddenBars_) DrawArrows(dc);
-    ::EndPaint(handle_, &ps);
     return;
   }
   const int top = TopIndex();
@@ -360,7 +359,7 @@ void TBmpListBox::Paint() {
       ::BitBlt(bufferDc_, 0, dy, rc.right, rc.bottom, bufferDc_, 0, 0, SRCCOPY);
   }
   bufferTop_ = top;
-  const RECT& p = ps.rcPaint;
+  const RECT& p = paint.Area();
   const int saved = ::SaveDC(bufferDc_);
   if (regionKind == COMPLEXREGION) ::SelectClipRgn(bufferDc_, region);
   else ::IntersectClipRect(bufferDc_, p.left, p.top, p.right, p.bottom);
@@ -377,7 +376,6 @@ void TBmpListBox::Paint() {
   ::RestoreDC(bufferDc_, saved);
   ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, bufferDc_, p.left, p.top, SRCCOPY);
   bufferShown_ = true;
-  ::EndPaint(handle_, &ps);
 }
 
 // The list draws a row straight on the screen when its selection or caret

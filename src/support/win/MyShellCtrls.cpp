@@ -219,8 +219,8 @@ void AddPlacesItem(const String& root, ScanSink& target, const TShellOptions& op
     item.name = name;
     item.path = path;
     item.root = root;
-    item.largeIcon = options.noIconLookup ? -2 : folder->ImageIndex(true);
-    item.smallIcon = options.noIconLookup ? -2 : folder->ImageIndex(false);
+    item.largeIcon = options.noIconLookup ? kIconNotLookedUp : folder->ImageIndex(true);
+    item.smallIcon = options.noIconLookup ? kIconNotLookedUp : folder->ImageIndex(false);
     item.ps = ps;
     item.title = u"Places";
     target.Add(TScanKey(name + u"Places"), item);
@@ -1028,7 +1028,7 @@ class ReadAhead {
   }
 
   void Loop() {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const ComApartment com(COINIT_MULTITHREADED);
     if (priority_ != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority_);
     std::unique_lock<SlimLock> hold(lock_);
     for (;;) {
@@ -1080,7 +1080,6 @@ class ReadAhead {
       if (awaited) done_.notify_all();
     }
     hold.unlock();
-    if (SUCCEEDED(com)) ::CoUninitialize();
   }
 
   // What the scanning thread does for a folder it lists (ListFiles), on a reader.
@@ -1197,8 +1196,8 @@ struct ListedChild {
   String path;
   bool isFolder = false;
   std::string idList;
-  int32_t largeIcon = -2;
-  int32_t smallIcon = -2;
+  int32_t largeIcon = kIconNotLookedUp;
+  int32_t smallIcon = kIconNotLookedUp;
 
   void AddTo(TFolderListing& out) const { out.Add(name, path, isFolder, idList, largeIcon, smallIcon); }
 };
@@ -1412,7 +1411,7 @@ class ScanHelpers {
   }
 
   void Loop(int priority) {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const ComApartment com(COINIT_MULTITHREADED);
     if (priority != THREAD_PRIORITY_ERROR_RETURN) ::SetThreadPriority(::GetCurrentThread(), priority);
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
@@ -1432,7 +1431,6 @@ class ScanHelpers {
       if (--busy_ == 0) idle_.notify_all();
     }
     hold.unlock();
-    if (SUCCEEDED(com)) ::CoUninitialize();
   }
 
   std::mutex runLock_;  // one listing at a time has the helpers

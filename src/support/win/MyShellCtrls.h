@@ -13,38 +13,11 @@
 
 #include "support/MyShellCtrlsCore.h"
 #include "support/Text.h"
+#include "ui/Com.h"
 
 namespace qx {
 
 // --- Owners of shell objects ---------------------------------------------------------
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { reset(); }
-  ComPtr(const ComPtr& o) : p_(o.p_) { if (p_) p_->AddRef(); }
-  ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ComPtr& operator=(ComPtr o) noexcept {
-    std::swap(p_, o.p_);
-    return *this;
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** put() {
-    reset();
-    return &p_;
-  }
-  void** put_void() { return reinterpret_cast<void**>(put()); }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
 // Item-ID lists come from the shell's allocator and go back to it.
 struct PidlFree {
   void operator()(ITEMIDLIST* p) const { ::CoTaskMemFree(p); }

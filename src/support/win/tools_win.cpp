@@ -16,6 +16,7 @@
 
 #include "support/tools.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 #include "ui/Handle.h"
 #include "ui/WinText.h"
 
@@ -28,40 +29,6 @@ namespace {
 // closing Quorelix, which ends it. The start-apps export is bounded: it starts
 // PowerShell, which can be slow on a cold start but must not hang the import.
 constexpr DWORD kStartAppsLimitMs = 120000;
-
-// A COM reference owned for one scope.
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** put() { return &p_; }
-  void** putVoid() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  T* p_ = nullptr;
-};
-
-// COM for the calling thread, for callers that run on worker threads too.
-class ComScope {
- public:
-  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 
 String DecodeCodePage(UINT codePage, std::string_view bytes) {
@@ -438,13 +405,14 @@ int64_t TWinToolsSystem::FileSize(const String& path) {
 }
 
 String TWinToolsSystem::ResolveShortcutTarget(const String& linkFile) {
-  ComScope com;
-  ComRef<IShellLinkW> link;
+  // COM for the calling thread: callers run on worker threads too.
+  const ComApartment com(COINIT_APARTMENTTHREADED);
+  ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              link.putVoid())))
+                              link.put_void())))
     return {};
-  ComRef<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.putVoid())) ||
+  ComPtr<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
       FAILED(file->Load(W(linkFile), STGM_READ)))
     return {};
   link->Resolve(nullptr, SLR_NO_UI | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOUPDATE);
@@ -462,16 +430,17 @@ String TWinToolsSystem::ResolveShortcutTarget(const String& linkFile) {
 
 bool TWinToolsSystem::CreateShortcut(const String& target, const String& linkFile,
                                      const String& description, const String& arguments) {
-  ComScope com;
-  ComRef<IShellLinkW> link;
+  // COM for the calling thread: callers run on worker threads too.
+  const ComApartment com(COINIT_APARTMENTTHREADED);
+  ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              link.putVoid())))
+                              link.put_void())))
     return false;
   link->SetArguments(W(arguments));
   link->SetDescription(W(description));
   if (FAILED(link->SetPath(W(target)))) return false;
-  ComRef<IPersistFile> file;
-  return SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.putVoid())) &&
+  ComPtr<IPersistFile> file;
+  return SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put_void())) &&
          SUCCEEDED(file->Save(W(linkFile), TRUE));
 }
 
@@ -545,16 +514,17 @@ bool TWinToolsSystem::RandomBytes(uint8_t* out, size_t count) {
 namespace {
 
 bool WithEndpointVolume(const std::function<void(IAudioEndpointVolume*)>& use) {
-  ComScope com;
-  ComRef<IMMDeviceEnumerator> devices;
+  // COM for the calling thread: callers run on worker threads too.
+  const ComApartment com(COINIT_APARTMENTTHREADED);
+  ComPtr<IMMDeviceEnumerator> devices;
   if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                              __uuidof(IMMDeviceEnumerator), devices.putVoid())))
+                              __uuidof(IMMDeviceEnumerator), devices.put_void())))
     return false;
-  ComRef<IMMDevice> device;
+  ComPtr<IMMDevice> device;
   if (FAILED(devices->GetDefaultAudioEndpoint(eRender, eConsole, device.put()))) return false;
-  ComRef<IAudioEndpointVolume> volume;
+  ComPtr<IAudioEndpointVolume> volume;
   if (FAILED(device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
-                              volume.putVoid())))
+                              volume.put_void())))
     return false;
   use(volume.get());
   return true;

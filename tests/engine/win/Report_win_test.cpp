@@ -17,6 +17,7 @@
 #include "engine/win/InfoVariables_win.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -59,21 +60,20 @@ TEST(SendToLink, CreatedWithTargetAndFolderThenDeleted) {
   const String link = dir.file(u"Quorelix.lnk");
   ASSERT_TRUE(FileExists(link));
 
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IShellLinkW* shellLink = nullptr;
-  ASSERT_TRUE(SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                           reinterpret_cast<void**>(&shellLink))));
-  IPersistFile* file = nullptr;
-  ASSERT_TRUE(SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
-  ASSERT_TRUE(SUCCEEDED(file->Load(W(link), STGM_READ)));
-  wchar_t buf[MAX_PATH] = {};
-  shellLink->GetWorkingDirectory(buf, MAX_PATH);
-  EXPECT_TRUE(SameText(FromW(buf), ExtractFileDir(target)));
-  shellLink->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH);
-  EXPECT_TRUE(SameText(FromW(buf), target));
-  file->Release();
-  shellLink->Release();
-  if (SUCCEEDED(com)) ::CoUninitialize();
+  {
+    const ComApartment com(COINIT_APARTMENTTHREADED);
+    ComPtr<IShellLinkW> shellLink;
+    ASSERT_TRUE(SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                             shellLink.put_void())));
+    ComPtr<IPersistFile> file;
+    ASSERT_TRUE(SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, file.put_void())));
+    ASSERT_TRUE(SUCCEEDED(file->Load(W(link), STGM_READ)));
+    wchar_t buf[MAX_PATH] = {};
+    shellLink->GetWorkingDirectory(buf, MAX_PATH);
+    EXPECT_TRUE(SameText(FromW(buf), ExtractFileDir(target)));
+    shellLink->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH);
+    EXPECT_TRUE(SameText(FromW(buf), target));
+  }
 
   EXPECT_TRUE(SetShortcutIn(folder, false, kSendToName, target, u""));
   EXPECT_FALSE(FileExists(link));

@@ -99,12 +99,12 @@ TEST(IconWarmer, AWorkerWaitingForTheMainThreadLeavesWhenTheProgramCloses) {
     std::lock_guard<std::mutex> lock(host.m);
     return !host.queue.empty();
   }));
-  AppClosing = true;
+  ShutdownStopRequested = true;
   worker.join();
   // What was queued runs after the worker left, and decides nothing.
   while (host.RunOne()) {
   }
-  AppClosing = false;
+  ShutdownStopRequested = false;
   EXPECT_TRUE(d.texts.empty());
   EXPECT_EQ(warmer.Extracted(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/WinTest.h"
 #include "launcher/win/PinnedRows_win.h"
 #include "support/win/MyShellCtrls.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -57,7 +59,7 @@ void WriteFile(const String& path, const char* text) {
 class DroppedFilesWin : public testing::Test {
  protected:
   void SetUp() override {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    com_.emplace(COINIT_APARTMENTTHREADED);
     edit_ = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 24, nullptr, nullptr,
                               ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(edit_, nullptr);
@@ -66,7 +68,7 @@ class DroppedFilesWin : public testing::Test {
   }
   void TearDown() override {
     ::DestroyWindow(edit_);
-    ::CoUninitialize();
+    com_.reset();
   }
 
   // Posts the drop as the shell does and waits for what the user is told.
@@ -79,6 +81,7 @@ class DroppedFilesWin : public testing::Test {
     return told_;
   }
 
+  std::optional<ComApartment> com_;
   TempDir dir_;
   std::vector<std::string> told_;
   // What the user is told and the keywords handed to the editor, in order.

@@ -9,6 +9,7 @@
 
 #include "common/TempDir.h"
 #include "support/TextFile.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -16,21 +17,19 @@ using namespace qx;
 namespace {
 
 bool MakeLink(const String& file, const String& target, const String& args, const String& workdir) {
-  IShellLinkW* link = nullptr;
-  IPersistFile* pf = nullptr;
+  ComPtr<IShellLinkW> link;
+  ComPtr<IPersistFile> pf;
   bool ok = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                       reinterpret_cast<void**>(&link)));
+                                       link.put_void()));
   ok = ok && SUCCEEDED(link->SetPath(W(target))) && SUCCEEDED(link->SetArguments(W(args))) &&
        SUCCEEDED(link->SetWorkingDirectory(W(workdir))) &&
-       SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))) &&
+       SUCCEEDED(link->QueryInterface(IID_IPersistFile, pf.put_void())) &&
        SUCCEEDED(pf->Save(W(file), TRUE));
-  if (pf) pf->Release();
-  if (link) link->Release();
   return ok;
 }
 
 TEST(WinStartMenuPort, ScansFoldersAndReadsShortcuts) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com(COINIT_APARTMENTTHREADED);
   qxtest::TempDir dir;
   String root = dir.str();
   if (!root.empty() && (root.back() == u'\\' || root.back() == u'/')) root.pop_back();
@@ -55,7 +54,6 @@ TEST(WinStartMenuPort, ScansFoldersAndReadsShortcuts) {
 
   ASSERT_TRUE(port.CopyFileReplacing(root + u"\\tool.exe", root + u"\\copy.exe"));
   EXPECT_TRUE(port.FileExists(root + u"\\copy.exe"));
-  CoUninitialize();
 }
 
 }  // namespace

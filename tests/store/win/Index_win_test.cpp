@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <optional>
 
 #include "common/TempDir.h"
 #include "store/Index.h"
@@ -11,6 +12,7 @@
 #include "support/TextFile.h"
 #include "support/win/MyShellCtrls.h"
 #include "ui/Application.h"
+#include "ui/Com.h"
 
 using namespace qx;
 
@@ -19,8 +21,9 @@ namespace {
 class IndexWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    AppClosing = false;
+    com_.emplace(COINIT_APARTMENTTHREADED);
+    ASSERT_TRUE(com_->Entered());
+    ShutdownStopRequested = false;
     ScanStopRequested = false;
     const String root = dir_.str();
     ASSERT_TRUE(ForceDirectories(root + u"tools\\more"));
@@ -28,7 +31,8 @@ class IndexWinTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileBytes(root + u"tools\\notes.txt", "x"));
     ASSERT_TRUE(WriteFileBytes(root + u"tools\\more\\two.exe", "x"));
   }
-  void TearDown() override { ::CoUninitialize(); }
+  void TearDown() override { com_.reset(); }
+  std::optional<ComApartment> com_;
   qxtest::TempDir dir_;
 };
 

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "common/TempDir.h"
@@ -12,6 +13,7 @@
 #include "store/ItemLines.h"
 #include "support/TextFile.h"
 #include "support/tools.h"
+#include "ui/Com.h"
 #include "ui/WinText.h"
 
 using namespace qx;
@@ -28,11 +30,13 @@ std::string IdListText(std::string_view idList) {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    AppClosing = false;
+    com_.emplace(COINIT_APARTMENTTHREADED);
+    ASSERT_TRUE(com_->Entered());
+    ShutdownStopRequested = false;
     ScanStopRequested = false;
   }
-  void TearDown() override { ::CoUninitialize(); }
+  void TearDown() override { com_.reset(); }
+  std::optional<ComApartment> com_;
 
   // A small tree in the test's own folder: a.lnk, b.txt, sub\c.lnk.
   String MakeTree() {
@@ -94,7 +98,7 @@ struct PerItemShellPort : ShellScanPort {
     while (list->Next(1, &raw, nullptr) == S_OK) {
       TMyShellFolder item(root.get(), UniquePidl(raw), {});
       out.Add(item.DisplayName(), item.PathName(), item.IsFolder(), PidlBytes(item.RelativeID()),
-              withIcons ? item.ImageIndex(true) : -2, withIcons ? item.ImageIndex(false) : -2);
+              withIcons ? item.ImageIndex(true) : kIconNotLookedUp, withIcons ? item.ImageIndex(false) : kIconNotLookedUp);
     }
     return true;
   }
@@ -114,7 +118,7 @@ struct PerItemShellPort : ShellScanPort {
       const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       String name = fileName;
       std::string idList;
-      int largeIcon = -2, smallIcon = -2;
+      int largeIcon = kIconNotLookedUp, smallIcon = kIconNotLookedUp;
       ITEMIDLIST* raw = nullptr;
       if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(W(path)), nullptr, &raw, nullptr))) {
         UniquePidl absolute(raw);
@@ -290,7 +294,7 @@ TEST_F(ShellTest, FileAndShellScansOfATree) {
       EXPECT_GE(item.liconid, 0) << mode;
       // The identity finds the item again through its root.
       TMyShellItem copy = item;
-      copy.liconid = -2;
+      copy.liconid = kIconNotLookedUp;
       LoadShellItemIcons(copy.ShellRef(), true, copy.liconid, copy.title);
       EXPECT_GE(copy.liconid, 0) << ToUtf8(item.path);
       const auto pidl = ShellIdentityToPIDL(item.ps);
@@ -522,7 +526,7 @@ TEST_F(ShellTest, PlacesItemsCarryTheirAbsoluteIdentity) {
   TScanTarget otherTarget(other);
   AddPlacesItem(u"rfPersonal", otherTarget, noIcons);
   ASSERT_EQ(other.Count(), 1);
-  EXPECT_EQ(other.Objects(0)->liconid, -2);
+  EXPECT_EQ(other.Objects(0)->liconid, kIconNotLookedUp);
 }
 
 TEST_F(ShellTest, RunningAnItemFindsItAmongItsRootsChildren) {
