@@ -314,6 +314,7 @@ TEST(SkinsE2eFaults, StoredNamesLoadAndUnreadableFilesAreReported) {
     small = ScreenRect(l.target.main);
     return small.bottom - small.top != scale.bottom - scale.top;
   }, 5000)) << "the small skin was not applied";
+  SaveScreenshot("skin_stored_name_small_blue");
   // Now the current skin lies in "skins\\retro"; its neighbours load by
   // their own names, stored names still from the program's folder.
   FocusWindow(l.target.edit);
