@@ -2,9 +2,9 @@
 
 #include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
-#include "launcher/win/MainForm.h"
 #include "store/Setup.h"
 #include "ui/Dpi.h"
 
@@ -40,22 +40,22 @@ bool TWinCustomElements::EditVisible() { return CmdWindowExists() && CmdForm->Ed
 void TWinCustomElements::HideEdit() { CmdForm->HideEditPanel(); }
 
 bool TWinCustomElements::BrowserExists() {
-  TBrowserHost* b = form_.BrowserHost();
+  TBrowserHost* b = parts_.browser();
   return b && b->BrowserExist();
 }
 
 bool TWinCustomElements::BrowserVisible() {
-  TBrowserHost* b = form_.BrowserHost();
+  TBrowserHost* b = parts_.browser();
   return b && b->BrowserVisible(false, false);
 }
 
 void TWinCustomElements::DismissBrowser() {
-  if (TBrowserHost* b = form_.BrowserHost()) b->DismissBrowser(false);
+  if (TBrowserHost* b = parts_.browser()) b->DismissBrowser(false);
 }
 
 void TWinCustomElements::HideCmdWindow() { CmdForm->Hide(); }
 void TWinCustomElements::ClearListSelection() { CmdForm->ClearListSelection(); }
-void TWinCustomElements::UpdateBadges() { form_.View().UpdateBadges(); }
+void TWinCustomElements::UpdateBadges() { parts_.view().UpdateBadges(); }
 
 int TWinCustomElements::CmdWindowWidth() {
   RECT rc{};
@@ -81,7 +81,7 @@ void TWinCustomElements::SetInputCaret(int pos) { input_.SetSel(pos, 0); }
 
 void TWinCustomElements::ClearInput() {
   // The information goes with its timer; the line is left empty.
-  form_.View().DisplayIdleInfo(false);
+  parts_.view().DisplayIdleInfo(false);
   input_.Line().State().InfoTextInInput = false;
   input_.SetNewWord(String(), false, true);
 }
@@ -89,22 +89,22 @@ void TWinCustomElements::ClearInput() {
 void TWinCustomElements::FocusInput() { input_.FocusLine(); }
 
 bool TWinCustomElements::InputShowsInfoText() {
-  return form_.View().IsIdleInfoShown() || input_.Line().State().InfoTextInInput;
+  return parts_.view().IsIdleInfoShown() || input_.Line().State().InfoTextInInput;
 }
 
 TInputColors TWinCustomElements::InputColors() {
   const uint32_t text =
-      form_.EngineUi().InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : form_.View().InputTextColour();
-  return {text, form_.View().TitleColour()};
+      parts_.ui().InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : parts_.view().InputTextColour();
+  return {text, parts_.view().TitleColour()};
 }
 
 void TWinCustomElements::SetInputColors(const TInputColors& colors) {
-  const bool fail = form_.EngineUi().InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
+  const bool fail = parts_.ui().InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
   if (!fail) {
-    if (form_.EngineUi().InputInFailColour()) form_.EngineUi().ResetInputColour();
-    form_.View().SetTextColours(colors.text, colors.title);
+    if (parts_.ui().InputInFailColour()) parts_.ui().ResetInputColour();
+    parts_.view().SetTextColours(colors.text, colors.title);
   } else {
-    form_.View().SetTextColours(form_.View().InputTextColour(), colors.title);
+    parts_.view().SetTextColours(parts_.view().InputTextColour(), colors.title);
   }
 }
 

@@ -3,16 +3,26 @@
 // real windows.
 #pragma once
 
+#include <functional>
+
 #include "skin/Icons.h"
 
 namespace qx {
 
-class TMainForm;
+class TBrowserHost;
+class TEngineWindow;
+class TLauncherView;
 class TLauncherInput;
 
 class TWinCustomElements final : public CustomElementsHost {
  public:
-  TWinCustomElements(TMainForm& form, TLauncherInput& input) : form_(form), input_(input) {}
+  // The parts of the launcher it reaches, made after it: asked for when used.
+  struct Parts {
+    std::function<TBrowserHost*()> browser;  // null while there is none
+    std::function<TLauncherView&()> view;
+    std::function<TEngineWindow&()> ui;
+  };
+  TWinCustomElements(Parts parts, TLauncherInput& input) : parts_(std::move(parts)), input_(input) {}
 
   // The operations the launcher, the command window and the tokens call.
   bool ShowTextInMemo(const String& text, bool focus);
@@ -60,7 +70,7 @@ class TWinCustomElements final : public CustomElementsHost {
  private:
   int NarrowWidth() const;
 
-  TMainForm& form_;
+  Parts parts_;
   TLauncherInput& input_;
 };
 

@@ -58,7 +58,10 @@ TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
       listServices_(*this, fuzzy_),
       drops_([&form](const String& text) { form.EngineUi().ShowMessage(text); },
              [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }),
-      elements_(form, *this) {
+      elements_({.browser = [&form] { return form.BrowserHost(); },
+                 .view = [&form]() -> TLauncherView& { return form.View(); },
+                 .ui = [&form]() -> TEngineWindow& { return form.EngineUi(); }},
+                *this) {
   drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
