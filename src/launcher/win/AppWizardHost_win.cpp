@@ -34,10 +34,10 @@ void TSettingsHost::ApplyWizardDesign(const String& skin) {
   parts_.lifecycle.ClearList();
   const bool commandWindowShown = CmdForm && CmdForm->Visible();
   if (CmdForm) CmdForm->ClearList();
-  if (commandWindowShown) form_.EngineUi().HideCommandWindow();
-  form_.SetDesign(skin, false, true, u"");
-  ::SetForegroundWindow(form_.Handle());
-  ::RedrawWindow(form_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (commandWindowShown) launcher_.ui().HideCommandWindow();
+  launcher_.view().SetDesign(skin, false, true, u"");
+  ::SetForegroundWindow(launcher_.window());
+  ::RedrawWindow(launcher_.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (CmdForm && CmdForm->Visible())
     ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

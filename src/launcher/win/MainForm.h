@@ -189,8 +189,19 @@ class TMainForm : public TForm {
   // The private browser-data folder and its deleting thread.
   std::unique_ptr<TIncognitoFolder> incognitoFolder_;
   TIndexTriggers indexTriggers_{*this, flags_};
-  TSettingsHost settingsHost_{*this, TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyMgr_, importSource_,
-                                                        scanPort_, indexSystem_, clipViewer_}};
+  TSettingsHost settingsHost_{
+      TSettingsHostLauncher{.window = [this] { return Handle(); },
+                            .view = [this]() -> TLauncherView& { return View(); },
+                            .input = [this]() -> TLauncherInput& { return Input(); },
+                            .ui = [this]() -> TEngineWindow& { return EngineUi(); },
+                            .engine = [this]() -> TExecuteEngine& { return Engine(); },
+                            .notes = [this]() -> TNotesHost& { return Notes(); },
+                            .browser = [this] { return BrowserHost(); },
+                            .showHide = [this]() -> TLauncherShowHide& { return ShowHide(); },
+                            .saveSettings = [this] { SaveSettings(); },
+                            .execute = [this](const DoExecuteArgs& args) { return DoExecute(args); }},
+      TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyMgr_, importSource_, scanPort_, indexSystem_,
+                         clipViewer_}};
   TNotesHost notesHost_{{.window = [this] { return Handle(); },
                           .showInInput = [this](const String& text) { EngineUi().SetNewWord(text, true); }}};
   TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};

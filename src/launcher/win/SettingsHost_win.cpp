@@ -1,16 +1,22 @@
 #include "launcher/win/SettingsHost_win.h"
 
+#include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/win/CmdForm.h"
+#include "engine/Execute.h"
+#include "engine/Hotkeys.h"
 #include "engine/Launch.h"
 #include "engine/Report.h"
 #include "engine/win/Report_win.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherShowHide_win.h"
 #include "launcher/win/LauncherWindow_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
-#include "launcher/win/MainForm.h"
 #include "launcher/win/MainFormLifecycle_win.h"
+#include "launcher/win/NotesHost_win.h"
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"
+#include "store/win/ClipboardViewer_win.h"
 #include "support/Messages.h"
 #include "support/TextFile.h"
 #include "ui/InputBox.h"
@@ -21,9 +27,9 @@ namespace qx {
 
 void TSettingsHost::Open(TSettingsOpening opening) { OpenSettingsDialog(std::move(opening), *this); }
 
-HWND TSettingsHost::OwnerWindow() { return form_.Handle(); }
+HWND TSettingsHost::OwnerWindow() { return launcher_.window(); }
 
-void TSettingsHost::LeaveTopmost() { form_.View().ApplyTopmost(false); }
+void TSettingsHost::LeaveTopmost() { launcher_.view().ApplyTopmost(false); }
 
 String TSettingsHost::VersionText() { return GetVersionText(); }
 
@@ -36,18 +42,18 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
     parts_.hotkeys.Remove(KeywordList[i]);
     KeywordList.Delete(i);
   }
-  form_.View().SetDesign(u"", false, true, u"");
-  form_.Input().SetIconForCurrentWord();
+  launcher_.view().SetDesign(u"", false, true, u"");
+  launcher_.input().SetIconForCurrentWord();
   if (Settings.priority != 2) parts_.lifecycle.SetMainPriority(Settings.priority);
   if (Settings.hotkey != 0) {
     parts_.lifecycle.UnregisterMainHotkey();
     parts_.lifecycle.RegisterMainHotkey(Settings.hotkeyadd, Settings.hotkey);
   }
-  form_.SaveSettings();
-  if (centerChanged && Settings.center != 0) form_.ShowHide().CenterLauncher();
+  launcher_.saveSettings();
+  if (centerChanged && Settings.center != 0) launcher_.showHide().CenterLauncher();
   for (int i = 0; i < KeywordList.Count(); ++i) {
     if (!KeywordList[i]->keywords.empty()) continue;
-    ::MessageBoxW(form_.Handle(),
+    ::MessageBoxW(launcher_.window(),
                   L"A keyword with no name was detected, this can cause problems with auto-completion. Please give "
                   L"the keyword a name.",
                   L"Warning", MB_OK);
@@ -57,10 +63,10 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
 
 HotkeyPort& TSettingsHost::KeywordHotkeys() { return parts_.keywordHotkeys; }
 
-String TSettingsHost::LauncherInputText() { return form_.EngineUi().InputText(); }
+String TSettingsHost::LauncherInputText() { return launcher_.ui().InputText(); }
 
 void TSettingsHost::OpenLink(TSetupLink link) {
-  TLaunchOpener opener(form_.Engine().Launcher());
+  TLaunchOpener opener(launcher_.engine().Launcher());
   TMakerPages pages(opener, Settings);
   switch (link) {
     case TSetupLink::CheckVersion: pages.CheckVersion(); break;
@@ -78,16 +84,16 @@ void TSettingsHost::OpenLink(TSetupLink link) {
 int TSettingsHost::MonitorCount() { return std::max(1, ::GetSystemMetrics(SM_CMONITORS)); }
 
 std::optional<TNotesGeometry> TSettingsHost::NotesWindowGeometry() {
-  NotesWindowPort* window = form_.Notes().Notes().Window();
+  NotesWindowPort* window = launcher_.notes().Notes().Window();
   if (!window) return std::nullopt;
   return window->Geometry();
 }
 
-TNotes& TSettingsHost::Notes() { return form_.Notes().Notes(); }
+TNotes& TSettingsHost::Notes() { return launcher_.notes().Notes(); }
 
 // The dialog's close dismisses a start page the command window holds.
 void TSettingsHost::ResetStartPage(bool) {
-  if (TBrowserHost* b = form_.BrowserHost()) b->DismissStartPage();
+  if (TBrowserHost* b = launcher_.browser()) b->DismissStartPage();
 }
 
 // --- While the dialog is open ---------------------------------------------------
@@ -113,14 +119,14 @@ void TSettingsHost::SetStartWithWindows(bool on) {
 void TSettingsHost::SetSendToShortcut(bool on) { SetProgramShortcut(on, String(kApplicationTitle)); }
 
 void TSettingsHost::SetClipboardSniffer(bool on) {
-  if (on) parts_.clipViewer.Join(form_.Handle());
+  if (on) parts_.clipViewer.Join(launcher_.window());
   else if (parts_.clipViewer.InChain()) parts_.clipViewer.Leave();
 }
 
 void TSettingsHost::ClearClipboardHistory() { parts_.host.ClearClipboardHistory(); }
 
 void TSettingsHost::RemoveCommandWindowBrowser() {
-  if (TBrowserHost* browser = form_.BrowserHost()) browser->RemoveBrowser();
+  if (TBrowserHost* browser = launcher_.browser()) browser->RemoveBrowser();
 }
 
 bool TSettingsHost::DeleteBrowserData() {
@@ -142,7 +148,7 @@ void TSettingsHost::RunKeywordTest(const TExeWord& word, bool elevated) {
   args.forcedexeword = &word;
   args.forcerunas = elevated;
   args.forcenohist = true;
-  form_.DoExecute(args);
+  launcher_.execute(args);
 }
 
 bool TSettingsHost::AddOrUpdateKeywordHotkey(int key, int modifiers, TExeWord& word) {
@@ -151,7 +157,7 @@ bool TSettingsHost::AddOrUpdateKeywordHotkey(int key, int modifiers, TExeWord& w
 
 void TSettingsHost::RemoveKeywordHotkey(TExeWord& word) { parts_.hotkeys.Remove(&word); }
 
-UniqueIcon TSettingsHost::KeywordIcon(const String& name) { return form_.View().IconForText(name); }
+UniqueIcon TSettingsHost::KeywordIcon(const String& name) { return launcher_.view().IconForText(name); }
 
 String TSettingsHost::IndexedItemPath(const String& name) {
   const std::unique_ptr<TMyShellItem> item = FindIndexedAppItem(name, IndexList.get(), Settings.resolveindexed);
@@ -159,10 +165,10 @@ String TSettingsHost::IndexedItemPath(const String& name) {
 }
 
 std::optional<DropPort::TShortcut> TSettingsHost::ReadShortcut(const String& path) {
-  return form_.Input().Drops().ReadShortcut(path);
+  return launcher_.input().Drops().ReadShortcut(path);
 }
 
-void TSettingsHost::WriteSettingsNow() { form_.SaveSettings(); }
+void TSettingsHost::WriteSettingsNow() { launcher_.saveSettings(); }
 
 void TSettingsHost::ResetSettingsToDefaults() {
   const TSaveResult saved = WriteSettings(true);
@@ -171,29 +177,29 @@ void TSettingsHost::ResetSettingsToDefaults() {
                                      [](const String&) {}});
 }
 
-void TSettingsHost::ApplyDesign() { form_.View().SetDesign(u"", false, true, u""); }
+void TSettingsHost::ApplyDesign() { launcher_.view().SetDesign(u"", false, true, u""); }
 
-bool TSettingsHost::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
+bool TSettingsHost::CommandWindowExists() { return launcher_.ui().CommandWindowExists(); }
 
 std::optional<String> TSettingsHost::ChoosePinFile() {
-  if (!form_.EngineUi().CommandWindowExists()) return std::nullopt;
+  if (!launcher_.ui().CommandWindowExists()) return std::nullopt;
   return CmdForm->ChoosePinFile();
 }
 
 void TSettingsHost::ShowPinImage(const String& previousFile) {
-  if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
+  if (launcher_.ui().CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
 }
 
-bool TSettingsHost::Confirm(const String& question) { return SetupConfirm(DialogOwner(form_.Handle()), question); }
+bool TSettingsHost::Confirm(const String& question) { return SetupConfirm(DialogOwner(launcher_.window()), question); }
 
-void TSettingsHost::Inform(const String& text) { SetupInform(DialogOwner(form_.Handle()), text); }
+void TSettingsHost::Inform(const String& text) { SetupInform(DialogOwner(launcher_.window()), text); }
 
 std::optional<String> TSettingsHost::AskText(const String& caption, const String& prompt, const String& value) {
-  return InputBox(DialogOwner(form_.Handle()), caption, prompt, value);
+  return InputBox(DialogOwner(launcher_.window()), caption, prompt, value);
 }
 
 std::optional<String> TSettingsHost::PickFile(const String& filter) {
-  return SetupPickFile(DialogOwner(form_.Handle()), filter);
+  return SetupPickFile(DialogOwner(launcher_.window()), filter);
 }
 
 void TSettingsHost::StartIndexRefresh(bool force) {

@@ -2,6 +2,10 @@
 // bridge ask of the running program, and the steps after the dialog closes.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
+
 #include "settings/win/SettingsDialog_win.h"
 
 namespace qx {
@@ -9,7 +13,29 @@ namespace qx {
 class TClipboardViewer;
 class THotkeyManager;
 struct TLauncherWindowHost;
-class TMainForm;
+class TBrowserHost;
+class TEngineWindow;
+class TExecuteEngine;
+class TLauncherInput;
+class TLauncherShowHide;
+class TLauncherView;
+class TNotesHost;
+struct DoExecuteArgs;
+
+// The launcher window's parts the settings host reaches. Most are made after
+// it, so each is asked for when it is used.
+struct TSettingsHostLauncher {
+  std::function<HWND()> window;
+  std::function<TLauncherView&()> view;
+  std::function<TLauncherInput&()> input;
+  std::function<TEngineWindow&()> ui;
+  std::function<TExecuteEngine&()> engine;
+  std::function<TNotesHost&()> notes;
+  std::function<TBrowserHost*()> browser;  // null while there is none
+  std::function<TLauncherShowHide&()> showHide;
+  std::function<void()> saveSettings;
+  std::function<bool(const DoExecuteArgs&)> execute;
+};
 class TWorkers;
 struct HotkeyPort;
 struct ImportSourcePort;
@@ -31,7 +57,8 @@ struct TSettingsHostParts {
 
 class TSettingsHost final : public SettingsDialogHost {
  public:
-  TSettingsHost(TMainForm& form, const TSettingsHostParts& parts) : form_(form), parts_(parts) {}
+  TSettingsHost(TSettingsHostLauncher launcher, const TSettingsHostParts& parts)
+      : launcher_(std::move(launcher)), parts_(parts) {}
   // The workers, made once the window exists and before any dialog can open;
   // they exist also in safe mode, where they start no worker of their own.
   void JoinWorkers(TWorkers& workers) { workers_ = &workers; }
@@ -95,7 +122,7 @@ class TSettingsHost final : public SettingsDialogHost {
   void WriteSettingsNow() override;
 
  private:
-  TMainForm& form_;
+  TSettingsHostLauncher launcher_;
   TSettingsHostParts parts_;
   TWorkers* workers_ = nullptr;
 };

@@ -4,27 +4,26 @@
 #include "skin/Skin.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
-#include "launcher/win/MainForm.h"
 #include "launcher/win/SettingsHost_win.h"
 #include "support/win/InternetStream.h"
 
 namespace qx {
 
 // The dialog stays in front: the preview leaves the topmost band alone.
-void TSettingsHost::PreviewDesign() { form_.View().SetDesign(u"", false, false, u""); }
+void TSettingsHost::PreviewDesign() { launcher_.view().SetDesign(u"", false, false, u""); }
 
-void TSettingsHost::SetBlend(bool active) { form_.View().SetBlend(active); }
+void TSettingsHost::SetBlend(bool active) { launcher_.view().SetBlend(active); }
 
 void TSettingsHost::ApplyNewSkin(const String& file) {
   if (CmdForm && CmdForm->Visible()) CmdForm->Hide();
-  form_.View().SetDesign(file, false, true, u"");
-  ::SetForegroundWindow(form_.Handle());
-  form_.View().RepaintCustomElements();
+  launcher_.view().SetDesign(file, false, true, u"");
+  ::SetForegroundWindow(launcher_.window());
+  launcher_.view().RepaintCustomElements();
 }
 
 uint32_t TSettingsHost::ListTextColor() { return SkinState.listTextColor; }
 
-void TSettingsHost::ClearList() { form_.Input().ClearList(); }
+void TSettingsHost::ClearList() { launcher_.input().ClearList(); }
 
 bool TSettingsHost::DownloadFile(const String& url, const String& file) { return DownloadToFile(file, url); }
 
