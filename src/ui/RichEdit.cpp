@@ -56,13 +56,16 @@ void TRichEdit::AfterCreate() {
   Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
 }
 
+TRichEdit::TRichEdit(bool singleLine) : singleLine_(singleLine) {}
+
+TRichEdit::~TRichEdit() { Destroy(); }
+
 ITextDocument* TRichEdit::Document() {
-  if (document_ || !HandleAllocated()) return document_;
+  if (document_ || !HandleAllocated()) return document_.get();
   ComPtr<IRichEditOle> ole;
   if (!Send(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(ole.put())) || !ole) return nullptr;
-  void* doc = nullptr;
-  if (SUCCEEDED(ole->QueryInterface(kIidTextDocument, &doc))) document_ = static_cast<ITextDocument*>(doc);
-  return document_;
+  if (FAILED(ole->QueryInterface(kIidTextDocument, document_.put_void()))) document_.reset();
+  return document_.get();
 }
 
 String TRichEdit::Text() const {
@@ -224,8 +227,7 @@ bool TRichEdit::OnControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
       PastePlain();
       return true;
     case WM_NCDESTROY:
-      if (document_) document_->Release();
-      document_ = nullptr;
+      document_.reset();
       undoSuspended_ = 0;
       return false;
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "ui/Com.h"
 #include "ui/Control.h"
 
 struct ITextDocument;  // the control's text object model (tom.h)
@@ -18,8 +19,9 @@ namespace qx {
 class TRichEdit : public TControl {
  public:
   // singleLine: one line without scroll bars, sized like an edit box.
-  explicit TRichEdit(bool singleLine = false) : singleLine_(singleLine) {}
-  ~TRichEdit() override { Destroy(); }
+  // Both in the .cpp, where the text object model is a complete type.
+  explicit TRichEdit(bool singleLine = false);
+  ~TRichEdit() override;
 
   // Loads the control's library once per process; false when it is missing.
   static bool LoadLibraryOnce();
@@ -98,7 +100,7 @@ class TRichEdit : public TControl {
   bool singleLine_ = false;
   bool plainPaste_ = false;
   int undoSuspended_ = 0;
-  ::ITextDocument* document_ = nullptr;  // held from first use until the window goes
+  ComPtr<::ITextDocument> document_;  // held from first use until the window goes
 };
 
 }  // namespace qx
