@@ -217,19 +217,31 @@ int TLauncher::OpenUrlInBrowser(const String& url) {
 }
 
 int TLauncher::LaunchCommand(const LaunchRequest& r) {
-  String command = r.command;
-  String parameters = r.parameters;
-  String directory = r.directory;
-  int showCmd = r.showCmd;
-  const TExeWord* keyword = r.exeWord ? r.exeWord : r.sourceObject;
+  TLaunchLine line = PrepareLine(r);
+  // 10: activate a running single instance.
+  if (r.onlyOne && IsLocalPathLike(line.command) && shell_.ActivateRunningProgram(line.command))
+    return kLaunchHandled;
+  if (auto done = CaptureOutput(line)) return *done;
+  if (auto done = DownloadText(line, r.whenDone)) return *done;
+  if (auto done = BrowserMaintenance(line)) return *done;
+  if (auto done = OpenInBrowser(r, line)) return *done;
+  if (auto done = BrowserWindowTokens(line)) return *done;
+  return RunThroughShell(r, line);
+}
+
+// 1-9: the verb, the path forms and the start-in folder.
+TLauncher::TLaunchLine TLauncher::PrepareLine(const LaunchRequest& r) {
+  TLaunchLine line{r.command, r.parameters, r.directory, r.runAs ? u"runas" : u"open", r.showCmd,
+                   r.exeWord ? r.exeWord : r.sourceObject};
+  String& command = line.command;
+  String& parameters = line.parameters;
 
   // 1-4: the verb and the path forms.
-  String verb = r.runAs ? u"runas" : u"open";
   TakeBlock(command, u"$WFINDACTIVE$");
   TakeBlock(command, u"$WFINDCLOSE$");
   if (IsLocalPathLike(command)) command = AddHomeDrive(command);
   // Shortcuts always open with their own default action.
-  if (IsShortcutCommand(command)) verb.clear();
+  if (IsShortcutCommand(command)) line.verb.clear();
 
   // 5: control-panel items run through the control program.
   if (EndsText(u".cpl", RemoveQuotes(command)) && !StartsText(u"control", command)) {
@@ -258,68 +270,67 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
   }
 
   // 8-9: the start-in folder and shell locations with parameters.
-  if (directory.empty() && IsLocalPathLike(command) && !settings_.dontsetdefaultdir)
-    directory = ExtractFileDir(command);
+  if (line.directory.empty() && IsLocalPathLike(command) && !settings_.dontsetdefaultdir)
+    line.directory = ExtractFileDir(command);
   if (!parameters.empty() && StartsText(u"shell:", command)) {
     command = u"\"" + command + u" " + parameters + u"\"";
     parameters.clear();
   }
+  return line;
+}
 
-  // 10: activate a running single instance.
-  if (r.onlyOne && IsLocalPathLike(command) && shell_.ActivateRunningProgram(command))
-    return kLaunchHandled;
+// 11: captured program output.
+std::optional<int> TLauncher::CaptureOutput(TLaunchLine& line) {
+  String& command = line.command;
+  const bool toInput = command.find(u"$GRABTOINPUT$") != npos;
+  const bool toList = command.find(u"$GRABTOLIST$") != npos;
+  const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
+  if (!toInput && !toList && !toListQuiet) return std::nullopt;
+  for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
+  const CapturedOutput out = shell_.RunAndCapture(command, line.parameters, line.directory);
+  // Told apart by whether the program started, so that a program that
+  // prints "Error" still counts as run.
+  String text = out.text;
+  if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
+  if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
+  if (toInput) ui_.SetNewWord(text, true);
+  else ui_.ShowTextInMemo(text, toList);
+  return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
+}
 
-  // 11: captured program output.
-  {
-    const bool toInput = command.find(u"$GRABTOINPUT$") != npos;
-    const bool toList = command.find(u"$GRABTOLIST$") != npos;
-    const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
-    if (toInput || toList || toListQuiet) {
-      for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
-      const CapturedOutput out = shell_.RunAndCapture(command, parameters, directory);
-      // Told apart by whether the program started, so that a program that
-      // prints "Error" still counts as run.
-      String text = out.text;
-      if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
-      if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
-      if (toInput) ui_.SetNewWord(text, true);
-      else ui_.ShowTextInMemo(text, toList);
-      return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
+// 12: downloaded text. The download runs off the main thread and the text
+// is shown when it arrives; then the caller learns the outcome. A text that
+// could not be fetched is a failed command, not an empty text. Of two
+// downloads that overlap, only the newer one's text is shown.
+std::optional<int> TLauncher::DownloadText(TLaunchLine& line, const std::function<void(int)>& whenDone) {
+  String& command = line.command;
+  const bool toInput = command.find(u"$URLTOINPUT$") != npos;
+  const bool toList = command.find(u"$URLTOLIST$") != npos;
+  const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
+  if (!toInput && !toList && !toListQuiet) return std::nullopt;
+  for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
+  const unsigned ticket = ++downloadTicket_;
+  shell_.StartDownload(command, [this, ticket, toInput, toList, done = whenDone](std::optional<String> text) {
+    if (ticket != downloadTicket_) {
+      if (done) done(kLaunchSuperseded);
+      return;
     }
-  }
-
-  // 12: downloaded text. The download runs off the main thread and the text
-  // is shown when it arrives; then the caller learns the outcome. A text that
-  // could not be fetched is a failed command, not an empty text. Of two
-  // downloads that overlap, only the newer one's text is shown.
-  {
-    const bool toInput = command.find(u"$URLTOINPUT$") != npos;
-    const bool toList = command.find(u"$URLTOLIST$") != npos;
-    const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
-    if (toInput || toList || toListQuiet) {
-      for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
-      const unsigned ticket = ++downloadTicket_;
-      shell_.StartDownload(command, [this, ticket, toInput, toList,
-                                     done = r.whenDone](std::optional<String> text) {
-        if (ticket != downloadTicket_) {
-          if (done) done(kLaunchSuperseded);
-          return;
-        }
-        if (text) {
-          if (toInput) ui_.SetNewWord(*text, true);
-          else ui_.ShowTextInMemo(*text, toList);
-        }
-        if (done) done(text ? kLaunchHandled : kLaunchDownloadFailed);
-      });
-      return kLaunchPending;
+    if (text) {
+      if (toInput) ui_.SetNewWord(*text, true);
+      else ui_.ShowTextInMemo(*text, toList);
     }
-  }
+    if (done) done(text ? kLaunchHandled : kLaunchDownloadFailed);
+  });
+  return kLaunchPending;
+}
 
+// 13: browser maintenance. Each token does its work; the line ends here when
+// nothing else is left of it.
+std::optional<int> TLauncher::BrowserMaintenance(TLaunchLine& line) {
+  String& command = line.command;
   BrowserPort& browser = browser_;
   const bool hasCmdWindow = browser.CommandWindowExists();
   auto restIsEmpty = [&command] { return IsBlank(command); };
-
-  // 13: browser maintenance.
   if (TakeToken(command, u"$BROWSERFLUSHALL$")) {
     if (hasCmdWindow) browser.FlushAll();
     if (restIsEmpty()) return kLaunchHandled;
@@ -349,78 +360,88 @@ int TLauncher::LaunchCommand(const LaunchRequest& r) {
     }
     if (restIsEmpty()) return kLaunchHandled;
   }
+  return std::nullopt;
+}
 
-  // 14: opening in the internal browser.
+// 14: opening in the internal browser.
+std::optional<int> TLauncher::OpenInBrowser(const LaunchRequest& r, TLaunchLine& line) {
+  String& command = line.command;
   const bool startFocus = command.find(u"$BROWSER$") != npos || command.find(u"$B$") != npos;
-  if (r.forceBrowser || startFocus || command.find(u"$BROWSERNOFOCUS$") != npos ||
-      command.find(u"$BN$") != npos) {
-    bool focus = r.forceBrowser ? (settings_.altenter > 0 || startFocus) : startFocus;
-    for (StringView t : {u"$BROWSER$", u"$BROWSERNOFOCUS$", u"$B$", u"$BN$"}) TakeToken(command, t);
-    const bool connect = PosText(u"$BCONNECT$", command) != npos;
-    if (TakeTokenText(command, u"$BSETFOCUS$")) focus = true;
-    const bool noReload = TakeTokenText(command, u"$BNORELOAD$");
-    String click;
-    TakeBlock(command, u"$BCLICK$", &click);
-    if (connect) TakeTokenText(command, u"$BCONNECT$");
-    if (hasCmdWindow) {
-      BrowserPort::OpenRequest open;
-      open.url = command;
-      open.parameters = parameters;
-      open.inputText = ui_.InputText();
-      open.focus = focus;
-      open.connect = connect;
-      open.keyword = keyword;
-      open.clickText = click;
-      open.noReload = noReload;
-      if (!browser.OpenUrlBrowser(open)) return kLaunchBrowserFailed;
-      if (!focus) ui_.FocusInput();
-    }
-    return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
+  if (!r.forceBrowser && !startFocus && command.find(u"$BROWSERNOFOCUS$") == npos &&
+      command.find(u"$BN$") == npos)
+    return std::nullopt;
+  bool focus = r.forceBrowser ? (settings_.altenter > 0 || startFocus) : startFocus;
+  for (StringView t : {u"$BROWSER$", u"$BROWSERNOFOCUS$", u"$B$", u"$BN$"}) TakeToken(command, t);
+  const bool connect = PosText(u"$BCONNECT$", command) != npos;
+  if (TakeTokenText(command, u"$BSETFOCUS$")) focus = true;
+  const bool noReload = TakeTokenText(command, u"$BNORELOAD$");
+  String click;
+  TakeBlock(command, u"$BCLICK$", &click);
+  if (connect) TakeTokenText(command, u"$BCONNECT$");
+  if (browser_.CommandWindowExists()) {
+    BrowserPort::OpenRequest open;
+    open.url = command;
+    open.parameters = line.parameters;
+    open.inputText = ui_.InputText();
+    open.focus = focus;
+    open.connect = connect;
+    open.keyword = line.keyword;
+    open.clickText = click;
+    open.noReload = noReload;
+    if (!browser_.OpenUrlBrowser(open)) return kLaunchBrowserFailed;
+    if (!focus) ui_.FocusInput();
   }
+  return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
+}
 
-  // 15-17: stand-alone browser windows, clicks and focus.
-  {
-    const bool newWin = TakeToken(command, u"$BNEWWIN$");
-    const bool newFull = TakeToken(command, u"$BNEWFULL$");
-    if (newWin || newFull) {
-      if (hasCmdWindow && !browser.BrowserWin(0, newFull, Trim(command))) return kLaunchBrowserFailed;
-      return kLaunchHandled;
-    }
+// 15-17: stand-alone browser windows, clicks and focus.
+std::optional<int> TLauncher::BrowserWindowTokens(TLaunchLine& line) {
+  String& command = line.command;
+  const bool hasCmdWindow = browser_.CommandWindowExists();
+  const bool newWin = TakeToken(command, u"$BNEWWIN$");
+  const bool newFull = TakeToken(command, u"$BNEWFULL$");
+  if (newWin || newFull) {
+    if (hasCmdWindow && !browser_.BrowserWin(0, newFull, Trim(command))) return kLaunchBrowserFailed;
+    return kLaunchHandled;
   }
-  {
-    String click;
-    if (TakeBlock(command, u"$BCLICK$", &click)) {
-      if (hasCmdWindow) browser.BrowserClick(click, keyword);
-      if (restIsEmpty()) return kLaunchHandled;
-    }
+  String click;
+  if (TakeBlock(command, u"$BCLICK$", &click)) {
+    if (hasCmdWindow) browser_.BrowserClick(click, line.keyword);
+    if (IsBlank(command)) return kLaunchHandled;
   }
   if (TakeToken(command, u"$BSETFOCUS$")) {
-    if (hasCmdWindow) browser.BrowserSetFocus();
-    if (restIsEmpty()) return kLaunchHandled;
+    if (hasCmdWindow) browser_.BrowserSetFocus();
+    if (IsBlank(command)) return kLaunchHandled;
   }
+  return std::nullopt;
+}
 
-  // 18-19: the shell call, on a worker or here; web addresses go to the
-  // browser program when one is known.
+// 18-21: the shell call, on a worker or here; web addresses go to the
+// browser program when one is known.
+int TLauncher::RunThroughShell(const LaunchRequest& r, TLaunchLine& line) {
+  const String& command = line.command;
   const bool viaBrowser = IsWebAddress(command) && !settings_.simplebrowser;
   const String browserPath = viaBrowser ? GetDefaultBrowserPath() : String();
   const bool useBrowser = viaBrowser && !browserPath.empty();
   const String file = useBrowser ? browserPath : command;
   // The address is one argument: blanks or quotes in it must not become switches.
-  const String params = useBrowser ? QuoteCommandArgument(command) : parameters;
-  const String folder = useBrowser ? ExtractFileDir(browserPath) : directory;
-  if (r.async) return StartShellExeThread(file, params, folder, showCmd, r.sneakyurldetect, r.runAs, r.waitMs);
+  const String params = useBrowser ? QuoteCommandArgument(command) : line.parameters;
+  const String folder = useBrowser ? ExtractFileDir(browserPath) : line.directory;
+  if (r.async)
+    return StartShellExeThread(file, params, folder, line.showCmd, r.sneakyurldetect, r.runAs, r.waitMs);
 
-  int result = Shell(verb, file, params, folder, showCmd);
+  int result = Shell(line.verb, file, params, folder, line.showCmd);
 
   // 20: a bare domain the shell could not open.
   if (result < 33 && r.sneakyurldetect && LooksLikeDomain(command)) {
+    int showCmd = line.showCmd;
     if (settings_.urlmaxed) showCmd = kShowMaximized;
     const String url = u"https://" + command;
     const String retryBrowser = settings_.simplebrowser ? String() : GetDefaultBrowserPath();
     if (!retryBrowser.empty())
-      result = Shell(verb, retryBrowser, QuoteCommandArgument(url), ExtractFileDir(retryBrowser), showCmd);
+      result = Shell(line.verb, retryBrowser, QuoteCommandArgument(url), ExtractFileDir(retryBrowser), showCmd);
     else
-      result = Shell(verb, url, parameters, directory, showCmd);
+      result = Shell(line.verb, url, line.parameters, line.directory, showCmd);
   }
 
   // 21: a program of the same name among the indexed items.

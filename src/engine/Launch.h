@@ -204,6 +204,24 @@ class TLauncher {
   int IndexedFallback(const String& command, bool runAs, int failed);
 
  private:
+  // A line on its way to the shell: each step below takes its own tokens off
+  // the command and may end the launch with its result.
+  struct TLaunchLine {
+    String command;
+    String parameters;
+    String directory;
+    String verb;  // "open", "runas", or empty for a shortcut's own action
+    int showCmd;
+    const TExeWord* keyword;  // the keyword the line came from, if any
+  };
+  TLaunchLine PrepareLine(const LaunchRequest& r);
+  std::optional<int> CaptureOutput(TLaunchLine& line);
+  std::optional<int> DownloadText(TLaunchLine& line, const std::function<void(int)>& whenDone);
+  std::optional<int> BrowserMaintenance(TLaunchLine& line);
+  std::optional<int> OpenInBrowser(const LaunchRequest& r, TLaunchLine& line);
+  std::optional<int> BrowserWindowTokens(TLaunchLine& line);
+  int RunThroughShell(const LaunchRequest& r, TLaunchLine& line);
+
   int Shell(const String& verb, const String& file, const String& parameters, const String& directory,
             int showCmd);
 
