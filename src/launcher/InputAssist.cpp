@@ -90,30 +90,54 @@ bool TInputAssist::BuildInputAssistPopup(const TAssistInput& input, bool isUpdat
   if (!isUpdate) AssistTypeTags.clear();
   view = TAssistView{};
 
-  // The words of the line.
-  const String text = input.infoShown ? String() : input.text;
+  TAssistPass pass = ReadLine(input);
+  const int prevMode = AssistMode;
+  TakeTypeTags(pass, !isUpdate || prevMode == 6);
+  ChooseMode(pass, isUpdate, prevMode, settings);
+
+  // The first source with suggestions fills the list.
+  if (!AssistTypeTags.empty() && !pass.skipType) AddTypeTagged(pass, settings);
+  if (pass.items.empty() && pass.sameTagPossible && pass.kw) AddSameTagged(pass, settings);
+  if (pass.items.empty() && !pass.word.empty()) AddWordMatches(pass, view);
+  else if (pass.items.empty()) AddHistoryLines(pass);
+
+  if (pass.sortByHistory) SortByReferenceOrder(pass.items, HistoryKeywordWords());
+
+  AssistMode = pass.mode;
+  view.items = std::move(pass.items);
+  view.context = u"> " + LabelOf(pass.mode, pass.word, pass.kw, pass.matchedTags, AssistUrlKeyword != nullptr);
+  if (view.items.empty()) view.extra = u"No results found.";
+  return true;
+}
+
+// The words of the line and its keyword.
+TInputAssist::TAssistPass TInputAssist::ReadLine(const TAssistInput& input) {
+  TAssistPass pass;
+  pass.text = input.infoShown ? String() : input.text;
+  const String& text = pass.text;
   const int caret = std::clamp(input.caret, 0, static_cast<int>(text.size()));
   const String first = Trim(FirstWord(text));
-  const String param = Trim(AfterFirstWord(text));
-  String word = first;
+  pass.param = Trim(AfterFirstWord(text));
   const int firstEnd = static_cast<int>(FirstWord(text).size());
   // The word is what lies before the caret (with a selection, too); a caret
   // inside the parameter or at the very start leaves no word to match.
-  if ((!param.empty() && caret > firstEnd) || caret == 0)
-    word.clear();
+  if ((!pass.param.empty() && caret > firstEnd) || caret == 0)
+    pass.word.clear();
   else
-    word = Trim(StringView(text).substr(0, static_cast<size_t>(caret)));
-  bool hasParam = !param.empty();
+    pass.word = Trim(StringView(text).substr(0, static_cast<size_t>(caret)));
+  pass.hasParam = !pass.param.empty();
 
-  // The keyword of the line.
-  const TExeWord* kw = FindKeywordByName(keywords_, first, true);
-  bool sameTagPossible = kw && !SplitTags(kw->group).empty();
-  if (kw && IsWebAddress(ExpandedCommand(*kw, param))) AssistUrlKeyword = kw;
+  pass.kw = FindKeywordByName(keywords_, first, true);
+  pass.sameTagPossible = pass.kw && !SplitTags(pass.kw->group).empty();
+  if (pass.kw && IsWebAddress(ExpandedCommand(*pass.kw, pass.param))) AssistUrlKeyword = pass.kw;
+  return pass;
+}
 
-  // Type tags of the text itself.
-  const int prevMode = AssistMode;
-  const bool takeTags = !isUpdate || prevMode == 6;
-  if (!kw && IsLocalPathLike(text)) {
+// Type tags of the text itself: a path (file or folder, with its kind) or a
+// web address. takeTags false clears them instead.
+void TInputAssist::TakeTypeTags(const TAssistPass& pass, bool takeTags) {
+  const String& text = pass.text;
+  if (!pass.kw && IsLocalPathLike(text)) {
     if (takeTags)
       AssistTypeTags = {u"filesystem"};
     else
@@ -133,33 +157,37 @@ bool TInputAssist::BuildInputAssistPopup(const TAssistInput& input, bool isUpdat
         AssistTypeTags.push_back(u"file:" + LowerCase(dot == String::npos ? String() : name.substr(dot + 1)));
       }
     }
-  } else if (!text.empty() && IsUrlLike(Trim(text)) && param.empty() && !kw) {
+  } else if (!text.empty() && IsUrlLike(Trim(text)) && pass.param.empty() && !pass.kw) {
     if (takeTags)
       AssistTypeTags = {u"url"};
     else
       AssistTypeTags.clear();
   }
+}
 
+// The popup's mode: a fresh opening starts from the word; an update steps on
+// from the mode shown before.
+void TInputAssist::ChooseMode(TAssistPass& pass, bool isUpdate, int prevMode, const TAssistSettings& settings) {
   // Cycling back to the start when the URL keyword's type list has been seen.
-  bool fresh = !isUpdate;
+  pass.fresh = !isUpdate;
   if (settings.inputassistcycle == 1 && isUpdate && (prevMode == 6 || prevMode == 7) && AssistUrlKeyword) {
-    fresh = true;
+    pass.fresh = true;
     AssistTypeTags.clear();
     if (prevMode == 7) AssistUrlKeyword = nullptr;
   }
 
-  // The mode.
-  bool skipType = false;
-  int mode = prevMode;
-  if (fresh) {
+  String& word = pass.word;
+  int& mode = pass.mode;
+  mode = prevMode;
+  if (pass.fresh) {
     mode = word.empty() ? 0 : 1;
   } else {
-    sameTagPossible = false;
+    pass.sameTagPossible = false;
     switch (prevMode) {
       case 1: mode = 0; word.clear(); break;
       case 2: mode = 1; break;
       case 0:
-        if (param.empty()) {
+        if (pass.param.empty()) {
           mode = 3;
           word.clear();
         } else if (!word.empty()) {
@@ -169,159 +197,151 @@ bool TInputAssist::BuildInputAssistPopup(const TAssistInput& input, bool isUpdat
       case 3: mode = 4; word.clear(); break;
       case 4: mode = 5; word.clear(); break;
       case 5:
-        if (!param.empty()) {
+        if (!pass.param.empty()) {
           mode = 0;
         } else {
           mode = 6;
-          hasParam = true;
+          pass.hasParam = true;
         }
         break;
       case 6:
         if (word.empty()) {
           mode = 0;
-        } else if (kw && !SplitTags(kw->group).empty()) {
+        } else if (pass.kw && !SplitTags(pass.kw->group).empty()) {
           mode = 6;
-          sameTagPossible = true;
+          pass.sameTagPossible = true;
         } else {
           mode = 1;
         }
         break;
-      case 7: mode = 0; skipType = true; break;
+      case 7: mode = 0; pass.skipType = true; break;
       default: mode = 0; break;
     }
   }
 
-  if (AssistUrlKeyword) {
-    if (settings.inputassistcycle == 0 && !fresh) {
-      if (mode == 0 && !skipType) {
-        AssistTypeTags = {u"url"};
-      } else {
-        AssistUrlKeyword = nullptr;
-        AssistTypeTags.clear();
-        if (mode == 0) word.clear();
-      }
-    } else if (settings.inputassistcycle == 1) {
-      if (fresh) {
-        AssistTypeTags = {u"url"};
-      } else {
-        AssistUrlKeyword = nullptr;
-        AssistTypeTags.clear();
-      }
-    }
-  }
-
-  StringList items;
-  StringList matchedTags;
-  bool sortByHistory = false;
-
-  // Keywords tagged for the type of the text.
-  if (!AssistTypeTags.empty() && !skipType) {
-    for (const auto& w : keywords_) {
-      if (w->disabled || w->group.empty() || !KeywordUsesParameters(*w)) continue;
-      bool hit = false;
-      for (const String& tag : SplitTags(w->group))
-        if (ListHas(AssistTypeTags, tag)) {
-          hit = true;
-          AddDistinct(matchedTags, LowerCase(tag));
-        }
-      if (hit) items.push_back(w->DefaultKeyword());
-    }
-    if (!items.empty()) {
-      mode = 7;
-      sortByHistory = settings.inputassistsorting == 0;
-    }
-  }
-
-  // Keywords sharing a tag with the line's keyword.
-  if (items.empty() && sameTagPossible && kw) {
-    const StringList own = SplitTags(kw->group);
-    for (const auto& w : keywords_) {
-      if (w.get() == kw || w->disabled) continue;
-      const StringList tags = SplitTags(w->group);
-      if (std::any_of(tags.begin(), tags.end(), [&](const String& t) { return ListHas(own, t); }))
-        items.push_back(w->DefaultKeyword());
-    }
-    if (!items.empty()) {
-      mode = 2;
-      sortByHistory = settings.inputassistsorting == 0;
-    }
-  }
-
-  if (items.empty() && !word.empty()) {
-    // Keywords matching the typed word.
-    String selfMatch;
-    for (const auto& w : keywords_) {
-      if (w->disabled) continue;
-      const StringList names = NamesOf(*w);
-      const StringList tags = SplitTags(w->group);
-      bool match = false;
-      if (ListHas(names, word)) {
-        selfMatch = word;
-      } else {
-        if (word.size() > 2)
-          match = ContainsText(w->comment, word) ||
-                  std::any_of(tags.begin(), tags.end(), [&](const String& t) { return ContainsText(t, word); });
-        match = match || ListHas(tags, word) ||
-                std::any_of(names.begin(), names.end(), [&](const String& n) { return ContainsText(n, word); });
-      }
-      if (match && hasParam && !KeywordUsesParameters(*w)) match = false;
-      if (match) items.push_back(w->DefaultKeyword());
-    }
-    if (!items.empty()) {
-      SortByReferenceOrder(items, HistoryKeywordWords());
-      if (!selfMatch.empty()) items.insert(items.begin(), selfMatch);
+  if (!AssistUrlKeyword) return;
+  if (settings.inputassistcycle == 0 && !pass.fresh) {
+    if (mode == 0 && !pass.skipType) {
+      AssistTypeTags = {u"url"};
     } else {
-      // Nothing matches: fall back to the keywords of the history.
-      const String kwName = kw ? kw->DefaultKeyword() : String();
-      if (hasParam) mode = 6;
-      for (const String& w : HistoryKeywordWords()) {
-        if (static_cast<int>(items.size()) >= kMaxHistorySuggestions) break;
-        if (kw && SameText(w, kwName)) {
-          selfMatch = w;
-          continue;
-        }
-        if (hasParam && !TakesParameters(w)) continue;
-        items.push_back(w);
-      }
-      if (!items.empty()) {
-        if (!selfMatch.empty()) {
-          view.extra = u"Only self match, switched mode";
-          items.insert(items.begin(), selfMatch);
-        } else {
-          view.extra = u"No matches, switched mode";
-        }
-        if (mode != 6) mode = 0;
-      }
+      AssistUrlKeyword = nullptr;
+      AssistTypeTags.clear();
+      if (mode == 0) word.clear();
     }
-  } else if (items.empty()) {
-    // The history, by the kind of its lines.
-    const bool paramOnly = mode == 6 || hasParam;
-    if (mode != 3 && mode != 4 && mode != 5 && paramOnly) mode = 6;
-    for (const auto& row : history_) {
-      if (static_cast<int>(items.size()) >= kMaxHistorySuggestions) break;
-      const String line = Trim(row.text);
-      if (mode == 3) {
-        if (!row.obj && IsUrlLike(line)) AddDistinct(items, line);
-      } else if (mode == 4) {
-        if (!row.obj && IsLocalPathLike(line)) AddDistinct(items, line);
-      } else if (mode == 5) {
-        if (row.obj) AddDistinct(items, line);
-      } else if (!row.obj) {
-        const String w = FirstWord(line);
-        if (!FindKeywordByName(keywords_, w, true)) continue;
-        if (paramOnly && !TakesParameters(w)) continue;
-        AddDistinct(items, w);
-      }
+  } else if (settings.inputassistcycle == 1) {
+    if (pass.fresh) {
+      AssistTypeTags = {u"url"};
+    } else {
+      AssistUrlKeyword = nullptr;
+      AssistTypeTags.clear();
     }
   }
+}
 
-  if (sortByHistory) SortByReferenceOrder(items, HistoryKeywordWords());
+// Keywords tagged for the type of the text.
+void TInputAssist::AddTypeTagged(TAssistPass& pass, const TAssistSettings& settings) {
+  for (const auto& w : keywords_) {
+    if (w->disabled || w->group.empty() || !KeywordUsesParameters(*w)) continue;
+    bool hit = false;
+    for (const String& tag : SplitTags(w->group))
+      if (ListHas(AssistTypeTags, tag)) {
+        hit = true;
+        AddDistinct(pass.matchedTags, LowerCase(tag));
+      }
+    if (hit) pass.items.push_back(w->DefaultKeyword());
+  }
+  if (!pass.items.empty()) {
+    pass.mode = 7;
+    pass.sortByHistory = settings.inputassistsorting == 0;
+  }
+}
 
-  AssistMode = mode;
-  view.items = std::move(items);
-  view.context = u"> " + LabelOf(mode, word, kw, matchedTags, AssistUrlKeyword != nullptr);
-  if (view.items.empty()) view.extra = u"No results found.";
-  return true;
+// Keywords sharing a tag with the line's keyword.
+void TInputAssist::AddSameTagged(TAssistPass& pass, const TAssistSettings& settings) {
+  const StringList own = SplitTags(pass.kw->group);
+  for (const auto& w : keywords_) {
+    if (w.get() == pass.kw || w->disabled) continue;
+    const StringList tags = SplitTags(w->group);
+    if (std::any_of(tags.begin(), tags.end(), [&](const String& t) { return ListHas(own, t); }))
+      pass.items.push_back(w->DefaultKeyword());
+  }
+  if (!pass.items.empty()) {
+    pass.mode = 2;
+    pass.sortByHistory = settings.inputassistsorting == 0;
+  }
+}
+
+// Keywords matching the typed word; when none does, the keywords of the history.
+void TInputAssist::AddWordMatches(TAssistPass& pass, TAssistView& view) {
+  const String& word = pass.word;
+  StringList& items = pass.items;
+  String selfMatch;
+  for (const auto& w : keywords_) {
+    if (w->disabled) continue;
+    const StringList names = NamesOf(*w);
+    const StringList tags = SplitTags(w->group);
+    bool match = false;
+    if (ListHas(names, word)) {
+      selfMatch = word;
+    } else {
+      if (word.size() > 2)
+        match = ContainsText(w->comment, word) ||
+                std::any_of(tags.begin(), tags.end(), [&](const String& t) { return ContainsText(t, word); });
+      match = match || ListHas(tags, word) ||
+              std::any_of(names.begin(), names.end(), [&](const String& n) { return ContainsText(n, word); });
+    }
+    if (match && pass.hasParam && !KeywordUsesParameters(*w)) match = false;
+    if (match) items.push_back(w->DefaultKeyword());
+  }
+  if (!items.empty()) {
+    SortByReferenceOrder(items, HistoryKeywordWords());
+    if (!selfMatch.empty()) items.insert(items.begin(), selfMatch);
+    return;
+  }
+  // Nothing matches: fall back to the keywords of the history.
+  const String kwName = pass.kw ? pass.kw->DefaultKeyword() : String();
+  if (pass.hasParam) pass.mode = 6;
+  for (const String& w : HistoryKeywordWords()) {
+    if (static_cast<int>(items.size()) >= kMaxHistorySuggestions) break;
+    if (pass.kw && SameText(w, kwName)) {
+      selfMatch = w;
+      continue;
+    }
+    if (pass.hasParam && !TakesParameters(w)) continue;
+    items.push_back(w);
+  }
+  if (items.empty()) return;
+  if (!selfMatch.empty()) {
+    view.extra = u"Only self match, switched mode";
+    items.insert(items.begin(), selfMatch);
+  } else {
+    view.extra = u"No matches, switched mode";
+  }
+  if (pass.mode != 6) pass.mode = 0;
+}
+
+// The history, by the kind of its lines: web addresses (mode 3), paths (4),
+// items (5), or the keywords of plain lines.
+void TInputAssist::AddHistoryLines(TAssistPass& pass) {
+  int& mode = pass.mode;
+  const bool paramOnly = mode == 6 || pass.hasParam;
+  if (mode != 3 && mode != 4 && mode != 5 && paramOnly) mode = 6;
+  for (const auto& row : history_) {
+    if (static_cast<int>(pass.items.size()) >= kMaxHistorySuggestions) break;
+    const String line = Trim(row.text);
+    if (mode == 3) {
+      if (!row.obj && IsUrlLike(line)) AddDistinct(pass.items, line);
+    } else if (mode == 4) {
+      if (!row.obj && IsLocalPathLike(line)) AddDistinct(pass.items, line);
+    } else if (mode == 5) {
+      if (row.obj) AddDistinct(pass.items, line);
+    } else if (!row.obj) {
+      const String w = FirstWord(line);
+      if (!FindKeywordByName(keywords_, w, true)) continue;
+      if (paramOnly && !TakesParameters(w)) continue;
+      AddDistinct(pass.items, w);
+    }
+  }
 }
 
 void TInputAssist::InputAssistSelect(bool isSoft, const String& selected, const TAssistInput& input,

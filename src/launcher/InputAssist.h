@@ -83,6 +83,30 @@ class TInputAssist {
   StringList AssistTypeTags;
 
  private:
+  // One building of the popup: the line's words and keyword, the mode and the
+  // suggestions found so far.
+  struct TAssistPass {
+    String text;   // the line (empty while the idle information shows)
+    String param;  // what follows the first word
+    String word;   // the word to match, or empty
+    const TExeWord* kw = nullptr;  // the line's keyword
+    bool hasParam = false;
+    bool sameTagPossible = false;
+    bool fresh = false;     // the popup starts over (not stepping on)
+    bool skipType = false;  // the type-tagged keywords were just shown
+    int mode = 0;
+    StringList items;
+    StringList matchedTags;
+    bool sortByHistory = false;
+  };
+  TAssistPass ReadLine(const TAssistInput& input);
+  void TakeTypeTags(const TAssistPass& pass, bool takeTags);
+  void ChooseMode(TAssistPass& pass, bool isUpdate, int prevMode, const TAssistSettings& settings);
+  void AddTypeTagged(TAssistPass& pass, const TAssistSettings& settings);
+  void AddSameTagged(TAssistPass& pass, const TAssistSettings& settings);
+  void AddWordMatches(TAssistPass& pass, TAssistView& view);
+  void AddHistoryLines(TAssistPass& pass);
+
   bool TakesParameters(const String& name) const;
   StringList HistoryKeywordWords() const;
 
