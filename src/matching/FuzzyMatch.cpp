@@ -368,186 +368,212 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
   const TFuzzyQuery query = PrepareFuzzyQuery(text);
 
   if (fromList) {
-    for (const auto& row : *data_.listContent) {
-      const TListObject* obj = row.obj.get();
-      Candidate cand;
-      cand.obj = obj;
-      const String* name = nullptr;
-      if (!obj) {
-        cand.kind = Candidate::kPlainRow;
-        cand.rowText = &row.text;
-        name = &row.text;
-      } else if (const auto* w = dynamic_cast<const TMyWindowItem*>(obj)) {
-        cand.kind = Candidate::kWindow;
-        name = &w->name;
-      } else if (const auto* sh = dynamic_cast<const TMyShellItem*>(obj)) {
-        cand.kind = Candidate::kShell;
-        name = &sh->name;
-      } else if (const auto* c = dynamic_cast<const TMyClipItem*>(obj)) {
-        cand.kind = Candidate::kClip;
-        name = &c->clipb;
-      } else if (const auto* p = dynamic_cast<const TMySimpleItem*>(obj)) {
-        cand.kind = Candidate::kSimple;
-        name = &p->name;
-      }
-      Offer(name ? FuzzyScore(query, *name, scratch_) : 0, cand);
-    }
+    OfferListRows(query);
   } else {
-    // Indexed items are offered before keywords, so they win ties. The index
-    // brings its names prepared.
-    const TIndexStore* index = data_.index->get();
-    if (IsBelowAutoThreshold(s, 1) && index && !text.empty()) {
-      const bool trigrams = s.autofuzz > 1;
-      if (trigrams) {
-        if (indexTrigramSerial_ != index->Serial()) {
-          indexTrigrams_.Clear();
-          for (size_t c = 0; c < index->Chunks(); ++c) {
-            const TIndexChunk& chunk = index->Chunk(c);
-            for (size_t k = 0; k < chunk.Count(); ++k)
-              indexTrigrams_.Add(chunk.HasItem(k) ? chunk.Names().Name(k, scratch_) : StringView());
-          }
-          indexTrigramSerial_ = index->Serial();
-        }
-        indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
-      }
-      if (trigrams || s.autoshort < 2) {
-        standingSerial_ = 0;
-        for (size_t c = 0; c < index->Chunks(); ++c) {
-          const TPreparedNames& names = index->Prepared(c);
-          const size_t start = index->ChunkStart(c);
-          for (size_t k = 0; k < names.Count(); ++k) {
-            if (names.Skipped(k)) continue;
-            int score = 0;
-            if (s.autoshort >= 2) {
-              Prepared name = names.Head(k);
-              const int floor = static_cast<int>(lowest_);
-              if (MayScoreAbove(query, name, names.Empty(k), floor)) {
-                name.text = names.Text(k, scratch_);
-                score = RankScore(query, name, floor);
-              }
-            }
-            if (trigrams) score = std::max(score, percents_[start + k]);
-            if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + k});
-          }
-        }
-      } else {
-        // A one-word name without every character of the query scores 0
-        // (MayScoreAbove), and so for every query holding those characters:
-        // the others stand for the next keystroke. Over the whole list this is
-        // worked out without a branch: the outcomes follow no pattern. Each
-        // chunk has words of its own in standing_.
-        const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
-        if (!narrowed) {
-          size_t words = 0;
-          for (size_t c = 0; c < index->Chunks(); ++c) words += (index->Prepared(c).Count() + 63) / 64;
-          standing_.assign(words, 0);
-        }
-        // Of the standing names, those of one word that do not start like
-        // the query score at most 1030: once the results' lowest score is
-        // that high, only the others are read (likely_, kept for the query's
-        // first character). A name left unread stays standing: standing_ is
-        // then more than the names that stand, never less.
-        constexpr int kWithoutStartMost = 1030;
-        const bool likelyKept = narrowed && likelyFront_ == query.front;
-        if (!likelyKept) likely_.assign(standing_.size(), ~uint64_t{0});
-        uint64_t* standing = standing_.data();
-        uint64_t* likely = likely_.data();
-        const OneWordBounds bounds(query);
-        for (size_t c = 0; c < index->Chunks(); ++c) {
-          const TPreparedNames& names = index->Prepared(c);
-          const size_t start = index->ChunkStart(c);
-          const size_t count = names.Count();
-          const uint64_t* masks = names.masks.data();
-          const uint8_t* flags = names.flags.data();
-          const auto stands = [&](size_t i) -> uint64_t {
-            const uint64_t f = flags[i];
-            return ((f & TPreparedNames::kSkipped) ^ 1u) &
-                   ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
-          };
-          const uint32_t* heads = names.heads.data();
-          // Ranks name i; false for a name of one word that does not start
-          // like the query.
-          const auto rank = [&](size_t i) {
-            const int floor = static_cast<int>(lowest_);
-            bool startsLike = true;
-            if (flags[i] & TPreparedNames::kPacked) {
-              // A name of one word that stands holds every query character:
-              // MayScoreAbove comes down to its most, read from its head alone.
-              startsLike = bounds.StartsLike(heads[i]);
-              if (bounds.PackedMost(heads[i]) <= floor) return startsLike;
-            }
-            Prepared name = names.Head(i);
-            if (MayScoreAbove(query, name, names.Empty(i), floor)) {
-              name.text = names.Text(i, scratch_);
-              const int score = RankScore(query, name, floor);
-              if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + i});
-            }
-            return startsLike;
-          };
-          const size_t words = (count + 63) / 64;
-          for (size_t w = 0; w < words; ++w) {
-            const size_t first = w * 64;
-            uint64_t kept = 0;
-            if (narrowed) {
-              // Only the names that stood for the last query's characters; most
-              // of them stand again.
-              kept = standing[w];
-            } else {
-              const size_t n = std::min<size_t>(64, count - first);
-              for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
-            }
-            uint64_t read = kept;
-            if (likelyKept && lowest_ >= kWithoutStartMost) read &= likely[w];
-            uint64_t startBits = likely[w];
-            for (uint64_t bits = read; bits != 0; bits &= bits - 1) {
-              const int b = std::countr_zero(bits);
-              const uint64_t bit = uint64_t{1} << b;
-              if (narrowed && !stands(first + static_cast<size_t>(b))) {
-                kept &= ~bit;
-                continue;
-              }
-              if (!rank(first + static_cast<size_t>(b))) startBits &= ~bit;
-            }
-            standing[w] = kept;
-            likely[w] = startBits;
-          }
-          standing += words;
-          likely += words;
-        }
-        likelyFront_ = query.front;
-        standingSerial_ = index->Serial();
-        standingMask_ = query.mask;
-      }
-    }
-    if (IsBelowAutoThreshold(s, 0)) {
-      const TKeywordList& keywords = *data_.keywords;
-      SyncKeywordNames(keywords);
-      const bool trigrams = s.autofuzz > 0;
-      if (trigrams) {
-        if (keywordNames_.trigramsStale) {
-          keywordNames_.trigrams.Clear();
-          for (const auto& word : keywords) keywordNames_.trigrams.Add(word->DefaultKeyword());
-          keywordNames_.trigramsStale = false;
-        }
-        keywordNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
-      }
-      const size_t count = keywordNames_.names.Count();
-      for (size_t i = 0; i < count; ++i) {
-        if (keywordNames_.names.Skipped(i)) continue;
-        int score = 0;
-        if (s.autoshort >= 1) {
-          const Prepared name = keywordNames_.names.At(i, scratch_);
-          const int floor = static_cast<int>(lowest_);
-          if (MayScoreAbove(query, name, name.text.empty(), floor)) score = RankScore(query, name, floor);
-        }
-        if (trigrams) score = std::max(score, percents_[i]);
-        if (score > lowest_) Offer(score, Candidate{Candidate::kKeyword, keywords[static_cast<int>(i)], nullptr});
-      }
-    }
+    // Indexed items are offered before keywords, so they win ties.
+    OfferIndexed(query, text);
+    if (IsBelowAutoThreshold(s, 0)) OfferKeywords(query, text);
   }
 
   if (scratch_.capacity() > (1u << 16)) String().swap(scratch_);  // a huge clipboard text passed by
 
+  CollectResults(results);
+  if (purpose != kFuzzyForInput || !setCurrent || results.IsEmpty()) return false;
+  ChooseCurrentItem(results);
+  return true;
+}
+
+// The rows the list shows now, each by the name it is listed with.
+void TFuzzyMatcher::OfferListRows(const TFuzzyQuery& query) {
+  for (const auto& row : *data_.listContent) {
+    const TListObject* obj = row.obj.get();
+    Candidate cand;
+    cand.obj = obj;
+    const String* name = nullptr;
+    if (!obj) {
+      cand.kind = Candidate::kPlainRow;
+      cand.rowText = &row.text;
+      name = &row.text;
+    } else if (const auto* w = dynamic_cast<const TMyWindowItem*>(obj)) {
+      cand.kind = Candidate::kWindow;
+      name = &w->name;
+    } else if (const auto* sh = dynamic_cast<const TMyShellItem*>(obj)) {
+      cand.kind = Candidate::kShell;
+      name = &sh->name;
+    } else if (const auto* c = dynamic_cast<const TMyClipItem*>(obj)) {
+      cand.kind = Candidate::kClip;
+      name = &c->clipb;
+    } else if (const auto* p = dynamic_cast<const TMySimpleItem*>(obj)) {
+      cand.kind = Candidate::kSimple;
+      name = &p->name;
+    }
+    Offer(name ? FuzzyScore(query, *name, scratch_) : 0, cand);
+  }
+}
+
+// The indexed items, which bring their names prepared: by rank, by trigrams,
+// or (ranking without trigrams) through the names left standing.
+void TFuzzyMatcher::OfferIndexed(const TFuzzyQuery& query, const String& text) {
+  const TSettings& s = *data_.settings;
+  const TIndexStore* index = data_.index->get();
+  if (!IsBelowAutoThreshold(s, 1) || !index || text.empty()) return;
+  const bool trigrams = s.autofuzz > 1;
+  if (trigrams) {
+    if (indexTrigramSerial_ != index->Serial()) {
+      indexTrigrams_.Clear();
+      for (size_t c = 0; c < index->Chunks(); ++c) {
+        const TIndexChunk& chunk = index->Chunk(c);
+        for (size_t k = 0; k < chunk.Count(); ++k)
+          indexTrigrams_.Add(chunk.HasItem(k) ? chunk.Names().Name(k, scratch_) : StringView());
+      }
+      indexTrigramSerial_ = index->Serial();
+    }
+    indexTrigrams_.PercentAll(TTrigramProfile(text), percents_);
+  }
+  if (!trigrams && s.autoshort >= 2) {
+    OfferIndexedStanding(query, index);
+    return;
+  }
+  standingSerial_ = 0;
+  for (size_t c = 0; c < index->Chunks(); ++c) {
+    const TPreparedNames& names = index->Prepared(c);
+    const size_t start = index->ChunkStart(c);
+    for (size_t k = 0; k < names.Count(); ++k) {
+      if (names.Skipped(k)) continue;
+      int score = 0;
+      if (s.autoshort >= 2) {
+        Prepared name = names.Head(k);
+        const int floor = static_cast<int>(lowest_);
+        if (MayScoreAbove(query, name, names.Empty(k), floor)) {
+          name.text = names.Text(k, scratch_);
+          score = RankScore(query, name, floor);
+        }
+      }
+      if (trigrams) score = std::max(score, percents_[start + k]);
+      if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + k});
+    }
+  }
+}
+
+// Ranking without trigrams. A one-word name without every character of the
+// query scores 0 (MayScoreAbove), and so for every query holding those
+// characters: the others stand for the next keystroke. Over the whole list
+// this is worked out without a branch: the outcomes follow no pattern. Each
+// chunk has words of its own in standing_.
+void TFuzzyMatcher::OfferIndexedStanding(const TFuzzyQuery& query, const TIndexStore* index) {
+  const bool narrowed = standingSerial_ == index->Serial() && (query.mask & standingMask_) == standingMask_;
+  if (!narrowed) {
+    size_t words = 0;
+    for (size_t c = 0; c < index->Chunks(); ++c) words += (index->Prepared(c).Count() + 63) / 64;
+    standing_.assign(words, 0);
+  }
+  // Of the standing names, those of one word that do not start like
+  // the query score at most 1030: once the results' lowest score is
+  // that high, only the others are read (likely_, kept for the query's
+  // first character). A name left unread stays standing: standing_ is
+  // then more than the names that stand, never less.
+  constexpr int kWithoutStartMost = 1030;
+  const bool likelyKept = narrowed && likelyFront_ == query.front;
+  if (!likelyKept) likely_.assign(standing_.size(), ~uint64_t{0});
+  uint64_t* standing = standing_.data();
+  uint64_t* likely = likely_.data();
+  const OneWordBounds bounds(query);
+  for (size_t c = 0; c < index->Chunks(); ++c) {
+    const TPreparedNames& names = index->Prepared(c);
+    const size_t start = index->ChunkStart(c);
+    const size_t count = names.Count();
+    const uint64_t* masks = names.masks.data();
+    const uint8_t* flags = names.flags.data();
+    const auto stands = [&](size_t i) -> uint64_t {
+      const uint64_t f = flags[i];
+      return ((f & TPreparedNames::kSkipped) ^ 1u) &
+             ((f >> 1) | static_cast<uint64_t>((query.mask & ~masks[i]) == 0));
+    };
+    const uint32_t* heads = names.heads.data();
+    // Ranks name i; false for a name of one word that does not start
+    // like the query.
+    const auto rank = [&](size_t i) {
+      const int floor = static_cast<int>(lowest_);
+      bool startsLike = true;
+      if (flags[i] & TPreparedNames::kPacked) {
+        // A name of one word that stands holds every query character:
+        // MayScoreAbove comes down to its most, read from its head alone.
+        startsLike = bounds.StartsLike(heads[i]);
+        if (bounds.PackedMost(heads[i]) <= floor) return startsLike;
+      }
+      Prepared name = names.Head(i);
+      if (MayScoreAbove(query, name, names.Empty(i), floor)) {
+        name.text = names.Text(i, scratch_);
+        const int score = RankScore(query, name, floor);
+        if (score > lowest_) Offer(score, Candidate{Candidate::kIndexed, nullptr, nullptr, start + i});
+      }
+      return startsLike;
+    };
+    const size_t words = (count + 63) / 64;
+    for (size_t w = 0; w < words; ++w) {
+      const size_t first = w * 64;
+      uint64_t kept = 0;
+      if (narrowed) {
+        // Only the names that stood for the last query's characters; most
+        // of them stand again.
+        kept = standing[w];
+      } else {
+        const size_t n = std::min<size_t>(64, count - first);
+        for (size_t k = 0; k < n; ++k) kept |= stands(first + k) << k;
+      }
+      uint64_t read = kept;
+      if (likelyKept && lowest_ >= kWithoutStartMost) read &= likely[w];
+      uint64_t startBits = likely[w];
+      for (uint64_t bits = read; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        const uint64_t bit = uint64_t{1} << b;
+        if (narrowed && !stands(first + static_cast<size_t>(b))) {
+          kept &= ~bit;
+          continue;
+        }
+        if (!rank(first + static_cast<size_t>(b))) startBits &= ~bit;
+      }
+      standing[w] = kept;
+      likely[w] = startBits;
+    }
+    standing += words;
+    likely += words;
+  }
+  likelyFront_ = query.front;
+  standingSerial_ = index->Serial();
+  standingMask_ = query.mask;
+}
+
+// The keywords, by rank and by trigrams.
+void TFuzzyMatcher::OfferKeywords(const TFuzzyQuery& query, const String& text) {
+  const TSettings& s = *data_.settings;
+  const TKeywordList& keywords = *data_.keywords;
+  SyncKeywordNames(keywords);
+  const bool trigrams = s.autofuzz > 0;
+  if (trigrams) {
+    if (keywordNames_.trigramsStale) {
+      keywordNames_.trigrams.Clear();
+      for (const auto& word : keywords) keywordNames_.trigrams.Add(word->DefaultKeyword());
+      keywordNames_.trigramsStale = false;
+    }
+    keywordNames_.trigrams.PercentAll(TTrigramProfile(text), percents_);
+  }
+  const size_t count = keywordNames_.names.Count();
+  for (size_t i = 0; i < count; ++i) {
+    if (keywordNames_.names.Skipped(i)) continue;
+    int score = 0;
+    if (s.autoshort >= 1) {
+      const Prepared name = keywordNames_.names.At(i, scratch_);
+      const int floor = static_cast<int>(lowest_);
+      if (MayScoreAbove(query, name, name.text.empty(), floor)) score = RankScore(query, name, floor);
+    }
+    if (trigrams) score = std::max(score, percents_[i]);
+    if (score > lowest_) Offer(score, Candidate{Candidate::kKeyword, keywords[static_cast<int>(i)], nullptr});
+  }
+}
+
+// The slots, best first, as the fuzzy results.
+void TFuzzyMatcher::CollectResults(TItemList& results) {
   // Shorter names win among equal scores. A slot stays a result whatever its
   // final value, so that a very long matched text is not dropped.
   String rowTexts[kFuzzySlots];
@@ -595,8 +621,12 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
     }
     results.Add(std::move(rowText), std::move(copy));
   }
+}
 
-  if (purpose != kFuzzyForInput || !setCurrent || results.IsEmpty()) return false;
+// The first result that passes the exclusions becomes the current item,
+// unless the results are for the list only.
+void TFuzzyMatcher::ChooseCurrentItem(TItemList& results) {
+  const TSettings& s = *data_.settings;
   int chosen = -1;
   String display;
   for (int i = 0; i < results.Count(); ++i) {
@@ -615,7 +645,6 @@ bool TFuzzyMatcher::FuzzyMatch(const String& text, int purpose, bool setCurrent,
     ClearCurrentItem(false);
     *data_.currentItem = std::move(item);
   }
-  return true;
 }
 
 bool TFuzzyMatcher::CompleteFromList(bool force) {

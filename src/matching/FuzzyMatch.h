@@ -155,6 +155,13 @@ class TFuzzyMatcher {
   };
 
   void Offer(int score, const Candidate& cand);
+  // The sources of candidates, and what becomes of the best of them.
+  void OfferListRows(const TFuzzyQuery& query);
+  void OfferIndexed(const TFuzzyQuery& query, const String& text);
+  void OfferIndexedStanding(const TFuzzyQuery& query, const TIndexStore* index);  // index: not null
+  void OfferKeywords(const TFuzzyQuery& query, const String& text);
+  void CollectResults(TItemList& results);
+  void ChooseCurrentItem(TItemList& results);
   void SyncKeywordNames(const TKeywordList& keywords);
   bool PassesExclude(StringView text, bool forList, StringView source = {}) const;
 
