@@ -25,7 +25,7 @@ struct BenchLine : LauncherInputPort {
   int selLength = 0;
 
   String InputText() override { return text; }
-  bool InfoTextInInput() override { return false; }
+  bool IsIdleInfoShown() override { return false; }
   bool CommandWindowVisible() override { return false; }
   void SetNewWord(const String&, bool, bool) override {}
   void SetInputText(const String& t) override { text = t; }

@@ -142,7 +142,25 @@ if [ -n "$native_built" ]; then
   timed "fuzz smoke" run_fuzz_smoke || status=1
 fi
 
-# 4. The 32-bit Windows build: its libraries (here rather than in the
+# 4. The benchmarks are built (not run: their figures belong on a quiet
+# machine), so that a change to a port they stand in for cannot leave them
+# behind unnoticed.
+build_bench() {
+  qx_say "configure and build: bench (qxbench)"
+  cmake --preset bench >"build/bench.configure.log" 2>&1 || { cat "build/bench.configure.log"; return 1; }
+  if ! cmake --build build/bench -j "$jobs" --target qxbench >"build/bench.build.log" 2>&1; then
+    grep -E 'error|Error|FAILED' "build/bench.build.log" | head -n 60
+    qx_say "build failed: bench (full log: build/bench.build.log)"
+    return 1
+  fi
+}
+if timed "build bench" build_bench; then
+  total_pass=$((total_pass + 1))
+else
+  build_failed
+fi
+
+# 5. The 32-bit Windows build: its libraries (here rather than in the
 # bootstrap, so that they build beside the Windows tests), then the programs,
 # linked and checked for their imports.
 build_win32() {
@@ -156,7 +174,7 @@ else
   build_failed
 fi
 
-# 5. The 64-bit Windows tests' results.
+# 6. The 64-bit Windows tests' results.
 if [ -n "$WIN_TESTS_PID" ]; then
   wait "$WIN_TESTS_PID"
   rc=$?
