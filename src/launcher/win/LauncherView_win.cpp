@@ -10,12 +10,15 @@
 #include "settings/win/SetupForm.h"
 #include "support/Messages.h"
 #include "skin/SkinPackage.h"
+#include "launcher/MainFormLifecycle.h"
 #include "launcher/ShowHideRules.h"
+#include "launcher/win/CommandFamilies.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/IndexTriggers_win.h"
+#include "launcher/win/LauncherInput_win.h"
 #include "skin/win/DesignDraw_win.h"
 #include "cmdwindow/BrowserHost.h"
 #include "skin/win/IconsDraw_win.h"
-#include "launcher/win/MainForm.h"
-#include "launcher/win/Menus_win.h"
 #include "skin/win/Skin_win.h"
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"
@@ -111,11 +114,11 @@ class TLauncherView::TTitleHint : public TForm {
 
 // --- Construction ------------------------------------------------------------------------
 
-TLauncherView::TLauncherView(TMainForm& form, TLauncherInput& input)
-    : form_(form), input_(input), lookup_(std::make_unique<TRowIconLookup>(form.CmdHost())) {}
+TLauncherView::TLauncherView(TForm& window, Parts parts)
+    : window_(window), parts_(std::move(parts)), lookup_(std::make_unique<TRowIconLookup>(parts_.input)) {}
 
 TLauncherView::~TLauncherView() {
-  form_.StopTimer(kWordLookTimer);
+  window_.StopTimer(kWordLookTimer);
   FreeTitleHint();
   FreeAlphaWindow();
   if (iconTip_) ::DestroyWindow(iconTip_);
@@ -132,10 +135,10 @@ bool TLauncherView::LoadLauncherPicture(const String& file, bool premultipliedPn
 
 void TLauncherView::ShowSkinNote(const String& text) {
   const String msg = u" Skin note:\r\n\r\n" + text;
-  ::MessageBoxW(form_.Handle(), W(msg), L"Info", MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(window_.Handle(), W(msg), L"Info", MB_OK | MB_ICONINFORMATION);
 }
 
-void TLauncherView::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
+void TLauncherView::ShowMessage(const String& text) { parts_.ui.ShowMessage(text); }
 
 // --- Loading a skin ---------------------------------------------------------------------------
 
@@ -165,7 +168,7 @@ void TLauncherView::LoadSkin(const String& param) {
   }
   if (CmdForm && CmdForm->Visible()) CmdForm->Hide();
   SetDesign(skin.skinFile, false, true, u"");
-  ::SetForegroundWindow(form_.Handle());
+  ::SetForegroundWindow(window_.Handle());
   RepaintCustomElements();
 }
 
@@ -195,11 +198,11 @@ void TLauncherView::CreateFonts(int displayType) {
   const bool ownInfoFont = !Settings.infofontname.empty();
   infoFont_ = CreateSettingsFont(ownInfoFont ? Settings.infofontname : Settings.fontname,
                        ownInfoFont ? Settings.infofontsize : Settings.fontsize, false, 0, Settings.cleartype);
-  if (form_.WordEdit()) ::SendMessageW(form_.WordEdit(), WM_SETFONT, reinterpret_cast<WPARAM>(inputFont_.get()), TRUE);
+  if (parts_.edit) ::SendMessageW(parts_.edit, WM_SETFONT, reinterpret_cast<WPARAM>(inputFont_.get()), TRUE);
 }
 
 void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowsettop, const String& sender) {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   if (!wnd) return;
   const bool resizing = sender == u"resize";
   const bool scaled = IsScaledBuild();
@@ -242,13 +245,13 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   ApplyTopmost(allowsettop && Settings.stayontop);
 
   // 12. The alpha window shows the skin.
-  if (layout_.displayType == kDisplayAlpha && !(form_.StartHidden() && Settings.hide)) RefreshAlphaSkin();
+  if (layout_.displayType == kDisplayAlpha && !(parts_.startHidden() && Settings.hide)) RefreshAlphaSkin();
 
   // 14. The rest of the program follows the new look.
   if (!startup) AfterDesign();
 
   // 15. Indexing when idle follows "autoindex".
-  form_.IndexTriggers().SwitchIdleTimer();
+  parts_.indexTriggers.SwitchIdleTimer();
 
   // 17. Transparency, icon, state letters, badges.
   SetBlend(true);
@@ -257,11 +260,11 @@ void TLauncherView::SetDesign(const String& newskin, bool startup, bool allowset
   RepaintCustomElements();
   UpdateBadges();
   if (!startup)
-    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, form_.Flags().MainWindowClosing, Settings.stayontop);
+    BringOwnFormsToFront(wnd, SetupForm ? SetupForm->Handle() : nullptr, parts_.flags.MainWindowClosing, Settings.stayontop);
 }
 
 void TLauncherView::ApplyLayout(bool resizing) {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   TDesignInput in;
   in.displayType = Settings.skintype;
   in.dpi = TDpi{IsScaledBuild(), ScreenPixelsPerInch()};
@@ -311,7 +314,7 @@ void TLauncherView::ApplyLayout(bool resizing) {
   ::SetWindowPos(wnd, nullptr, 0, 0, layout_.clientWidth, layout_.clientHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const TBox input = InputBox();
-  if (HWND edit = form_.WordEdit())
+  if (HWND edit = parts_.edit)
     ::SetWindowPos(edit, nullptr, input.left, input.top, std::max(input.width, 1), std::max(input.height, 1),
                    SWP_NOZORDER | SWP_NOACTIVATE);
   if (!resizing) iconVisible_ = false;
@@ -319,13 +322,12 @@ void TLauncherView::ApplyLayout(bool resizing) {
 }
 
 void TLauncherView::AfterDesign() {
-  TMainForm& f = form_;
   if (tray_) {
     if (Settings.alwaystrayicon) tray_->AddIcon(kApplicationTitle);
-    else if (f.Visible()) tray_->RemoveIcon(false, Settings);
+    else if (window_.Visible()) tray_->RemoveIcon(false, Settings);
   }
   // No index yet while special folders are to be indexed: one is built now.
-  f.IndexTriggers().DesignApplied();
+  parts_.indexTriggers.DesignApplied();
   if (workers_ && IconCacheWanted(Settings)) workers_->StartIconCacher();
   if (CmdForm) {
     CmdForm->ForceListPictureReload();
@@ -333,11 +335,11 @@ void TLauncherView::AfterDesign() {
       CmdForm->DisplayList(false, true, 0, u"");
       ::InvalidateRect(CmdForm->Handle(), nullptr, TRUE);
     }
-    if (Settings.autodropdown && !input_.CheckListAuto()) input_.ProcessInput(TInputAction::Refresh);
+    if (Settings.autodropdown && !parts_.input.CheckListAuto()) parts_.input.ProcessInput(TInputAction::Refresh);
     else if (Settings.autodropdown && CmdForm->Visible() && !CmdForm->AnyCustomElementVisible()) CmdForm->Hide();
   }
   if (!SkinState.titleShown) DisplayTitle(false);
-  f.EngineUi().FocusInput();
+  parts_.ui.FocusInput();
 }
 
 // --- Layout boxes in the window's pixels ----------------------------------------------------------
@@ -364,7 +366,7 @@ int TLauncherView::SkinImageHeight() const {
 }
 
 void TLauncherView::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   const int w = layout_.skinImage.width, h = layout_.skinImage.height;
   if (!wnd || !picture || w <= 0 || h <= 0) return;
   HDC screen = ::GetDC(wnd);
@@ -383,7 +385,7 @@ void TLauncherView::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, 
 // --- Painting ---------------------------------------------------------------------------------------
 
 void TLauncherView::RebuildBackground() {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   RECT rc{};
   ::GetClientRect(wnd, &rc);
   const int w = std::max<int>(rc.right, 1), h = std::max<int>(rc.bottom, 1);
@@ -461,7 +463,7 @@ void TLauncherView::RebuildBackground() {
   if (SkinState.transparentControls) inputBrush_ = UniqueGdiObject(::CreatePatternBrush(static_cast<HBITMAP>(background_.get())));
   else inputBrush_ = UniqueGdiObject(::CreateSolidBrush(Colour(Settings.textbackcolor)));
   ::InvalidateRect(wnd, nullptr, FALSE);
-  if (HWND edit = form_.WordEdit()) ::InvalidateRect(edit, nullptr, TRUE);
+  if (HWND edit = parts_.edit) ::InvalidateRect(edit, nullptr, TRUE);
 }
 
 uint32_t TLauncherView::InputTextColour() const {
@@ -475,7 +477,7 @@ void TLauncherView::SetTextColours(uint32_t text, uint32_t title) {
   else inputTextColour_ = text;
   if (title == static_cast<uint32_t>(Settings.titlecolor)) titleColour_.reset();
   else titleColour_ = title;
-  if (HWND edit = form_.WordEdit()) ::InvalidateRect(edit, nullptr, TRUE);
+  if (HWND edit = parts_.edit) ::InvalidateRect(edit, nullptr, TRUE);
   if (titleVisible_) RepaintCustomElements();
 }
 
@@ -492,7 +494,7 @@ HBRUSH TLauncherView::InputColours(HDC dc, bool failColour) {
 }
 
 void TLauncherView::Paint() {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   const PaintScope paint(wnd);
   HDC dc = paint.Dc();
   RECT rc{};
@@ -586,7 +588,7 @@ void TLauncherView::SetHintHidePause(int ms) {
 }
 
 void TLauncherView::UpdateIconTip() {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   if (!wnd) return;
   if (!iconTip_) {
     iconTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -621,9 +623,9 @@ void TLauncherView::LoadDefaultIcon() {
                                                                 ::GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE)));
     windowIconSmall_ = UniqueIcon(static_cast<HICON>(::LoadImageW(
         nullptr, W(file), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE)));
-    if (windowIconBig_) ::SendMessageW(form_.Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIconBig_.get()));
+    if (windowIconBig_) ::SendMessageW(window_.Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIconBig_.get()));
     if (windowIconSmall_)
-      ::SendMessageW(form_.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconSmall_.get()));
+      ::SendMessageW(window_.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconSmall_.get()));
   }
   SetSkinIcon();
 }
@@ -634,13 +636,13 @@ void TLauncherView::RepaintCustomElements() {
     return;
   }
   UpdateIconTip();
-  if (HWND wnd = form_.Handle()) ::InvalidateRect(wnd, nullptr, FALSE);
+  if (HWND wnd = window_.Handle()) ::InvalidateRect(wnd, nullptr, FALSE);
 }
 
 // --- Transparency and stay-on-top ---------------------------------------------------------------------
 
 void TLauncherView::SetBlend(bool active) {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   if (!wnd) return;
   const TBlend blend = BlendFor(Settings, active);
   auto apply = [&](HWND w, bool colourKey) {
@@ -662,7 +664,7 @@ void TLauncherView::SetBlend(bool active) {
 }
 
 void TLauncherView::ApplyTopmost(bool topmost) {
-  if (form_.Handle()) SetTopmost(form_.Handle(), topmost);
+  if (window_.Handle()) SetTopmost(window_.Handle(), topmost);
   if (CmdForm && CmdForm->Handle()) SetTopmost(CmdForm->Handle(), topmost);
   if (TAlpha* a = AlphaForm(); a && a->Handle()) SetTopmost(a->Handle(), topmost);
 }
@@ -670,28 +672,28 @@ void TLauncherView::ApplyTopmost(bool topmost) {
 // --- Icon and title -----------------------------------------------------------------------------------
 
 void TLauncherView::SetIconForCurrentWord(const String& s, TListObject* ob, bool tempAllowHint) {
-  if (form_.Flags().MainWindowClosing) return;
+  if (parts_.flags.MainWindowClosing) return;
   if (!(Settings.showwordicon || Settings.autoshowhint || tempAllowHint)) return;
   // The look-up asks the disk and the shell: it runs after the keystroke and
   // its paint, as the rows' look-ups do, and only for the last text asked.
   // A look-up already waiting has its timer running: it takes the new text.
   const bool waiting = wordLook_.has_value();
   wordLook_.emplace(TWordLook{s, CloneItem(ob), tempAllowHint});
-  if (!waiting) form_.StartTimer(kWordLookTimer, 1, [this] { ShowWordLook(); });
+  if (!waiting) window_.StartTimer(kWordLookTimer, 1, [this] { ShowWordLook(); });
 }
 
 void TLauncherView::ShowWordLook() {
   // A key waiting to be read goes first; the timer comes back.
   if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return;
-  form_.StopTimer(kWordLookTimer);
+  window_.StopTimer(kWordLookTimer);
   if (!wordLook_) return;
   const TWordLook look = std::move(*wordLook_);
   wordLook_.reset();
-  if (form_.Flags().MainWindowClosing) return;
+  if (parts_.flags.MainWindowClosing) return;
   TIconLookupContext ctx = lookup_->Context();
   lookup_->SetLargeIcons(layout_.displayType > kDisplaySmall && !SkinState.iconSmall);
   int caret = 0;
-  if (HWND edit = form_.WordEdit()) {
+  if (HWND edit = parts_.edit) {
     DWORD start = 0, end = 0;
     ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     caret = static_cast<int>(end);
@@ -718,7 +720,7 @@ void TLauncherView::ShowWordLook() {
 }
 
 void TLauncherView::CancelWordLook() {
-  form_.StopTimer(kWordLookTimer);
+  window_.StopTimer(kWordLookTimer);
   wordLook_.reset();
 }
 
@@ -772,7 +774,7 @@ void TLauncherView::DisplayTitle(bool show) {
     return;
   }
   titleVisible_ = false;
-  form_.StopTimer(kHintTimer);
+  window_.StopTimer(kHintTimer);
   if (!show) {
     FreeTitleHint();
     return;
@@ -783,16 +785,16 @@ void TLauncherView::DisplayTitle(bool show) {
 void TLauncherView::ShowTitleHint() {
   FreeTitleHint();
   RECT wr{};
-  ::GetWindowRect(form_.Handle(), &wr);
+  ::GetWindowRect(window_.Handle(), &wr);
   const int top = wr.top <= 20 ? wr.bottom + 1 : wr.top - 19;
   titleHint_ = std::make_unique<TTitleHint>();
-  if (!titleHint_->Show(form_.Handle(), wr.left, top, title_, static_cast<HFONT>(titleFont_.get()))) {
+  if (!titleHint_->Show(window_.Handle(), wr.left, top, title_, static_cast<HFONT>(titleFont_.get()))) {
     titleHint_.reset();
     return;
   }
-  form_.StartTimer(kHintTimer, kTitleHintMs, [this] {
-    form_.StopTimer(kHintTimer);
-    if (!form_.Flags().MainWindowClosing) DisplayTitle(false);
+  window_.StartTimer(kHintTimer, kTitleHintMs, [this] {
+    window_.StopTimer(kHintTimer);
+    if (!parts_.flags.MainWindowClosing) DisplayTitle(false);
   });
 }
 
@@ -803,7 +805,7 @@ void TLauncherView::FreeTitleHint() {
 
 void TLauncherView::UpdateBadges() {
   const TBox icon = layout_.icon;
-  TBrowserHost* browser = form_.BrowserHost();
+  TBrowserHost* browser = parts_.browser();
   const bool browserActive = browser && browser->BrowserActiveInBackground();
   const bool wantReminder = !Settings.reminder.empty() && Settings.showwordicon;
   if (wantReminder && reminderBadge_.Empty()) reminderBadge_ = TPicture::LoadFromFile(ExeFolder + u"reminder.bmp");
@@ -823,14 +825,14 @@ void TLauncherView::DrawArrowButton(bool up) {
   const TBox a = ArrowBox();
   RECT r = Rect(a);
   if (::IsRectEmpty(&r)) return;
-  if (HWND wnd = form_.Handle()) ::InvalidateRect(wnd, &r, FALSE);
+  if (HWND wnd = window_.Handle()) ::InvalidateRect(wnd, &r, FALSE);
 }
 
 bool TLauncherView::IsMouseOverArrow() const {
-  if (!layout_.arrowVisible || !form_.Handle()) return false;
+  if (!layout_.arrowVisible || !window_.Handle()) return false;
   POINT p{};
   ::GetCursorPos(&p);
-  ::ScreenToClient(form_.Handle(), &p);
+  ::ScreenToClient(window_.Handle(), &p);
   return Contains(ArrowBox(), p);
 }
 
@@ -847,7 +849,7 @@ TLauncherView::THit TLauncherView::HitTest(POINT p) const {
 // --- Toasts and state letters ----------------------------------------------------------------------------
 
 void TLauncherView::ShowToast(TToast& toast, const String& msg) {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   if (!wnd) return;
   const TBox tb = TitleBox();
   const TBox in = InputBox();
@@ -860,7 +862,7 @@ void TLauncherView::ShowToast(TToast& toast, const String& msg) {
 }
 
 void TLauncherView::SetStatePanel() {
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   if (!wnd || layout_.displayType <= kDisplaySmall) return;
   const String letters = StateLetters(Settings);
   if (letters.empty()) {
@@ -886,26 +888,26 @@ void TLauncherView::SetStatePanel() {
 // on focus ("infoonfocus").
 bool TLauncherView::IsIdleInfoShown() {
   if (Settings.infosyntax.empty() || Settings.holdtext) return false;
-  return !idleInfoText_.empty() && form_.EngineUi().InputText() == idleInfoText_;
+  return !idleInfoText_.empty() && parts_.ui.InputText() == idleInfoText_;
 }
 
 void TLauncherView::DisplayIdleInfo(bool show) {
-  HWND edit = form_.WordEdit();
+  HWND edit = parts_.edit;
   if (!edit) return;
   if (!show) {
-    form_.StopTimer(kTimeTimer);
+    window_.StopTimer(kTimeTimer);
     if (!idleShown_) return;
     idleShown_ = false;
     idleCaption_.clear();
     ::ShowWindow(edit, SW_SHOW);
     RepaintCustomElements();
-    form_.EngineUi().FocusInput();
+    parts_.ui.FocusInput();
     return;
   }
-  const String text = form_.Families().InfoLineText();
+  const String text = parts_.families().InfoLineText();
   if (layout_.displayType > kDisplayMedium) {
     if (!idleShown_ && savedSelStart_ < 0) {
-      savedInput_ = form_.EngineUi().InputText();
+      savedInput_ = parts_.ui.InputText();
       DWORD start = 0, end = 0;
       ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       savedSelStart_ = static_cast<int>(start);
@@ -913,7 +915,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     }
     idleShown_ = true;
     idleInfoText_ = text;
-    form_.EngineUi().SetInputText(text);
+    parts_.ui.SetInputText(text);
     if (HasAlphaWindow() && !Settings.hide) RefreshAlphaSkin();
   } else {
     idleShown_ = true;
@@ -921,55 +923,55 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     ::ShowWindow(edit, SW_HIDE);
   }
   RepaintCustomElements();
-  form_.StartTimer(kTimeTimer, kTimeMs, [this] {
-    form_.StopTimer(kTimeTimer);
-    if (!form_.Flags().MainWindowClosing && idleShown_) DisplayIdleInfo(true);
+  window_.StartTimer(kTimeTimer, kTimeMs, [this] {
+    window_.StopTimer(kTimeTimer);
+    if (!parts_.flags.MainWindowClosing && idleShown_) DisplayIdleInfo(true);
   });
 }
 
 void TLauncherView::RestoreInputAfterIdleInfo(bool forceKeepInput) {
-  form_.StopTimer(kTimeTimer);
+  window_.StopTimer(kTimeTimer);
   if (layout_.displayType <= kDisplayMedium || forceKeepInput || savedSelStart_ < 0) return;
-  form_.EngineUi().SetInputText(savedInput_);
-  if (HWND edit = form_.WordEdit()) ::SendMessageW(edit, EM_SETSEL, savedSelStart_, savedSelStart_ + savedSelLength_);
+  parts_.ui.SetInputText(savedInput_);
+  if (HWND edit = parts_.edit) ::SendMessageW(edit, EM_SETSEL, savedSelStart_, savedSelStart_ + savedSelLength_);
   savedSelStart_ = -1;
   savedInput_.clear();
 }
 
 void TLauncherView::ShowInfoOnFocus() {
-  form_.StopTimer(kFocusTimer);
-  form_.StartTimer(kFocusTimer, kFocusMs, [this] { FocusTimerTick(); });
-  TInputLineState& st = input_.Line().State();
+  window_.StopTimer(kFocusTimer);
+  window_.StartTimer(kFocusTimer, kFocusMs, [this] { FocusTimerTick(); });
+  TInputLineState& st = parts_.input.Line().State();
   st.InfoTextInInput = true;
-  idleInfoText_ = form_.Families().InfoLineText();
-  input_.SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
-  st.LastSetText = form_.EngineUi().InputText();
+  idleInfoText_ = parts_.families().InfoLineText();
+  parts_.input.SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
+  st.LastSetText = parts_.ui.InputText();
 }
 
-void TLauncherView::StopFocusTimer() { form_.StopTimer(kFocusTimer); }
-void TLauncherView::StopTimeTimer() { form_.StopTimer(kTimeTimer); }
+void TLauncherView::StopFocusTimer() { window_.StopTimer(kFocusTimer); }
+void TLauncherView::StopTimeTimer() { window_.StopTimer(kTimeTimer); }
 
 void TLauncherView::FocusTimerTick() {
-  TInputLineState& st = input_.Line().State();
-  HWND edit = form_.WordEdit();
+  TInputLineState& st = parts_.input.Line().State();
+  HWND edit = parts_.edit;
   DWORD start = 0, end = 0;
   if (edit) ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const String text = form_.EngineUi().InputText();
+  const String text = parts_.ui.InputText();
   const bool allSelected = start == 0 && end == text.size();
-  if (allSelected && form_.Visible() && st.InfoTextInInput) {
+  if (allSelected && window_.Visible() && st.InfoTextInInput) {
     if (text.empty()) {
       st.InfoTextInInput = false;
-      form_.StopTimer(kFocusTimer);
+      window_.StopTimer(kFocusTimer);
       return;
     }
-    if (form_.Flags().MainWindowClosing) return;
-    idleInfoText_ = form_.Families().InfoLineText();
-    input_.SetNewWord(idleInfoText_, true, true);
+    if (parts_.flags.MainWindowClosing) return;
+    idleInfoText_ = parts_.families().InfoLineText();
+    parts_.input.SetNewWord(idleInfoText_, true, true);
     st.InfoTextInInput = true;
     return;
   }
   st.InfoTextInInput = false;
-  form_.StopTimer(kFocusTimer);
+  window_.StopTimer(kFocusTimer);
 }
 
 // --- Alpha window ------------------------------------------------------------------------------------------
@@ -986,9 +988,9 @@ void TLauncherView::HideAlphaWindow() {
 
 void TLauncherView::FollowMainWindow() {
   TAlpha* a = AlphaForm();
-  if (!a || !a->Handle() || !form_.Handle()) return;
+  if (!a || !a->Handle() || !window_.Handle()) return;
   RECT r{}, ar{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(window_.Handle(), &r);
   ::GetWindowRect(a->Handle(), &ar);
   if (r.left != ar.left || r.top != ar.top)
     ::SetWindowPos(a->Handle(), nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -996,7 +998,7 @@ void TLauncherView::FollowMainWindow() {
 
 void TLauncherView::RefreshAlphaSkin(bool dofocus) {
   if (layout_.displayType != kDisplayAlpha || IsScaledBuild()) return;
-  HWND wnd = form_.Handle();
+  HWND wnd = window_.Handle();
   Application().ProcessMessages();
   ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (!AlphaForm()) {
@@ -1008,11 +1010,11 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
     a->OnSourceMoved = [] {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
-    a->OnQuickSecondPress = [this] { input_.DismissListCustomElements(true, true); };
-    a->OnPopupMenu = [this](POINT at) { PopupMainMenu(form_, at); };
+    a->OnQuickSecondPress = [this] { parts_.input.DismissListCustomElements(true, true); };
+    a->OnPopupMenu = [this](POINT at) { parts_.popupMainMenu(at); };
     // Files dropped where the alpha window lies over the line still arrive.
-    TWinDroppedFiles& drops = input_.Drops();
-    drops.AcceptDropsOn(form_.WordEdit());
+    TWinDroppedFiles& drops = parts_.input.Drops();
+    drops.AcceptDropsOn(parts_.edit);
     if (Settings.stayontop) drops.AcceptAlphaDropsOn(a->Handle());
     SetBlend(true);
   }
@@ -1021,13 +1023,13 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
 
 void TLauncherView::RemoveAlphaWindow(bool force) {
   if (!force && (Settings.skintype == kDisplayAlpha || !HasAlphaWindow())) return;
-  input_.Drops().AcceptAlphaDropsOn(nullptr);
+  parts_.input.Drops().AcceptAlphaDropsOn(nullptr);
   DestroyAlphaWindow();
   SetBlend(true);
 }
 
 void TLauncherView::FreeAlphaWindow() {
-  input_.Drops().AcceptAlphaDropsOn(nullptr);
+  parts_.input.Drops().AcceptAlphaDropsOn(nullptr);
   DestroyAlphaWindow();
 }
 

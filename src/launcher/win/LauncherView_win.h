@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,8 +22,13 @@
 
 namespace qx {
 
+class TBrowserHost;
+class TCommandFamilies;
+class TEngineWindow;
+class TForm;
+class TIndexTriggers;
 class TLauncherInput;
-class TMainForm;
+struct TLauncherFlags;
 class TTrayIcon;
 class TWorkers;
 class TRowIconLookup;
@@ -33,7 +39,19 @@ bool SkinRequestLoadsDirectly(const String& param);
 
 class TLauncherView final : private ISkinHost {
  public:
-  TLauncherView(TMainForm& form, TLauncherInput& input);
+  // The launcher's parts the view reaches, beyond the window it draws on.
+  struct Parts {
+    TLauncherInput& input;  // the input line's logic; also the list's host for row icons
+    TEngineWindow& ui;      // the input text, focus and messages
+    HWND edit;              // the input line's control
+    const TLauncherFlags& flags;
+    TIndexTriggers& indexTriggers;                 // told when a design is applied
+    std::function<bool()> startHidden;             // a hidden "-s" start with auto-hide
+    std::function<TCommandFamilies&()> families;   // made with the core, after the view
+    std::function<TBrowserHost*()> browser;        // made with the core; null until then
+    std::function<void(POINT)> popupMainMenu;      // the main menu at a screen point
+  };
+  TLauncherView(TForm& window, Parts parts);
   // The tray icon and the workers a new design refreshes; made after the view.
   void Join(TTrayIcon* tray, TWorkers* workers) {
     tray_ = tray;
@@ -158,8 +176,8 @@ class TLauncherView final : private ISkinHost {
   void ShowWordLook();
   void CancelWordLook();
 
-  TMainForm& form_;
-  TLauncherInput& input_;
+  TForm& window_;
+  Parts parts_;
   TTrayIcon* tray_ = nullptr;
   TWorkers* workers_ = nullptr;
   std::unique_ptr<TRowIconLookup> lookup_;

@@ -264,7 +264,16 @@ void TMainForm::CreateInputLine() {
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
     core_.families->AfterCommandTimerFired(flags_.MainWindowClosing);
   });
-  view_ = std::make_unique<TLauncherView>(*this, *input_);
+  view_ = std::make_unique<TLauncherView>(
+      *this, TLauncherView::Parts{.input = *input_,
+                                  .ui = *engineUi_,
+                                  .edit = wordEdit_,
+                                  .flags = flags_,
+                                  .indexTriggers = indexTriggers_,
+                                  .startHidden = [this] { return StartHidden(); },
+                                  .families = [this]() -> TCommandFamilies& { return Families(); },
+                                  .browser = [this] { return BrowserHost(); },
+                                  .popupMainMenu = [this](POINT at) { PopupMainMenu(*this, at); }});
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
 }
 
