@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cmdwindow/BrowserHost.h"
 #include "engine/CalcFront.h"
 #include "support/Messages.h"
 #include "engine/DashCommands.h"
+#include "engine/Execute.h"
+#include "engine/WindowControl.h"
+#include "engine/win/ShellLaunch.h"
 #include "launcher/ItemActions.h"
+#include "launcher/MainFormLifecycle.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherView_win.h"
+#include "launcher/win/SettingsHost_win.h"
 #include "skin/Skin.h"
-#include "launcher/win/MainForm.h"
 #include "store/Exclude.h"
 #include "store/Index.h"
 #include "support/tools.h"
@@ -17,6 +24,7 @@
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/Form.h"
 #include "ui/Handle.h"
 #include "ui/KeyTiming.h"
 #include "ui/WinText.h"
@@ -34,34 +42,32 @@ struct TShellPaths final : ShellPathPort {
 
 class TCopyPath final : public CopyPathPort {
  public:
-  TCopyPath(TLauncherInput& input, TMainForm& form) : input_(input), form_(form) {}
+  TCopyPath(TLauncherInput& input, const TLauncherInput::Parts& parts) : input_(input), parts_(parts) {}
   void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll, false); }
-  bool SetClipboardText(const String& text) override { return form_.EngineUi().SetClipboardText(text); }
-  void Toast(const String& text) override { form_.ShowToast(text); }
+  bool SetClipboardText(const String& text) override { return parts_.ui().SetClipboardText(text); }
+  void Toast(const String& text) override { parts_.toast(text); }
 
  private:
   TLauncherInput& input_;
-  TMainForm& form_;
+  const TLauncherInput::Parts& parts_;
 };
 
 bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 
 }  // namespace
 
-TLauncherInput::TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan)
-    : form_(form),
+TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanPort& scan)
+    : window_(window),
+      parts_(std::move(parts)),
       scan_(scan),
       edit_(edit),
       fuzzy_(FuzzyData{}, *this),
       completion_(CompletionData{}, fuzzy_, *this, folders_),
       line_(InputLineData{}, *this),
       listServices_(*this, fuzzy_),
-      drops_([&form](const String& text) { form.EngineUi().ShowMessage(text); },
-             [&form](std::unique_ptr<TExeWord> word) { form.SettingsDialog().Open({0, {}, {}, std::move(word)}); }),
-      elements_({.browser = [&form] { return form.BrowserHost(); },
-                 .view = [&form]() -> TLauncherView& { return form.View(); },
-                 .ui = [&form]() -> TEngineWindow& { return form.EngineUi(); }},
-                *this) {
+      drops_([this](const String& text) { parts_.ui().ShowMessage(text); },
+             [this](std::unique_ptr<TExeWord> word) { parts_.settings.Open({0, {}, {}, std::move(word)}); }),
+      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.ui}, *this) {
   drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
@@ -144,7 +150,7 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
 
 // The browser host alone knows whether the start page is shown.
 bool TLauncherInput::StartPageShown() {
-  TBrowserHost* b = form_.BrowserHost();
+  TBrowserHost* b = parts_.browser();
   return b && b->State().StartPageShown;
 }
 
@@ -207,10 +213,10 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   }
 }
 
-void TLauncherInput::StopListTimer() { form_.StopTimer(kListTimer); }
+void TLauncherInput::StopListTimer() { window_.StopTimer(kListTimer); }
 
 void TLauncherInput::ListTimerFired() {
-  form_.StopTimer(kListTimer);
+  window_.StopTimer(kListTimer);
   if (Closing()) return;
   line_.ProcessInput(TInputAction::Refresh);
 }
@@ -263,7 +269,7 @@ void TLauncherInput::CutInputSelection() { ::SendMessageW(edit_, WM_CUT, 0, 0); 
 void TLauncherInput::PasteIntoInput() { ::SendMessageW(edit_, WM_PASTE, 0, 0); }
 
 // The engine's text view, which tells the user while there is no command window.
-void TLauncherInput::ShowTextInMemo(const String& text) { form_.EngineUi().ShowTextInMemo(text, true); }
+void TLauncherInput::ShowTextInMemo(const String& text) { parts_.ui().ShowTextInMemo(text, true); }
 
 bool TLauncherInput::LineHasFocus() { return ::GetFocus() == edit_; }
 
@@ -272,7 +278,7 @@ void TLauncherInput::FocusLine() {
 }
 
 void TLauncherInput::RestoreTextColor() {
-  if (form_.EngineUi().InputInFailColour()) form_.EngineUi().ResetInputColour();
+  if (parts_.ui().InputInFailColour()) parts_.ui().ResetInputColour();
 }
 
 void TLauncherInput::ScrollBackIfNarrow() {
@@ -307,36 +313,34 @@ bool TLauncherInput::CaretNearRightEdge() {
 
 // --- The launcher window ------------------------------------------------------------
 
-bool TLauncherInput::Closing() { return form_.Flags().MainWindowClosing; }
+bool TLauncherInput::Closing() { return parts_.flags.MainWindowClosing; }
 
-bool TLauncherInput::IsLauncherHidden() { return !form_.Visible(); }
+bool TLauncherInput::IsLauncherHidden() { return !window_.Visible(); }
 
 void TLauncherInput::ShowMainAndFocusLine() {
-  if (!form_.Visible()) form_.Show(SW_SHOWNA);
+  if (!window_.Visible()) window_.Show(SW_SHOWNA);
   FocusLine();
 }
 
-void TLauncherInput::HideLauncher() { form_.EngineUi().HideLauncher(kShowHideLockMs); }
+void TLauncherInput::HideLauncher() { parts_.ui().HideLauncher(kShowHideLockMs); }
 
-void TLauncherInput::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
+void TLauncherInput::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
 
-void TLauncherInput::FitOnScreen(bool forced) { form_.Families().WindowControl().FitOnScreen(forced); }
+void TLauncherInput::FitOnScreen(bool forced) { parts_.windowControl().FitOnScreen(forced); }
 
 void TLauncherInput::CenterLauncher(int monitor) {
-  form_.Families().WindowControl().CenterLauncher(monitor, CommandWindowVisible());
+  parts_.windowControl().CenterLauncher(monitor, CommandWindowVisible());
 }
 
-void TLauncherInput::Toast(const String& text) { form_.ShowToast(text); }
+void TLauncherInput::Toast(const String& text) { parts_.toast(text); }
 
 void TLauncherInput::ActivatePreviousWindow() {
-  const WindowHandle prev = form_.EngineUi().PrevForegroundWindow();
-  if (form_.EngineUi().WindowExists(prev)) form_.EngineUi().ForceForeground(prev);
+  const WindowHandle prev = parts_.ui().PrevForegroundWindow();
+  if (parts_.ui().WindowExists(prev)) parts_.ui().ForceForeground(prev);
 }
 
 std::unique_ptr<TWinInputAssist> TLauncherInput::CreateAssist() {
-  return CreateLauncherInputAssist(*this, [this](const DoExecuteArgs& args) {
-    form_.RunTopLevel([this, args] { form_.DoExecute(args); });
-  });
+  return CreateLauncherInputAssist(*this, [this](const DoExecuteArgs& args) { parts_.execute(args); });
 }
 
 void TLauncherInput::ShowItemContextMenu() {
@@ -346,7 +350,7 @@ void TLauncherInput::ShowItemContextMenu() {
 void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
   TShellPaths shell;
   const String path = FullPathOfInput(KeywordList, CurrentItem.get(), Text(), shell);
-  TCopyPath port(*this, form_);
+  TCopyPath port(*this, parts_);
   qx::CopyFullPathOfInput(path, shiftDown, port);
 }
 
@@ -369,29 +373,29 @@ void TLauncherInput::DismissListCustomElements(bool dismissAll, bool dismissEdit
 
 bool TLauncherInput::ListElementVisible() { return CommandWindowExists() && elements_.AnyVisible(); }
 
-void TLauncherInput::RefreshIconAndTitle() { form_.View().RefreshIconAndTitle(); }
+void TLauncherInput::RefreshIconAndTitle() { parts_.view().RefreshIconAndTitle(); }
 
 void TLauncherInput::SetIconForCurrentWord(const String& text, bool withCurrentItem) {
   const keytiming::Scope timing(keytiming::kWordIcon);
-  form_.View().SetIconForCurrentWord(text, withCurrentItem ? CurrentItem.get() : nullptr, false);
+  parts_.view().SetIconForCurrentWord(text, withCurrentItem ? CurrentItem.get() : nullptr, false);
 }
 
 void TLauncherInput::SetIconForCurrentWord(const String& text, const TListObject* item, bool tempAllowHint) {
   const keytiming::Scope timing(keytiming::kWordIcon);
-  form_.View().SetIconForCurrentWord(text, const_cast<TListObject*>(item), tempAllowHint);
+  parts_.view().SetIconForCurrentWord(text, const_cast<TListObject*>(item), tempAllowHint);
 }
 
 void TLauncherInput::SetIconForCurrentWord() {
   const keytiming::Scope timing(keytiming::kWordIcon);
-  form_.View().SetIconForCurrentWord(Text(), CurrentItem.get(), false);
+  parts_.view().SetIconForCurrentWord(Text(), CurrentItem.get(), false);
 }
 
 void TLauncherInput::RestartListTimer(int ms) {
-  form_.StopTimer(kListTimer);
-  form_.StartTimer(kListTimer, static_cast<UINT>(std::max(ms, 1)), [this] { ListTimerFired(); });
+  window_.StopTimer(kListTimer);
+  window_.StartTimer(kListTimer, static_cast<UINT>(std::max(ms, 1)), [this] { ListTimerFired(); });
 }
 
-bool TLauncherInput::IsIdleInfoShown() { return form_.View().IsIdleInfoShown(); }
+bool TLauncherInput::IsIdleInfoShown() { return parts_.view().IsIdleInfoShown(); }
 
 void TLauncherInput::ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) {
   DoExecuteArgs args;
@@ -399,7 +403,7 @@ void TLauncherInput::ExecuteLine(const String& line, bool forceRunas, bool force
   args.forcerunas = forceRunas;
   args.forcebrowser = forceBrowser;
   args.iskeydown = true;
-  form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+  parts_.execute(args);
 }
 
 String TLauncherInput::GetPathFromItem(bool inclFileName) {
@@ -422,23 +426,23 @@ void TLauncherInput::TakeNumberedRow(int digit) {
 }
 
 bool TLauncherInput::BrowserVisibleWithFocus() {
-  TBrowserHost* b = form_.BrowserHost();
+  TBrowserHost* b = parts_.browser();
   return b && b->BrowserVisible(true, true);
 }
 void TLauncherInput::FocusBrowser() {
-  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserSetFocus();
+  if (TBrowserHost* b = parts_.browser()) b->BrowserSetFocus();
 }
 void TLauncherInput::DismissBrowser(bool safeRemove) {
-  if (TBrowserHost* b = form_.BrowserHost()) b->DismissBrowser(safeRemove);
+  if (TBrowserHost* b = parts_.browser()) b->DismissBrowser(safeRemove);
 }
 void TLauncherInput::RemoveBrowser() {
-  if (TBrowserHost* b = form_.BrowserHost()) b->RemoveBrowser();
+  if (TBrowserHost* b = parts_.browser()) b->RemoveBrowser();
 }
 void TLauncherInput::BrowserUpdateInput(const String& text) {
-  if (TBrowserHost* b = form_.BrowserHost()) b->BrowserUpdateInput(text);
+  if (TBrowserHost* b = parts_.browser()) b->BrowserUpdateInput(text);
 }
 void TLauncherInput::ToggleStartPage() {
-  if (TBrowserHost* b = form_.BrowserHost()) b->ToggleBrowserStartPage(true, true, true);
+  if (TBrowserHost* b = parts_.browser()) b->ToggleBrowserStartPage(true, true, true);
 }
 
 namespace {
@@ -446,8 +450,8 @@ namespace {
 // The browser toggle's view of the command window and the browser host.
 class TBrowserToggle final : public BrowserTogglePort {
  public:
-  TBrowserToggle(TLauncherInput& input, TMainForm& form, TBrowserHost& browser)
-      : input_(input), form_(form), browser_(browser) {}
+  TBrowserToggle(TLauncherInput& input, const TLauncherInput::Parts& parts, TBrowserHost& browser)
+      : input_(input), parts_(parts), browser_(browser) {}
   bool CommandWindowExists() override { return input_.CommandWindowExists(); }
   bool TextMemoVisible() override { return CmdForm->TextMemoVisible(); }
   void HideTextMemo() override { CmdForm->HideTextMemo(); }
@@ -457,20 +461,20 @@ class TBrowserToggle final : public BrowserTogglePort {
   void DisplayBrowser() override { browser_.DisplayBrowser(); }
   void FocusBrowser() override { browser_.BrowserSetFocus(); }
   void FocusLine() override { input_.FocusLine(); }
-  void Toast(const String& text) override { form_.ShowToast(text); }
+  void Toast(const String& text) override { parts_.toast(text); }
 
  private:
   TLauncherInput& input_;
-  TMainForm& form_;
+  const TLauncherInput::Parts& parts_;
   TBrowserHost& browser_;
 };
 
 }  // namespace
 
 void TLauncherInput::ToggleInternalBrowser(bool focusOnly, bool safeRemove) {
-  TBrowserHost* b = form_.BrowserHost();
+  TBrowserHost* b = parts_.browser();
   if (!b) return;
-  TBrowserToggle port(*this, form_, *b);
+  TBrowserToggle port(*this, parts_, *b);
   qx::ToggleInternalBrowser(focusOnly, safeRemove, Settings.browserautoend, port);
 }
 
@@ -558,27 +562,27 @@ bool TLauncherInput::CheckListAuto() {
 
 RECT TLauncherInput::LauncherBounds() {
   RECT r{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(window_.Handle(), &r);
   return r;
 }
 
 int TLauncherInput::ElementsPanelWidth() {
   // The elements sit inside the launcher's border.
   RECT r{};
-  ::GetClientRect(form_.Handle(), &r);
+  ::GetClientRect(window_.Handle(), &r);
   return r.right - r.left - 2 * WindowBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
-int TLauncherInput::SkinImageHeight() { return form_.View().SkinImageHeight(); }
+int TLauncherInput::SkinImageHeight() { return parts_.view().SkinImageHeight(); }
 
 void TLauncherInput::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) {
-  form_.View().ShareListPicture(picture, draw, halftone);
+  parts_.view().ShareListPicture(picture, draw, halftone);
 }
 
 int TLauncherInput::InputLineLeft() {
   RECT r{};
   ::GetWindowRect(edit_, &r);
-  ::MapWindowPoints(nullptr, form_.Handle(), reinterpret_cast<POINT*>(&r), 2);
+  ::MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&r), 2);
   return r.left;
 }
 
@@ -588,11 +592,11 @@ int TLauncherInput::InputLineWidth() {
   return r.right - r.left;
 }
 
-void TLauncherInput::DrawArrowButton(bool up) { form_.View().DrawArrowButton(up); }
+void TLauncherInput::DrawArrowButton(bool up) { parts_.view().DrawArrowButton(up); }
 
-void TLauncherInput::ApplyDesign(const String& sender) { form_.SetDesign(u"", false, true, sender); }
+void TLauncherInput::ApplyDesign(const String& sender) { parts_.setDesign(u"", false, true, sender); }
 
-void TLauncherInput::RepaintLauncher() { ::InvalidateRect(form_.Handle(), nullptr, TRUE); }
+void TLauncherInput::RepaintLauncher() { ::InvalidateRect(window_.Handle(), nullptr, TRUE); }
 
 bool TLauncherInput::KillHist(const String& rowText) { return qx::KillHist(HistoryList, rowText); }
 
@@ -604,7 +608,7 @@ void TLauncherInput::KillWindowRow(HWND window) {
   DWORD pid = 0;
   if (!::IsWindow(window) || !::GetWindowThreadProcessId(window, &pid) || pid == ::GetCurrentProcessId()) return;
   UniqueKernelHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-  if (!process || !::TerminateProcess(process.get(), 1)) form_.ShowToast(u"Could not end the program.");
+  if (!process || !::TerminateProcess(process.get(), 1)) parts_.toast(u"Could not end the program.");
 }
 
 void TLauncherInput::ShowRowContextMenu(int row, POINT screen) {
@@ -612,7 +616,7 @@ void TLauncherInput::ShowRowContextMenu(int row, POINT screen) {
 }
 
 void TLauncherInput::PreloadBrowser() {
-  if (TBrowserHost* b = form_.BrowserHost())
+  if (TBrowserHost* b = parts_.browser())
     b->OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
 }
 
@@ -635,8 +639,8 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::AddKeyword:
       if (menus_.addKeyword) menus_.addKeyword();
       return;
-    case CmdKeyAction::KeywordList: form_.SettingsDialog().Open({1, {}, {}}); return;
-    case CmdKeyAction::Settings: form_.SettingsDialog().Open({int(TSettingsTask::Settings), {}, {}}); return;
+    case CmdKeyAction::KeywordList: parts_.settings.Open({1, {}, {}}); return;
+    case CmdKeyAction::Settings: parts_.settings.Open({int(TSettingsTask::Settings), {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
       if (!assist_) assist_ = CreateAssist();
       assist_->Start(AssistTarget::Editor);
@@ -699,7 +703,7 @@ const TShellItemList* TLauncherInput::TListServices::RefreshFolderCache(const St
 }
 
 void TLauncherInput::TListServices::EnumOpenWindows(TWindowList& windows) {
-  owner_.form_.Families().WindowControl().EnumOpenWindows(windows);
+  owner_.parts_.windowControl().EnumOpenWindows(windows);
 }
 
 }  // namespace qx

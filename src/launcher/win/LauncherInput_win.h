@@ -23,15 +23,38 @@
 
 namespace qx {
 
-class TMainForm;
+class TBrowserHost;
+class TEngineWindow;
+class TForm;
+class TLauncherView;
+class TSettingsHost;
+class TWindowControl;
+struct DoExecuteArgs;
+struct TLauncherFlags;
 
 class TLauncherInput final : public InputLinePort,
                              public LauncherInputPort,
                              public CmdFormHost,
                              public TFamilyInputLine {
  public:
-  // scan lists folders for completion.
-  TLauncherInput(TMainForm& form, HWND edit, ShellScanPort& scan);
+  // The launcher's parts the line reaches besides its window. The line is
+  // made first of them, so those made later are asked for when used.
+  struct Parts {
+    std::function<TEngineWindow&()> ui;              // the launcher as the engine drives it
+    std::function<TLauncherView&()> view;            // the launcher's look: icon, title, skin
+    std::function<TBrowserHost*()> browser;          // null while there is none
+    std::function<TWindowControl&()> windowControl;  // fits, centres and lists the open windows
+    TSettingsHost& settings;                         // the settings and keyword dialogs
+    const TLauncherFlags& flags;                     // the launcher's state flags (closing)
+    std::function<void(const String&)> toast;        // a short message over the title line
+    // Runs a line once no execution or multi-command line is under way.
+    std::function<void(const DoExecuteArgs&)> execute;
+    // Applies a skin (empty: the current one) to the launcher.
+    std::function<void(const String& skin, bool startup, bool allowSetTop, const String& sender)> setDesign;
+  };
+  // window is the launcher window the line sits in; scan lists folders for
+  // completion.
+  TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanPort& scan);
   TLauncherInput(const TLauncherInput&) = delete;
   TLauncherInput& operator=(const TLauncherInput&) = delete;
 
@@ -208,7 +231,8 @@ class TLauncherInput final : public InputLinePort,
   // the painted list is appended to it (the key code and milliseconds).
   void KeyTimingEnd(int key);
 
-  TMainForm& form_;
+  TForm& window_;
+  Parts parts_;
   Menus menus_;
   ShellScanPort& scan_;
   HWND edit_;

@@ -252,7 +252,21 @@ void TMainForm::CreateInputLine() {
   if (!wordEdit_) return;
   ::SendMessageW(wordEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   SetSubclass(wordEdit_, &TMainForm::WordEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
-  input_ = std::make_unique<TLauncherInput>(*this, wordEdit_, scanPort_);
+  input_ = std::make_unique<TLauncherInput>(
+      *this,
+      TLauncherInput::Parts{
+          .ui = [this]() -> TEngineWindow& { return EngineUi(); },
+          .view = [this]() -> TLauncherView& { return View(); },
+          .browser = [this] { return BrowserHost(); },
+          .windowControl = [this]() -> TWindowControl& { return Families().WindowControl(); },
+          .settings = settingsHost_,
+          .flags = flags_,
+          .toast = [this](const String& text) { ShowToast(text); },
+          .execute = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); },
+          .setDesign = [this](const String& skin, bool startup, bool allowSetTop, const String& sender) {
+            SetDesign(skin, startup, allowSetTop, sender);
+          }},
+      wordEdit_, scanPort_);
   input_->JoinMenus({
       .main = [this](POINT screen) { PopupMainMenu(*this, screen); },
       .item = [this] { ShowInputItemMenu(*this); },
