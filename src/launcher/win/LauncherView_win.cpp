@@ -1009,7 +1009,7 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
     a->OnQuickSecondPress = [this] { input_.DismissListCustomElements(true, true); };
-    a->OnPopupMenu = [this](POINT at) { PopupMainMenu(form_, at); };
+    a->OnPopupMenu = [this](POINT at) { form_.Menus().PopupMainMenu(at); };
     // Files dropped where the alpha window lies over the line still arrive.
     TWinDroppedFiles& drops = input_.Drops();
     drops.AcceptDropsOn(form_.WordEdit());
