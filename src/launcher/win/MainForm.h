@@ -91,7 +91,8 @@ class TMainForm : public TForm {
   const TTrayIcon* Tray() const { return tray_.get(); }
   // The input line's logic and the command window's view of the launcher.
   TLauncherInput& Input() { return *input_; }
-  // The launcher's menus; made with the input line.
+  // The launcher's menus; made with the input line. For the view and the
+  // window, until they are given the menu entry points they use.
   TLauncherMenus& Menus() { return *menus_; }
   // The settings dialog, opened for one task at a time.
   TSettingsHost& SettingsDialog() { return settingsHost_; }
