@@ -86,3 +86,25 @@ TEST_F(MenusE2e, CopyFullPathFromTheLinesMenuPutsTheKeywordsFolderOnTheClipboard
   const std::wstring want = Lower(folder);
   EXPECT_TRUE(WaitUntil([&] { return Lower(ClipboardText()).rfind(want, 0) == 0; }, 5000)) << Utf8(ClipboardText());
 }
+
+// The main menu's "Add Keyword..." by its shortcut: the editor opens on a new
+// keyword whose command is the path in the line (the line may have completed it).
+TEST_F(MenusE2e, CtrlAltKOpensTheEditorOnANewKeywordForTheTypedPath) {
+  StartLauncher("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n");
+  const std::wstring folder = BuildFolder().wstring();
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, folder));
+  ASSERT_TRUE(WaitIdle(main_));
+  ASSERT_TRUE(PressKey('K', kCtrl | kAlt));
+  HWND dialog = WaitForSettingsDialog(*p_);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Edit", L"new...") != nullptr; }, 5000));
+  HWND command = VisibleChild(dialog, L"RICHEDIT50W");
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return Lower(WindowText(command)).rfind(Lower(folder), 0) == 0; }, 3000))
+      << Utf8(WindowText(command));
+  SaveScreenshot("menus-add-keyword-from-line");
+  ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+}

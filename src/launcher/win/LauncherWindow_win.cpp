@@ -188,7 +188,7 @@ std::optional<int> TLauncherWindow::NotesMemoLines() { return form_.Notes().Note
 void TLauncherWindow::ShowEditWindow(bool keepText) {
   form_.Input().Elements().ShowEditWindow(String(), true, -2, keepText);
 }
-void TLauncherWindow::PopupMainMenuAtInput() { qx::PopupMainMenuAtInput(form_); }
+void TLauncherWindow::PopupMainMenuAtInput() { form_.Menus().PopupMainMenuAtInput(); }
 
 void TLauncherWindow::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
 

@@ -172,7 +172,7 @@ void TMainForm::CreateBrowser() {
   };
   links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
   links.inputEdit = [this] { return wordEdit_; };
-  links.openHelp = [this] { OpenHelpPage(*this); };
+  links.openHelp = [this] { menus_->OpenHelpPage(); };
   links.openExpandedEditor = [this] { input_->Elements().ShowEditWindow(u"", true, -2, false); };
   links.setNewWord = [this](const String& text) { engineUi_->SetNewWord(text, true); };
   links.centerLauncher = [this] { input_->CenterLauncher(-1); };
@@ -267,14 +267,6 @@ void TMainForm::CreateInputLine() {
             SetDesign(skin, startup, allowSetTop, sender);
           }},
       wordEdit_, scanPort_);
-  input_->JoinMenus({
-      .main = [this](POINT screen) { PopupMainMenu(*this, screen); },
-      .item = [this] { ShowInputItemMenu(*this); },
-      .row = [this](int row, POINT screen) { ShowListRowMenu(*this, row, screen); },
-      .shortcut = [this](int key, bool ctrl, bool alt, bool shift) { return RunMainMenuShortcut(*this, key, ctrl, alt, shift); },
-      .help = [this] { OpenHelpPage(*this); },
-      .addKeyword = [this] { AddKeywordFromLine(*this); },
-  });
   engineUi_ = std::make_unique<TEngineWindow>(*this, wordEdit_, *input_, showHide_, incognitoFolder_.get(), [this] {
     core_.families->AfterCommandTimerFired(flags_.MainWindowClosing);
   });
@@ -287,8 +279,40 @@ void TMainForm::CreateInputLine() {
                                   .startHidden = [this] { return StartHidden(); },
                                   .families = [this]() -> TCommandFamilies& { return Families(); },
                                   .browser = [this] { return BrowserHost(); },
-                                  .popupMainMenu = [this](POINT at) { PopupMainMenu(*this, at); }});
+                                  .popupMainMenu = [this](POINT at) { menus_->PopupMainMenu(at); }});
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
+  // The menus once the line, its engine side and its look exist; the command
+  // core (the launcher, the window control, the clipboard grabber) and the
+  // outside requests come later and are asked for when a menu runs.
+  menus_ = std::make_unique<TLauncherMenus>(*this, TLauncherMenus::Parts{
+      .input = *input_,
+      .ui = *engineUi_,
+      .view = *view_,
+      .line = wordEdit_,
+      .showHide = showHide_,
+      .settings = settingsHost_,
+      .notes = notesHost_,
+      .launcher = [this]() -> TLauncher& { return Engine().Launcher(); },
+      .windowControl = [this]() -> TWindowControl& { return Families().WindowControl(); },
+      .clipboard = [this] { return Families().Substitute().clipboard; },
+      .outsideRequests = [this]() -> InstanceRequestPort& { return OutsideRequests(); },
+      .run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); },
+      .showToast = [this](const String& msg) { ShowToast(msg); },
+      .addNewKeyword = [this](const String& name, const String& command, const String& parameters) {
+        AddNewKeyWord(name, command, parameters);
+      },
+  });
+  TLauncherMenus& menus = *menus_;
+  input_->JoinMenus({
+      .main = [&menus](POINT screen) { menus.PopupMainMenu(screen); },
+      .item = [&menus] { menus.ShowInputItemMenu(); },
+      .row = [&menus](int row, POINT screen) { menus.ShowListRowMenu(row, screen); },
+      .shortcut = [&menus](int key, bool ctrl, bool alt, bool shift) {
+        return menus.RunMainMenuShortcut(key, ctrl, alt, shift);
+      },
+      .help = [&menus] { menus.OpenHelpPage(); },
+      .addKeyword = [&menus] { menus.AddKeywordFromLine(); },
+  });
 }
 
 void TMainForm::SetDesign(const String& newskin, bool startup, bool allowsettop, const String& sender) {
@@ -326,7 +350,7 @@ void TMainForm::OnTrayIcon(LPARAM notification) {
       Application().ProcessMessages();
       POINT pt{};
       ::GetCursorPos(&pt);
-      PopupTrayMenu(*this, pt);
+      menus_->PopupTrayMenu(pt);
       break;
     }
     case TTrayAction::None:

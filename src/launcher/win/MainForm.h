@@ -36,6 +36,7 @@
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/LauncherWindow_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
+#include "launcher/win/Menus_win.h"
 #include "launcher/win/NotesHost_win.h"
 #include "launcher/win/ToastPanel_win.h"
 #include "launcher/win/TrayIcon_win.h"
@@ -90,6 +91,9 @@ class TMainForm : public TForm {
   const TTrayIcon* Tray() const { return tray_.get(); }
   // The input line's logic and the command window's view of the launcher.
   TLauncherInput& Input() { return *input_; }
+  // The launcher's menus; made with the input line. For the view and the
+  // window, until they are given the menu entry points they use.
+  TLauncherMenus& Menus() { return *menus_; }
   // The settings dialog, opened for one task at a time.
   TSettingsHost& SettingsDialog() { return settingsHost_; }
   // The notes and their window, made on first use.
@@ -154,6 +158,7 @@ class TMainForm : public TForm {
   std::unique_ptr<TEngineWindow> engineUi_;
   std::unique_ptr<TOutsideRequests> outsideRequests_;
   std::unique_ptr<THotkeyResponder> hotkeyResponder_;
+  std::unique_ptr<TLauncherMenus> menus_;
 
   TLauncherFlags flags_;
   TLauncherShowHide showHide_{*this, flags_, own_};

@@ -6,14 +6,22 @@
 #include <string_view>
 
 #include "cmdwindow/win/CmdForm.h"
+#include "engine/InstanceRequests.h"
 #include "engine/Launch.h"
 #include "engine/Report.h"
 #include "engine/TextMacros.h"
 #include "engine/TextRules.h"
+#include "engine/WindowControl.h"
+#include "engine/win/ShellLaunch.h"
 #include "engine/win/TextDesktop_win.h"
 #include "support/Messages.h"
 #include "launcher/ShowHideRules.h"
-#include "launcher/win/MainForm.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/LauncherShowHide_win.h"
+#include "launcher/win/LauncherView_win.h"
+#include "launcher/win/NotesHost_win.h"
+#include "launcher/win/SettingsHost_win.h"
 #include "store/SettingsFile.h"
 #include "support/tools.h"
 #include "support/win/JvBMPListBox.h"
@@ -87,39 +95,21 @@ class TShellMenuOwner final : public TForm {
   }
 };
 
-HWND ShellMenuOwner(TMainForm& form) {
-  static TShellMenuOwner owner;
-  if (!owner.HandleAllocated())
-    owner.CreateHandle(L"TShellMenuOwner", u"", WS_POPUP, WS_EX_TOOLWINDOW, form.Handle(), 0, 0, 0, 0);
-  return owner.Handle();
-}
-
 class TShellMenuPins final : public PinMenuActions {
  public:
-  TShellMenuPins(TMainForm& form, bool fromInput) : form_(form), fromInput_(fromInput) {}
+  TShellMenuPins(TWinPinnedRows& pins, bool fromInput) : pins_(pins), fromInput_(fromInput) {}
   void TogglePinCurrent() override {
     if (fromInput_)
-      form_.Input().Pins().PinInputItem();
+      pins_.PinInputItem();
     else
-      form_.Input().Pins().TogglePin(true);
+      pins_.TogglePin(true);
   }
-  void MoveSelectedPinned(bool up) override { form_.Input().Pins().MovePinned(up, 0); }
+  void MoveSelectedPinned(bool up) override { pins_.MovePinned(up, 0); }
 
  private:
-  TMainForm& form_;
+  TWinPinnedRows& pins_;
   bool fromInput_;
 };
-
-void ShowShellMenu(TMainForm& form, const TMyShellItem& item, bool byPath, POINT screen, int pinnedIndex,
-                   bool fromInput) {
-  HWND owner = ShellMenuOwner(form);
-  POINT client = screen;
-  ::ScreenToClient(owner, &client);
-  TShellMenuPins pins(form, fromInput);
-  if (!ShowShellItemContextMenu(item.ShellRef(), client.x, client.y, pinnedIndex, PinnedList.Count(), byPath, owner, &pins,
-                                ShellOptionsFromSettings()))
-    form.ShowToast(u"The shell menu of this item is not available.");
-}
 
 // A shell item standing for a path: root its folder, name its file name.
 TMyShellItem TemporaryShellItem(const String& path) {
@@ -131,131 +121,21 @@ TMyShellItem TemporaryShellItem(const String& path) {
   return item;
 }
 
-// --- Actions --------------------------------------------------------------------------------
-void OpenSettingsTask(TMainForm& form, int tag) { form.SettingsDialog().Open({tag, {}, {}}); }
-
-void AddKeyword(TMainForm& form) {
-  const TNewKeywordRequest r = NewKeywordFromLine(form.EngineUi().InputText(), CurrentItem.get(),
-                                                  [](const String& name) { return SearchExePath(name); });
-  if (!r.dropPath.empty()) {
-    form.OutsideRequests().GetDrag(r.dropPath);
-    return;
-  }
-  form.AddNewKeyWord(r.name, r.command, u"");
-}
-
-void BrowseFiles(TMainForm& form) {
-  wchar_t file[MAX_PATH * 4] = L"";
-  static const wchar_t kFilter[] = L"Programs\0*.exe;*.lnk;*.com\0All files\0*.*\0";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = form.Handle();
-  ofn.lpstrFilter = kFilter;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  const bool ok = ::GetOpenFileNameW(&ofn) != FALSE;
-  // The dialog moves the current folder; relative paths of keywords rely on it.
-  if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
-  if (!ok) return;
-  form.Input().Line().ResetCurrentSearch(true);
-  form.Input().SetNewWord(FromW(file), true, false);
-}
-
-void OpenFolderOfItem(TMainForm& form) {
-  const String folder = form.Input().GetPathFromItem(false);
-  if (folder.empty()) {
-    form.ShowToast(u"Could not detect a folder path to open");
-    return;
-  }
-  LaunchRequest r;
-  r.command = folder;
-  r.showCmd = kShowNormal;
-  r.async = Settings.dontwait;  // like every other launch
-  (void)form.Engine().Launcher().LaunchCommand(r);
-}
-
-void DeleteCurrentTextFromHistory(TMainForm& form) {
-  if (KillHist(HistoryList, Trim(form.EngineUi().InputText()))) form.Input().Line().ResetCurrentSearch(true);
-}
-
-void OpenCurrentKeyword(TMainForm& form) {
-  if (KeywordOfInput(KeywordList, CurrentItem.get(), form.EngineUi().InputText(), false)) {
-    OpenSettingsTask(form, 4);
-    return;
-  }
-  ::MessageBoxW(form.Handle(), L"Keyword not found...", L"Info", MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
-}
-
-void OpenHelp(TMainForm& form) {
-  TLaunchOpener opener(form.Engine().Launcher());
-  TMakerPages(opener, Settings).OpenHelp(u"");
-}
-
-void RunMainCommand(TMainForm& form, const TMenuCommand& c) {
-  const std::string_view n = c.name;
-  TLauncherInput& input = form.Input();
-  if (c.task >= 0 && n != "Opencurrentkeyword1") return OpenSettingsTask(form, c.task);
-  if (n == "Addword1") return AddKeyword(form);
-  if (n == "Browse1") return BrowseFiles(form);
-  if (n == "Windowscontextmenu1") return ShowInputItemMenu(form);
-  if (n == "ExpandEdit") return input.OpenEditWindowWithInput();
-  if (n == "toggleinternalbrowser") return input.ToggleInternalBrowser(false, false);
-  if (n == "Copy1") { ::SendMessageW(form.WordEdit(), WM_COPY, 0, 0); return; }
-  if (n == "Cut1") { ::SendMessageW(form.WordEdit(), WM_CUT, 0, 0); return; }
-  if (n == "Paste1") { ::SendMessageW(form.WordEdit(), WM_PASTE, 0, 0); return; }
-  if (n == "Copyfullpathofinput1") return input.CopyFullPathOfInput(ShiftHeld());
-  if (n == "Openfolderofitem1") return OpenFolderOfItem(form);
-  if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(TInputAction::ListFolderOfItem);
-  if (n == "Pinitem1") return input.Pins().PinInputItem();
-  if (n == "Notes1") return form.Notes().OpenNotes(u"");
-  if (n == "Hide1") return form.EngineUi().HideLauncher(kShowHideLockMs);
-  if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory(form);
-  if (n == "Opencurrentkeyword1") return OpenCurrentKeyword(form);
-  if (n == "Aligntocenterofscreen1") return input.CenterLauncher(-1);
-  if (n == "Fitonscreenpanic1") {
-    input.FitOnScreen(false);
-    return input.CenterLauncher(-1);
-  }
-  if (n == "Reloadskin1") {
-    if (Settings.skinname.empty()) return;
-    input.ApplyDesign(u"");
-    input.RepaintLauncher();
-    return form.ShowToast(u"Reloading skin");
-  }
-  if (n == "reverse1") return input.Line().ProcessInput(TInputAction::ListReversed);
-  if (n == "Showhint1") return form.View().SetIconForCurrentWord(input.Text(), CurrentItem.get(), true);
-  if (n == "toggleautohide1") {
-    Settings.hide = !Settings.hide;
-    return input.ApplyDesign(u"");
-  }
-  if (n == "Stayontop1") {
-    Settings.stayontop = !Settings.stayontop;
-    return input.ApplyDesign(u"");
-  }
-  if (n == "togglelockwindowposition") {
-    Settings.lockwindow = !Settings.lockwindow;
-    return;
-  }
-  if (n == "Help1") return OpenHelp(form);
-  if (n == "Exit1") return form.EngineUi().CloseMainWindow();
-}
-
 // --- The clipboard-entry menu --------------------------------------------------------------
 class TClipMenuHost final : public IClipMenuHost {
  public:
-  explicit TClipMenuHost(TMainForm& form) : form_(form) {}
-  bool SetClipboardText(const String& text) override { return form_.EngineUi().SetClipboardText(text); }
+  TClipMenuHost(const TLauncherMenus::Parts& parts, HWND window) : parts_(parts), window_(window) {}
+  bool SetClipboardText(const String& text) override { return parts_.ui.SetClipboardText(text); }
   void TransformClipboard(const String& rules) override {
-    TWinClipboardText clipboard(form_.Handle());
+    TWinClipboardText clipboard(window_);
     String report;
     RegexTransformText(rules, false, {}, &clipboard, &report);
-    if (!report.empty()) form_.EngineUi().ShowMessage(report);
+    if (!report.empty()) parts_.ui.ShowMessage(report);
   }
   String GrabTextFor(const String& text, const String& mode) override {
     // The entry is the text: nothing is grabbed from another window.
     if (text.empty()) return {};
-    auto* grabber = dynamic_cast<TTextGrabber*>(form_.Families().Substitute().clipboard);
+    auto* grabber = dynamic_cast<TTextGrabber*>(parts_.clipboard());
     return grabber ? grabber->GrabTextFor(text, u"", false, false, mode) : text;
   }
   void DoExecute(const String& line, bool elevated) override {
@@ -263,25 +143,15 @@ class TClipMenuHost final : public IClipMenuHost {
     DoExecuteArgs args;
     args.mycmdline = line;
     args.forcerunas = elevated;
-    form_.RunTopLevel([this, args] { form_.DoExecute(args); });
+    parts_.run(args);
   }
   bool ShiftHeld() override { return qx::ShiftHeld(); }
-  void SetInputTextSelected(const String& text) override { form_.Input().SetNewWord(text, true, true); }
+  void SetInputTextSelected(const String& text) override { parts_.input.SetNewWord(text, true, true); }
 
  private:
-  TMainForm& form_;
+  const TLauncherMenus::Parts& parts_;
+  HWND window_;
 };
-
-void PasteEntryToPreviousWindow(TMainForm& form) {
-  const auto* clip = dynamic_cast<const TMyClipItem*>(MenuItem.object.get());
-  if (!clip) return;
-  const WindowHandle prev = form.EngineUi().PrevForegroundWindow();
-  if (!form.EngineUi().IsAppActive() || !form.EngineUi().WindowExists(prev)) return;
-  // A clipboard that refused the text would paste what it held before.
-  if (!form.EngineUi().SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
-  form.EngineUi().ForceForeground(prev);
-  if (ClipboardPort* grabber = form.Families().Substitute().clipboard) grabber->PasteInActiveWindow();
-}
 
 void RemoveEntry() {
   // The list removes the selected entry on Delete, the way the key does it.
@@ -292,147 +162,7 @@ void RemoveEntry() {
   ::SendMessageW(list, WM_KEYUP, VK_DELETE, 1 | (static_cast<LPARAM>(scan) << 16) | (1 << 24) | (3u << 30));
 }
 
-void PopupClipMenu(TMainForm& form, POINT screen) {
-  const std::vector<TRegexMenuItem> regex = RegexMenuItems(KeywordList);
-  TPopupMenu menu(ClipMenuItems(regex));
-  const UINT id = menu.Track(form.Handle(), screen);
-  TClipMenuHost host(form);
-  const TListObject* entry = MenuItem.object.get();
-  if (id >= kClipRegexBase && id < kClipRegexBase + regex.size())
-    return ClipApplyRegexItem(entry, regex[id - kClipRegexBase].hint, host);
-  switch (id) {
-    case kClipMenuBase + 0: return ClipCopyToClipboard(entry, ClipHistory, host);
-    case kClipMenuBase + 1: return ClipLaunch(MenuItem.text, host);
-    case kClipMenuBase + 2: return ClipSelect(MenuItem.text, host);
-    case kClipMenuBase + 3: return PasteEntryToPreviousWindow(form);
-    case kClipMenuBase + 4: return RemoveEntry();
-    default: return;
-  }
-}
-
-// --- The window-item menu ---------------------------------------------------------------------
-void ListAgainAfterWindowChange(TMainForm& form) {
-  form.EngineUi().ProcessMessages();
-  ::Sleep(500);
-  form.Input().Line().ProcessInput(TInputAction::ListForText);
-}
-
-void ResizeWindowTo(TMainForm& form, WindowHandle window) {
-  static const String kPrompt =
-      u"Syntax:\r\n"
-      u"WidthxHeight  (size only)\r\n"
-      u"WidthxHeight,x,y  (size and position)\r\n"
-      u"WidthxHeight,center  (size, centred on its monitor)\r\n\r\n"
-      u"Enter dimensions:";
-  const std::optional<String> text = InputBox(form.Handle(), u"Resize window", kPrompt, u"800x600,center");
-  if (text) form.Families().WindowControl().ApplyWindowGeometry(window, *text, u"");
-}
-
-void PopupWindowMenu(TMainForm& form, POINT screen) {
-  TPopupMenu menu(WindowMenuItems());
-  const UINT id = menu.Track(form.Handle(), screen);
-  const TMyWindowItem* item = MenuWindow();
-  if (id == 0 || !item) return;
-  HWND window = reinterpret_cast<HWND>(item->hand);
-  TWindowControl& control = form.Families().WindowControl();
-  switch (id - kWindowMenuBase) {
-    case 0: {  // Switch To
-      form.Input().ClearCurrentItem(true);
-      CurrentItem = item->Clone();
-      DoExecuteArgs args;
-      args.mycmdline = MenuItem.text;
-      args.forcerunas = ShiftHeld();
-      form.RunTopLevel([&form, args] { form.DoExecute(args); });
-      return;
-    }
-    case 1:
-      if (::IsWindow(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
-      return ListAgainAfterWindowChange(form);
-    case 2: {
-      DWORD pid = 0;
-      // Ending our own process from its own menu would lose the user's data.
-      if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid) && pid != ::GetCurrentProcessId()) {
-        UniqueKernelHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-        if (process) ::TerminateProcess(process.get(), 0);
-      }
-      return ListAgainAfterWindowChange(form);
-    }
-    case 3:
-      if (const std::optional<String> info = MoreInfoText(item))
-        ::MessageBoxW(form.Handle(), W(*info), W(String(kApplicationTitle)),
-                      MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
-      return;
-    case 4: return control.CenterWindowOnMonitor(item->hand, -1);
-    case 5: ::ShowWindow(window, SW_MINIMIZE); return;
-    case 6: ::ShowWindow(window, SW_MAXIMIZE); return;
-    case 7: ::ShowWindow(window, SW_RESTORE); return;
-    case 8: return control.MaximizeWindowAxis(item->hand, false);
-    case 9: return control.MaximizeWindowAxis(item->hand, true);
-    case 10: return ResizeWindowTo(form, item->hand);
-    default: return;
-  }
-}
-
-// --- Item menus -----------------------------------------------------------------------------
-void OpenItemMenuEntry(TMainForm& form, const String& line) {
-  DoExecuteArgs args;
-  args.mycmdline = line;
-  args.forcerunas = ShiftHeld();
-  form.RunTopLevel([&form, args] { form.DoExecute(args); });
-}
-
-// Opens the menu that fits the item (see ChooseItemContextMenu) at screen.
-void ShowItemContextMenu(TMainForm& form, TItemMenu which, int pinnedIndex, const String& text,
-                         const TListObject* object, POINT screen) {
-  const TContextMenuPlan plan = ChooseItemContextMenu(KeywordList, which, pinnedIndex, PinnedList.Count(), text,
-                                                      object, Settings.separator);
-  const bool fromInput = which == TItemMenu::InputItemMenu;
-  form.Input().Pins().Rows().PinFromInputMenu = plan.pinFromInputMenu;
-  MenuItem.object = CopyObject(plan.object);
-  MenuItem.text = text;
-  switch (plan.choice) {
-    case TMenuChoice::None:
-      return;
-    case TMenuChoice::ClipMenu:
-      return PopupClipMenu(form, screen);
-    case TMenuChoice::WindowMenu:
-      return PopupWindowMenu(form, screen);
-    case TMenuChoice::ShellItem:
-      if (auto* shell = dynamic_cast<const TMyShellItem*>(plan.object))
-        ShowShellMenu(form, *shell, false, screen, pinnedIndex, fromInput);
-      return;
-    case TMenuChoice::ShellPath:
-      return ShowShellMenu(form, TemporaryShellItem(plan.path), true, screen, pinnedIndex, fromInput);
-    case TMenuChoice::Menu:
-      break;
-  }
-  TWinPinnedRows& pins = form.Input().Pins();
-  if (fromInput) {
-    TPopupMenu menu(ItemMenuItems(plan));
-    switch (menu.Track(form.Handle(), screen)) {
-      case kItemMenuBase + 0: return OpenItemMenuEntry(form, form.EngineUi().InputText());
-      case kItemMenuBase + 1: return OpenSettingsTask(form, 4);
-      case kItemMenuBase + 2: return pins.PinInputItem();
-      default: return;
-    }
-  }
-  TPopupMenu menu(RowMenuItems(plan));
-  switch (menu.Track(form.Handle(), screen)) {
-    case kRowMenuBase + 0: return OpenItemMenuEntry(form, text);
-    case kRowMenuBase + 1:
-      if (CmdForm) CmdForm->GetListWord(true, false, 0);
-      return OpenSettingsTask(form, 1);
-    case kRowMenuBase + 2: return pins.TogglePin(true);
-    case kRowMenuBase + 3: return pins.MovePinned(true, 0);
-    case kRowMenuBase + 4: return pins.MovePinned(false, 0);
-    case kRowMenuBase + 5: return pins.TogglePin(true);
-    default: return;
-  }
-}
-
 }  // namespace
-
-void AddKeywordFromLine(TMainForm& form) { AddKeyword(form); }
 
 // --- The menus' entries ------------------------------------------------------------------------
 
@@ -525,53 +255,54 @@ std::vector<TMenuItem> WindowMenuItems() {
   return items;
 }
 
+
 // --- The running program's menus ------------------------------------------------------------------
 
-void PopupMainMenu(TMainForm& form, POINT screen) {
+void TLauncherMenus::PopupMainMenu(POINT screen) {
   TPopupMenu menu(MainMenuItems(MainMenuStateNow()));
-  const UINT id = menu.Track(form.Handle(), screen);
+  const UINT id = menu.Track(window_.Handle(), screen);
   const std::vector<TMenuCommand>& commands = InputMenuCommands();
-  if (id >= kMainMenuBase && id < kMainMenuBase + commands.size()) RunMainCommand(form, commands[id - kMainMenuBase]);
+  if (id >= kMainMenuBase && id < kMainMenuBase + commands.size()) RunMainCommand(commands[id - kMainMenuBase]);
 }
 
-void PopupMainMenuAtInput(TMainForm& form) {
+void TLauncherMenus::PopupMainMenuAtInput() {
   RECT r{};
-  ::GetWindowRect(form.WordEdit(), &r);
-  PopupMainMenu(form, POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)});
+  ::GetWindowRect(parts_.line, &r);
+  PopupMainMenu(POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)});
 }
 
-void PopupTrayMenu(TMainForm& form, POINT screen) {
+void TLauncherMenus::PopupTrayMenu(POINT screen) {
   TPopupMenu menu(TrayMenuItems());
-  const UINT id = menu.Track(form.Handle(), screen);
+  const UINT id = menu.Track(window_.Handle(), screen);
   const std::vector<TMenuCommand>& commands = TrayMenuCommands();
   if (id < kTrayMenuBase || id >= kTrayMenuBase + commands.size()) return;
   const TMenuCommand& c = commands[id - kTrayMenuBase];
   const std::string_view n = c.name;
-  if (c.task >= 0) return OpenSettingsTask(form, c.task);
-  if (n == "AddNewKeyWord") return form.AddNewKeyWord(u"", u"", u"");
-  if (n == "Open") return form.ShowHide().ManageShowHide(true, false, kShowHideLockMs);
-  if (n == "Exit") return form.EngineUi().CloseMainWindow();
+  if (c.task >= 0) return OpenSettingsTask(c.task);
+  if (n == "AddNewKeyWord") return parts_.addNewKeyword(u"", u"", u"");
+  if (n == "Open") return parts_.showHide.ManageShowHide(true, false, kShowHideLockMs);
+  if (n == "Exit") return parts_.ui.CloseMainWindow();
 }
 
-void ShowInputItemMenu(TMainForm& form) {
+void TLauncherMenus::ShowInputItemMenu() {
   POINT pt{};
   if (Settings.contextmenumouse) {
     ::GetCursorPos(&pt);
   } else {
     RECT r{};
-    ::GetWindowRect(form.WordEdit(), &r);
+    ::GetWindowRect(parts_.line, &r);
     pt = POINT{r.left, r.bottom + ScaleDpi(4)};
   }
-  ShowItemContextMenu(form, TItemMenu::InputItemMenu, -1, form.EngineUi().InputText(), CurrentItem.get(), pt);
+  ShowItemContextMenu(TItemMenu::InputItemMenu, -1, parts_.ui.InputText(), CurrentItem.get(), pt);
 }
 
-void ShowListRowMenu(TMainForm& form, int row, POINT screen) {
+void TLauncherMenus::ShowListRowMenu(int row, POINT screen) {
   if (!CmdForm || row < 0 || row >= CmdForm->RowCount()) return;
-  const int pinnedIndex = form.Input().Pins().Rows().SelectedPinnedIndex();
-  ShowItemContextMenu(form, TItemMenu::ListMenu, pinnedIndex, CmdForm->RowText(row), CmdForm->RowObject(row), screen);
+  const int pinnedIndex = parts_.input.Pins().Rows().SelectedPinnedIndex();
+  ShowItemContextMenu(TItemMenu::ListMenu, pinnedIndex, CmdForm->RowText(row), CmdForm->RowObject(row), screen);
 }
 
-bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shift) {
+bool TLauncherMenus::RunMainMenuShortcut(int key, bool ctrl, bool alt, bool shift) {
   // Runs on every key: the clipboard, which only greys a menu entry, is not asked.
   const TMainMenuState state = MainMenuStateNow(false);
   for (const TMenuCommand& c : InputMenuCommands()) {
@@ -580,12 +311,294 @@ bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shi
     if (k.key == 0 || k.key != key || k.ctrl != ctrl || k.alt != alt || k.shift != shift) continue;
     // Only entries the menu offers run: a hidden "Show Hint" has no shortcut.
     if (std::string_view(c.name) == "Showhint1" && state.autoshowhint) return false;
-    RunMainCommand(form, c);
+    RunMainCommand(c);
     return true;
   }
   return false;
 }
 
-void OpenHelpPage(TMainForm& form) { OpenHelp(form); }
+void TLauncherMenus::AddKeywordFromLine() {
+  const TNewKeywordRequest r = NewKeywordFromLine(parts_.ui.InputText(), CurrentItem.get(),
+                                                  [](const String& name) { return SearchExePath(name); });
+  if (!r.dropPath.empty()) {
+    parts_.outsideRequests().GetDrag(r.dropPath);
+    return;
+  }
+  parts_.addNewKeyword(r.name, r.command, u"");
+}
+
+void TLauncherMenus::OpenHelpPage() {
+  TLaunchOpener opener(parts_.launcher());
+  TMakerPages(opener, Settings).OpenHelp(u"");
+}
+
+// --- The main menu's actions ----------------------------------------------------------------------
+
+void TLauncherMenus::OpenSettingsTask(int tag) { parts_.settings.Open({tag, {}, {}}); }
+
+void TLauncherMenus::BrowseFiles() {
+  wchar_t file[MAX_PATH * 4] = L"";
+  static const wchar_t kFilter[] = L"Programs\0*.exe;*.lnk;*.com\0All files\0*.*\0";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = window_.Handle();
+  ofn.lpstrFilter = kFilter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  const bool ok = ::GetOpenFileNameW(&ofn) != FALSE;
+  // The dialog moves the current folder; relative paths of keywords rely on it.
+  if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
+  if (!ok) return;
+  parts_.input.Line().ResetCurrentSearch(true);
+  parts_.input.SetNewWord(FromW(file), true, false);
+}
+
+void TLauncherMenus::OpenFolderOfItem() {
+  const String folder = parts_.input.GetPathFromItem(false);
+  if (folder.empty()) {
+    parts_.showToast(u"Could not detect a folder path to open");
+    return;
+  }
+  LaunchRequest r;
+  r.command = folder;
+  r.showCmd = kShowNormal;
+  r.async = Settings.dontwait;  // like every other launch
+  (void)parts_.launcher().LaunchCommand(r);
+}
+
+void TLauncherMenus::DeleteCurrentTextFromHistory() {
+  if (KillHist(HistoryList, Trim(parts_.ui.InputText()))) parts_.input.Line().ResetCurrentSearch(true);
+}
+
+void TLauncherMenus::OpenCurrentKeyword() {
+  if (KeywordOfInput(KeywordList, CurrentItem.get(), parts_.ui.InputText(), false)) {
+    OpenSettingsTask(4);
+    return;
+  }
+  ::MessageBoxW(window_.Handle(), L"Keyword not found...", L"Info", MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
+}
+
+void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
+  const std::string_view n = c.name;
+  TLauncherInput& input = parts_.input;
+  if (c.task >= 0 && n != "Opencurrentkeyword1") return OpenSettingsTask(c.task);
+  if (n == "Addword1") return AddKeywordFromLine();
+  if (n == "Browse1") return BrowseFiles();
+  if (n == "Windowscontextmenu1") return ShowInputItemMenu();
+  if (n == "ExpandEdit") return input.OpenEditWindowWithInput();
+  if (n == "toggleinternalbrowser") return input.ToggleInternalBrowser(false, false);
+  if (n == "Copy1") { ::SendMessageW(parts_.line, WM_COPY, 0, 0); return; }
+  if (n == "Cut1") { ::SendMessageW(parts_.line, WM_CUT, 0, 0); return; }
+  if (n == "Paste1") { ::SendMessageW(parts_.line, WM_PASTE, 0, 0); return; }
+  if (n == "Copyfullpathofinput1") return input.CopyFullPathOfInput(ShiftHeld());
+  if (n == "Openfolderofitem1") return OpenFolderOfItem();
+  if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(TInputAction::ListFolderOfItem);
+  if (n == "Pinitem1") return input.Pins().PinInputItem();
+  if (n == "Notes1") return parts_.notes.OpenNotes(u"");
+  if (n == "Hide1") return parts_.ui.HideLauncher(kShowHideLockMs);
+  if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory();
+  if (n == "Opencurrentkeyword1") return OpenCurrentKeyword();
+  if (n == "Aligntocenterofscreen1") return input.CenterLauncher(-1);
+  if (n == "Fitonscreenpanic1") {
+    input.FitOnScreen(false);
+    return input.CenterLauncher(-1);
+  }
+  if (n == "Reloadskin1") {
+    if (Settings.skinname.empty()) return;
+    input.ApplyDesign(u"");
+    input.RepaintLauncher();
+    return parts_.showToast(u"Reloading skin");
+  }
+  if (n == "reverse1") return input.Line().ProcessInput(TInputAction::ListReversed);
+  if (n == "Showhint1") return parts_.view.SetIconForCurrentWord(input.Text(), CurrentItem.get(), true);
+  if (n == "toggleautohide1") {
+    Settings.hide = !Settings.hide;
+    return input.ApplyDesign(u"");
+  }
+  if (n == "Stayontop1") {
+    Settings.stayontop = !Settings.stayontop;
+    return input.ApplyDesign(u"");
+  }
+  if (n == "togglelockwindowposition") {
+    Settings.lockwindow = !Settings.lockwindow;
+    return;
+  }
+  if (n == "Help1") return OpenHelpPage();
+  if (n == "Exit1") return parts_.ui.CloseMainWindow();
+}
+
+// --- Item menus -----------------------------------------------------------------------------------
+
+void TLauncherMenus::OpenItemMenuEntry(const String& line) {
+  DoExecuteArgs args;
+  args.mycmdline = line;
+  args.forcerunas = ShiftHeld();
+  parts_.run(args);
+}
+
+void TLauncherMenus::ShowItemContextMenu(TItemMenu which, int pinnedIndex, const String& text,
+                                         const TListObject* object, POINT screen) {
+  const TContextMenuPlan plan = ChooseItemContextMenu(KeywordList, which, pinnedIndex, PinnedList.Count(), text,
+                                                      object, Settings.separator);
+  const bool fromInput = which == TItemMenu::InputItemMenu;
+  TWinPinnedRows& pins = parts_.input.Pins();
+  pins.Rows().PinFromInputMenu = plan.pinFromInputMenu;
+  MenuItem.object = CopyObject(plan.object);
+  MenuItem.text = text;
+  switch (plan.choice) {
+    case TMenuChoice::None:
+      return;
+    case TMenuChoice::ClipMenu:
+      return PopupClipMenu(screen);
+    case TMenuChoice::WindowMenu:
+      return PopupWindowMenu(screen);
+    case TMenuChoice::ShellItem:
+      if (auto* shell = dynamic_cast<const TMyShellItem*>(plan.object))
+        ShowShellMenu(*shell, false, screen, pinnedIndex, fromInput);
+      return;
+    case TMenuChoice::ShellPath:
+      return ShowShellMenu(TemporaryShellItem(plan.path), true, screen, pinnedIndex, fromInput);
+    case TMenuChoice::Menu:
+      break;
+  }
+  if (fromInput) {
+    TPopupMenu menu(ItemMenuItems(plan));
+    switch (menu.Track(window_.Handle(), screen)) {
+      case kItemMenuBase + 0: return OpenItemMenuEntry(parts_.ui.InputText());
+      case kItemMenuBase + 1: return OpenSettingsTask(4);
+      case kItemMenuBase + 2: return pins.PinInputItem();
+      default: return;
+    }
+  }
+  TPopupMenu menu(RowMenuItems(plan));
+  switch (menu.Track(window_.Handle(), screen)) {
+    case kRowMenuBase + 0: return OpenItemMenuEntry(text);
+    case kRowMenuBase + 1:
+      if (CmdForm) CmdForm->GetListWord(true, false, 0);
+      return OpenSettingsTask(1);
+    case kRowMenuBase + 2: return pins.TogglePin(true);
+    case kRowMenuBase + 3: return pins.MovePinned(true, 0);
+    case kRowMenuBase + 4: return pins.MovePinned(false, 0);
+    case kRowMenuBase + 5: return pins.TogglePin(true);
+    default: return;
+  }
+}
+
+// --- Shell menus ----------------------------------------------------------------------------------
+
+HWND TLauncherMenus::ShellMenuOwner() {
+  static TShellMenuOwner owner;
+  if (!owner.HandleAllocated())
+    owner.CreateHandle(L"TShellMenuOwner", u"", WS_POPUP, WS_EX_TOOLWINDOW, window_.Handle(), 0, 0, 0, 0);
+  return owner.Handle();
+}
+
+void TLauncherMenus::ShowShellMenu(const TMyShellItem& item, bool byPath, POINT screen, int pinnedIndex,
+                                   bool fromInput) {
+  HWND owner = ShellMenuOwner();
+  POINT client = screen;
+  ::ScreenToClient(owner, &client);
+  TShellMenuPins pins(parts_.input.Pins(), fromInput);
+  if (!ShowShellItemContextMenu(item.ShellRef(), client.x, client.y, pinnedIndex, PinnedList.Count(), byPath, owner, &pins,
+                                ShellOptionsFromSettings()))
+    parts_.showToast(u"The shell menu of this item is not available.");
+}
+
+// --- The clipboard-entry menu ---------------------------------------------------------------------
+
+void TLauncherMenus::PopupClipMenu(POINT screen) {
+  const std::vector<TRegexMenuItem> regex = RegexMenuItems(KeywordList);
+  TPopupMenu menu(ClipMenuItems(regex));
+  const UINT id = menu.Track(window_.Handle(), screen);
+  TClipMenuHost host(parts_, window_.Handle());
+  const TListObject* entry = MenuItem.object.get();
+  if (id >= kClipRegexBase && id < kClipRegexBase + regex.size())
+    return ClipApplyRegexItem(entry, regex[id - kClipRegexBase].hint, host);
+  switch (id) {
+    case kClipMenuBase + 0: return ClipCopyToClipboard(entry, ClipHistory, host);
+    case kClipMenuBase + 1: return ClipLaunch(MenuItem.text, host);
+    case kClipMenuBase + 2: return ClipSelect(MenuItem.text, host);
+    case kClipMenuBase + 3: return PasteEntryToPreviousWindow();
+    case kClipMenuBase + 4: return RemoveEntry();
+    default: return;
+  }
+}
+
+void TLauncherMenus::PasteEntryToPreviousWindow() {
+  const auto* clip = dynamic_cast<const TMyClipItem*>(MenuItem.object.get());
+  if (!clip) return;
+  TEngineWindow& ui = parts_.ui;
+  const WindowHandle prev = ui.PrevForegroundWindow();
+  if (!ui.IsAppActive() || !ui.WindowExists(prev)) return;
+  // A clipboard that refused the text would paste what it held before.
+  if (!ui.SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
+  ui.ForceForeground(prev);
+  if (ClipboardPort* grabber = parts_.clipboard()) grabber->PasteInActiveWindow();
+}
+
+// --- The window-item menu -------------------------------------------------------------------------
+
+void TLauncherMenus::PopupWindowMenu(POINT screen) {
+  TPopupMenu menu(WindowMenuItems());
+  const UINT id = menu.Track(window_.Handle(), screen);
+  const TMyWindowItem* item = MenuWindow();
+  if (id == 0 || !item) return;
+  HWND window = reinterpret_cast<HWND>(item->hand);
+  TWindowControl& control = parts_.windowControl();
+  switch (id - kWindowMenuBase) {
+    case 0: {  // Switch To
+      parts_.input.ClearCurrentItem(true);
+      CurrentItem = item->Clone();
+      DoExecuteArgs args;
+      args.mycmdline = MenuItem.text;
+      args.forcerunas = ShiftHeld();
+      parts_.run(args);
+      return;
+    }
+    case 1:
+      if (::IsWindow(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+      return ListAgainAfterWindowChange();
+    case 2: {
+      DWORD pid = 0;
+      // Ending our own process from its own menu would lose the user's data.
+      if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &pid) && pid != ::GetCurrentProcessId()) {
+        UniqueKernelHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (process) ::TerminateProcess(process.get(), 0);
+      }
+      return ListAgainAfterWindowChange();
+    }
+    case 3:
+      if (const std::optional<String> info = MoreInfoText(item))
+        ::MessageBoxW(window_.Handle(), W(*info), W(String(kApplicationTitle)),
+                      MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
+      return;
+    case 4: return control.CenterWindowOnMonitor(item->hand, -1);
+    case 5: ::ShowWindow(window, SW_MINIMIZE); return;
+    case 6: ::ShowWindow(window, SW_MAXIMIZE); return;
+    case 7: ::ShowWindow(window, SW_RESTORE); return;
+    case 8: return control.MaximizeWindowAxis(item->hand, false);
+    case 9: return control.MaximizeWindowAxis(item->hand, true);
+    case 10: return ResizeWindowTo(item->hand);
+    default: return;
+  }
+}
+
+void TLauncherMenus::ListAgainAfterWindowChange() {
+  parts_.ui.ProcessMessages();
+  ::Sleep(500);
+  parts_.input.Line().ProcessInput(TInputAction::ListForText);
+}
+
+void TLauncherMenus::ResizeWindowTo(WindowHandle window) {
+  static const String kPrompt =
+      u"Syntax:\r\n"
+      u"WidthxHeight  (size only)\r\n"
+      u"WidthxHeight,x,y  (size and position)\r\n"
+      u"WidthxHeight,center  (size, centred on its monitor)\r\n\r\n"
+      u"Enter dimensions:";
+  const std::optional<String> text = InputBox(window_.Handle(), u"Resize window", kPrompt, u"800x600,center");
+  if (text) parts_.windowControl().ApplyWindowGeometry(window, *text, u"");
+}
 
 }  // namespace qx

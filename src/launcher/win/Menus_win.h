@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "launcher/ItemActions.h"
@@ -13,7 +14,18 @@
 
 namespace qx {
 
-class TMainForm;
+class TEngineWindow;
+class TForm;
+class TLauncher;
+class TLauncherInput;
+class TLauncherShowHide;
+class TLauncherView;
+class TNotesHost;
+class TSettingsHost;
+class TWindowControl;
+struct ClipboardPort;
+struct DoExecuteArgs;
+struct InstanceRequestPort;
 
 // Command ids: each menu's entries by their place in the menu's table.
 enum : UINT {
@@ -39,12 +51,6 @@ struct TMainMenuState {
 // askClipboard: whether the menu's "Paste" entry is to know if there is text to paste.
 TMainMenuState MainMenuStateNow(bool askClipboard = true);
 
-// "Add Keyword..." (Ctrl+Alt+K): the keyword editor on a new keyword made
-// from the input line.
-void AddKeywordFromLine(TMainForm& form);
-// The documentation page (F1 without "startf1").
-void OpenHelpPage(TMainForm& form);
-
 // The menus as the program builds them.
 std::vector<TMenuItem> MainMenuItems(const TMainMenuState& state);
 std::vector<TMenuItem> TrayMenuItems();
@@ -56,16 +62,71 @@ std::vector<TMenuItem> ClipMenuItems(const std::vector<TRegexMenuItem>& regex);
 std::vector<TMenuItem> WindowMenuItems();
 
 // --- The running program's menus --------------------------------------------------
-void PopupMainMenu(TMainForm& form, POINT screen);
-// "-m": just inside the input line's top-left corner.
-void PopupMainMenuAtInput(TMainForm& form);
-void PopupTrayMenu(TMainForm& form, POINT screen);
-// The item menu of the line's current item ("Windows Context Menu").
-void ShowInputItemMenu(TMainForm& form);
-// The menu of a list row (right click, F9, Apps).
-void ShowListRowMenu(TMainForm& form, int row, POINT screen);
-// Runs the main menu command whose shortcut is key with these modifiers;
-// false when none has it (the key then goes on to the line).
-bool RunMainMenuShortcut(TMainForm& form, int key, bool ctrl, bool alt, bool shift);
+// The launcher's menus as the running program opens them, with their actions.
+// Made once by the main window, with the input line; runs on the main thread.
+class TLauncherMenus {
+ public:
+  // What the menus reach besides the window.
+  struct Parts {
+    TLauncherInput& input;        // the line's text, search, pins, editor and placing
+    TEngineWindow& ui;            // the line's text, hiding, closing, clipboard and foreground
+    TLauncherView& view;          // "Show Hint"
+    HWND line;                    // the input line's edit: copy, cut, paste and where menus open
+    TLauncherShowHide& showHide;  // the tray menu's "Open"
+    TSettingsHost& settings;      // the settings dialog, opened on a task
+    TNotesHost& notes;            // "Notes"
+    // Made with the command core, after the menus: asked for when used.
+    std::function<TLauncher&()> launcher;                    // "Open Folder of Item", "Help"
+    std::function<TWindowControl&()> windowControl;          // the window-item menu
+    std::function<ClipboardPort*()> clipboard;               // grabbing and pasting; null without one
+    std::function<InstanceRequestPort&()> outsideRequests;  // a dropped path offered as a keyword
+    // The main window's steps.
+    std::function<void(const DoExecuteArgs&)> run;  // runs a line once no other is under way
+    std::function<void(const String& msg)> showToast;
+    std::function<void(const String& name, const String& command, const String& parameters)> addNewKeyword;
+  };
+  TLauncherMenus(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
+  TLauncherMenus(const TLauncherMenus&) = delete;
+  TLauncherMenus& operator=(const TLauncherMenus&) = delete;
+
+  void PopupMainMenu(POINT screen);
+  // "-m": just inside the input line's top-left corner.
+  void PopupMainMenuAtInput();
+  void PopupTrayMenu(POINT screen);
+  // The item menu of the line's current item ("Windows Context Menu").
+  void ShowInputItemMenu();
+  // The menu of a list row (right click, F9, Apps).
+  void ShowListRowMenu(int row, POINT screen);
+  // Runs the main menu command whose shortcut is key with these modifiers;
+  // false when none has it (the key then goes on to the line).
+  bool RunMainMenuShortcut(int key, bool ctrl, bool alt, bool shift);
+  // "Add Keyword..." (Ctrl+Alt+K): the keyword editor on a new keyword made
+  // from the input line.
+  void AddKeywordFromLine();
+  // The documentation page (F1 without "startf1").
+  void OpenHelpPage();
+
+ private:
+  void RunMainCommand(const TMenuCommand& c);
+  void OpenSettingsTask(int tag);
+  void BrowseFiles();
+  void OpenFolderOfItem();
+  void DeleteCurrentTextFromHistory();
+  void OpenCurrentKeyword();
+  // Opens the menu that fits the item (see ChooseItemContextMenu) at screen.
+  void ShowItemContextMenu(TItemMenu which, int pinnedIndex, const String& text, const TListObject* object,
+                           POINT screen);
+  void OpenItemMenuEntry(const String& line);
+  HWND ShellMenuOwner();
+  void ShowShellMenu(const TMyShellItem& item, bool byPath, POINT screen, int pinnedIndex, bool fromInput);
+  void PopupClipMenu(POINT screen);
+  void PasteEntryToPreviousWindow();
+  void PopupWindowMenu(POINT screen);
+  void ListAgainAfterWindowChange();
+  void ResizeWindowTo(WindowHandle window);
+
+  TForm& window_;
+  Parts parts_;
+};
 
 }  // namespace qx
