@@ -159,6 +159,8 @@ class TMainForm : public TForm {
   TLauncherShowHide showHide_{*this, flags_, own_};
   TWinHotkeyRegistrar hotkeyReg_;
   THotkeyManager hotkeyMgr_;
+  // Before the lifecycle and the settings host, which are handed it when made.
+  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
   std::unique_ptr<TWinTrayIcon> trayPort_;
   std::unique_ptr<TTrayIcon> tray_;
   TToast toast_;
@@ -204,7 +206,6 @@ class TMainForm : public TForm {
                          clipViewer_}};
   TNotesHost notesHost_{{.window = [this] { return Handle(); },
                           .showInInput = [this](const String& text) { EngineUi().SetNewWord(text, true); }}};
-  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 
 // The single main window while the program runs.
