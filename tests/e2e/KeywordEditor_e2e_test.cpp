@@ -146,6 +146,21 @@ TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
   EXPECT_NE(Ini().find("keywords=zqxsecond\r\n"), std::string::npos);
 }
 
+// "-a name command" on the line opens the editor on a new keyword with that
+// name and command.
+TEST_F(KeywordEditorE2e, DashAOpensTheEditorOnANewKeywordWithTheLinesNameAndCommand) {
+  Start();
+  HWND dialog = OpenSettingsDialog(*p_, t_.edit, L"-a zqxadded notepad", Typing::Over);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Edit", L"zqxadded") != nullptr; }, 5000));
+  HWND command = VisibleChild(dialog, L"RICHEDIT50W");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(WindowText(command), L"notepad");
+  SaveScreenshot("keyword-editor-dash-a");
+  ASSERT_TRUE(CloseDialog(dialog));
+}
+
 }  // namespace
 
 namespace {

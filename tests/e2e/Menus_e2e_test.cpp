@@ -86,3 +86,18 @@ TEST_F(MenusE2e, CopyFullPathFromTheLinesMenuPutsTheKeywordsFolderOnTheClipboard
   const std::wstring want = Lower(folder);
   EXPECT_TRUE(WaitUntil([&] { return Lower(ClipboardText()).rfind(want, 0) == 0; }, 5000)) << Utf8(ClipboardText());
 }
+
+// "-m" on the line opens the main menu under the input line; Esc closes it.
+TEST_F(MenusE2e, DashMOpensTheMainMenuAtTheInputLine) {
+  StartLauncher("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n");
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"-m"));
+  Press(VK_RETURN);
+  ASSERT_TRUE(MenuShown());
+  SaveScreenshot("menus-main-menu-dash-m");
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] {
+    HWND menu = FindProcessWindow(p_->ProcessId(), L"#32768", nullptr);
+    return !menu || !::IsWindowVisible(menu);
+  }, 5000));
+}
