@@ -16,7 +16,7 @@ namespace {
 class CustomElementsE2e : public LauncherTest {
  protected:
   void Start(const std::string& setup) {
-    StartTyping(SettingsText().Keyword("winfo", "$WINFO$", "self").Shown().Text(setup));
+    StartTyping(SettingsText().Keyword("winfo", "$WINFO$", "self").Keyword("zqxedit", "$EDIT$").Shown().Text(setup));
   }
 
   HWND Cmd() { return CommandWindow(p_->ProcessId()); }
@@ -96,6 +96,17 @@ TEST_F(CustomElementsE2e, TheEditorTakesTheCaretAndEscGivesItBack) {
   EXPECT_EQ(WindowText(edit_), L"zzqq xy");
   EXPECT_EQ(Caret(edit_), 3);  // the editor's caret came back
   SaveScreenshot("custom-elements-editor-closed");
+}
+
+// A keyword running "$EDIT$" opens the editor.
+TEST_F(CustomElementsE2e, TheEditCommandOpensTheEditor) {
+  Start("");
+  ASSERT_TRUE(TypeText(edit_, L"zqxedit"));
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  HWND editor = WaitForEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(WaitIdle(main_));
+  SaveScreenshot("custom-elements-editor-from-command");
 }
 
 TEST_F(CustomElementsE2e, TheEditorNeverTakesTheInformationText) {

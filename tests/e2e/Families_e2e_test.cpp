@@ -1,6 +1,6 @@
 // The real program runs its internal commands: answer tokens fill the input
-// line, switch tokens change the settings it writes at close, and the
-// clipboard history reaches its file.
+// line, switch tokens change the settings it writes at close, the
+// clipboard history reaches its file, and the timer rings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,6 +85,29 @@ TEST_F(FamiliesE2e, SwitchTokenChangesTheSavedSetting) {
   Close();
   const std::string ini = Ini();
   EXPECT_NE(ini.find("stayontop=1\r\n"), std::string::npos) << ini;
+}
+
+// A timer already due when the launcher starts rings once the alarm watch
+// runs; one started from the line with no time left rings at once. Each
+// shows its message in a box captioned "Timer".
+TEST_F(FamiliesE2e, ADueTimerRingsAtStartAndOneStartedFromTheLineRingsWithItsMessage) {
+  Launch(SettingsText().Keyword("zqxtimer", "$TIMER$").Shown().Set("timer", 1).Set("timermsg", "zqxdue"));
+  const auto ring = [&](const std::wstring& message, const char* screenshot) {
+    HWND box = p_->WaitForWindow(L"#32770", L"Timer", 15000);
+    ASSERT_NE(box, nullptr) << Utf8(message);
+    std::wstring said;
+    EXPECT_TRUE(WaitUntil([&] {
+      said.clear();
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) said += WindowText(c) + L"\n";
+      return said.find(message) != std::wstring::npos;
+    }, 5000)) << Utf8(said);
+    SaveScreenshot(screenshot);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 10000));
+  };
+  ring(L"zqxdue", "families-timer-due-at-start");
+  TypeAndEnter(L"zqxtimer 0 zqxtea");
+  ring(L"zqxtea", "families-timer-from-the-line");
 }
 
 TEST_F(FamiliesE2e, ClipboardTextReachesTheHistoryFileUnlessSafeMode) {

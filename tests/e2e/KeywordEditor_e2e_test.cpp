@@ -146,6 +146,39 @@ TEST_F(KeywordEditorE2e, AFileHandedOverBySecondStartOpensTheEditor) {
   EXPECT_NE(Ini().find("keywords=zqxsecond\r\n"), std::string::npos);
 }
 
+// A file given to the first start opens the editor on a keyword named after
+// it once the launcher shows.
+TEST_F(KeywordEditorE2e, AFileGivenAtStartOpensTheEditor) {
+  p_ = std::make_unique<LauncherProcess>(SettingsText().Keyword("zqxkeyword", "notepad").Shown());
+  const fs::path file = p_->Folder() / L"Zqx Started.txt";
+  std::ofstream(file) << "x";
+  ASSERT_TRUE(p_->Start(L"\"" + file.wstring() + L"\"")) << p_->StartError();
+  HWND dialog = WaitForSettingsDialog(*p_, 20000);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Edit", L"zqxstarted") != nullptr; }, 5000));
+  HWND command = VisibleChild(dialog, L"RICHEDIT50W");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Lower(WindowText(command)), Lower(file.wstring()));
+  SaveScreenshot("keyword-editor-file-at-start");
+  ASSERT_TRUE(CloseDialog(dialog));
+}
+
+// "-a name command" on the line opens the editor on a new keyword with that
+// name and command.
+TEST_F(KeywordEditorE2e, DashAOpensTheEditorOnANewKeywordWithTheLinesNameAndCommand) {
+  Start();
+  HWND dialog = OpenSettingsDialog(*p_, t_.edit, L"-a zqxadded notepad", Typing::Over);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return VisibleChild(dialog, L"Edit", L"zqxadded") != nullptr; }, 5000));
+  HWND command = VisibleChild(dialog, L"RICHEDIT50W");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(WindowText(command), L"notepad");
+  SaveScreenshot("keyword-editor-dash-a");
+  ASSERT_TRUE(CloseDialog(dialog));
+}
+
 }  // namespace
 
 namespace {

@@ -108,3 +108,18 @@ TEST_F(MenusE2e, CtrlAltKOpensTheEditorOnANewKeywordForTheTypedPath) {
   ::PostMessageW(dialog, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
 }
+
+// "-m" on the line opens the main menu under the input line; Esc closes it.
+TEST_F(MenusE2e, DashMOpensTheMainMenuAtTheInputLine) {
+  StartLauncher("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n");
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(TypeText(edit_, L"-m"));
+  Press(VK_RETURN);
+  ASSERT_TRUE(MenuShown());
+  SaveScreenshot("menus-main-menu-dash-m");
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] {
+    HWND menu = FindProcessWindow(p_->ProcessId(), L"#32768", nullptr);
+    return !menu || !::IsWindowVisible(menu);
+  }, 5000));
+}

@@ -2,13 +2,15 @@
 // before the design is applied, and the design after a run from the settings
 // dialog.
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/win/MainForm.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/SettingsHost_win.h"
 #include "settings/win/WizardForm.h"
 #include "store/GlobalLists.h"
 #include "store/SettingsFile.h"
 #include "ui/Dpi.h"
+#include "ui/Form.h"
 
 namespace qx {
 
@@ -21,7 +23,7 @@ TWizardRun MainWizardRun(bool isSettings) {
 }  // namespace
 
 String TMainFormLifecycle::OpenAppWizard() {
-  const String skin = qx::OpenAppWizard(form_.Handle(), MainWizardRun(false), Settings);
+  const String skin = qx::OpenAppWizard(window_.Handle(), MainWizardRun(false), Settings);
   // A wizard closed without OK leaves the design to the settings: its answer
   // names no skin file.
   return skin == kWizardCancelled ? String() : skin;

@@ -1,109 +1,121 @@
 #include "launcher/win/LauncherWindow_win.h"
 
 #include "launcher/ShowHideRules.h"
+#include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/win/CmdForm.h"
 #include "skin/Skin.h"
-#include "launcher/win/MainForm.h"
+#include "launcher/MainFormLifecycle.h"
+#include "launcher/ProgramEntry.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/IndexTriggers_win.h"
+#include "launcher/win/LauncherInput_win.h"
+#include "launcher/win/LauncherShowHide_win.h"
+#include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
-#include "launcher/win/Menus_win.h"
+#include "launcher/win/NotesHost_win.h"
+#include "launcher/win/SettingsHost_win.h"
+#include "store/ClipHistory.h"
+#include "store/Incognito.h"
+#include "store/Workers.h"
 #include "store/SettingsFile.h"
 #include "store/win/DataFolder_win.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/Form.h"
 #include "ui/WinText.h"
 
 namespace qx {
 
-HWND TLauncherWindow::MainWindowHandle() { return form_.Handle(); }
+HWND TLauncherWindow::MainWindowHandle() { return window_.Handle(); }
 
 HWND TLauncherWindow::ApplicationWindowHandle() {
   HWND app = Application().Handle();
-  return app ? app : form_.Handle();
+  return app ? app : window_.Handle();
 }
 
-bool TLauncherWindow::IsProgramWindow(HWND window) { return form_.ShowHide().IsOwnWindow(window); }
+bool TLauncherWindow::IsProgramWindow(HWND window) { return parts_.showHide.IsOwnWindow(window); }
 
 // A window that no longer exists is forgotten, so that what reads the stored
 // window later finds none either.
 HWND TLauncherWindow::ForegroundBeforeShow() {
-  HWND prev = form_.ShowHide().PrevForeground();
+  HWND prev = parts_.showHide.PrevForeground();
   if (prev && ::IsWindow(prev)) return prev;
-  form_.ShowHide().ForgetPrevForeground();
+  parts_.showHide.ForgetPrevForeground();
   return nullptr;
 }
 
-HWND TLauncherWindow::StoredForegroundBeforeShow() { return form_.ShowHide().PrevForeground(); }
+HWND TLauncherWindow::StoredForegroundBeforeShow() { return parts_.showHide.PrevForeground(); }
 
-void TLauncherWindow::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
+void TLauncherWindow::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
 
-bool TLauncherWindow::IsAppActive() { return form_.EngineUi().IsAppActive(); }
+bool TLauncherWindow::IsAppActive() { return parts_.ui().IsAppActive(); }
 
-bool TLauncherWindow::MainWindowActive() { return form_.EngineUi().IsAppActive() && ::GetActiveWindow() == form_.Handle(); }
+bool TLauncherWindow::MainWindowActive() { return parts_.ui().IsAppActive() && ::GetActiveWindow() == window_.Handle(); }
 
-bool TLauncherWindow::Closing() { return form_.Flags().MainWindowClosing; }
+bool TLauncherWindow::Closing() { return parts_.flags.MainWindowClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
-void TLauncherWindow::ProcessMessages() { form_.EngineUi().ProcessMessages(); }
+void TLauncherWindow::ProcessMessages() { parts_.ui().ProcessMessages(); }
 
 int TLauncherWindow::ListBorderSize() {
   return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
 }
 
 void TLauncherWindow::DisplayList() {
-  if (form_.EngineUi().CommandWindowExists()) CmdForm->DisplayList(false, true);
+  if (parts_.ui().CommandWindowExists()) CmdForm->DisplayList(false, true);
 }
 
-void TLauncherWindow::ShowToast(const String& text) { form_.ShowToast(text); }
-void TLauncherWindow::ShowMessage(const String& text) { form_.EngineUi().ShowMessage(text); }
-void TLauncherWindow::ShowError(const String& text) { form_.EngineUi().ShowMessage(text); }
+void TLauncherWindow::ShowToast(const String& text) { parts_.showToast(text); }
+void TLauncherWindow::ShowMessage(const String& text) { parts_.ui().ShowMessage(text); }
+void TLauncherWindow::ShowError(const String& text) { parts_.ui().ShowMessage(text); }
 
-void TLauncherWindow::ShowIfInactive() { form_.ShowHide().ShowIfInactive(); }
-void TLauncherWindow::ShowLauncher() { form_.EngineUi().ShowLauncher(kShowHideLockMs); }
+void TLauncherWindow::ShowIfInactive() { parts_.showHide.ShowIfInactive(); }
+void TLauncherWindow::ShowLauncher() { parts_.ui().ShowLauncher(kShowHideLockMs); }
 // Called by the interpreter, which the engine owns: the engine exists.
-void TLauncherWindow::HideDropDownList() { form_.Engine().HideDropDownList(); }
+void TLauncherWindow::HideDropDownList() { parts_.engine().HideDropDownList(); }
 
 TRect TLauncherWindow::LauncherBounds() {
   RECT r{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(window_.Handle(), &r);
   return TRect{r.left, r.top, r.right, r.bottom};
 }
 
 int TLauncherWindow::LauncherClientWidth() {
   RECT r{};
-  ::GetClientRect(form_.Handle(), &r);
+  ::GetClientRect(window_.Handle(), &r);
   return r.right - r.left;
 }
 
 void TLauncherWindow::SetLauncherPosition(int left, int top) {
-  ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(window_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TLauncherWindow::SetStatePanel() { form_.View().SetStatePanel(); }
-void TLauncherWindow::UpdateBadges() { form_.View().UpdateBadges(); }
+void TLauncherWindow::SetStatePanel() { parts_.view().SetStatePanel(); }
+void TLauncherWindow::UpdateBadges() { parts_.view().UpdateBadges(); }
 
-void TLauncherWindow::ApplyDesign(const String& sender, int) { form_.SetDesign(u"", false, true, sender); }
+void TLauncherWindow::ApplyDesign(const String& sender, int) { parts_.setDesign(u"", false, true, sender); }
 
 int TLauncherWindow::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
-bool TLauncherWindow::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
+bool TLauncherWindow::CommandWindowExists() { return parts_.ui().CommandWindowExists(); }
 
-bool TLauncherWindow::CommandWindowVisible() { return form_.EngineUi().CommandWindowExists() && CmdForm->Visible(); }
+bool TLauncherWindow::CommandWindowVisible() { return parts_.ui().CommandWindowExists() && CmdForm->Visible(); }
 
 int TLauncherWindow::CommandWindowClientHeight() {
-  if (!form_.EngineUi().CommandWindowExists()) return -1;
+  if (!parts_.ui().CommandWindowExists()) return -1;
   RECT r{};
   ::GetClientRect(CmdForm->Handle(), &r);
   return r.bottom - r.top;
 }
 
-void TLauncherWindow::SaveSettings() { form_.SaveSettings(); }
+void TLauncherWindow::SaveSettings() { parts_.saveSettings(); }
 
-void TLauncherWindow::OpenSettingsFileAfterShutdown() { lifecycle_.RequestEditIniAfterClose(); }
+void TLauncherWindow::OpenSettingsFileAfterShutdown() { parts_.lifecycle.RequestEditIniAfterClose(); }
 
 void TLauncherWindow::StartConfiguredHooks() {
   // A safe-mode start runs without hooks, and switching modes keeps it so.
-  if (form_.Own().safeMode) return;
-  qx::StartConfiguredHooks(false, Settings, lifecycle_);
+  if (parts_.own.safeMode) return;
+  qx::StartConfiguredHooks(false, Settings, parts_.lifecycle);
 }
 
 namespace {
@@ -112,24 +124,28 @@ namespace {
 // browser's page goes before the private folder does.
 class TIncognitoSwitch final : public IIncognitoSwitchHost {
  public:
-  TIncognitoSwitch(TMainForm& form, const TIncognitoSettings& mode) : form_(form), mode_(mode) {}
+  TIncognitoSwitch(const TLauncherWindow::Parts& parts, const TIncognitoSettings& mode)
+      : parts_(parts), mode_(mode) {}
   void WriteSettings() override {
     Settings.incognito = mode_.incognito;
-    form_.SaveSettings();
+    parts_.saveSettings();
   }
   void RefreshAfterIncognitoChange() override {
-    form_.View().SetStatePanel();
+    parts_.view().SetStatePanel();
     // The line's own text again, so that the list and completion follow the mode.
-    form_.EngineUi().SetNewWord(form_.EngineUi().InputText(), false);
+    parts_.ui().SetNewWord(parts_.ui().InputText(), false);
   }
-  void ShowToast(const String& text) override { form_.ShowToast(text); }
-  bool HasBrowser() override { return form_.BrowserHost() && form_.BrowserHost()->BrowserExist(); }
+  void ShowToast(const String& text) override { parts_.showToast(text); }
+  bool HasBrowser() override {
+    TBrowserHost* b = parts_.browser();
+    return b && b->BrowserExist();
+  }
   void RemoveBrowser() override {
-    if (TBrowserHost* b = form_.BrowserHost()) b->RemoveBrowser();
+    if (TBrowserHost* b = parts_.browser()) b->RemoveBrowser();
   }
 
  private:
-  TMainForm& form_;
+  const TLauncherWindow::Parts& parts_;
   const TIncognitoSettings& mode_;
 };
 
@@ -138,17 +154,17 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
 void TLauncherWindow::SetIncognitoMode(bool on, bool toast) {
   TIncognitoSettings mode = CurrentIncognitoSettings();
   if (!incognito_) return;
-  TIncognitoSwitch host(form_, mode);
+  TIncognitoSwitch host(parts_, mode);
   qx::SetIncognitoMode(on, toast, mode, *incognito_, host);
 }
 
 void TLauncherWindow::SetPinImage(bool boundsCheck, const String& previousFile) {
-  if (form_.EngineUi().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+  if (parts_.ui().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
   else ShowToast(kNoCommandWindowYet);
 }
 
 std::optional<String> TLauncherWindow::ChoosePinFile() {
-  if (form_.EngineUi().CommandWindowExists()) return CmdForm->ChoosePinFile();
+  if (parts_.ui().CommandWindowExists()) return CmdForm->ChoosePinFile();
   ShowToast(kNoCommandWindowYet);
   return std::nullopt;
 }
@@ -158,39 +174,39 @@ bool TLauncherWindow::StartIndexRefresh(bool force) {
   return workers_->StartIndexRefresh(force) || workers_->Running(TWorkerKind::IndexCacher);
 }
 
-void TLauncherWindow::EnableIndexProgressTimer() { form_.IndexTriggers().EnableProgressTimer(); }
+void TLauncherWindow::EnableIndexProgressTimer() { parts_.indexTriggers().EnableProgressTimer(); }
 
-void TLauncherWindow::SetAlarmTimerEnabled(bool enabled) { form_.SetAlarmTimerEnabled(enabled); }
+void TLauncherWindow::SetAlarmTimerEnabled(bool enabled) { parts_.setAlarmTimerEnabled(enabled); }
 
 void TLauncherWindow::ClearClipboardHistory() {
   if (!clipFile_) return;
   // A saver still writing must not bring the file back after this.
   const int count = clipFile_->Clear(ClipHistory);
-  form_.EngineUi().ShowMessage(ClearedMessage(count));
+  parts_.ui().ShowMessage(ClearedMessage(count));
 }
 
-void TLauncherWindow::OpenSettingsTask(TSettingsTask task) { form_.SettingsDialog().Open({int(task), {}, {}}); }
+void TLauncherWindow::OpenSettingsTask(TSettingsTask task) { parts_.settings().Open({int(task), {}, {}}); }
 void TLauncherWindow::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   // A skin named by the request loads without the dialog; everything else
   // needs the dialog.
   if (item.t == u"skin" && SkinRequestLoadsDirectly(item.param)) {
-    form_.View().LoadSkin(Trim(item.param));
+    parts_.view().LoadSkin(Trim(item.param));
     return;
   }
-  form_.SettingsDialog().Open({0, item.t, item.param});
+  parts_.settings().Open({0, item.t, item.param});
 }
 void TLauncherWindow::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
-  form_.AddNewKeyWord(name, command, parameters);
+  parts_.addNewKeyWord(name, command, parameters);
 }
-void TLauncherWindow::OpenNotes(const String& text) { form_.Notes().OpenNotes(text); }
-String TLauncherWindow::NotesLocation() { return form_.Notes().Notes().GetNotesLocation(); }
-std::optional<int> TLauncherWindow::NotesMemoLines() { return form_.Notes().Notes().MemoLineCount(); }
+void TLauncherWindow::OpenNotes(const String& text) { parts_.notes().OpenNotes(text); }
+String TLauncherWindow::NotesLocation() { return parts_.notes().Notes().GetNotesLocation(); }
+std::optional<int> TLauncherWindow::NotesMemoLines() { return parts_.notes().Notes().MemoLineCount(); }
 void TLauncherWindow::ShowEditWindow(bool keepText) {
-  form_.Input().Elements().ShowEditWindow(String(), true, -2, keepText);
+  parts_.input().Elements().ShowEditWindow(String(), true, -2, keepText);
 }
-void TLauncherWindow::PopupMainMenuAtInput() { form_.Menus().PopupMainMenuAtInput(); }
+void TLauncherWindow::PopupMainMenuAtInput() { parts_.popupMainMenuAtInput(); }
 
-void TLauncherWindow::CloseMainWindow() { form_.EngineUi().CloseMainWindow(); }
+void TLauncherWindow::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
 
 
 }  // namespace qx

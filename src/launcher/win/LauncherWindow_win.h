@@ -2,19 +2,56 @@
 // activation, messages, layout, and the dialogs and hosts it opens.
 #pragma once
 
+#include <functional>
+
 #include "launcher/win/CommandFamilies.h"
 
 namespace qx {
 
+class TBrowserHost;
 class TClipHistoryFile;
+class TEngineWindow;
+class TExecuteEngine;
+class TForm;
 class TIncognitoFolder;
-class TMainForm;
+class TIndexTriggers;
+class TLauncherInput;
+class TLauncherShowHide;
+class TLauncherView;
 class TMainFormLifecycle;
+class TNotesHost;
+class TSettingsHost;
 class TWorkers;
+struct OwnArguments;
+struct TLauncherFlags;
 
 class TLauncherWindow final : public TLauncherWindowHost {
  public:
-  TLauncherWindow(TMainForm& form, TMainFormLifecycle& lifecycle) : form_(form), lifecycle_(lifecycle) {}
+  // The parts and steps of the launcher the command families reach through
+  // this window. It is made before the window's handle: the parts made with
+  // the handle are asked for when used.
+  struct Parts {
+    TMainFormLifecycle& lifecycle;  // the start and close steps
+    TLauncherShowHide& showHide;    // showing, hiding and activation
+    const TLauncherFlags& flags;    // whether the window is closing
+    const OwnArguments& own;        // safe mode
+    std::function<TEngineWindow&()> ui;       // made with the input line
+    std::function<TLauncherView&()> view;     // made with the input line
+    std::function<TLauncherInput&()> input;   // made with the input line
+    std::function<TExecuteEngine&()> engine;  // made with the core
+    std::function<TBrowserHost*()> browser;   // null until the core is made
+    std::function<TIndexTriggers&()> indexTriggers;  // the index progress timer
+    std::function<TNotesHost&()> notes;       // the notes and their window
+    std::function<TSettingsHost&()> settings;  // the settings dialog
+    std::function<void(const String&)> showToast;
+    std::function<void()> saveSettings;
+    // Applies a skin: (skin, startup, allowSetTop, sender).
+    std::function<void(const String&, bool, bool, const String&)> setDesign;
+    std::function<void(bool)> setAlarmTimerEnabled;
+    std::function<void(const String&, const String&, const String&)> addNewKeyWord;  // name, command, parameters
+    std::function<void()> popupMainMenuAtInput;  // the main menu under the input line
+  };
+  TLauncherWindow(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
   // The private-data folder, the workers and the clipboard history file,
   // made once the window exists.
   void Join(TIncognitoFolder* incognito, TWorkers* workers, TClipHistoryFile* clipFile) {
@@ -76,8 +113,8 @@ class TLauncherWindow final : public TLauncherWindowHost {
   void CloseMainWindow() override;
 
  private:
-  TMainForm& form_;
-  TMainFormLifecycle& lifecycle_;
+  TForm& window_;
+  Parts parts_;
   TIncognitoFolder* incognito_ = nullptr;
   TWorkers* workers_ = nullptr;
   TClipHistoryFile* clipFile_ = nullptr;

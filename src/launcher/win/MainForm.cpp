@@ -49,10 +49,45 @@ constexpr int kTopLevelRetryMs = 50;
 TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
       hotkeyMgr_(HotKeyManager, hotkeyReg_),
-      lifecycle_(std::make_unique<TMainFormLifecycle>(*this, hotkeyReg_, hotkeyMgr_, clipViewer_)),
+      lifecycle_(std::make_unique<TMainFormLifecycle>(
+          *this, TMainFormLifecycle::Parts{
+                     .hotkeyReg = hotkeyReg_,
+                     .hotkeys = hotkeyMgr_,
+                     .clipViewer = clipViewer_,
+                     .showHide = showHide_,
+                     .own = own_,
+                     .ui = [this]() -> TEngineWindow& { return EngineUi(); },
+                     .view = [this]() -> TLauncherView& { return View(); },
+                     .notes = [this]() -> TNotesHost& { return Notes(); },
+                     .outsideRequests = [this]() -> InstanceRequestPort& { return OutsideRequests(); },
+                     .saveSettings = [this] { SaveSettings(); },
+                     .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
+                                         const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
+                     .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); }})),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this, kFirstDelayTimer, kDelayTimerCount),
-      host_(std::make_unique<TLauncherWindow>(*this, *lifecycle_)) {
+      host_(std::make_unique<TLauncherWindow>(
+          *this, TLauncherWindow::Parts{
+                     .lifecycle = *lifecycle_,
+                     .showHide = showHide_,
+                     .flags = flags_,
+                     .own = own_,
+                     .ui = [this]() -> TEngineWindow& { return EngineUi(); },
+                     .view = [this]() -> TLauncherView& { return View(); },
+                     .input = [this]() -> TLauncherInput& { return Input(); },
+                     .engine = [this]() -> TExecuteEngine& { return Engine(); },
+                     .browser = [this] { return BrowserHost(); },
+                     .indexTriggers = [this]() -> TIndexTriggers& { return IndexTriggers(); },
+                     .notes = [this]() -> TNotesHost& { return Notes(); },
+                     .settings = [this]() -> TSettingsHost& { return SettingsDialog(); },
+                     .showToast = [this](const String& text) { ShowToast(text); },
+                     .saveSettings = [this] { SaveSettings(); },
+                     .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
+                                         const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
+                     .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); },
+                     .addNewKeyWord = [this](const String& name, const String& command,
+                                             const String& parameters) { AddNewKeyWord(name, command, parameters); },
+                     .popupMainMenuAtInput = [this] { menus_->PopupMainMenuAtInput(); }})) {
   toast_.SetClosingFlag(&flags_.MainWindowClosing);
 }
 

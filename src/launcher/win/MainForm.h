@@ -91,9 +91,6 @@ class TMainForm : public TForm {
   const TTrayIcon* Tray() const { return tray_.get(); }
   // The input line's logic and the command window's view of the launcher.
   TLauncherInput& Input() { return *input_; }
-  // The launcher's menus; made with the input line. For the view and the
-  // window, until they are given the menu entry points they use.
-  TLauncherMenus& Menus() { return *menus_; }
   // The settings dialog, opened for one task at a time.
   TSettingsHost& SettingsDialog() { return settingsHost_; }
   // The notes and their window, made on first use.
@@ -164,6 +161,8 @@ class TMainForm : public TForm {
   TLauncherShowHide showHide_{*this, flags_, own_};
   TWinHotkeyRegistrar hotkeyReg_;
   THotkeyManager hotkeyMgr_;
+  // Before the lifecycle and the settings host, which are handed it when made.
+  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
   std::unique_ptr<TWinTrayIcon> trayPort_;
   std::unique_ptr<TTrayIcon> tray_;
   TToast toast_;
@@ -209,7 +208,6 @@ class TMainForm : public TForm {
                          clipViewer_}};
   TNotesHost notesHost_{{.window = [this] { return Handle(); },
                           .showInInput = [this](const String& text) { EngineUi().SetNewWord(text, true); }}};
-  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
 };
 
 // The single main window while the program runs.

@@ -11,17 +11,30 @@
 #include "matching/Completion.h"
 #include "support/Messages.h"
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/win/MainForm.h"
+#include "engine/Execute.h"
+#include "engine/Hotkeys.h"
+#include "engine/InstanceRequests.h"
+#include "engine/win/Hotkeys_win.h"
+#include "launcher/ProgramEntry.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "launcher/win/LauncherShowHide_win.h"
+#include "launcher/win/LauncherView_win.h"
+#include "launcher/win/NotesHost_win.h"
+#include "launcher/win/TrayIcon_win.h"
 #include "store/GlobalLists.h"
+#include "store/Incognito.h"
 #include "store/Index.h"
 #include "store/Lookup.h"
 #include "store/SettingsFile.h"
+#include "store/Workers.h"
+#include "store/win/ClipboardViewer_win.h"
 #include "support/MyIniFiles.h"
 #include "support/MyShellCtrlsCore.h"
 #include "support/SystemPorts.h"
 #include "support/win/HookManager.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
+#include "ui/Form.h"
 #include "ui/WinText.h"
 
 namespace qx {
@@ -34,9 +47,9 @@ void TMainFormLifecycle::StartHook(int mode, int twiceTimeMs) {
 
 void TMainFormLifecycle::SeedRandom() { std::srand(static_cast<unsigned>(::GetTickCount64())); }
 
-void TMainFormLifecycle::SetInputText(const String& text) { form_.EngineUi().SetInputText(text); }
+void TMainFormLifecycle::SetInputText(const String& text) { parts_.ui().SetInputText(text); }
 
-void TMainFormLifecycle::RememberForegroundWindow() { form_.ShowHide().RememberForegroundWindow(); }
+void TMainFormLifecycle::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
 
 void TMainFormLifecycle::ParseScanDirsAndTags() {
   // The scan folders were parsed with the settings; the tags follow the keywords.
@@ -48,7 +61,7 @@ void TMainFormLifecycle::ReadKeywords() {
   ReadPendingKeywords();
   // The hotkeys registered from the file before the keywords were built find
   // their keywords now.
-  hotkeys_.BindPending(KeywordList);
+  parts_.hotkeys.BindPending(KeywordList);
   if (pending) RebuildTagList();
 }
 
@@ -60,40 +73,40 @@ void TMainFormLifecycle::SetMainPriority(int priority) {
 
 void TMainFormLifecycle::ParseSourceOrders() { qx::ParseSourceOrders(); }
 
-void TMainFormLifecycle::SetPopUpPosition() { form_.ShowHide().SetPopUpPosition(); }
+void TMainFormLifecycle::SetPopUpPosition() { parts_.showHide.SetPopUpPosition(); }
 
 void TMainFormLifecycle::SetWindowPosition(int left, int top) {
-  ::SetWindowPos(form_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(window_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TMainFormLifecycle::SetHintHidePause(int ms) { form_.View().SetHintHidePause(ms); }
+void TMainFormLifecycle::SetHintHidePause(int ms) { parts_.view().SetHintHidePause(ms); }
 
-void TMainFormLifecycle::SetDoubleBuffering(int drawmode) { form_.View().SetDoubleBuffering(drawmode); }
+void TMainFormLifecycle::SetDoubleBuffering(int drawmode) { parts_.view().SetDoubleBuffering(drawmode); }
 
-void TMainFormLifecycle::SetDesign(const String& skinText) { form_.SetDesign(skinText, true, true, u""); }
+void TMainFormLifecycle::SetDesign(const String& skinText) { parts_.setDesign(skinText, true, true, u""); }
 
-void TMainFormLifecycle::LoadDefaultIcon() { form_.View().LoadDefaultIcon(); }
+void TMainFormLifecycle::LoadDefaultIcon() { parts_.view().LoadDefaultIcon(); }
 
-void TMainFormLifecycle::FreeTitleHint() { form_.View().FreeTitleHint(); }
+void TMainFormLifecycle::FreeTitleHint() { parts_.view().FreeTitleHint(); }
 
-void TMainFormLifecycle::FreeAlphaWindow() { form_.View().FreeAlphaWindow(); }
+void TMainFormLifecycle::FreeAlphaWindow() { parts_.view().FreeAlphaWindow(); }
 
 void TMainFormLifecycle::AddTrayIcon() {
-  if (parts_.tray) parts_.tray->AddIcon(kApplicationTitle);
+  if (joined_.tray) joined_.tray->AddIcon(kApplicationTitle);
 }
 
 void TMainFormLifecycle::PrepareInputLine() {
   // The input line got its brush and window procedure with the window.
   // Private browser data left by an earlier run goes now, unless the mode
   // is still on.
-  if (TIncognitoFolder* folder = parts_.incognito) {
+  if (TIncognitoFolder* folder = joined_.incognito) {
     folder->IncognitoDataPending = IsIncognitoFor(incognito::kPrivateBrowserData);
     folder->ClearIncognitoFolder(Settings.incognito, true);
   }
 }
 
 bool TMainFormLifecycle::RegisterMainHotkey(int modifiers, int key) {
-  return hotkeyReg_.RegisterHotkey(kMainHotkeyId, modifiers, key);
+  return parts_.hotkeyReg.RegisterHotkey(kMainHotkeyId, modifiers, key);
 }
 
 void TMainFormLifecycle::ShowWarning(const String& text, const String& caption) {
@@ -105,27 +118,27 @@ void TMainFormLifecycle::RegisterAllHotkeys() {
   // hotkey pressed before they are built waits in the queue for them.
   if (KeywordsPending()) {
     if (const auto pending = PendingKeywordHotkeys()) {
-      hotkeys_.RegisterPending(*pending);
+      parts_.hotkeys.RegisterPending(*pending);
       return;
     }
     ReadKeywords();
   }
-  hotkeys_.RegisterAllHotkeys(KeywordList);
+  parts_.hotkeys.RegisterAllHotkeys(KeywordList);
 }
 
-void TMainFormLifecycle::SetArrowCursor() { form_.EngineUi().SetDefaultCursor(); }
+void TMainFormLifecycle::SetArrowCursor() { parts_.ui().SetDefaultCursor(); }
 
-void TMainFormLifecycle::SuppressFirstShow() { form_.ShowHide().SuppressFirstShow(); }
+void TMainFormLifecycle::SuppressFirstShow() { parts_.showHide.SuppressFirstShow(); }
 
 void TMainFormLifecycle::ManageShowHide(bool show, bool forceKeepInput, int lockMs) {
-  form_.ShowHide().ManageShowHide(show, forceKeepInput, lockMs);
+  parts_.showHide.ManageShowHide(show, forceKeepInput, lockMs);
 }
 
-void TMainFormLifecycle::CenterLauncher() { form_.ShowHide().CenterLauncher(); }
+void TMainFormLifecycle::CenterLauncher() { parts_.showHide.CenterLauncher(); }
 
 void TMainFormLifecycle::GetWindowPosition(int& left, int& top) {
   RECT r{};
-  ::GetWindowRect(form_.Handle(), &r);
+  ::GetWindowRect(window_.Handle(), &r);
   left = r.left;
   top = r.top;
 }
@@ -138,40 +151,40 @@ void TMainFormLifecycle::GetDesktopSize(int& width, int& height) {
 bool TMainFormLifecycle::IndexHasSources() { return Settings.scanwindowsitems || ScanItemList != nullptr; }
 
 void TMainFormLifecycle::LoadScanCache() {
-  qx::LoadScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList, form_.Own().safeMode);
+  qx::LoadScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList, parts_.own.safeMode);
 }
 
 void TMainFormLifecycle::StartIconCacher() {
-  if (parts_.workers) parts_.workers->StartIconCacher();
+  if (joined_.workers) joined_.workers->StartIconCacher();
 }
 
 void TMainFormLifecycle::StartIndexRefresh(bool force) {
-  if (parts_.workers) parts_.workers->StartIndexRefresh(force);
+  if (joined_.workers) joined_.workers->StartIndexRefresh(force);
 }
 
 void TMainFormLifecycle::StartInternetImport() {
-  if (parts_.workers) parts_.workers->StartInternetImport();
+  if (joined_.workers) joined_.workers->StartInternetImport();
 }
 
 void TMainFormLifecycle::JoinClipboardChain() {
-  if (!form_.Own().safeMode) clipViewer_.Join(form_.Handle());
+  if (!parts_.own.safeMode) parts_.clipViewer.Join(window_.Handle());
 }
 
 void TMainFormLifecycle::ClearClipHistory() { ClipHistory.Clear(); }
 
 void TMainFormLifecycle::ReadClipBoard() {
-  if (!parts_.clipFile) return;
-  parts_.clipFile->Read(ClipHistory, Settings.clipboardsniffer, Settings.clipboardhours, LocalNow(),
+  if (!joined_.clipFile) return;
+  joined_.clipFile->Read(ClipHistory, Settings.clipboardsniffer, Settings.clipboardhours, LocalNow(),
                         ClipTimeFormat(FormatSettings()));
   // From now on the saver may write the file: it holds what was read.
-  if (parts_.workers) parts_.workers->ClipHistoryLoaded = true;
+  if (joined_.workers) joined_.workers->ClipHistoryLoaded = true;
 }
 
 bool TMainFormLifecycle::AlarmPending() { return Settings.alarm != 0 || Settings.timer != 0; }
 
-void TMainFormLifecycle::EnableAlarmTimer() { form_.SetAlarmTimerEnabled(true); }
+void TMainFormLifecycle::EnableAlarmTimer() { parts_.setAlarmTimerEnabled(true); }
 
-void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(form_.OutsideRequests(), true); }
+void TMainFormLifecycle::OfferSendToWord() { GetSendToWord(parts_.outsideRequests(), true); }
 
 void TMainFormLifecycle::CancelUwpRefresh() {
   // The first step of an accepted close: from here on the workers and the
@@ -181,19 +194,19 @@ void TMainFormLifecycle::CancelUwpRefresh() {
 }
 
 void TMainFormLifecycle::StopTimers() {
-  if (parts_.engine) parts_.engine->Runner().Cancel();
-  form_.StopAllTimers();
-  form_.EngineUi().TimersStopped();
+  if (joined_.engine) joined_.engine->Runner().Cancel();
+  window_.StopAllTimers();
+  parts_.ui().TimersStopped();
 }
 
 bool TMainFormLifecycle::WaitForWorkers() {
-  if (!parts_.workers) return true;
-  return parts_.workers->WaitForWorkers([this] { form_.EngineUi().ProcessMessages(); },
+  if (!joined_.workers) return true;
+  return joined_.workers->WaitForWorkers([this] { parts_.ui().ProcessMessages(); },
                                         [](int ms) { ::Sleep(static_cast<DWORD>(ms)); },
                                         [] { return static_cast<int64_t>(::GetTickCount64()); });
 }
 
-bool TMainFormLifecycle::CommandWindowExists() { return form_.EngineUi().CommandWindowExists(); }
+bool TMainFormLifecycle::CommandWindowExists() { return parts_.ui().CommandWindowExists(); }
 
 void TMainFormLifecycle::ClearList() { ListContent.Clear(); }
 
@@ -202,21 +215,21 @@ void TMainFormLifecycle::CloseCommandWindow() { CmdForm->DestroyHandle(); }
 void TMainFormLifecycle::WriteSettings() {
   // The close saves the notes only after this write: the notes window's
   // place is taken now, or a move since its last save would be lost.
-  form_.Notes().Notes().NotesWriteSizePos();
-  form_.SaveSettings();
+  parts_.notes().Notes().NotesWriteSizePos();
+  parts_.saveSettings();
 }
 
 void TMainFormLifecycle::BackupDataFiles() {
   TBackupOptions options;
   options.backup = Settings.backup;
   options.shutdowns = Settings.shutdowns;
-  options.notesFile = form_.Notes().Notes().GetNotesLocation();
-  options.notesMemoLines = form_.Notes().Notes().MemoLineCount();
+  options.notesFile = parts_.notes().Notes().GetNotesLocation();
+  options.notesMemoLines = parts_.notes().Notes().MemoLineCount();
   qx::BackupDataFiles(GetAppDataFolder(), false, options);
 }
 
 void TMainFormLifecycle::SaveNotes() {
-  TNotes& notes = form_.Notes().Notes();
+  TNotes& notes = parts_.notes().Notes();
   if (notes.SaveNotes()) return;
   // The program is ending: a later trigger will not come.
   ::MessageBoxW(nullptr, W(u"The notes could not be saved to " + notes.GetNotesLocation() + u"."),
@@ -226,10 +239,10 @@ void TMainFormLifecycle::SaveNotes() {
 void TMainFormLifecycle::FreeStoredLists() { qx::FreeStoredLists(); }
 
 void TMainFormLifecycle::SaveScanCache() {
-  qx::SaveScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList.get(), form_.Own().safeMode);
+  qx::SaveScanCache(GetAppDataFolder() + kScanCacheFileName, IndexList.get(), parts_.own.safeMode);
 }
 
-void TMainFormLifecycle::CleanUpHotkeys() { hotkeys_.CleanUp(); }
+void TMainFormLifecycle::CleanUpHotkeys() { parts_.hotkeys.CleanUp(); }
 
 void TMainFormLifecycle::FreeRemainingLists() {
   // The clipboard history is among these lists but is written to its file
@@ -239,10 +252,10 @@ void TMainFormLifecycle::FreeRemainingLists() {
 }
 
 void TMainFormLifecycle::RemoveTrayIcon() {
-  if (parts_.tray) parts_.tray->RemoveIcon(true, Settings);
+  if (joined_.tray) joined_.tray->RemoveIcon(true, Settings);
 }
 
-void TMainFormLifecycle::UnregisterMainHotkey() { hotkeyReg_.UnregisterHotkey(kMainHotkeyId); }
+void TMainFormLifecycle::UnregisterMainHotkey() { parts_.hotkeyReg.UnregisterHotkey(kMainHotkeyId); }
 
 bool TMainFormLifecycle::EditIniRequested() { return editIniAfterClose_; }
 
@@ -252,37 +265,37 @@ void TMainFormLifecycle::OpenIniFile() {
 }
 
 void TMainFormLifecycle::WriteClipBoard() {
-  clipViewer_.Leave();
-  if (!parts_.clipFile) return;
+  parts_.clipViewer.Leave();
+  if (!joined_.clipFile) return;
   // A saver still writing an older copy finishes first, so that it cannot
   // overwrite the final one.
   WaitForClipSaver(5000);
   const TClipSnapshot entries = clipAtClose_ ? std::move(*clipAtClose_) : SnapshotClipHistory(ClipHistory);
   clipAtClose_.reset();
   // The final copy: a saver that outlived the wait above writes nothing after it.
-  parts_.clipFile->Write(entries, parts_.clipFile->Supersede(), Settings.clipboardsniffer,
+  joined_.clipFile->Write(entries, joined_.clipFile->Supersede(), Settings.clipboardsniffer,
                          Settings.clipboardhours, false, LocalNow(), ClipTimeFormat(FormatSettings()));
 }
 
 void TMainFormLifecycle::WaitForClipSaver(int limitMs) {
-  if (!parts_.workers) return;
+  if (!joined_.workers) return;
   const uint64_t end = ::GetTickCount64() + static_cast<uint64_t>(limitMs);
-  while (parts_.workers->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
+  while (joined_.workers->Running(TWorkerKind::ClipSaver) && ::GetTickCount64() < end) {
     Application().ProcessMessages();
-    if (parts_.workers->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
+    if (joined_.workers->Running(TWorkerKind::ClipSaver)) ::Sleep(20);
   }
 }
 
 void TMainFormLifecycle::FreeClipHistory() {
   // The saver holds a pointer into the window: it must be done before the
   // window goes, also when start-up never read the history.
-  clipViewer_.Leave();
+  parts_.clipViewer.Leave();
   WaitForClipSaver(5000);
   ClipHistory.Clear();
 }
 
 void TMainFormLifecycle::Terminate() {
-  form_.DestroyHandle();
+  window_.DestroyHandle();
   Application().Terminate(0);
 }
 

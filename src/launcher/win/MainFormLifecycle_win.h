@@ -2,6 +2,7 @@
 // the program that exist so far carry them out.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "launcher/MainFormLifecycle.h"
@@ -11,13 +12,19 @@ namespace qx {
 
 class TClipboardViewer;
 class TClipHistoryFile;
+class TEngineWindow;
 class TExecuteEngine;
+class TForm;
 class THotkeyManager;
 class TIncognitoFolder;
-class TMainForm;
+class TLauncherShowHide;
+class TLauncherView;
+class TNotesHost;
 class TTrayIcon;
 class TWinHotkeyRegistrar;
 class TWorkers;
+struct InstanceRequestPort;
+struct OwnArguments;
 
 // What the main window makes once its handle exists.
 struct TLifecycleParts {
@@ -30,10 +37,25 @@ struct TLifecycleParts {
 
 class TMainFormLifecycle : public LifecyclePort {
  public:
-  TMainFormLifecycle(TMainForm& form, TWinHotkeyRegistrar& hotkeyReg, THotkeyManager& hotkeys,
-                     TClipboardViewer& clipViewer)
-      : form_(form), hotkeyReg_(hotkeyReg), hotkeys_(hotkeys), clipViewer_(clipViewer) {}
-  void Join(const TLifecycleParts& parts) { parts_ = parts; }
+  // What the steps reach besides the window, made before the window's
+  // handle: the parts made with the handle are asked for when used.
+  struct Parts {
+    TWinHotkeyRegistrar& hotkeyReg;  // the main hotkey
+    THotkeyManager& hotkeys;         // the keywords' hotkeys
+    TClipboardViewer& clipViewer;    // the clipboard chain
+    TLauncherShowHide& showHide;     // showing, hiding, the launcher's place
+    const OwnArguments& own;         // safe mode
+    std::function<TEngineWindow&()> ui;                   // made with the input line
+    std::function<TLauncherView&()> view;                 // made with the input line
+    std::function<TNotesHost&()> notes;                   // the notes and their window
+    std::function<InstanceRequestPort&()> outsideRequests;  // made after the core
+    std::function<void()> saveSettings;
+    // Applies a skin: (skin, startup, allowSetTop, sender).
+    std::function<void(const String&, bool, bool, const String&)> setDesign;
+    std::function<void(bool)> setAlarmTimerEnabled;
+  };
+  TMainFormLifecycle(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
+  void Join(const TLifecycleParts& parts) { joined_ = parts; }
   // "Edit the settings file" asks for the file once the program has ended.
   void RequestEditIniAfterClose() { editIniAfterClose_ = true; }
 
@@ -107,11 +129,9 @@ class TMainFormLifecycle : public LifecyclePort {
   // Pumps messages until the clipboard saver has ended, at most limitMs.
   void WaitForClipSaver(int limitMs);
 
-  TMainForm& form_;
-  TWinHotkeyRegistrar& hotkeyReg_;
-  THotkeyManager& hotkeys_;
-  TClipboardViewer& clipViewer_;
-  TLifecycleParts parts_;
+  TForm& window_;
+  Parts parts_;
+  TLifecycleParts joined_;
   bool editIniAfterClose_ = false;
   // The clipboard history as it was when the lists were freed.
   std::optional<TClipSnapshot> clipAtClose_;
