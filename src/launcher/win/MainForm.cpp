@@ -48,46 +48,62 @@ constexpr int kTopLevelRetryMs = 50;
 
 TMainForm::TMainForm(const OwnArguments& own)
     : own_(own),
+      showHide_(*this, flags_, own_),
       hotkeyMgr_(HotKeyManager, hotkeyReg_),
-      lifecycle_(std::make_unique<TMainFormLifecycle>(
-          *this, TMainFormLifecycle::Parts{
-                     .hotkeyReg = hotkeyReg_,
-                     .hotkeys = hotkeyMgr_,
-                     .clipViewer = clipViewer_,
-                     .showHide = showHide_,
-                     .own = own_,
-                     .ui = [this]() -> TEngineWindow& { return EngineUi(); },
-                     .view = [this]() -> TLauncherView& { return View(); },
-                     .notes = [this]() -> TNotesHost& { return Notes(); },
-                     .outsideRequests = [this]() -> InstanceRequestPort& { return OutsideRequests(); },
-                     .saveSettings = [this] { SaveSettings(); },
-                     .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
-                                         const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
-                     .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); }})),
+      clipViewer_([this] { ClipboardChanged(); }),
+      lifecycle_(*this, TMainFormLifecycle::Parts{
+                            .hotkeyReg = hotkeyReg_,
+                            .hotkeys = hotkeyMgr_,
+                            .clipViewer = clipViewer_,
+                            .showHide = showHide_,
+                            .own = own_,
+                            .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                            .view = [this]() -> TLauncherView& { return *view_; },
+                            .notes = [this]() -> TNotesHost& { return notesHost_; },
+                            .outsideRequests = [this]() -> InstanceRequestPort& { return *outsideRequests_; },
+                            .saveSettings = [this] { SaveSettings(); },
+                            .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
+                                                const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
+                            .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); }}),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this, kFirstDelayTimer, kDelayTimerCount),
-      host_(std::make_unique<TLauncherWindow>(
-          *this, TLauncherWindow::Parts{
-                     .lifecycle = *lifecycle_,
-                     .showHide = showHide_,
-                     .flags = flags_,
-                     .own = own_,
-                     .ui = [this]() -> TEngineWindow& { return EngineUi(); },
-                     .view = [this]() -> TLauncherView& { return View(); },
-                     .input = [this]() -> TLauncherInput& { return Input(); },
-                     .engine = [this]() -> TExecuteEngine& { return Engine(); },
-                     .browser = [this] { return BrowserHost(); },
-                     .indexTriggers = [this]() -> TIndexTriggers& { return IndexTriggers(); },
-                     .notes = [this]() -> TNotesHost& { return Notes(); },
-                     .settings = [this]() -> TSettingsHost& { return SettingsDialog(); },
-                     .showToast = [this](const String& text) { ShowToast(text); },
-                     .saveSettings = [this] { SaveSettings(); },
-                     .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
-                                         const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
-                     .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); },
-                     .addNewKeyWord = [this](const String& name, const String& command,
-                                             const String& parameters) { AddNewKeyWord(name, command, parameters); },
-                     .popupMainMenuAtInput = [this] { menus_->PopupMainMenuAtInput(); }})) {
+      host_(*this, TLauncherWindow::Parts{
+                       .lifecycle = lifecycle_,
+                       .showHide = showHide_,
+                       .flags = flags_,
+                       .own = own_,
+                       .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                       .view = [this]() -> TLauncherView& { return *view_; },
+                       .input = [this]() -> TLauncherInput& { return *input_; },
+                       .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
+                       .browser = [this] { return browserHost_.get(); },
+                       .indexTriggers = [this]() -> TIndexTriggers& { return indexTriggers_; },
+                       .notes = [this]() -> TNotesHost& { return notesHost_; },
+                       .settings = [this]() -> TSettingsHost& { return settingsHost_; },
+                       .showToast = [this](const String& text) { ShowToast(text); },
+                       .saveSettings = [this] { SaveSettings(); },
+                       .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
+                                           const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
+                       .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); },
+                       .addNewKeyWord = [this](const String& name, const String& command,
+                                               const String& parameters) { AddNewKeyWord(name, command, parameters); },
+                       .popupMainMenuAtInput = [this] { menus_->PopupMainMenuAtInput(); }}),
+      indexTriggers_(*this, flags_),
+      settingsHost_(
+          TSettingsHostLauncher{.window = [this] { return Handle(); },
+                                .view = [this]() -> TLauncherView& { return *view_; },
+                                .input = [this]() -> TLauncherInput& { return *input_; },
+                                .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                                .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
+                                .notes = [this]() -> TNotesHost& { return notesHost_; },
+                                .browser = [this] { return browserHost_.get(); },
+                                .showHide = [this]() -> TLauncherShowHide& { return showHide_; },
+                                .saveSettings = [this] { SaveSettings(); },
+                                .execute = [this](const DoExecuteArgs& args) { return DoExecute(args); }},
+          TSettingsHostParts{lifecycle_, host_, hotkeyMgr_, hotkeyMgr_, importSource_, scanPort_, indexSystem_,
+                             clipViewer_}),
+      notesHost_({.window = [this] { return Handle(); },
+                  .showInInput = [this](const String& text) { engineUi_->SetNewWord(text, true); }}) {
   toast_.SetClosingFlag(&flags_.MainWindowClosing);
 }
 
@@ -133,8 +149,8 @@ void TMainForm::FormCreate() {
   CreateCore();
   CreateWorkers();
   // The pieces made so far, to those that act on them.
-  lifecycle_->Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
-  host_->Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
+  lifecycle_.Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
+  host_.Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
   indexTriggers_.Join(workers_.get(), engineUi_.get());
   settingsHost_.JoinWorkers(*workers_);
   view_->Join(tray_.get(), workers_.get());
@@ -148,7 +164,7 @@ void TMainForm::FormCreate() {
   parts.windowControl = &core_.families->WindowControl();
   parts.indexTriggers = &indexTriggers_;
   parts.clipViewer = &clipViewer_;
-  parts.buildPendingKeywords = [this] { lifecycle_->ReadKeywords(); };
+  parts.buildPendingKeywords = [this] { lifecycle_.ReadKeywords(); };
   showHide_.Join(parts);
   const auto run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); };
   outsideRequests_ = std::make_unique<TOutsideRequests>(*engineUi_, *input_, *view_, showHide_, run);
@@ -156,11 +172,11 @@ void TMainForm::FormCreate() {
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
   if (!args.empty()) startArgs_.first = args[0];
-  RunFormCreate(*lifecycle_, Settings, flags_, startArgs_);
+  RunFormCreate(lifecycle_, Settings, flags_, startArgs_);
 }
 
 void TMainForm::Started() {
-  RunFormStarted(*lifecycle_, Settings, flags_, startArgs_);
+  RunFormStarted(lifecycle_, Settings, flags_, startArgs_);
   // Complete now: the clipboard is watched and the index cache is read.
   SetCaption(kMainWindowTitle);
 }
@@ -183,7 +199,7 @@ void TMainForm::CreateCore() {
   ports.calculator = &calculator_;
   ports.multiScheduler = &multiScheduler_;
   ports.delays = &delays_;
-  core_ = TCommandFamilies::Assemble(*host_, *input_, options, ExecuteData{}, ports);
+  core_ = TCommandFamilies::Assemble(host_, *input_, options, ExecuteData{}, ports);
   core_.families->InstallProgramWide();
 }
 
@@ -290,10 +306,10 @@ void TMainForm::CreateInputLine() {
   input_ = std::make_unique<TLauncherInput>(
       *this,
       TLauncherInput::Parts{
-          .ui = [this]() -> TEngineWindow& { return EngineUi(); },
-          .view = [this]() -> TLauncherView& { return View(); },
-          .browser = [this] { return BrowserHost(); },
-          .windowControl = [this]() -> TWindowControl& { return Families().WindowControl(); },
+          .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+          .view = [this]() -> TLauncherView& { return *view_; },
+          .browser = [this] { return browserHost_.get(); },
+          .windowControl = [this]() -> TWindowControl& { return core_.families->WindowControl(); },
           .settings = settingsHost_,
           .flags = flags_,
           .toast = [this](const String& text) { ShowToast(text); },
@@ -312,8 +328,8 @@ void TMainForm::CreateInputLine() {
                                   .flags = flags_,
                                   .indexTriggers = indexTriggers_,
                                   .startHidden = [this] { return StartHidden(); },
-                                  .families = [this]() -> TCommandFamilies& { return Families(); },
-                                  .browser = [this] { return BrowserHost(); },
+                                  .families = [this]() -> TCommandFamilies& { return *core_.families; },
+                                  .browser = [this] { return browserHost_.get(); },
                                   .popupMainMenu = [this](POINT at) { menus_->PopupMainMenu(at); }});
   mouse_ = std::make_unique<TLauncherMouse>(Handle(), *input_, *view_);
   // The menus once the line, its engine side and its look exist; the command
@@ -327,10 +343,10 @@ void TMainForm::CreateInputLine() {
       .showHide = showHide_,
       .settings = settingsHost_,
       .notes = notesHost_,
-      .launcher = [this]() -> TLauncher& { return Engine().Launcher(); },
-      .windowControl = [this]() -> TWindowControl& { return Families().WindowControl(); },
-      .clipboard = [this] { return Families().Substitute().clipboard; },
-      .outsideRequests = [this]() -> InstanceRequestPort& { return OutsideRequests(); },
+      .launcher = [this]() -> TLauncher& { return core_.engine->Launcher(); },
+      .windowControl = [this]() -> TWindowControl& { return core_.families->WindowControl(); },
+      .clipboard = [this] { return core_.families->Substitute().clipboard; },
+      .outsideRequests = [this]() -> InstanceRequestPort& { return *outsideRequests_; },
       .run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); },
       .showToast = [this](const String& msg) { ShowToast(msg); },
       .addNewKeyword = [this](const String& name, const String& command, const String& parameters) {
@@ -398,13 +414,13 @@ void TMainForm::CloseFromMainLoop() {
   // nested pump does not handle, and then frees the lists that the handler
   // around the pump goes on using. Inside a pump it waits for the main loop.
   if (!Application().Pumping()) {
-    RunFormClose(*lifecycle_, Settings, flags_);
+    RunFormClose(lifecycle_, Settings, flags_);
     return;
   }
   StartTimer(kDeferredCloseTimer, kDeferredCloseMs, [this] {
     if (Application().Pumping()) return;
     StopTimer(kDeferredCloseTimer);
-    RunFormClose(*lifecycle_, Settings, flags_);
+    RunFormClose(lifecycle_, Settings, flags_);
   });
 }
 
@@ -489,7 +505,7 @@ LRESULT TMainForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (view_) view_->Paint();
       else TForm::OnMessage(msg, wp, lp);
       if (flags_.SendToPending)
-        Application().Post([this] { RunFirstPaint(*lifecycle_, flags_); });
+        Application().Post([this] { RunFirstPaint(lifecycle_, flags_); });
       return 0;
     }
     case WM_CLOSE:

@@ -58,7 +58,34 @@ class TMainForm : public TForm {
   // Creates the window. Creating the handle runs MyInit first; false, with
   // no window, when reading the settings asked to end the program.
   bool Create();
+  // The user chose to end the program while the settings were read.
+  bool ExitRequested() const { return exitRequested_; }
+  // A "-s" start with auto-hide: the window stays hidden until asked for.
+  bool StartHidden() const { return showHide_.StartHidden(); }
+  // The window shows (or stays hidden on a hidden start): the rest of the
+  // start, which its first look does not need, runs now, and the window
+  // takes the title other programs find it by.
+  void Started();
+  // The command window exists (and has listed the empty line): the
+  // instance's own start-up commands, unless in safe mode.
+  void CommandWindowCreated();
+  // What the command window, made by the program's entry, asks of the launcher.
+  CmdFormHost& CmdHost() { return *input_; }
 
+  // For the program tests, which drive the running launcher from inside.
+  TLauncherShowHide& ShowHide() { return showHide_; }
+  TLauncherInput& Input() { return *input_; }
+  HWND WordEdit() const { return wordEdit_; }
+  TSettingsHost& SettingsDialog() { return settingsHost_; }
+  TIndexTriggers& IndexTriggers() { return indexTriggers_; }
+  // Runs a line at once (see TExecuteEngine::DoExecute).
+  bool DoExecute(const DoExecuteArgs& args);
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnCreate() override;
+
+ private:
   // Early initialisation that must run before the create handler: the
   // program-wide lists, the settings and the safe-mode overrides.
   void MyInit();
@@ -68,68 +95,19 @@ class TMainForm : public TForm {
   // The keyword editor on a new keyword ("new..." without a name); the
   // keyword joins the list in the editor.
   void AddNewKeyWord(const String& name, const String& command, const String& parameters);
-  // The user chose to end the program while the settings were read.
-  bool ExitRequested() const { return exitRequested_; }
-
-  const OwnArguments& Own() const { return own_; }
-  const TLauncherFlags& Flags() const { return flags_; }
-  // A "-s" start with auto-hide: the window stays hidden until asked for.
-  bool StartHidden() const { return showHide_.StartHidden(); }
-
-  // Showing, hiding and the activation of the launcher.
-  TLauncherShowHide& ShowHide() { return showHide_; }
-  // The launcher window as the engine drives it; made with the input line.
-  TEngineWindow& EngineUi() { return *engineUi_; }
-  // The requests of a second start and other programs; made with the core.
-  InstanceRequestPort& OutsideRequests() { return *outsideRequests_; }
   // The instance's own "-r", "-i" or "-I" text, then the start-up keywords.
   void FireStartUpKeys();
   // A short message over the title line.
   void ShowToast(const String& msg);
-  const TToast& Toast() const { return toast_; }
-  THotkeyManager& Hotkeys() { return hotkeyMgr_; }
-  const TTrayIcon* Tray() const { return tray_.get(); }
-  // The input line's logic and the command window's view of the launcher.
-  TLauncherInput& Input() { return *input_; }
-  // The settings dialog, opened for one task at a time.
-  TSettingsHost& SettingsDialog() { return settingsHost_; }
-  // The notes and their window, made on first use.
-  TNotesHost& Notes() { return notesHost_; }
-  CmdFormHost& CmdHost() { return *input_; }
-  // The internal browser of the command window; null until the core is made.
-  TBrowserHost* BrowserHost() { return browserHost_.get(); }
-  // The window shows (or stays hidden on a hidden start): the rest of the
-  // start, which its first look does not need, runs now, and the window
-  // takes the title other programs find it by.
-  void Started();
-  // The command window exists (and has listed the empty line): the
-  // instance's own start-up commands, unless in safe mode.
-  void CommandWindowCreated();
-  // The launcher's look: the skin, layout, icon, title and painting.
-  TLauncherView& View() { return *view_; }
   // Applies newskin (or "skinname" again) to the launcher; sender "resize"
   // while the user drags its edge.
   void SetDesign(const String& newskin, bool startup, bool allowsettop, const String& sender);
-
-  // Runs a line at once (see TExecuteEngine::DoExecute).
-  bool DoExecute(const DoExecuteArgs& args);
   // Runs a top-level request once no execution or multi-command line is under
   // way, so that none starts in the middle of another.
   void RunTopLevel(std::function<void()> job);
-  TExecuteEngine& Engine() { return *core_.engine; }
-  TCommandFamilies& Families() { return *core_.families; }
-  HWND WordEdit() const { return wordEdit_; }
-  // The index rebuilds that follow activation, idle time and an applied
-  // design; the design step calls IndexTriggers().DesignApplied().
-  TIndexTriggers& IndexTriggers() { return indexTriggers_; }
   // The alarm watch: while on, the alarms are looked at every second.
   void SetAlarmTimerEnabled(bool enabled);
 
- protected:
-  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnCreate() override;
-
- private:
   void CreateInputLine();
   static LRESULT CALLBACK WordEditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR ref);
   void OnTrayIcon(LPARAM notification);
@@ -157,16 +135,18 @@ class TMainForm : public TForm {
   std::unique_ptr<THotkeyResponder> hotkeyResponder_;
   std::unique_ptr<TLauncherMenus> menus_;
 
+  // From here on, each member is made in the constructor's initialiser list
+  // (MainForm.cpp), in the order declared, from members above it only; the
+  // parts made with the window and after it are asked for when used.
   TLauncherFlags flags_;
-  TLauncherShowHide showHide_{*this, flags_, own_};
+  TLauncherShowHide showHide_;
   TWinHotkeyRegistrar hotkeyReg_;
   THotkeyManager hotkeyMgr_;
-  // Before the lifecycle and the settings host, which are handed it when made.
-  TClipboardViewer clipViewer_{[this] { ClipboardChanged(); }};
+  TClipboardViewer clipViewer_;
   std::unique_ptr<TWinTrayIcon> trayPort_;
   std::unique_ptr<TTrayIcon> tray_;
   TToast toast_;
-  std::unique_ptr<TMainFormLifecycle> lifecycle_;
+  TMainFormLifecycle lifecycle_;
 
   TWinShell shell_;
   TCalculatorFront calculator_;
@@ -176,7 +156,7 @@ class TMainForm : public TForm {
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
   TTimerScheduler delays_;  // later steps on the main thread, any number pending at once
-  std::unique_ptr<TLauncherWindow> host_;
+  TLauncherWindow host_;
   TCommandCore core_;
 
   // These are reached from the worker threads through plain pointers and
@@ -192,22 +172,9 @@ class TMainForm : public TForm {
   std::unique_ptr<TWorkers> workers_;
   // The private browser-data folder and its deleting thread.
   std::unique_ptr<TIncognitoFolder> incognitoFolder_;
-  TIndexTriggers indexTriggers_{*this, flags_};
-  TSettingsHost settingsHost_{
-      TSettingsHostLauncher{.window = [this] { return Handle(); },
-                            .view = [this]() -> TLauncherView& { return View(); },
-                            .input = [this]() -> TLauncherInput& { return Input(); },
-                            .ui = [this]() -> TEngineWindow& { return EngineUi(); },
-                            .engine = [this]() -> TExecuteEngine& { return Engine(); },
-                            .notes = [this]() -> TNotesHost& { return Notes(); },
-                            .browser = [this] { return BrowserHost(); },
-                            .showHide = [this]() -> TLauncherShowHide& { return ShowHide(); },
-                            .saveSettings = [this] { SaveSettings(); },
-                            .execute = [this](const DoExecuteArgs& args) { return DoExecute(args); }},
-      TSettingsHostParts{*lifecycle_, *host_, hotkeyMgr_, hotkeyMgr_, importSource_, scanPort_, indexSystem_,
-                         clipViewer_}};
-  TNotesHost notesHost_{{.window = [this] { return Handle(); },
-                          .showInInput = [this](const String& text) { EngineUi().SetNewWord(text, true); }}};
+  TIndexTriggers indexTriggers_;
+  TSettingsHost settingsHost_;
+  TNotesHost notesHost_;
 };
 
 // The single main window while the program runs.
