@@ -34,8 +34,6 @@
 
 namespace qx {
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // A close asked for inside a nested pump waits for the main loop.
@@ -109,11 +107,9 @@ TMainForm::TMainForm(const OwnArguments& own)
 
 TMainForm::~TMainForm() {
   if (core_.engine) core_.engine->Runner().Cancel();
-  if (MainForm == this) MainForm = nullptr;
 }
 
 bool TMainForm::Create() {
-  MainForm = this;
   MyInit();
   // "Open folder" in the settings recovery question ends the program before
   // anything reaches the system: no window, hotkey, hook or clipboard chain.

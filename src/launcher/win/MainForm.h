@@ -177,7 +177,4 @@ class TMainForm : public TForm {
   TNotesHost notesHost_;
 };
 
-// The single main window while the program runs.
-extern TMainForm* MainForm;
-
 }  // namespace qx
