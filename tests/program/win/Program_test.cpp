@@ -319,13 +319,13 @@ TEST_F(ProgramTest, TheLineReadsWhatTheEditHolds) {
   };
   for (const Step& step : steps) {
     // A reading before the change, so that a kept one would show.
-    (void)line.Text();
-    (void)line.SelStart();
+    (void)line.Edit().Text();
+    (void)line.Edit().SelStart();
     step.change();
-    EXPECT_EQ(line.Text(), editText()) << step.what;
-    EXPECT_EQ((std::pair<int, int>(line.SelStart(), line.SelLength())), editSel()) << step.what;
+    EXPECT_EQ(line.Edit().Text(), editText()) << step.what;
+    EXPECT_EQ((std::pair<int, int>(line.Edit().SelStart(), line.Edit().SelLength())), editSel()) << step.what;
   }
-  EXPECT_EQ(line.Text(), u"");
+  EXPECT_EQ(line.Edit().Text(), u"");
 }
 
 TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {
