@@ -328,6 +328,30 @@ TEST_F(ProgramTest, TheLineReadsWhatTheEditHolds) {
   EXPECT_EQ(line.Edit().Text(), u"");
 }
 
+// With "autodelay" the list waits for the launcher's timer, which hands the
+// refresh back to the line: the list then comes for the line's text.
+TEST_F(ProgramTest, TheDelayedRefreshListsTheLinesText) {
+  ASSERT_NE(CmdForm, nullptr);
+  const TSettings before = Settings;
+  Settings.autodropdown = true;
+  Settings.autodelay = 40;
+  TLauncherInput& input = main_->Input();
+  input.Line().SetInputText(u"zqxkey");
+  input.List().ClearList();
+  ListContent.Clear();
+  input.Line().RefreshListSoon();
+  EXPECT_EQ(ListContent.Count(), 0);  // not before the timer
+  const auto listed = [] {
+    for (int i = 0; i < ListContent.Count(); ++i)
+      if (ListContent.Strings(i) == u"zqxkeyword") return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(listed, 5000));
+  EXPECT_TRUE(PumpUntil([] { return CmdForm->Visible(); }, 5000));
+  input.Line().ResetCurrentSearch(true);
+  Settings = before;
+}
+
 TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {
   int row = -1;
   bool listFocused = false;
