@@ -1,25 +1,18 @@
 #include "launcher/win/LauncherInput_win.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "cmdwindow/BrowserHost.h"
 #include "engine/CalcFront.h"
 #include "support/Messages.h"
 #include "engine/DashCommands.h"
 #include "engine/Execute.h"
-#include "engine/WindowControl.h"
 #include "engine/win/ShellLaunch.h"
 #include "launcher/ItemActions.h"
-#include "launcher/MainFormLifecycle.h"
 #include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/SettingsHost_win.h"
 #include "skin/Skin.h"
-#include "store/Exclude.h"
-#include "store/Index.h"
 #include "support/tools.h"
-#include "support/win/JvBMPListBox.h"
 #include "support/win/MyShellCtrls.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"

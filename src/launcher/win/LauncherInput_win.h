@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,7 +20,6 @@
 #include "launcher/InputKeys.h"
 #include "matching/ListContent.h"
 #include "launcher/win/CustomElements_win.h"
-#include "launcher/win/FolderLister.h"
 #include "launcher/win/InputAssist_win.h"
 #include "launcher/win/LineBrowser_win.h"
 #include "launcher/win/LineEdit_win.h"
