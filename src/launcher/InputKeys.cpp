@@ -109,8 +109,8 @@ bool KeypadLaunchAllowed(const TSettings& settings, StringView line, TLineSel se
 
 // --- The input line ----------------------------------------------------------------
 
-TInputLine::TInputLine(const InputLineData& data, InputLinePort& port)
-    : data_(data), port_(port) {}
+TInputLine::TInputLine(const InputLineData& data, const TInputLinePorts& ports)
+    : data_(data), ports_(ports) {}
 
 bool TInputLine::CurrentIsFuzzy() const {
   return data_.currentItem && dynamic_cast<TMyFuzzyItem*>(data_.currentItem->get()) != nullptr;
@@ -122,43 +122,43 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
   st_.InfoTextInInput = false;
   st_.UserTyping = true;
 
-  const String line = port_.Text();
-  const TLineSel sel{port_.SelStart(), port_.SelLength()};
+  const String line = ports_.edit.Text();
+  const TLineSel sel{ports_.edit.SelStart(), ports_.edit.SelLength()};
   const bool none = Exact(shift, 0);
   bool consumed = true;
 
   if (S().launchusingalt && Exact(shift, kAltDown) && key > vk::Digit0 && key <= vk::Digit0 + 9) {
-    port_.TakeNumberedRow(key - vk::Digit0);
+    ports_.list.TakeNumberedRow(key - vk::Digit0);
   } else if (S().launchfromkeypad && key >= vk::Numpad0 && key <= vk::Numpad0 + 9 &&
              KeypadLaunchAllowed(S(), line, sel)) {
     const int digit = key - vk::Numpad0;
-    port_.TakeNumberedRow(digit == 0 ? 1 : digit);
+    ports_.list.TakeNumberedRow(digit == 0 ? 1 : digit);
   } else if (Exact(shift, kCtrlDown) && (key == vk::P || key == vk::E)) {
     // The menu shortcuts "Pin item" and "Expand Folder of Item" act; the edit must not.
   } else if (Exact(shift, kCtrlDown) && key == vk::R) {
     ProcessInput(TInputAction::ListReversed);
   } else if (Exact(shift, kCtrlDown) && key == vk::Return) {
-    port_.OpenEditWindowWithInput();
+    ports_.actions.OpenEditWindowWithInput();
   } else if (key == vk::Return && !line.empty()) {
     EnterRule(infoTextWasSet, shift);
   } else if (key == vk::F1 && S().startf1) {
-    port_.ToggleStartPage();
+    ports_.browser.ToggleStartPage();
   } else if (Exact(shift, kShiftDown) && key == vk::F2) {
-    port_.Toast(u"End browser");
-    port_.RemoveBrowser();
+    ports_.window.Toast(u"End browser");
+    ports_.browser.RemoveBrowser();
   } else if (key == vk::F3) {
-    port_.FocusLine();
+    ports_.edit.FocusLine();
   } else if (Exact(shift, kAltDown) && key == vk::F4) {
-    port_.CloseMainWindow();
+    ports_.window.CloseMainWindow();
   } else if (Exact(shift, kShiftDown) && key == vk::F8) {
-    port_.CopyFullPathOfInput(true);
+    ports_.actions.CopyFullPathOfInput(true);
   } else if (Exact(shift, kCtrlDown | kShiftDown) && key == vk::F11) {
-    port_.FitOnScreen(true);
-    port_.CenterLauncher(-1);
+    ports_.window.FitOnScreen(true);
+    ports_.window.CenterLauncher(-1);
   } else if (Exact(shift, kShiftDown) && key == vk::F11) {
-    port_.CenterLauncher(-2);
+    ports_.window.CenterLauncher(-2);
   } else if (Exact(shift, kCtrlDown) && key == vk::A) {
-    port_.SetSel(0, Len(line));
+    ports_.edit.SetSel(0, Len(line));
   } else if (none && key == vk::Down) {
     ProcessInput(S().autodropdown ? TInputAction::ListForText : TInputAction::CompleteForward);
   } else if (none && key == vk::Up) {
@@ -166,32 +166,32 @@ void TInputLine::KeyDown(int& key, unsigned shift) {
   } else if ((Exact(shift, kShiftDown) && key == vk::Down) || key == vk::F5) {
     ProcessInput(TInputAction::ListAll);
   } else if (key == vk::F10 || (key == vk::F4 && S().expandf4)) {
-    port_.OpenEditWindowWithInput();
+    ports_.actions.OpenEditWindowWithInput();
   } else if ((Exact(shift, kAltDown) && (key == vk::Down || key == vk::Up)) || key == vk::F4) {
     ProcessInput(TInputAction::ListForText);
   } else if (none && key == vk::Escape) {
     consumed = EscRule();
   } else if (Exact(shift, kShiftDown) && key == vk::Escape) {
-    port_.HideLauncher();
+    ports_.window.HideLauncher();
   } else if (Exact(shift, kAltDown) && key == vk::Apps) {
-    port_.ShowItemContextMenu();
+    ports_.actions.ShowItemContextMenu();
     consumed = false;
   } else if (Exact(shift, kCtrlDown) && key == vk::Space) {
-    port_.StartInputAssist(port_.IsIdleInfoShown());
+    ports_.actions.StartInputAssist(ports_.matching.IsIdleInfoShown());
   } else if (Exact(shift, kCtrlDown) && key == vk::Back) {
     const String shorter = DeleteLastWord(line);
     if (shorter.empty()) {
       ResetCurrentSearch(true);
     } else {
       SetNewWord(shorter, false, false);
-      port_.SetSel(Len(shorter), 0);
+      ports_.edit.SetSel(Len(shorter), 0);
     }
   } else if ((Exact(shift, kCtrlDown) || Exact(shift, kCtrlDown | kShiftDown)) &&
              (key == vk::Left || key == vk::Right)) {
     const bool withShift = (shift & kShiftDown) != 0;
     const TLineSel to = key == vk::Left ? WordLeft(line, sel, withShift)
                                         : WordRight(line, sel, withShift);
-    port_.SetSel(to.start, to.length);
+    ports_.edit.SetSel(to.start, to.length);
   } else {
     consumed = false;
   }
@@ -209,30 +209,30 @@ void TInputLine::EnterRule(bool infoTextWasSet, unsigned shift) {
     ResetCurrentSearch(true);
     return;
   }
-  const String line = port_.Text();
+  const String line = ports_.edit.Text();
   if (IsNoticeLine(line)) {
-    port_.SetSel(0, Len(line));
+    ports_.edit.SetSel(0, Len(line));
     return;
   }
-  if (S().unknownlaunchtype == 1) port_.CompleteFromList(false);
-  else if (S().unknownlaunchtype == 2) port_.FallbackToOpenText();
-  port_.ExecuteLine(port_.Text(), (shift & kShiftDown) != 0, (shift & kAltDown) != 0);
+  if (S().unknownlaunchtype == 1) ports_.matching.CompleteFromList(false);
+  else if (S().unknownlaunchtype == 2) ports_.matching.FallbackToOpenText();
+  ports_.actions.ExecuteLine(ports_.edit.Text(), (shift & kShiftDown) != 0, (shift & kAltDown) != 0);
 }
 
 bool TInputLine::EscRule() {
-  port_.DismissListCustomElements(true, true);
-  const String line = port_.Text();
-  const bool wholeSelected = port_.SelStart() == 0 && port_.SelLength() == Len(line);
+  ports_.list.DismissListCustomElements(true, true);
+  const String line = ports_.edit.Text();
+  const bool wholeSelected = ports_.edit.SelStart() == 0 && ports_.edit.SelLength() == Len(line);
   if (!line.empty() && !wholeSelected && !S().fastesc) {
     ResetCurrentSearch(true);
     return true;
   }
   if (!S().stayontop || S().hide) {
     ResetCurrentSearch(true);
-    port_.HideLauncher();
+    ports_.window.HideLauncher();
     return true;
   }
-  port_.ActivatePreviousWindow();
+  ports_.window.ActivatePreviousWindow();
   return false;
 }
 
@@ -246,9 +246,9 @@ void TInputLine::KeyPress(char16_t& ch) {
 
   st_.UserTyping = true;
   st_.ListRefreshWanted = false;
-  const String line = port_.Text();
-  int caret = std::clamp(port_.SelStart(), 0, Len(line));
-  const int selLength = port_.SelLength();
+  const String line = ports_.edit.Text();
+  int caret = std::clamp(ports_.edit.SelStart(), 0, Len(line));
+  const int selLength = ports_.edit.SelLength();
   String prefix = line.substr(0, static_cast<size_t>(caret));
   if (ch != 0) prefix += ch;
   bool consumed = false;
@@ -257,16 +257,16 @@ void TInputLine::KeyPress(char16_t& ch) {
       !st_.CompletionSuggestion.empty() && ch != 8 && ch != 13 && ch != 0) {
     // The typed character is already there: step over it and keep the rest selected.
     consumed = true;
-    port_.SetSel(caret + 1, std::max(0, Len(line) - (caret + 1)));
+    ports_.edit.SetSel(caret + 1, std::max(0, Len(line) - (caret + 1)));
     st_.ListRefreshWanted = true;
-    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(prefix, false);
+    if (ports_.matching.FuzzyCoversKeywords() && S().autoshortalways) ports_.matching.FuzzyMatch(prefix, false);
   } else if (ch != 8 && ch != 9 && ch != 0 && ch != 27 && line + ch != st_.LastSetText) {
-    port_.RestoreTextColor();
+    ports_.edit.RestoreTextColor();
     bool noCompletion = false;
     if (ch == u'\\' && IsLocalPathLike(line) && line.find(u'\\') != String::npos &&
         line.find(u'\\', static_cast<size_t>(caret)) == String::npos) {
       caret = Len(line);
-      port_.SetSel(caret, 0);
+      ports_.edit.SetSel(caret, 0);
       noCompletion = true;
     }
     String word;
@@ -290,15 +290,15 @@ bool TInputLine::CompleteTyped(const String& before, const String& word, int wor
   C().ShortestMatchIndex = 0;
   bool isshell = false;
   if (noCompletion) {
-    if (port_.FuzzyCoversKeywords() && S().autoshortalways) port_.FuzzyMatch(before, false);
+    if (ports_.matching.FuzzyCoversKeywords() && S().autoshortalways) ports_.matching.FuzzyMatch(before, false);
   } else {
-    port_.SetAutoCompletion(kCompleteTyping, false, word, wordStart, true, isshell);
+    ports_.matching.SetAutoCompletion(kCompleteTyping, false, word, wordStart, true, isshell);
   }
-  const String now = port_.Text();
+  const String now = ports_.edit.Text();
   if (now == before) return false;
   C().CompletionIndex = C().ShortestMatchIndex;
-  if (!isshell) port_.ClearCurrentItem(true);
-  port_.SetIconForCurrentWord(now, true);
+  if (!isshell) ports_.matching.ClearCurrentItem(true);
+  ports_.matching.SetIconForCurrentWord(now, true);
   C().FolderListStale = true;
   st_.CompletionSuggestion = Trim(now);
   st_.LastSetText = now;
@@ -307,14 +307,14 @@ bool TInputLine::CompleteTyped(const String& before, const String& word, int wor
 }
 
 void TInputLine::ChangedWithoutCompletion(const String& line) {
-  port_.ScrollBackIfNarrow();
-  port_.RestoreTextColor();
+  ports_.edit.ScrollBackIfNarrow();
+  ports_.edit.RestoreTextColor();
   C().CompletionIndex = 0;
-  if (port_.FuzzyCoversKeywords() && CurrentIsFuzzy() && !port_.IsCalcInput(line)) {
-    port_.SetIconForCurrentWord(line, true);
+  if (ports_.matching.FuzzyCoversKeywords() && CurrentIsFuzzy() && !ports_.matching.IsCalcInput(line)) {
+    ports_.matching.SetIconForCurrentWord(line, true);
   } else {
-    port_.SetIconForCurrentWord(line, false);
-    port_.ClearCurrentItem(true);
+    ports_.matching.SetIconForCurrentWord(line, false);
+    ports_.matching.ClearCurrentItem(true);
   }
   C().FolderListStale = true;
   st_.CompletionSuggestion = Trim(line);
@@ -323,17 +323,17 @@ void TInputLine::ChangedWithoutCompletion(const String& line) {
 }
 
 void TInputLine::ChangedByDeletion(const String& line) {
-  port_.RestoreTextColor();
+  ports_.edit.RestoreTextColor();
   st_.CompletionSuggestion.clear();
   C().FolderListStale = true;
   st_.LastSetText = line;
   const bool wasFuzzy = CurrentIsFuzzy();
-  port_.ClearCurrentItem(false);
-  port_.RefreshIconAndTitle();
+  ports_.matching.ClearCurrentItem(false);
+  ports_.matching.RefreshIconAndTitle();
   C().CompletionIndex = 0;
-  port_.SetIconForCurrentWord(line, false);
-  if (wasFuzzy && port_.FuzzyCoversKeywords() && port_.FuzzyMatch(line, true))
-    port_.SetIconForCurrentWord(line, true);
+  ports_.matching.SetIconForCurrentWord(line, false);
+  if (wasFuzzy && ports_.matching.FuzzyCoversKeywords() && ports_.matching.FuzzyMatch(line, true))
+    ports_.matching.SetIconForCurrentWord(line, true);
   if (S().autodropdown) {
     st_.ListRefreshWanted = false;
     RefreshListSoon();
@@ -341,7 +341,7 @@ void TInputLine::ChangedByDeletion(const String& line) {
 }
 
 void TInputLine::KeyUp(int key, unsigned shift) {
-  if (port_.Closing()) return;
+  if (ports_.window.Closing()) return;
   if (key == vk::Return) {
     st_.KeyHandled = false;
     st_.HotkeyKeyUpPending = false;
@@ -352,11 +352,11 @@ void TInputLine::KeyUp(int key, unsigned shift) {
 
   refreshedThisKeyUp_ = false;
   inKeyUp_ = true;
-  String line = port_.Text();
+  String line = ports_.edit.Text();
 
-  if (S().fastbrowserhide && line.empty() && key != vk::F2 && port_.CommandWindowExists() &&
-      !port_.StartPageShown())
-    port_.DismissListCustomElements(true, false);
+  if (S().fastbrowserhide && line.empty() && key != vk::F2 && ports_.list.CommandWindowExists() &&
+      !ports_.list.StartPageShown())
+    ports_.list.DismissListCustomElements(true, false);
 
   if (!st_.KeyHandled && !st_.HotkeyKeyUpPending) {
     const bool plainTab = key == vk::Tab && (Exact(shift, 0) || Exact(shift, kShiftDown) ||
@@ -371,7 +371,7 @@ void TInputLine::KeyUp(int key, unsigned shift) {
     } else if (line != st_.LastSetText) {
       ChangedByDeletion(line);
     }
-    line = port_.Text();
+    line = ports_.edit.Text();
     if ((key == vk::Back || key == vk::Delete) && line.empty()) ResetCurrentSearch(false);
     if (S().autodropdown && !st_.ListRefreshWanted) {
       const size_t sepAt = S().separator.empty() ? String::npos : line.rfind(S().separator);
@@ -379,7 +379,7 @@ void TInputLine::KeyUp(int key, unsigned shift) {
           sepAt == String::npos ? line : line.substr(sepAt + S().separator.size());
       const String afterWord = AfterFirstWord(Trim(lastCommand));
       if ((IsLocalPathLike(line) || IsLocalPathLike(afterWord)) && EndsWith(line, u"\\") &&
-          port_.SelStart() == Len(line) && port_.SelLength() == 0)
+          ports_.edit.SelStart() == Len(line) && ports_.edit.SelLength() == 0)
         RefreshListSoon();
     }
   }
@@ -408,22 +408,22 @@ void TInputLine::PathSegmentForward() {
     ProcessInput(TInputAction::CompleteToItemPath);
     return;
   }
-  const String line = port_.Text();
+  const String line = ports_.edit.Text();
   if (KeywordExistsEx(*data_.keywords, Trim(line), false, true) != nullptr) {
-    const String path = port_.GetPathFromItem(true);
+    const String path = ports_.actions.GetPathFromItem(true);
     if (IsLocalPathLike(path) && SafeDirectoryExists(path)) {
       SetNewWord(path, false, true);
       st_.ListRefreshWanted = true;
       return;
     }
   }
-  const TLineSel to = NextPathSegment(line, port_.SelStart());
-  port_.SetSel(to.start, to.length);
+  const TLineSel to = NextPathSegment(line, ports_.edit.SelStart());
+  ports_.edit.SetSel(to.start, to.length);
 }
 
 void TInputLine::PathSegmentBackward() {
-  const TLineSel to = PreviousPathSegment(port_.Text(), port_.SelStart());
-  port_.SetSel(to.start, to.length);
+  const TLineSel to = PreviousPathSegment(ports_.edit.Text(), ports_.edit.SelStart());
+  ports_.edit.SetSel(to.start, to.length);
 }
 
 void TInputLine::RefreshListSoon() {
@@ -432,69 +432,69 @@ void TInputLine::RefreshListSoon() {
     refreshedThisKeyUp_ = true;
   }
   if (S().autodelay <= 0) ProcessInput(TInputAction::Refresh);
-  else port_.RestartListTimer(S().autodelay);
+  else ports_.list.RestartListTimer(S().autodelay);
 }
 
 void TInputLine::ProcessInput(TInputAction action, StringView sender) {
   using A = TInputAction;
   const bool listLike =
       action == A::ListAll || action == A::ListForText || action == A::ListReversed || action == A::ListFolderOfItem;
-  if (port_.BrowserVisibleWithFocus()) {
-    if ((listLike && !port_.StartPageShown()) || (port_.StartPageShown() && action == A::ListForText)) {
-      port_.FocusBrowser();
+  if (ports_.browser.BrowserVisibleWithFocus()) {
+    if ((listLike && !ports_.list.StartPageShown()) || (ports_.list.StartPageShown() && action == A::ListForText)) {
+      ports_.browser.FocusBrowser();
       return;
     }
   }
-  if (port_.StartPageShown() && port_.CommandWindowExists())
-    port_.DismissBrowser(sender == kSenderAfterCommand && S().browserautoend);
-  if (port_.EditorPanelHasFocusFree() && listLike) {
-    port_.OpenEditWindowWithInput();
+  if (ports_.list.StartPageShown() && ports_.list.CommandWindowExists())
+    ports_.browser.DismissBrowser(sender == kSenderAfterCommand && S().browserautoend);
+  if (ports_.list.EditorPanelHasFocusFree() && listLike) {
+    ports_.actions.OpenEditWindowWithInput();
     return;
   }
-  const String line = port_.Text();
+  const String line = ports_.edit.Text();
   if (IsNoticeLine(line)) {
-    port_.ClearList();
+    ports_.list.ClearList();
     return;
   }
 
-  const int caret = port_.SelStart();
+  const int caret = ports_.edit.SelStart();
   bool isshell = false;
   switch (action) {
     case A::CompleteForward:
-      port_.ClearCurrentItem(true);
+      ports_.matching.ClearCurrentItem(true);
       C().CompletionIndex += 1;
-      if (!port_.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell)) {
+      if (!ports_.matching.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell)) {
         C().CompletionIndex = 0;  // wrap to the first match
         C().CompletionCount = -1;
-        port_.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell);
+        ports_.matching.SetAutoCompletion(kCompleteStepping, false, line, caret, true, isshell);
       }
-      port_.SetIconForCurrentWord(port_.Text(), true);
+      ports_.matching.SetIconForCurrentWord(ports_.edit.Text(), true);
       break;
     case A::CompleteBackward:
-      port_.ClearCurrentItem(true);
+      ports_.matching.ClearCurrentItem(true);
       C().CompletionIndex -= 1;
       if (C().CompletionIndex == -1) {  // wrap to the last match
-        port_.SetAutoCompletion(kCompleteStepping, true, line, caret, false, isshell);
+        ports_.matching.SetAutoCompletion(kCompleteStepping, true, line, caret, false, isshell);
         C().CompletionIndex = C().CompletionCount;
       }
-      port_.SetAutoCompletion(kCompleteStepping, false, line, caret, false, isshell);
-      port_.SetIconForCurrentWord(port_.Text(), true);
+      ports_.matching.SetAutoCompletion(kCompleteStepping, false, line, caret, false, isshell);
+      ports_.matching.SetIconForCurrentWord(ports_.edit.Text(), true);
       break;
     case A::ListAll:
-      port_.BuildListContent({.matchall = true});
-      port_.DisplayList(true, true);
+      ports_.list.BuildListContent({.matchall = true});
+      ports_.list.DisplayList(true, true);
       break;
     case A::ListForText:
-      port_.BuildListContent({});
-      port_.DisplayList(true, true);
+      ports_.list.BuildListContent({});
+      ports_.list.DisplayList(true, true);
       break;
     case A::Refresh:
-      port_.BuildListContent({});
+      ports_.list.BuildListContent({});
       RefreshAfterBuild(sender);
       break;
     case A::ListReversed:
-      port_.BuildListContent({.reverse = true});
-      port_.DisplayList(true, true);
+      ports_.list.BuildListContent({.reverse = true});
+      ports_.list.DisplayList(true, true);
       break;
     case A::ListFolderOfItem:
       ListFolderOfItem();
@@ -502,7 +502,7 @@ void TInputLine::ProcessInput(TInputAction action, StringView sender) {
     case A::CompleteToItemPath: {
       const TListObject* cur = data_.currentItem ? data_.currentItem->get() : nullptr;
       if (dynamic_cast<const TExeWord*>(cur) != nullptr) break;
-      const String path = port_.GetPathFromItem(true);
+      const String path = ports_.actions.GetPathFromItem(true);
       const bool local = IsLocalPathLike(path);
       if (auto* shell = dynamic_cast<const TMyShellItem*>(cur); shell && !local)
         SetInputText(shell->name);
@@ -518,55 +518,55 @@ void TInputLine::ProcessInput(TInputAction action, StringView sender) {
 }
 
 void TInputLine::ListFolderOfItem() {
-  const String folder = port_.GetPathFromItem(false);
+  const String folder = ports_.actions.GetPathFromItem(false);
   if (folder.empty()) {
-    port_.Toast(u"Could not detect a folder path from current input");
+    ports_.window.Toast(u"Could not detect a folder path from current input");
     return;
   }
-  port_.BuildListContent({.matchall = true, .forceinput = folder});
-  port_.DisplayList(true, true);
+  ports_.list.BuildListContent({.matchall = true, .forceinput = folder});
+  ports_.list.DisplayList(true, true);
 }
 
 void TInputLine::RefreshAfterBuild(StringView sender) {
-  const bool listAuto = CheckListAuto(S(), port_.Text(), st_.InfoTextInInput);
-  if (S().autodropdown && listAuto && !port_.ListElementVisible() && port_.CommandWindowExists() &&
+  const bool listAuto = CheckListAuto(S(), ports_.edit.Text(), st_.InfoTextInInput);
+  if (S().autodropdown && listAuto && !ports_.list.ListElementVisible() && ports_.list.CommandWindowExists() &&
       sender != kSenderRefreshPinned) {
-    port_.HideCommandWindow();
+    ports_.list.HideCommandWindow();
     return;
   }
-  if (port_.ListRowCount() > 0) {
-    port_.DisplayList(false, true);
+  if (ports_.list.ListRowCount() > 0) {
+    ports_.list.DisplayList(false, true);
   } else {
-    const bool elementVisible = port_.ListElementVisible();
-    if ((!S().autodropdown || !S().listfixedsize) && !elementVisible) port_.HideCommandWindow();
-    port_.ClearList();
+    const bool elementVisible = ports_.list.ListElementVisible();
+    if ((!S().autodropdown || !S().listfixedsize) && !elementVisible) ports_.list.HideCommandWindow();
+    ports_.list.ClearList();
     if (S().incognito && S().listfixedsize && S().autodropdown && !elementVisible &&
-        !port_.CommandWindowVisible())
-      port_.DisplayList(false, true);
+        !ports_.list.CommandWindowVisible())
+      ports_.list.DisplayList(false, true);
   }
-  if (!port_.IsLauncherHidden()) port_.ShowMainAndFocusLine();
+  if (!ports_.window.IsLauncherHidden()) ports_.window.ShowMainAndFocusLine();
 }
 
 void TInputLine::TextChanged() {
-  const String line = port_.Text();
-  const bool idle = port_.IsIdleInfoShown();
-  if (port_.CommandWindowExists() && !idle) {
-    port_.BrowserUpdateInput(line);
-    if (port_.LineHasFocus() && port_.EditorPanelVisible())
-      port_.SetMultiText(line, port_.SelStart());
+  const String line = ports_.edit.Text();
+  const bool idle = ports_.matching.IsIdleInfoShown();
+  if (ports_.list.CommandWindowExists() && !idle) {
+    ports_.browser.BrowserUpdateInput(line);
+    if (ports_.edit.LineHasFocus() && ports_.list.EditorPanelVisible())
+      ports_.list.SetMultiText(line, ports_.edit.SelStart());
   }
   bool takenAsNewWord = false;
-  if (S().externaltext && port_.LineHasFocus() && !idle && !line.empty() &&
+  if (S().externaltext && ports_.edit.LineHasFocus() && !idle && !line.empty() &&
       line != st_.ProgramSetText && !st_.UserTyping) {
     SetNewWord(line, false, false);
-    st_.ProgramSetText = port_.Text();
+    st_.ProgramSetText = ports_.edit.Text();
     st_.UserTyping = true;
     takenAsNewWord = true;
   }
-  if (S().autoexpand && port_.LineHasFocus() && port_.CommandWindowExists() &&
-      !port_.EditorPanelVisible() && !idle && !line.empty() && port_.SelStart() == Len(line) &&
-      port_.CaretNearRightEdge())
-    port_.ShowEditWindow();
+  if (S().autoexpand && ports_.edit.LineHasFocus() && ports_.list.CommandWindowExists() &&
+      !ports_.list.EditorPanelVisible() && !idle && !line.empty() && ports_.edit.SelStart() == Len(line) &&
+      ports_.edit.CaretNearRightEdge())
+    ports_.actions.ShowEditWindow();
 
   // Who made the change: a key the handlers have seen (its key-up takes it),
   // the program itself, or the edit on its own (a paste, a cut, an undo, the
@@ -574,13 +574,13 @@ void TInputLine::TextChanged() {
   // typed text goes, so that it lists, completes and labels alike.
   const bool byKey = keyEditPending_;
   keyEditPending_ = false;
-  const String before = std::exchange(shownText_, port_.Text());
+  const String before = std::exchange(shownText_, ports_.edit.Text());
   if (byKey || programEdits_ > 0 || takenAsNewWord || idle || st_.InfoTextInInput) return;
   ChangedWithoutKey(before);
 }
 
 void TInputLine::ChangedWithoutKey(const String& before) {
-  const String line = port_.Text();
+  const String line = ports_.edit.Text();
   if (line == st_.LastSetText) return;
   st_.ListRefreshWanted = false;
   if (line.size() < before.size()) {
@@ -589,7 +589,7 @@ void TInputLine::ChangedWithoutKey(const String& before) {
     if (line.empty()) ResetCurrentSearch(false);
   } else {
     // Text put in: as the last character of it typed, with the caret after it.
-    const int caret = std::clamp(port_.SelStart(), 0, Len(line));
+    const int caret = std::clamp(ports_.edit.SelStart(), 0, Len(line));
     const bool noCompletion = S().lessauto && caret != Len(line);
     if (!CompleteTyped(line, line.substr(0, static_cast<size_t>(caret)), caret, noCompletion))
       ChangedWithoutCompletion(line);
@@ -618,22 +618,22 @@ void TInputLine::NoteCharMessage(bool fromKeyboard) {
 void TInputLine::SetInputText(const String& text) {
   st_.ProgramSetText = text;
   ++programEdits_;
-  port_.SetText(text);
+  ports_.edit.SetText(text);
   --programEdits_;
 }
 
 void TInputLine::SetNewWord(const String& s, bool selectAll, bool ignoreDrop) {
-  port_.RestoreTextColor();
+  ports_.edit.RestoreTextColor();
   SetInputText(s);
   st_.CompletionSuggestion.clear();
   st_.LastSetText.clear();
   C().CompletionIndex = 0;
   C().FolderListStale = true;
-  port_.RefreshIconAndTitle();
-  port_.ClearCurrentItem(true);
-  port_.SetIconForCurrentWord(s, false);
-  if (selectAll) port_.SetSel(0, Len(s));
-  else port_.SetSel(Len(s), 0);
+  ports_.matching.RefreshIconAndTitle();
+  ports_.matching.ClearCurrentItem(true);
+  ports_.matching.SetIconForCurrentWord(s, false);
+  if (selectAll) ports_.edit.SetSel(0, Len(s));
+  else ports_.edit.SetSel(Len(s), 0);
   if (S().autodropdown && !ignoreDrop) {
     ProcessInput(TInputAction::Refresh);
     st_.ListRefreshWanted = false;
@@ -641,14 +641,14 @@ void TInputLine::SetNewWord(const String& s, bool selectAll, bool ignoreDrop) {
 }
 
 void TInputLine::ResetCurrentSearch(bool clearText) {
-  port_.RestoreTextColor();
+  ports_.edit.RestoreTextColor();
   if (clearText) SetInputText({});
   st_.CompletionSuggestion.clear();
   st_.LastSetText.clear();
   C().CompletionIndex = 0;
   C().FolderListStale = true;
-  port_.RefreshIconAndTitle();
-  port_.ClearCurrentItem(true);
+  ports_.matching.RefreshIconAndTitle();
+  ports_.matching.ClearCurrentItem(true);
   if (S().autodropdown) {
     ProcessInput(TInputAction::Refresh);
     st_.ListRefreshWanted = false;

@@ -51,12 +51,13 @@ inline constexpr char16_t kExternalPasteMarker[] = u"-yzzx-";
 inline constexpr char16_t kSenderAfterCommand[] = u"aftercommand";
 inline constexpr char16_t kSenderRefreshPinned[] = u"refreshpinned";
 
-// What the input line's logic needs the window, the edit, the command window
-// and the matcher to do. The main window implements it; tests pass a fake.
-struct InputLinePort {
-  virtual ~InputLinePort() = default;
+// What the input line's logic needs from the rest of the launcher, one port
+// per job. The main window's input line implements them with a class per job;
+// tests pass a fake.
 
-  // --- the edit control
+// The edit control the line is typed into.
+struct LineEditPort {
+  virtual ~LineEditPort() = default;
   virtual String Text() = 0;
   virtual int SelStart() = 0;   // the caret when nothing is selected
   virtual int SelLength() = 0;
@@ -71,8 +72,11 @@ struct InputLinePort {
   virtual void ScrollBackIfNarrow() = 0;
   // The caret is at the end and within a few pixels of the edit's right edge.
   virtual bool CaretNearRightEdge() = 0;
+};
 
-  // --- the launcher window
+// The launcher window the line sits in.
+struct LineWindowPort {
+  virtual ~LineWindowPort() = default;
   virtual bool Closing() = 0;
   virtual bool IsLauncherHidden() = 0;
   virtual void ShowMainAndFocusLine() = 0;
@@ -82,46 +86,44 @@ struct InputLinePort {
   virtual void CenterLauncher(int monitor) = 0;  // -1 nearest monitor, -2 whole screen
   virtual void Toast(const String& text) = 0;
   virtual void ActivatePreviousWindow() = 0;  // when it still exists
-  virtual void ShowItemContextMenu() = 0;     // of the current item
-  virtual void CopyFullPathOfInput(bool shiftDown) = 0;
-  // Delayed, back on the main thread; infoShown: the line showed the idle
-  // information when the key came, so the popup takes the line as empty.
-  virtual void StartInputAssist(bool infoShown) = 0;
-  virtual void OpenEditWindowWithInput() = 0;
-  virtual void ShowEditWindow() = 0;
-  virtual void DismissListCustomElements(bool a, bool b) = 0;
-  virtual bool ListElementVisible() = 0;
-  virtual void RefreshIconAndTitle() = 0;
-  // The icon and title for text, with the current item or without any.
-  virtual void SetIconForCurrentWord(const String& text, bool withCurrentItem) = 0;
-  virtual void RestartListTimer(int ms) = 0;
-  virtual bool IsIdleInfoShown() = 0;
-  virtual void ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) = 0;
-  // The file or folder behind the line (see the item actions).
-  virtual String GetPathFromItem(bool inclFileName) = 0;
+};
 
-  // --- the command window, its list and the internal browser
-  virtual bool CommandWindowExists() = 0;
-  virtual bool StartPageShown() = 0;  // the internal browser shows the start page
-  virtual bool CommandWindowVisible() = 0;
-  virtual void HideCommandWindow() = 0;
+// The result list and the command window that shows it, with its editor
+// panel and its custom elements.
+struct LineListPort {
+  virtual ~LineListPort() = default;
+  virtual void BuildListContent(const TListRequest& request) = 0;
+  virtual void DisplayList(bool doFocus, bool callerIsList) = 0;
+  virtual void ClearList() = 0;
+  virtual int ListRowCount() = 0;
   // Selects and takes the row whose shown number is digit; nothing when none.
   virtual void TakeNumberedRow(int digit) = 0;
+  virtual void RestartListTimer(int ms) = 0;
+  virtual bool CommandWindowExists() = 0;
+  virtual bool CommandWindowVisible() = 0;
+  virtual void HideCommandWindow() = 0;
+  virtual bool StartPageShown() = 0;  // the internal browser shows the start page
+  virtual bool EditorPanelVisible() = 0;
+  virtual bool EditorPanelHasFocusFree() = 0;  // visible and no window covers it
+  virtual void SetMultiText(const String& text, int caret) = 0;
+  virtual void DismissListCustomElements(bool a, bool b) = 0;
+  virtual bool ListElementVisible() = 0;
+};
+
+// The internal browser in the command window.
+struct LineBrowserPort {
+  virtual ~LineBrowserPort() = default;
   virtual bool BrowserVisibleWithFocus() = 0;
   virtual void FocusBrowser() = 0;
   virtual void DismissBrowser(bool safeRemove) = 0;
   virtual void RemoveBrowser() = 0;
   virtual void ToggleStartPage() = 0;
-  virtual bool EditorPanelVisible() = 0;
-  virtual bool EditorPanelHasFocusFree() = 0;  // visible and no window covers it
   virtual void BrowserUpdateInput(const String& text) = 0;
-  virtual void SetMultiText(const String& text, int caret) = 0;
-  virtual void BuildListContent(const TListRequest& request) = 0;
-  virtual void DisplayList(bool doFocus, bool callerIsList) = 0;
-  virtual void ClearList() = 0;
-  virtual int ListRowCount() = 0;
+};
 
-  // --- matching and completion
+// Matching and completion, and the icon and title the match shows.
+struct LineMatchingPort {
+  virtual ~LineMatchingPort() = default;
   virtual bool SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart,
                                  bool isforward, bool& isshell) = 0;
   virtual bool FuzzyCoversKeywords() = 0;  // fuzzy matching covers keywords
@@ -130,6 +132,36 @@ struct InputLinePort {
   virtual bool CompleteFromList(bool force) = 0;
   virtual bool FallbackToOpenText() = 0;
   virtual bool IsCalcInput(const String& text) = 0;
+  virtual void RefreshIconAndTitle() = 0;
+  // The icon and title for text, with the current item or without any.
+  virtual void SetIconForCurrentWord(const String& text, bool withCurrentItem) = 0;
+  virtual bool IsIdleInfoShown() = 0;
+};
+
+// What the line does with its item: menus, copying, input assist, the edit
+// window and running the line.
+struct LineItemActionsPort {
+  virtual ~LineItemActionsPort() = default;
+  virtual void ShowItemContextMenu() = 0;  // of the current item
+  virtual void CopyFullPathOfInput(bool shiftDown) = 0;
+  // Delayed, back on the main thread; infoShown: the line showed the idle
+  // information when the key came, so the popup takes the line as empty.
+  virtual void StartInputAssist(bool infoShown) = 0;
+  virtual void OpenEditWindowWithInput() = 0;
+  virtual void ShowEditWindow() = 0;
+  virtual void ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) = 0;
+  // The file or folder behind the line (see the item actions).
+  virtual String GetPathFromItem(bool inclFileName) = 0;
+};
+
+// The ports the input line works through, one per job.
+struct TInputLinePorts {
+  LineEditPort& edit;
+  LineWindowPort& window;
+  LineListPort& list;
+  LineBrowserPort& browser;
+  LineMatchingPort& matching;
+  LineItemActionsPort& actions;
 };
 
 // Where the input line finds the program's data; tests give their own.
@@ -159,7 +191,7 @@ bool KeypadLaunchAllowed(const TSettings& settings, StringView line, TLineSel se
 
 class TInputLine {
  public:
-  TInputLine(const InputLineData& data, InputLinePort& port);
+  TInputLine(const InputLineData& data, const TInputLinePorts& ports);
   TInputLine(const TInputLine&) = delete;
   TInputLine& operator=(const TInputLine&) = delete;
 
@@ -204,7 +236,7 @@ class TInputLine {
   TCompletionState& C() { return *data_.completion; }
 
   InputLineData data_;
-  InputLinePort& port_;
+  TInputLinePorts ports_;
   TInputLineState st_;
   bool refreshedThisKeyUp_ = false;
   bool inKeyUp_ = false;

@@ -13,8 +13,14 @@ using namespace qx;
 
 std::string U8(const String& s) { return ToUtf8(s); }
 
-// The edit and the window as a recording fake.
-struct FakeLine : InputLinePort {
+// The edit, the window, the list, the browser, matching and the item actions
+// as one recording fake, handed to the line as each of its ports.
+struct FakeLine : LineEditPort,
+                  LineWindowPort,
+                  LineListPort,
+                  LineBrowserPort,
+                  LineMatchingPort,
+                  LineItemActionsPort {
   String text;
   int selStart = 0;
   int selLength = 0;
@@ -40,6 +46,9 @@ struct FakeLine : InputLinePort {
     text = t;
     selStart = start;
     selLength = length;
+  }
+  TInputLinePorts Ports() {
+    return {.edit = *this, .window = *this, .list = *this, .browser = *this, .matching = *this, .actions = *this};
   }
 
   String Text() override { return text; }
@@ -128,7 +137,7 @@ struct InputFixture : ::testing::Test {
   void SetUp() override { settings.autodropdown = false; }
   TInputLine& In() {
     if (!input) input = std::make_unique<TInputLine>(
-        InputLineData{&settings, &completion, &current, &keywords}, line);
+        InputLineData{&settings, &completion, &current, &keywords}, line.Ports());
     return *input;
   }
   // Key-down; answers whether the key was consumed.

@@ -75,9 +75,9 @@ void TWinCustomElements::LayoutForCustomElement() { CmdForm->LayoutForCustomElem
 
 // --- The input line ----------------------------------------------------------------------------
 
-String TWinCustomElements::InputText() { return input_.Text(); }
-int TWinCustomElements::InputCaret() { return input_.SelStart(); }
-void TWinCustomElements::SetInputCaret(int pos) { input_.SetSel(pos, 0); }
+String TWinCustomElements::InputText() { return input_.Edit().Text(); }
+int TWinCustomElements::InputCaret() { return input_.Edit().SelStart(); }
+void TWinCustomElements::SetInputCaret(int pos) { input_.Edit().SetSel(pos, 0); }
 
 void TWinCustomElements::ClearInput() {
   // The information goes with its timer; the line is left empty.
@@ -86,7 +86,7 @@ void TWinCustomElements::ClearInput() {
   input_.SetNewWord(String(), false, true);
 }
 
-void TWinCustomElements::FocusInput() { input_.FocusLine(); }
+void TWinCustomElements::FocusInput() { input_.Edit().FocusLine(); }
 
 bool TWinCustomElements::InputShowsInfoText() {
   return parts_.view().IsIdleInfoShown() || input_.Line().State().InfoTextInInput;

@@ -44,7 +44,7 @@ void TEngineWindow::ShowTextInMemo(const String& text, bool focus) {
   if (!input_.Elements().ShowTextInMemo(text, focus)) ShowMessage(kNoCommandWindowYet);
 }
 
-String TEngineWindow::InputText() { return input_.Text(); }
+String TEngineWindow::InputText() { return input_.Edit().Text(); }
 
 void TEngineWindow::FocusInput() { ::SetFocus(edit_); }
 
@@ -60,7 +60,7 @@ void TEngineWindow::AsyncLaunchFailed(const String&) {
   DropSelection();
 }
 
-void TEngineWindow::StopListTimer() { input_.StopListTimer(); }
+void TEngineWindow::StopListTimer() { input_.List().StopListTimer(); }
 
 void TEngineWindow::ResetInputColour() {
   inputFailed_ = false;

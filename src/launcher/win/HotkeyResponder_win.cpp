@@ -25,6 +25,6 @@ void THotkeyResponder::WaitKeysReleased(int key, int keymod) {
   qx::WaitKeysReleased(key, keymod < 0 ? 0u : static_cast<unsigned>(keymod), SystemKeyState());
 }
 
-void THotkeyResponder::DismissListElements() { input_.DismissListCustomElements(true, false); }
+void THotkeyResponder::DismissListElements() { input_.List().DismissListCustomElements(true, false); }
 
 }  // namespace qx

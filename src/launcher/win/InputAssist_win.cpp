@@ -75,11 +75,11 @@ class TLauncherAssistHost final : public AssistHostPort {
   TLauncherAssistHost(TLauncherInput& input, TRunLine run) : input_(input), run_(std::move(run)) {}
 
   HWND LineHandle() override { return input_.LineHandle(); }
-  bool IdleInfoShown() override { return input_.IsIdleInfoShown(); }
+  bool IdleInfoShown() override { return input_.Matching().IsIdleInfoShown(); }
   void SetNewWord(const String& text) override {
-    input_.FocusLine();
+    input_.Edit().FocusLine();
     input_.SetNewWord(text, false, false);
-    input_.SetSel(static_cast<int>(text.size()), 0);
+    input_.Edit().SetSel(static_cast<int>(text.size()), 0);
   }
   void Execute(const String& line, bool elevated, bool addToHistory) override {
     DoExecuteArgs args;

@@ -1,25 +1,18 @@
 #include "launcher/win/LauncherInput_win.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "cmdwindow/BrowserHost.h"
 #include "engine/CalcFront.h"
 #include "support/Messages.h"
 #include "engine/DashCommands.h"
 #include "engine/Execute.h"
-#include "engine/WindowControl.h"
 #include "engine/win/ShellLaunch.h"
 #include "launcher/ItemActions.h"
-#include "launcher/MainFormLifecycle.h"
 #include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/SettingsHost_win.h"
 #include "skin/Skin.h"
-#include "store/Exclude.h"
-#include "store/Index.h"
 #include "support/tools.h"
-#include "support/win/JvBMPListBox.h"
 #include "support/win/MyShellCtrls.h"
 #include "support/win/tools_win.h"
 #include "ui/Application.h"
@@ -33,25 +26,6 @@ namespace qx {
 
 namespace {
 
-// The shell's own path of an item outside the file system.
-struct TShellPaths final : ShellPathPort {
-  String GetShellItemPath(const TMyShellItem& item) override {
-    return qx::GetShellItemPath(item.ShellRef(), ShellOptionsFromSettings());
-  }
-};
-
-class TCopyPath final : public CopyPathPort {
- public:
-  TCopyPath(TLauncherInput& input, const TLauncherInput::Parts& parts) : input_(input), parts_(parts) {}
-  void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll, false); }
-  bool SetClipboardText(const String& text) override { return parts_.ui().SetClipboardText(text); }
-  void Toast(const String& text) override { parts_.toast(text); }
-
- private:
-  TLauncherInput& input_;
-  const TLauncherInput::Parts& parts_;
-};
-
 bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 
 }  // namespace
@@ -59,15 +33,51 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanPort& scan)
     : window_(window),
       parts_(std::move(parts)),
-      scan_(scan),
-      edit_(edit),
-      fuzzy_(FuzzyData{}, *this),
-      completion_(CompletionData{}, fuzzy_, *this, folders_),
-      line_(InputLineData{}, *this),
-      listServices_(*this, fuzzy_),
       drops_([this](const String& text) { parts_.ui().ShowMessage(text); },
              [this](std::unique_ptr<TExeWord> word) { parts_.settings.Open({0, {}, {}, std::move(word)}); }),
-      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.ui}, *this) {
+      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.ui}, *this),
+      edit_(edit, {.ui = parts_.ui}),
+      matching_(*this, {.view = parts_.view}),
+      list_(window, {.edit = edit_,
+                     .fuzzy = matching_.Fuzzy(),
+                     .completion = matching_.Completion(),
+                     .scan = scan,
+                     .windowControl = parts_.windowControl,
+                     .browser = parts_.browser,
+                     .elements = elements_,
+                     .refresh =
+                         [this] {
+                           if (lineWindow_.Closing()) return;
+                           line_.ProcessInput(TInputAction::Refresh);
+                         }}),
+      lineWindow_(window, {.ui = parts_.ui,
+                           .windowControl = parts_.windowControl,
+                           .flags = parts_.flags,
+                           .toast = parts_.toast,
+                           .edit = edit_,
+                           .list = list_}),
+      browser_({.browser = parts_.browser, .toast = parts_.toast, .edit = edit_, .list = list_}),
+      actions_({.edit = edit_,
+                .setNewWord = [this](const String& text, bool selectAll) { SetNewWord(text, selectAll, false); },
+                .ui = parts_.ui,
+                .toast = parts_.toast,
+                .execute = parts_.execute,
+                .elements = elements_,
+                .makeAssist =
+                    [this] {
+                      return CreateLauncherInputAssist(*this,
+                                                       [this](const DoExecuteArgs& args) { parts_.execute(args); });
+                    },
+                .itemMenu =
+                    [this] {
+                      if (menus_.item) menus_.item();
+                    }}),
+      line_(InputLineData{}, {.edit = edit_,
+                              .window = lineWindow_,
+                              .list = list_,
+                              .browser = browser_,
+                              .matching = matching_,
+                              .actions = actions_}) {
   drops_.AcceptDropsOn(edit);
   wchar_t file[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableW(L"QX_KEY_TIMING", file, MAX_PATH);
@@ -78,7 +88,7 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
 void TLauncherInput::KeyTimingEnd(int key) {
   // The list paints now rather than when the queue runs dry.
   const double start = keytiming::NowMs();
-  if (CommandWindowVisible()) {
+  if (list_.CommandWindowVisible()) {
     const keytiming::Scope timing(keytiming::kEndPaint);
     ::RedrawWindow(CmdForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
@@ -115,20 +125,6 @@ unsigned TLauncherInput::ShiftState() {
   return s;
 }
 
-void TLauncherInput::EditMessageDone(UINT msg) {
-  switch (msg) {
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-    case EM_GETSEL:
-    case EM_GETFIRSTVISIBLELINE:
-    case WM_GETFONT:
-      return;
-    default:
-      lineText_.reset();
-      lineSel_.reset();
-  }
-}
-
 bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   if (timingFile_.empty()) return HandleEditMessage(msg, wp, lp);
   // A keystroke costs the time of its key-down, character and key-up
@@ -146,12 +142,6 @@ bool TLauncherInput::EditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   }
   if (msg == WM_KEYUP || msg == WM_SYSKEYUP) KeyTimingEnd(static_cast<int>(wp));
   return consumed;
-}
-
-// The browser host alone knows whether the start page is shown.
-bool TLauncherInput::StartPageShown() {
-  TBrowserHost* b = parts_.browser();
-  return b && b->State().StartPageShown;
 }
 
 bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
@@ -197,7 +187,7 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
       POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (lp == -1) {
         RECT r{};
-        ::GetWindowRect(edit_, &r);
+        ::GetWindowRect(edit_.Handle(), &r);
         pt = POINT{r.left + ScaleDpi(2), r.top + ScaleDpi(2)};
       }
       if (menus_.main) menus_.main(pt);
@@ -213,326 +203,17 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   }
 }
 
-void TLauncherInput::StopListTimer() { window_.StopTimer(kListTimer); }
-
-void TLauncherInput::ListTimerFired() {
-  window_.StopTimer(kListTimer);
-  if (Closing()) return;
-  line_.ProcessInput(TInputAction::Refresh);
-}
-
-// --- The edit control -------------------------------------------------------------
-
-String TLauncherInput::Text() {
-  if (lineText_) return *lineText_;
-  const int n = ::GetWindowTextLengthW(edit_);
-  std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(edit_, buf.data(), n + 1);
-  String text = FromW(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
-  lineText_ = text;
-  return text;
-}
-
-std::pair<DWORD, DWORD> TLauncherInput::LineSel() {
-  if (lineSel_) return *lineSel_;
-  DWORD start = 0, end = 0;
-  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  lineSel_.emplace(start, end);
-  return *lineSel_;
-}
-
-int TLauncherInput::SelStart() { return static_cast<int>(LineSel().first); }
-
-int TLauncherInput::SelLength() {
-  const auto [start, end] = LineSel();
-  return static_cast<int>(end - start);
-}
-
-void TLauncherInput::SetSel(int start, int length) {
-  ::SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
-}
-
-void TLauncherInput::SetText(const String& text) { ::SetWindowTextW(edit_, W(text)); }
-
-String TLauncherInput::CopyInputSelection() {
-  DWORD from = 0, to = 0;
-  ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-  const String text = Text();
-  String selected;
-  if (from < to && from < text.size()) selected = text.substr(from, to - from);
-  ::SendMessageW(edit_, WM_COPY, 0, 0);
-  return selected;
-}
-
-void TLauncherInput::CutInputSelection() { ::SendMessageW(edit_, WM_CUT, 0, 0); }
-
-void TLauncherInput::PasteIntoInput() { ::SendMessageW(edit_, WM_PASTE, 0, 0); }
-
-// The engine's text view, which tells the user while there is no command window.
 void TLauncherInput::ShowTextInMemo(const String& text) { parts_.ui().ShowTextInMemo(text, true); }
-
-bool TLauncherInput::LineHasFocus() { return ::GetFocus() == edit_; }
-
-void TLauncherInput::FocusLine() {
-  if (::IsWindowVisible(edit_) && ::IsWindowEnabled(edit_)) ::SetFocus(edit_);
-}
-
-void TLauncherInput::RestoreTextColor() {
-  if (parts_.ui().InputInFailColour()) parts_.ui().ResetInputColour();
-}
-
-void TLauncherInput::ScrollBackIfNarrow() {
-  // A line that shows its first character has nothing to scroll back.
-  if (::SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0) == 0) return;
-  RECT client;
-  ::GetClientRect(edit_, &client);
-  const String text = Text();
-  HDC dc = ::GetDC(edit_);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(edit_, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(edit_, dc);
-  if (size.cx >= client.right) return;
-  // Showing the first character scrolls a narrow text back into place.
-  const int start = SelStart(), length = SelLength();
-  ::SendMessageW(edit_, EM_SETSEL, 0, 0);
-  ::SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
-  SetSel(start, length);
-}
-
-bool TLauncherInput::CaretNearRightEdge() {
-  const String text = Text();
-  if (text.empty()) return false;
-  POINT caret{};
-  if (!::GetCaretPos(&caret)) return false;
-  RECT client;
-  ::GetClientRect(edit_, &client);
-  return caret.x >= client.right - ScaleDpi(5);
-}
-
-// --- The launcher window ------------------------------------------------------------
-
-bool TLauncherInput::Closing() { return parts_.flags.MainWindowClosing; }
-
-bool TLauncherInput::IsLauncherHidden() { return !window_.Visible(); }
-
-void TLauncherInput::ShowMainAndFocusLine() {
-  if (!window_.Visible()) window_.Show(SW_SHOWNA);
-  FocusLine();
-}
-
-void TLauncherInput::HideLauncher() { parts_.ui().HideLauncher(kShowHideLockMs); }
-
-void TLauncherInput::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
-
-void TLauncherInput::FitOnScreen(bool forced) { parts_.windowControl().FitOnScreen(forced); }
-
-void TLauncherInput::CenterLauncher(int monitor) {
-  parts_.windowControl().CenterLauncher(monitor, CommandWindowVisible());
-}
-
-void TLauncherInput::Toast(const String& text) { parts_.toast(text); }
-
-void TLauncherInput::ActivatePreviousWindow() {
-  const WindowHandle prev = parts_.ui().PrevForegroundWindow();
-  if (parts_.ui().WindowExists(prev)) parts_.ui().ForceForeground(prev);
-}
-
-std::unique_ptr<TWinInputAssist> TLauncherInput::CreateAssist() {
-  return CreateLauncherInputAssist(*this, [this](const DoExecuteArgs& args) { parts_.execute(args); });
-}
-
-void TLauncherInput::ShowItemContextMenu() {
-  if (menus_.item) menus_.item();
-}
-
-void TLauncherInput::CopyFullPathOfInput(bool shiftDown) {
-  TShellPaths shell;
-  const String path = FullPathOfInput(KeywordList, CurrentItem.get(), Text(), shell);
-  TCopyPath port(*this, parts_);
-  qx::CopyFullPathOfInput(path, shiftDown, port);
-}
-
-void TLauncherInput::StartInputAssist(bool infoShown) {
-  if (!assist_) assist_ = CreateAssist();
-  assist_->Start(AssistTarget::InputLine, infoShown);
-}
-
-void TLauncherInput::HideInputAssist() {
-  if (assist_) assist_->HideAssistPopup();
-}
-
-void TLauncherInput::OpenEditWindowWithInput() { elements_.OpenEditWindowWithInput(); }
-
-void TLauncherInput::ShowEditWindow() { OpenEditWindowWithInput(); }
-
-void TLauncherInput::DismissListCustomElements(bool dismissAll, bool dismissEdit) {
-  elements_.DismissListCustomElements(dismissAll, dismissEdit);
-}
-
-bool TLauncherInput::ListElementVisible() { return CommandWindowExists() && elements_.AnyVisible(); }
-
-void TLauncherInput::RefreshIconAndTitle() { parts_.view().RefreshIconAndTitle(); }
-
-void TLauncherInput::SetIconForCurrentWord(const String& text, bool withCurrentItem) {
-  const keytiming::Scope timing(keytiming::kWordIcon);
-  parts_.view().SetIconForCurrentWord(text, withCurrentItem ? CurrentItem.get() : nullptr, false);
-}
-
-void TLauncherInput::SetIconForCurrentWord(const String& text, const TListObject* item, bool tempAllowHint) {
-  const keytiming::Scope timing(keytiming::kWordIcon);
-  parts_.view().SetIconForCurrentWord(text, const_cast<TListObject*>(item), tempAllowHint);
-}
-
-void TLauncherInput::SetIconForCurrentWord() {
-  const keytiming::Scope timing(keytiming::kWordIcon);
-  parts_.view().SetIconForCurrentWord(Text(), CurrentItem.get(), false);
-}
-
-void TLauncherInput::RestartListTimer(int ms) {
-  window_.StopTimer(kListTimer);
-  window_.StartTimer(kListTimer, static_cast<UINT>(std::max(ms, 1)), [this] { ListTimerFired(); });
-}
-
-bool TLauncherInput::IsIdleInfoShown() { return parts_.view().IsIdleInfoShown(); }
-
-void TLauncherInput::ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) {
-  DoExecuteArgs args;
-  args.mycmdline = line;
-  args.forcerunas = forceRunas;
-  args.forcebrowser = forceBrowser;
-  args.iskeydown = true;
-  parts_.execute(args);
-}
-
-String TLauncherInput::GetPathFromItem(bool inclFileName) {
-  TShellPaths shell;
-  return qx::GetPathFromItem(KeywordList, CurrentItem.get(), Text(), inclFileName, shell);
-}
-
-// --- The command window -------------------------------------------------------------
-
-bool TLauncherInput::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
-
-bool TLauncherInput::CommandWindowVisible() { return CommandWindowExists() && CmdForm->Visible(); }
-
-void TLauncherInput::HideCommandWindow() {
-  if (CommandWindowExists()) CmdForm->Hide();
-}
-
-void TLauncherInput::TakeNumberedRow(int digit) {
-  if (CommandWindowExists()) CmdForm->TakeNumberedRow(digit);
-}
-
-bool TLauncherInput::BrowserVisibleWithFocus() {
-  TBrowserHost* b = parts_.browser();
-  return b && b->BrowserVisible(true, true);
-}
-void TLauncherInput::FocusBrowser() {
-  if (TBrowserHost* b = parts_.browser()) b->BrowserSetFocus();
-}
-void TLauncherInput::DismissBrowser(bool safeRemove) {
-  if (TBrowserHost* b = parts_.browser()) b->DismissBrowser(safeRemove);
-}
-void TLauncherInput::RemoveBrowser() {
-  if (TBrowserHost* b = parts_.browser()) b->RemoveBrowser();
-}
-void TLauncherInput::BrowserUpdateInput(const String& text) {
-  if (TBrowserHost* b = parts_.browser()) b->BrowserUpdateInput(text);
-}
-void TLauncherInput::ToggleStartPage() {
-  if (TBrowserHost* b = parts_.browser()) b->ToggleBrowserStartPage(true, true, true);
-}
-
-namespace {
-
-// The browser toggle's view of the command window and the browser host.
-class TBrowserToggle final : public BrowserTogglePort {
- public:
-  TBrowserToggle(TLauncherInput& input, const TLauncherInput::Parts& parts, TBrowserHost& browser)
-      : input_(input), parts_(parts), browser_(browser) {}
-  bool CommandWindowExists() override { return input_.CommandWindowExists(); }
-  bool TextMemoVisible() override { return CmdForm->TextMemoVisible(); }
-  void HideTextMemo() override { CmdForm->HideTextMemo(); }
-  bool BrowserVisible() override { return browser_.BrowserVisible(true, false); }
-  bool PageLoaded() override { return browser_.BrowserExist(); }
-  void DismissBrowser(bool safeRemove) override { browser_.DismissBrowser(safeRemove); }
-  void DisplayBrowser() override { browser_.DisplayBrowser(); }
-  void FocusBrowser() override { browser_.BrowserSetFocus(); }
-  void FocusLine() override { input_.FocusLine(); }
-  void Toast(const String& text) override { parts_.toast(text); }
-
- private:
-  TLauncherInput& input_;
-  const TLauncherInput::Parts& parts_;
-  TBrowserHost& browser_;
-};
-
-}  // namespace
-
-void TLauncherInput::ToggleInternalBrowser(bool focusOnly, bool safeRemove) {
-  TBrowserHost* b = parts_.browser();
-  if (!b) return;
-  TBrowserToggle port(*this, parts_, *b);
-  qx::ToggleInternalBrowser(focusOnly, safeRemove, Settings.browserautoend, port);
-}
-
-bool TLauncherInput::EditorPanelVisible() { return CommandWindowExists() && CmdForm->EditorPanelVisible(); }
-
-bool TLauncherInput::EditorPanelHasFocusFree() {
-  return EditorPanelVisible() && CmdForm->Visible() && CmdForm->EditorHasFocus();
-}
-
-void TLauncherInput::SetMultiText(const String& text, int caret) {
-  if (CommandWindowExists()) CmdForm->SetMultiText(text, caret);
-}
-
-void TLauncherInput::BuildListContent(const TListRequest& request) {
-  TListInput input;
-  input.text = Text();
-  input.selStart = SelStart();
-  input.selLength = SelLength();
-  const keytiming::Scope timing(keytiming::kListContent);
-  qx::BuildListContent(input, request, listServices_);
-}
-
-void TLauncherInput::DisplayList(bool doFocus, bool callerIsList) {
-  const keytiming::Scope timing(keytiming::kDisplay);
-  if (CommandWindowExists()) CmdForm->DisplayList(doFocus, callerIsList);
-}
-
-void TLauncherInput::ClearList() {
-  if (CommandWindowExists()) CmdForm->ClearList();
-}
-
-int TLauncherInput::ListRowCount() { return ListContent.Count(); }
-
-// --- Matching and completion ---------------------------------------------------------
-
-bool TLauncherInput::SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart,
-                                       bool isforward, bool& isshell) {
-  const keytiming::Scope timing(keytiming::kComplete);
-  return completion_.SetAutoCompletion(typ, calccount, word, wordstart, isforward, isshell);
-}
-
-bool TLauncherInput::FuzzyCoversKeywords() { return IsBelowAutoThreshold(0); }
-
-bool TLauncherInput::FuzzyMatch(const String& text, bool setCurrent) {
-  return fuzzy_.FuzzyMatch(text, kFuzzyForInput, setCurrent, false);
-}
-
-void TLauncherInput::ClearCurrentItem(bool alsoFuzzy) { fuzzy_.ClearCurrentItem(alsoFuzzy); }
-
-bool TLauncherInput::CompleteFromList(bool force) { return fuzzy_.CompleteFromList(force); }
-
-bool TLauncherInput::FallbackToOpenText() { return fuzzy_.FallbackToOpenText(); }
-
-bool TLauncherInput::IsCalcInput(const String& text) { return qx::IsCalcInput(text); }
 
 void TLauncherInput::SetNewWord(const String& text, bool selectAll, bool ignoreDrop) {
   line_.SetNewWord(text, selectAll, ignoreDrop);
 }
+
+void TLauncherInput::SetIconForCurrentWord(const String& text, const TListObject* item, bool tempAllowHint) {
+  matching_.SetIconForCurrentWord(text, item, tempAllowHint);
+}
+
+void TLauncherInput::SetIconForCurrentWord() { matching_.SetIconForCurrentWord(edit_.Text(), true); }
 
 void TLauncherInput::ProcessMessages() { Application().ProcessMessages(); }
 
@@ -548,16 +229,16 @@ void TLauncherInput::SetInputFromList(const String& text, int selStart, int selL
   line_.State().CompletionSuggestion = Trim(text);
   CompletionState.CompletionIndex = 0;
   CompletionState.FolderListStale = true;
-  SetSel(selStart, selLength);
+  edit_.SetSel(selStart, selLength);
 }
 
 void TLauncherInput::SetInputFromEditor(const String& text, int caret) {
   line_.SetInputText(text);
-  SetSel(caret, 0);
+  edit_.SetSel(caret, 0);
 }
 
 bool TLauncherInput::CheckListAuto() {
-  return qx::CheckListAuto(Settings, Text(), line_.State().InfoTextInInput);
+  return qx::CheckListAuto(Settings, edit_.Text(), line_.State().InfoTextInInput);
 }
 
 RECT TLauncherInput::LauncherBounds() {
@@ -581,14 +262,14 @@ void TLauncherInput::ShareListPicture(HBITMAP picture, const TPictureDraw& draw,
 
 int TLauncherInput::InputLineLeft() {
   RECT r{};
-  ::GetWindowRect(edit_, &r);
+  ::GetWindowRect(edit_.Handle(), &r);
   ::MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&r), 2);
   return r.left;
 }
 
 int TLauncherInput::InputLineWidth() {
   RECT r{};
-  ::GetClientRect(edit_, &r);
+  ::GetClientRect(edit_.Handle(), &r);
   return r.right - r.left;
 }
 
@@ -615,11 +296,6 @@ void TLauncherInput::ShowRowContextMenu(int row, POINT screen) {
   if (menus_.row) menus_.row(row, screen);
 }
 
-void TLauncherInput::PreloadBrowser() {
-  if (TBrowserHost* b = parts_.browser())
-    b->OpenUrlBrowser(kPreloadUrl, {}, {}, false, false, nullptr, {}, false);
-}
-
 void TLauncherInput::RunListAction(CmdKeyAction action) {
   switch (action) {
     case CmdKeyAction::PinToggle:
@@ -630,20 +306,19 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::PinDown: pins_.MovePinned(false, 0); return;
     case CmdKeyAction::PinFirst: pins_.MovePinned(true, 1); return;
     case CmdKeyAction::PinLast: pins_.MovePinned(false, 2); return;
-    case CmdKeyAction::StartPage: ToggleStartPage(); return;
-    case CmdKeyAction::ToggleBrowser: ToggleInternalBrowser(false, false); return;
+    case CmdKeyAction::StartPage: browser_.ToggleStartPage(); return;
+    case CmdKeyAction::ToggleBrowser: browser_.ToggleInternalBrowser(false, false); return;
     case CmdKeyAction::Help:
       if (menus_.help) menus_.help();
       return;
-    case CmdKeyAction::RemoveBrowser: RemoveBrowser(); return;
+    case CmdKeyAction::RemoveBrowser: browser_.RemoveBrowser(); return;
     case CmdKeyAction::AddKeyword:
       if (menus_.addKeyword) menus_.addKeyword();
       return;
     case CmdKeyAction::KeywordList: parts_.settings.Open({1, {}, {}}); return;
     case CmdKeyAction::Settings: parts_.settings.Open({int(TSettingsTask::Settings), {}, {}}); return;
     case CmdKeyAction::InputAssist:  // Ctrl+Space in the editor
-      if (!assist_) assist_ = CreateAssist();
-      assist_->Start(AssistTarget::Editor);
+      actions_.StartEditorAssist();
       return;
     // The command window runs these itself; they never come here.
     case CmdKeyAction::None:
@@ -683,27 +358,6 @@ bool TLauncherInput::Calculate(const String& text, String& result) {
   if (!r.valid) return false;
   result = r.text;
   return true;
-}
-
-// --- The builder's services -----------------------------------------------------------
-
-const TItemList& TLauncherInput::TListServices::ListFolderForCompletion(const String& path) {
-  owner_.completion_.ListFolderForCompletion(path);
-  return FileSystemList;
-}
-
-const TShellItemList* TLauncherInput::TListServices::RefreshFolderCache(const String& folder,
-                                                                          const String& mask) {
-  TScanContext context{owner_.scan_, {}, &PassesScanExcludeList};
-  context.settings.indexmode = Settings.indexmode;
-  context.settings.includehidden = Settings.includehidden;
-  context.settings.nolistprogramsiconcache = Settings.nolistprogramsiconcache;
-  qx::RefreshFolderCache(FolderCache, folder, mask, static_cast<int64_t>(::GetTickCount64()), context);
-  return FolderCache.listed ? FolderCache.items.get() : nullptr;
-}
-
-void TLauncherInput::TListServices::EnumOpenWindows(TWindowList& windows) {
-  owner_.parts_.windowControl().EnumOpenWindows(windows);
 }
 
 }  // namespace qx

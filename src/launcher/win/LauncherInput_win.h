@@ -1,12 +1,15 @@
-// The input line of the main window as the launcher's typing, matching and
-// list logic sees it: the edit control, completion, fuzzy matching, the list
-// content and the command window behind one set of adapters.
+// The input line of the main window: the edit's messages handed to the
+// line's key logic (TInputLine), and the line as the matcher, the command
+// families and the command window see it. The jobs the key logic asks for
+// are done by a class each, which the line owns: the edit control
+// (TLineEdit), the launcher window (TLineWindow), the list and command
+// window (TLineList), the internal browser (TLineBrowser), matching
+// (TLineMatching) and the item actions (TLineItemActions).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,8 +20,13 @@
 #include "launcher/InputKeys.h"
 #include "matching/ListContent.h"
 #include "launcher/win/CustomElements_win.h"
-#include "launcher/win/FolderLister.h"
 #include "launcher/win/InputAssist_win.h"
+#include "launcher/win/LineBrowser_win.h"
+#include "launcher/win/LineEdit_win.h"
+#include "launcher/win/LineItemActions_win.h"
+#include "launcher/win/LineList_win.h"
+#include "launcher/win/LineMatching_win.h"
+#include "launcher/win/LineWindow_win.h"
 #include "launcher/win/PinnedRows_win.h"
 
 namespace qx {
@@ -32,8 +40,7 @@ class TWindowControl;
 struct DoExecuteArgs;
 struct TLauncherFlags;
 
-class TLauncherInput final : public InputLinePort,
-                             public LauncherInputPort,
+class TLauncherInput final : public LauncherInputPort,
                              public CmdFormHost,
                              public TFamilyInputLine {
  public:
@@ -71,8 +78,15 @@ class TLauncherInput final : public InputLinePort,
   void JoinMenus(Menus menus) { menus_ = std::move(menus); }
 
   TInputLine& Line() { return line_; }
-  HWND LineHandle() const { return edit_; }
-  TFuzzyMatcher& Fuzzy() { return fuzzy_; }
+  HWND LineHandle() const { return edit_.Handle(); }
+  TFuzzyMatcher& Fuzzy() { return matching_.Fuzzy(); }
+  // The line's jobs.
+  TLineEdit& Edit() { return edit_; }
+  TLineWindow& Window() { return lineWindow_; }
+  TLineList& List() { return list_; }
+  TLineBrowser& Browser() { return browser_; }
+  TLineMatching& Matching() { return matching_; }
+  TLineItemActions& Actions() { return actions_; }
   // The pin actions of the list and the menus.
   TWinPinnedRows& Pins() { return pins_; }
   // Files dropped on the input line or handed over as new keywords.
@@ -85,86 +99,21 @@ class TLauncherInput final : public InputLinePort,
   bool EditMessage(UINT msg, WPARAM& wp, LPARAM lp);
   // The edit handled a message: unless it was a reading, the line's text
   // and selection are read again when next asked for.
-  void EditMessageDone(UINT msg);
+  void EditMessageDone(UINT msg) { edit_.MessageHandled(msg); }
   // The edit reported a change of its text.
   void EditChanged() {
-    lineText_.reset();
-    lineSel_.reset();
+    edit_.Changed();
     line_.TextChanged();
   }
-  // The list refresh timer fired.
-  void ListTimerFired();
-  void StopListTimer();
-  // The launcher hides: so does the input assist popup.
-  void HideInputAssist();
 
-  // --- InputLinePort
-  String Text() override;
-  int SelStart() override;
-  int SelLength() override;
-  void SetSel(int start, int length) override;
-  void SetText(const String& text) override;
-  bool LineHasFocus() override;
-  void FocusLine() override;
-  void RestoreTextColor() override;
-  void ScrollBackIfNarrow() override;
-  bool CaretNearRightEdge() override;
-  bool Closing() override;
-  bool IsLauncherHidden() override;
-  void ShowMainAndFocusLine() override;
-  void HideLauncher() override;
-  void CloseMainWindow() override;
-  void FitOnScreen(bool forced) override;
-  void CenterLauncher(int monitor) override;
-  void Toast(const String& text) override;
-  void ActivatePreviousWindow() override;
-  void ShowItemContextMenu() override;
-  void CopyFullPathOfInput(bool shiftDown) override;
-  void StartInputAssist(bool infoShown) override;
-  void OpenEditWindowWithInput() override;
-  void ShowEditWindow() override;
-  void DismissListCustomElements(bool a, bool b) override;
-  bool ListElementVisible() override;
-  void RefreshIconAndTitle() override;
-  void SetIconForCurrentWord(const String& text, bool withCurrentItem) override;
-  void RestartListTimer(int ms) override;
-  bool IsIdleInfoShown() override;
-  void ExecuteLine(const String& line, bool forceRunas, bool forceBrowser) override;
-  String GetPathFromItem(bool inclFileName) override;
-  bool CommandWindowExists() override;
-  bool StartPageShown() override;
-  bool CommandWindowVisible() override;
-  void HideCommandWindow() override;
-  void TakeNumberedRow(int digit) override;
-  bool BrowserVisibleWithFocus() override;
-  void FocusBrowser() override;
-  void DismissBrowser(bool safeRemove) override;
-  void RemoveBrowser() override;
-  void ToggleStartPage() override;
-  // Shows, hides or focuses the internal browser in the command window.
-  void ToggleInternalBrowser(bool focusOnly, bool safeRemove);
-  bool EditorPanelVisible() override;
-  bool EditorPanelHasFocusFree() override;
-  void BrowserUpdateInput(const String& text) override;
-  void SetMultiText(const String& text, int caret) override;
-  void BuildListContent(const TListRequest& request) override;
-  void DisplayList(bool doFocus, bool callerIsList) override;
-  void ClearList() override;
-  int ListRowCount() override;
-  bool SetAutoCompletion(int typ, bool calccount, const String& word, int wordstart, bool isforward,
-                         bool& isshell) override;
-  bool FuzzyCoversKeywords() override;
-  bool FuzzyMatch(const String& text, bool setCurrent) override;
-  void ClearCurrentItem(bool alsoFuzzy) override;
-  bool CompleteFromList(bool force) override;
-  bool FallbackToOpenText() override;
-  bool IsCalcInput(const String& text) override;
-
-  // --- LauncherInputPort (what the matcher and completion need besides the above)
-  String InputText() override { return Text(); }
+  // --- LauncherInputPort (what the matcher and completion need of the line)
+  String InputText() override { return edit_.Text(); }
+  bool IsIdleInfoShown() override { return matching_.IsIdleInfoShown(); }
+  bool CommandWindowVisible() override { return list_.CommandWindowVisible(); }
+  bool IsCalcInput(const String& text) override { return matching_.IsCalcInput(text); }
   void SetNewWord(const String& text, bool selectAll, bool ignoreDrop) override;
   void SetInputText(const String& text) override { line_.SetInputText(text); }
-  void SelectInput(int start, int length) override { SetSel(start, length); }
+  void SelectInput(int start, int length) override { edit_.SetSel(start, length); }
   void SetIconForCurrentWord(const String& text, const TListObject* item, bool flag) override;
   void SetLastSetText(const String& text) override { line_.State().LastSetText = text; }
   void ProcessMessages() override;
@@ -173,24 +122,30 @@ class TLauncherInput final : public InputLinePort,
   // --- TFamilyInputLine (what the command families do to the line; FocusInput
   // and ResetCurrentSearch are the command window's below)
   void SetNewWord(const String& text, bool selectAll) override { SetNewWord(text, selectAll, false); }
-  void SelectAllInput() override { SetSel(0, -1); }
-  String CopyInputSelection() override;
-  void CutInputSelection() override;
-  void PasteIntoInput() override;
-  void CaretToInputStart() override { SetSel(0, 0); }
+  void SelectAllInput() override { edit_.SetSel(0, -1); }
+  String CopyInputSelection() override { return edit_.CopySelection(); }
+  void CutInputSelection() override { edit_.CutSelection(); }
+  void PasteIntoInput() override { edit_.Paste(); }
+  void CaretToInputStart() override { edit_.SetSel(0, 0); }
   void ShowTextInMemo(const String& text) override;
 
   // --- CmdFormHost (what the command window asks of the launcher)
   void SetInputFromList(const String& text, int selStart, int selLength) override;
   void SetInputFromEditor(const String& text, int caret) override;
-  void RestoreInputColor() override { RestoreTextColor(); }
+  void RestoreInputColor() override { edit_.RestoreTextColor(); }
   void CloseEditWindow(bool keepList) override { elements_.CloseEditWindow(keepList); }
   void DismissACustomElement() override { elements_.DismissACustomElement(); }
-  void FocusInput() override { FocusLine(); }
+  void FocusInput() override { edit_.FocusLine(); }
   void SetIconForCurrentWord() override;
   bool CheckListAuto() override;
   void ResetCurrentSearch() override { line_.ResetCurrentSearch(true); }
   void ProcessInput(TInputAction action) override { line_.ProcessInput(action); }
+  void ExecuteLine(const String& line, bool elevated, bool forceBrowser) override {
+    actions_.ExecuteLine(line, elevated, forceBrowser);
+  }
+  void OpenEditWindowWithInput() override { actions_.OpenEditWindowWithInput(); }
+  bool Closing() override { return lineWindow_.Closing(); }
+  bool IsLauncherHidden() override { return lineWindow_.IsLauncherHidden(); }
   RECT LauncherBounds() override;
   int ElementsPanelWidth() override;
   int SkinImageHeight() override;
@@ -200,30 +155,20 @@ class TLauncherInput final : public InputLinePort,
   void DrawArrowButton(bool up) override;
   void ApplyDesign(const String& sender) override;
   void RepaintLauncher() override;
+  void FitOnScreen(bool forced) override { lineWindow_.FitOnScreen(forced); }
+  void CenterLauncher(int monitor) override { lineWindow_.CenterLauncher(monitor); }
+  void Toast(const String& text) override { lineWindow_.Toast(text); }
   bool KillHist(const String& rowText) override;
   void CloseWindowRow(HWND window) override;
   void KillWindowRow(HWND window) override;
+  void CopyFullPathOfInput(bool shiftDown) override { actions_.CopyFullPathOfInput(shiftDown); }
   void ShowRowContextMenu(int row, POINT screen) override;
   void RunListAction(CmdKeyAction action) override;
-  void PreloadBrowser() override;
+  void PreloadBrowser() override { browser_.Preload(); }
   String MinusCommandHint(const String& text) override;
   bool Calculate(const String& text, String& result) override;
 
  private:
-  std::unique_ptr<TWinInputAssist> CreateAssist();
-  // The list content builder's services on this system.
-  class TListServices final : public TMatcherListPort {
-   public:
-    TListServices(TLauncherInput& owner, TFuzzyMatcher& matcher)
-        : TMatcherListPort(matcher), owner_(owner) {}
-    const TItemList& ListFolderForCompletion(const String& path) override;
-    const TShellItemList* RefreshFolderCache(const String& folder, const String& mask) override;
-    void EnumOpenWindows(TWindowList& windows) override;
-
-   private:
-    TLauncherInput& owner_;
-  };
-
   // The text of a window-procedure key event as the logic's modifier flags.
   static unsigned ShiftState();
   bool HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp);
@@ -234,27 +179,19 @@ class TLauncherInput final : public InputLinePort,
   TForm& window_;
   Parts parts_;
   Menus menus_;
-  ShellScanPort& scan_;
-  HWND edit_;
-  TWinFolderLister folders_;
-  TFuzzyMatcher fuzzy_;
-  TInlineCompletion completion_;
-  TInputLine line_;
-  TListServices listServices_;
-  std::unique_ptr<TWinInputAssist> assist_;  // made on the first Ctrl+Space
   std::wstring timingFile_;
   double keyWorkMs_ = 0;
-  // The line's text and selection as last read from the edit. Each reading
-  // asks the edit by messages; they hold until the edit has handled any
-  // message other than a reading, or has told of a change of its text: it
-  // changes its text inside a message too (Shift+Ins pastes within its
-  // key-down), and the change notice comes before that message ends.
-  std::optional<String> lineText_;
-  std::optional<std::pair<DWORD, DWORD>> lineSel_;
-  std::pair<DWORD, DWORD> LineSel();
-  TWinPinnedRows pins_{*this};
   TWinDroppedFiles drops_;
   TWinCustomElements elements_;
+  // The jobs, each made before the ones that use it.
+  TLineEdit edit_;
+  TLineMatching matching_;
+  TLineList list_;
+  TLineWindow lineWindow_;
+  TLineBrowser browser_;
+  TLineItemActions actions_;
+  TInputLine line_;
+  TWinPinnedRows pins_{*this};
 };
 
 }  // namespace qx

@@ -31,11 +31,11 @@ void TLauncherMouse::ArrowClicked() {
   if (CmdForm && CmdForm->Visible()) {
     CmdForm->Hide();
     view_.DrawArrowButton(false);
-    input_.FocusLine();
+    input_.Edit().FocusLine();
     return;
   }
-  input_.BuildListContent({.matchall = !Settings.dropbuttonauto});
-  input_.DisplayList(true, true);
+  input_.List().BuildListContent({.matchall = !Settings.dropbuttonauto});
+  input_.List().DisplayList(true, true);
   view_.DrawArrowButton(true);
 }
 
@@ -69,7 +69,7 @@ bool TLauncherMouse::Handle(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
       }
       const uint64_t now = ::GetTickCount64();
-      if (lastClickTick_ != 0 && now - lastClickTick_ <= kQuickPressMs) input_.DismissListCustomElements(true, true);
+      if (lastClickTick_ != 0 && now - lastClickTick_ <= kQuickPressMs) input_.List().DismissListCustomElements(true, true);
       lastClickTick_ = now;
       if (NearRightEdge(x) && ResizeAllowed()) {
         resizeDragging_ = true;

@@ -84,7 +84,7 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   if (!show) {
     const THideSteps steps = HideSteps(Settings);
     lock_.Hide(now);
-    parts_.input->HideInputAssist();
+    parts_.input->Actions().HideInputAssist();
     if (steps.emptyLine) parts_.input->SetNewWord(u"", false, true);
     parts_.view->HideAlphaWindow();
     window_.Hide();
@@ -127,7 +127,7 @@ void TLauncherShowHide::ManageShowHide(bool show, bool forceKeepInput, int lockM
   ::SetForegroundWindow(window_.Handle());
   if (steps.hideIdleInfo) parts_.view->DisplayIdleInfo(false);
   if (steps.infoOnFocus) parts_.view->ShowInfoOnFocus();
-  if (steps.ClearsLine(parts_.input->Text())) parts_.input->Line().ResetCurrentSearch(true);
+  if (steps.ClearsLine(parts_.input->Edit().Text())) parts_.input->Line().ResetCurrentSearch(true);
   if (parts_.edit) ::SetFocus(parts_.edit);
   // The start page, when it applies to this show ("startautoshow").
   if (steps.freshInput && parts_.browser && parts_.browser->ToggleBrowserStartPage(false, false, false))

@@ -1010,7 +1010,7 @@ void TLauncherView::RefreshAlphaSkin(bool dofocus) {
     a->OnSourceMoved = [] {
       if (CmdForm && CmdForm->Visible()) CmdForm->SetListPos();
     };
-    a->OnQuickSecondPress = [this] { parts_.input.DismissListCustomElements(true, true); };
+    a->OnQuickSecondPress = [this] { parts_.input.List().DismissListCustomElements(true, true); };
     a->OnPopupMenu = [this](POINT at) { parts_.popupMainMenu(at); };
     // Files dropped where the alpha window lies over the line still arrive.
     TWinDroppedFiles& drops = parts_.input.Drops();

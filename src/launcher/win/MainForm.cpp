@@ -217,12 +217,12 @@ void TMainForm::CreateBrowser() {
   links.launch = [this](const LaunchRequest& request) {
     return core_.engine ? core_.engine->Launcher().LaunchCommand(request) : kLaunchBrowserFailed;
   };
-  links.inputShowsIdleInfo = [this] { return input_ && input_->IsIdleInfoShown(); };
+  links.inputShowsIdleInfo = [this] { return input_ && input_->Matching().IsIdleInfoShown(); };
   links.inputEdit = [this] { return wordEdit_; };
   links.openHelp = [this] { menus_->OpenHelpPage(); };
   links.openExpandedEditor = [this] { input_->Elements().ShowEditWindow(u"", true, -2, false); };
   links.setNewWord = [this](const String& text) { engineUi_->SetNewWord(text, true); };
-  links.centerLauncher = [this] { input_->CenterLauncher(-1); };
+  links.centerLauncher = [this] { input_->Window().CenterLauncher(-1); };
   links.openUrlInBrowser = [this](const String& url) {
     return core_.engine && core_.engine->Launcher().OpenUrlInBrowser(url) > 32;
   };

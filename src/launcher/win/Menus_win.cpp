@@ -355,7 +355,7 @@ void TLauncherMenus::BrowseFiles() {
 }
 
 void TLauncherMenus::OpenFolderOfItem() {
-  const String folder = parts_.input.GetPathFromItem(false);
+  const String folder = parts_.input.Actions().GetPathFromItem(false);
   if (folder.empty()) {
     parts_.showToast(u"Could not detect a folder path to open");
     return;
@@ -386,12 +386,12 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
   if (n == "Addword1") return AddKeywordFromLine();
   if (n == "Browse1") return BrowseFiles();
   if (n == "Windowscontextmenu1") return ShowInputItemMenu();
-  if (n == "ExpandEdit") return input.OpenEditWindowWithInput();
-  if (n == "toggleinternalbrowser") return input.ToggleInternalBrowser(false, false);
+  if (n == "ExpandEdit") return input.Actions().OpenEditWindowWithInput();
+  if (n == "toggleinternalbrowser") return input.Browser().ToggleInternalBrowser(false, false);
   if (n == "Copy1") { ::SendMessageW(parts_.line, WM_COPY, 0, 0); return; }
   if (n == "Cut1") { ::SendMessageW(parts_.line, WM_CUT, 0, 0); return; }
   if (n == "Paste1") { ::SendMessageW(parts_.line, WM_PASTE, 0, 0); return; }
-  if (n == "Copyfullpathofinput1") return input.CopyFullPathOfInput(ShiftHeld());
+  if (n == "Copyfullpathofinput1") return input.Actions().CopyFullPathOfInput(ShiftHeld());
   if (n == "Openfolderofitem1") return OpenFolderOfItem();
   if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(TInputAction::ListFolderOfItem);
   if (n == "Pinitem1") return input.Pins().PinInputItem();
@@ -399,10 +399,10 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
   if (n == "Hide1") return parts_.ui.HideLauncher(kShowHideLockMs);
   if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory();
   if (n == "Opencurrentkeyword1") return OpenCurrentKeyword();
-  if (n == "Aligntocenterofscreen1") return input.CenterLauncher(-1);
+  if (n == "Aligntocenterofscreen1") return input.Window().CenterLauncher(-1);
   if (n == "Fitonscreenpanic1") {
-    input.FitOnScreen(false);
-    return input.CenterLauncher(-1);
+    input.Window().FitOnScreen(false);
+    return input.Window().CenterLauncher(-1);
   }
   if (n == "Reloadskin1") {
     if (Settings.skinname.empty()) return;
@@ -411,7 +411,7 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
     return parts_.showToast(u"Reloading skin");
   }
   if (n == "reverse1") return input.Line().ProcessInput(TInputAction::ListReversed);
-  if (n == "Showhint1") return parts_.view.SetIconForCurrentWord(input.Text(), CurrentItem.get(), true);
+  if (n == "Showhint1") return parts_.view.SetIconForCurrentWord(input.Edit().Text(), CurrentItem.get(), true);
   if (n == "toggleautohide1") {
     Settings.hide = !Settings.hide;
     return input.ApplyDesign(u"");
@@ -548,7 +548,7 @@ void TLauncherMenus::PopupWindowMenu(POINT screen) {
   TWindowControl& control = parts_.windowControl();
   switch (id - kWindowMenuBase) {
     case 0: {  // Switch To
-      parts_.input.ClearCurrentItem(true);
+      parts_.input.Matching().ClearCurrentItem(true);
       CurrentItem = item->Clone();
       DoExecuteArgs args;
       args.mycmdline = MenuItem.text;

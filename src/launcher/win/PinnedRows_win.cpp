@@ -28,9 +28,9 @@ void TWinPinnedRows::PinInputItem() {
 
 void TWinPinnedRows::MovePinned(bool up, int posi) { rows_.MoveSelectedPinned(up, posi); }
 
-bool TWinPinnedRows::CommandWindowExists() { return input_.CommandWindowExists(); }
+bool TWinPinnedRows::CommandWindowExists() { return input_.List().CommandWindowExists(); }
 
-bool TWinPinnedRows::CommandWindowVisible() { return input_.CommandWindowVisible(); }
+bool TWinPinnedRows::CommandWindowVisible() { return input_.List().CommandWindowVisible(); }
 
 bool TWinPinnedRows::PinnedShown() { return qx::PinnedShown; }
 
@@ -44,7 +44,7 @@ const TListObject* TWinPinnedRows::RowObject(int row) {
   return CommandWindowExists() ? CmdForm->RowObject(row) : nullptr;
 }
 
-String TWinPinnedRows::InputText() { return input_.Text(); }
+String TWinPinnedRows::InputText() { return input_.Edit().Text(); }
 
 void TWinPinnedRows::RefreshList() { input_.Line().ProcessInput(TInputAction::Refresh, kSenderRefreshPinned); }
 
@@ -58,7 +58,7 @@ void TWinPinnedRows::FocusListAndSelect(int row) {
   if (CommandWindowExists()) CmdForm->FocusListAndSelect(row);
 }
 
-void TWinPinnedRows::Toast(const String& text) { input_.Toast(text); }
+void TWinPinnedRows::Toast(const String& text) { input_.Window().Toast(text); }
 
 void TWinPinnedRows::ResetCurrentSearch(bool clearText) { input_.Line().ResetCurrentSearch(clearText); }
 

@@ -23,7 +23,7 @@ void TSettingsHost::ApplyNewSkin(const String& file) {
 
 uint32_t TSettingsHost::ListTextColor() { return SkinState.listTextColor; }
 
-void TSettingsHost::ClearList() { launcher_.input().ClearList(); }
+void TSettingsHost::ClearList() { launcher_.input().List().ClearList(); }
 
 bool TSettingsHost::DownloadFile(const String& url, const String& file) { return DownloadToFile(file, url); }
 

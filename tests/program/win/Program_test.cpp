@@ -319,13 +319,37 @@ TEST_F(ProgramTest, TheLineReadsWhatTheEditHolds) {
   };
   for (const Step& step : steps) {
     // A reading before the change, so that a kept one would show.
-    (void)line.Text();
-    (void)line.SelStart();
+    (void)line.Edit().Text();
+    (void)line.Edit().SelStart();
     step.change();
-    EXPECT_EQ(line.Text(), editText()) << step.what;
-    EXPECT_EQ((std::pair<int, int>(line.SelStart(), line.SelLength())), editSel()) << step.what;
+    EXPECT_EQ(line.Edit().Text(), editText()) << step.what;
+    EXPECT_EQ((std::pair<int, int>(line.Edit().SelStart(), line.Edit().SelLength())), editSel()) << step.what;
   }
-  EXPECT_EQ(line.Text(), u"");
+  EXPECT_EQ(line.Edit().Text(), u"");
+}
+
+// With "autodelay" the list waits for the launcher's timer, which hands the
+// refresh back to the line: the list then comes for the line's text.
+TEST_F(ProgramTest, TheDelayedRefreshListsTheLinesText) {
+  ASSERT_NE(CmdForm, nullptr);
+  const TSettings before = Settings;
+  Settings.autodropdown = true;
+  Settings.autodelay = 40;
+  TLauncherInput& input = main_->Input();
+  input.Line().SetInputText(u"zqxkey");
+  input.List().ClearList();
+  ListContent.Clear();
+  input.Line().RefreshListSoon();
+  EXPECT_EQ(ListContent.Count(), 0);  // not before the timer
+  const auto listed = [] {
+    for (int i = 0; i < ListContent.Count(); ++i)
+      if (ListContent.Strings(i) == u"zqxkeyword") return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(listed, 5000));
+  EXPECT_TRUE(PumpUntil([] { return CmdForm->Visible(); }, 5000));
+  input.Line().ResetCurrentSearch(true);
+  Settings = before;
 }
 
 TEST_F(ProgramTest, CtrlSInTheListOpensTheSettingsDialog) {

@@ -1,0 +1,37 @@
+#include "launcher/win/LineWindow_win.h"
+
+#include "engine/WindowControl.h"
+#include "launcher/MainFormLifecycle.h"
+#include "launcher/ShowHideRules.h"
+#include "launcher/win/EngineWindow_win.h"
+#include "ui/Form.h"
+
+namespace qx {
+
+bool TLineWindow::Closing() { return parts_.flags.MainWindowClosing; }
+
+bool TLineWindow::IsLauncherHidden() { return !window_.Visible(); }
+
+void TLineWindow::ShowMainAndFocusLine() {
+  if (!window_.Visible()) window_.Show(SW_SHOWNA);
+  parts_.edit.FocusLine();
+}
+
+void TLineWindow::HideLauncher() { parts_.ui().HideLauncher(kShowHideLockMs); }
+
+void TLineWindow::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
+
+void TLineWindow::FitOnScreen(bool forced) { parts_.windowControl().FitOnScreen(forced); }
+
+void TLineWindow::CenterLauncher(int monitor) {
+  parts_.windowControl().CenterLauncher(monitor, parts_.list.CommandWindowVisible());
+}
+
+void TLineWindow::Toast(const String& text) { parts_.toast(text); }
+
+void TLineWindow::ActivatePreviousWindow() {
+  const WindowHandle prev = parts_.ui().PrevForegroundWindow();
+  if (parts_.ui().WindowExists(prev)) parts_.ui().ForceForeground(prev);
+}
+
+}  // namespace qx

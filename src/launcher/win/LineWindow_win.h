@@ -1,0 +1,48 @@
+// The launcher window as the input line uses it: closing, hidden, showing,
+// hiding and closing it, fitting and centring it, toasts and the window
+// that was in front before.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "launcher/InputKeys.h"
+
+namespace qx {
+
+class TEngineWindow;
+class TForm;
+class TWindowControl;
+struct TLauncherFlags;
+
+class TLineWindow final : public LineWindowPort {
+ public:
+  struct Parts {
+    std::function<TEngineWindow&()> ui;              // hides and closes the launcher, the previous window
+    std::function<TWindowControl&()> windowControl;  // fits and centres the launcher
+    const TLauncherFlags& flags;                     // the launcher's state flags (closing)
+    std::function<void(const String&)> toast;        // a short message over the title line
+    LineEditPort& edit;                              // focused once the window shows
+    LineListPort& list;                              // centring keeps the command window in view
+  };
+  // window is the launcher window the line sits in.
+  TLineWindow(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
+  TLineWindow(const TLineWindow&) = delete;
+  TLineWindow& operator=(const TLineWindow&) = delete;
+
+  bool Closing() override;
+  bool IsLauncherHidden() override;
+  void ShowMainAndFocusLine() override;
+  void HideLauncher() override;
+  void CloseMainWindow() override;
+  void FitOnScreen(bool forced) override;
+  void CenterLauncher(int monitor) override;
+  void Toast(const String& text) override;
+  void ActivatePreviousWindow() override;
+
+ private:
+  TForm& window_;
+  Parts parts_;
+};
+
+}  // namespace qx
