@@ -123,3 +123,23 @@ TEST_F(MenusE2e, DashMOpensTheMainMenuAtTheInputLine) {
     return !menu || !::IsWindowVisible(menu);
   }, 5000));
 }
+
+// "Browse Files..." by its shortcut: the system's open dialog shows, and the
+// file chosen in it becomes the line.
+TEST_F(MenusE2e, CtrlBPutsTheFileChosenInTheOpenDialogIntoTheLine) {
+  StartLauncher("[W]\r\nkeywords=zqxkeyword\r\ncommand=notepad\r\n\r\n");
+  const std::wstring file = (BuildFolder() / "quorelix64.exe").wstring();
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(FocusWindow(edit_));
+  ASSERT_TRUE(PressKey('B', kCtrl));
+  HWND dialog = p_->WaitForWindow(L"#32770", nullptr, 15000);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitIdle(dialog));
+  HWND name = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (name = VisibleChild(dialog, L"Edit")) != nullptr; }, 5000));
+  SaveScreenshot("menus-browse-files-dialog");
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Lower(WindowText(edit_)) == Lower(file); }, 5000)) << Utf8(WindowText(edit_));
+}

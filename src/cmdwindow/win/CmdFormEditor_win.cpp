@@ -15,6 +15,7 @@
 #include "ui/Dpi.h"
 #include "ui/Subclass.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -41,29 +42,21 @@ void SetRedraw(HWND window, bool on) {
   if (on) ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-constexpr wchar_t kTextFilter[] = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
-constexpr wchar_t kPictureFilter[] =
-    L"Image Files (*.jpg;*.jpeg;*.png)\0*.jpg;*.jpeg;*.png\0JPEG Files (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0"
-    L"PNG Files (*.png)\0*.png\0All Files (*.*)\0*.*\0";
+constexpr char16_t kTextFilter[] = u"Text files (*.txt)|*.txt|All files (*.*)|*.*|";
+constexpr char16_t kPictureFilter[] =
+    u"Image Files (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+    u"PNG Files (*.png)|*.png|All Files (*.*)|*.*|";
 
-bool AskFile(HWND owner, bool save, const wchar_t* title, const wchar_t* filter, String& path) {
-  wchar_t buffer[MAX_PATH * 4] = {};
-  OPENFILENAMEW ofn{sizeof ofn};
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter;
-  ofn.lpstrFile = buffer;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(buffer));
-  ofn.lpstrTitle = title;
-  ofn.Flags = OFN_NOCHANGEDIR | OFN_EXPLORER;
-  if (save) {
-    ofn.lpstrDefExt = L"txt";
-    ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-  } else {
-    ofn.Flags |= OFN_FILEMUSTEXIST;
-  }
-  const BOOL ok = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
-  if (!ok) return false;
-  path = FromW(buffer);
+bool AskFile(HWND owner, bool save, const String& title, const String& filter, String& path) {
+  const std::optional<String> file =
+      ShowFileDialog({.owner = owner,
+                      .save = save,
+                      .filter = filter,
+                      .title = title,
+                      .defaultExt = save ? u"txt" : u"",
+                      .flags = OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST)});
+  if (!file) return false;
+  path = *file;
   return true;
 }
 
@@ -429,7 +422,7 @@ void TCmdForm::Impl::RunEditMenu(UINT id, const std::vector<TRegexMenuItem>& reg
 
 void TCmdForm::Impl::OpenTextFile() {
   String path;
-  if (!AskFile(form.Handle(), false, L"Select a text file", kTextFilter, path)) return;
+  if (!AskFile(form.Handle(), false, u"Select a text file", kTextFilter, path)) return;
   const auto text = ReadTextFile(path);
   if (!text) {
     host.Toast(u"Could not read " + path);
@@ -442,7 +435,7 @@ void TCmdForm::Impl::OpenTextFile() {
 
 void TCmdForm::Impl::SaveTextFile() {
   String path;
-  if (!AskFile(form.Handle(), true, L"Save text to file", kTextFilter, path)) return;
+  if (!AskFile(form.Handle(), true, u"Save text to file", kTextFilter, path)) return;
   if (!WriteTextFile(path, EditorText(), TextEncoding::Utf8Bom)) host.Toast(u"Could not save " + path);
 }
 
@@ -505,13 +498,13 @@ void TCmdForm::SetPinImage(bool boundsCheck, const String& previousFileName) {
 
 std::optional<String> TCmdForm::ChoosePinFile() {
   String path;
-  if (!d_ || !AskFile(Handle(), false, nullptr, kPictureFilter, path)) return std::nullopt;
+  if (!d_ || !AskFile(Handle(), false, u"", kPictureFilter, path)) return std::nullopt;
   return path;
 }
 
 void TCmdForm::Impl::PickPinPicture() {
   String path;
-  if (!AskFile(form.Handle(), false, nullptr, kPictureFilter, path)) return;
+  if (!AskFile(form.Handle(), false, u"", kPictureFilter, path)) return;
   const String previous = Settings.pinfile;
   Settings.pin = true;
   Settings.pinfile = path;

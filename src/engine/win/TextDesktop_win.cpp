@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/Com.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -123,15 +124,6 @@ bool WriteEncodedFile(const String& path, TImageFormat format) {
 }
 
 // "Name|*.ext|..." with NUL separators and a double NUL at the end.
-std::wstring DialogFilter(const String& filter) {
-  std::wstring out(reinterpret_cast<const wchar_t*>(filter.c_str()), filter.size());
-  for (auto& c : out)
-    if (c == L'|') c = L'\0';
-  out.push_back(L'\0');
-  out.push_back(L'\0');
-  return out;
-}
-
 }  // namespace
 
 // --- Clipboard ---------------------------------------------------------------------
@@ -183,24 +175,16 @@ bool SaveClipboardBitmapAs(const String& path, TImageFormat format) {
 }
 
 std::optional<String> ShowSaveDialog(HWND owner, const TSaveDialogRequest& request) {
-  const std::wstring filter = DialogFilter(request.filter);
-  // The dialog reports the extension without "*.".
+  // The dialog takes the extension without "*.".
   String ext = request.defaultExt;
   if (StartsWith(ext, u"*.")) ext = ext.substr(2);
-  std::wstring file(reinterpret_cast<const wchar_t*>(request.fileName.c_str()), request.fileName.size());
-  file.resize(std::max<size_t>(file.size() + 1, 32768), L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = W(request.title);
-  ofn.lpstrDefExt = W(ext);
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
-  return FromW(file.c_str());
+  return ShowFileDialog({.owner = owner,
+                         .save = true,
+                         .filter = request.filter,
+                         .title = request.title,
+                         .fileName = request.fileName,
+                         .defaultExt = ext,
+                         .flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR});
 }
 
 

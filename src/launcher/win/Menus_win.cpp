@@ -32,6 +32,7 @@
 #include "ui/Handle.h"
 #include "ui/InputBox.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -337,21 +338,15 @@ void TLauncherMenus::OpenHelpPage() {
 void TLauncherMenus::OpenSettingsTask(int tag) { parts_.settings.Open({tag, {}, {}}); }
 
 void TLauncherMenus::BrowseFiles() {
-  wchar_t file[MAX_PATH * 4] = L"";
-  static const wchar_t kFilter[] = L"Programs\0*.exe;*.lnk;*.com\0All files\0*.*\0";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = window_.Handle();
-  ofn.lpstrFilter = kFilter;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  const bool ok = ::GetOpenFileNameW(&ofn) != FALSE;
+  const std::optional<String> file =
+      ShowFileDialog({.owner = window_.Handle(),
+                      .filter = u"Programs|*.exe;*.lnk;*.com|All files|*.*|",
+                      .flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY});
   // The dialog moves the current folder; relative paths of keywords rely on it.
   if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
-  if (!ok) return;
+  if (!file) return;
   parts_.input.Line().ResetCurrentSearch(true);
-  parts_.input.SetNewWord(FromW(file), true, false);
+  parts_.input.SetNewWord(*file, true, false);
 }
 
 void TLauncherMenus::OpenFolderOfItem() {

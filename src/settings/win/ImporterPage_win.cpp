@@ -14,6 +14,7 @@
 #include "ui/InputBox.h"
 #include "ui/MessageDlgCaptions.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -61,20 +62,13 @@ class TSystemImporterDialogs final : public ImporterDialogs {
  private:
   // The working folder is left alone (OFN_NOCHANGEDIR), as the program expects it.
   static String FileDialog(HWND owner, const String& folder, bool save) {
-    wchar_t file[MAX_PATH * 2] = {};
-    static constexpr wchar_t kFilter[] = L"*.qkw\0*.qkw\0";
-    const std::wstring dir = W(folder);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = kFilter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH * 2;
-    ofn.lpstrInitialDir = folder.empty() || !DirectoryExists(folder) ? nullptr : dir.c_str();
-    ofn.lpstrDefExt = L"qkw";
-    ofn.Flags = OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    const BOOL ok = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
-    return ok ? FromW(file) : String();
+    return ShowFileDialog({.owner = owner,
+                           .save = save,
+                           .filter = u"*.qkw|*.qkw|",
+                           .folder = folder.empty() || !DirectoryExists(folder) ? String() : folder,
+                           .defaultExt = u"qkw",
+                           .flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST)})
+        .value_or(String());
   }
 };
 

@@ -22,6 +22,7 @@
 #include "ui/PopupMenu.h"
 #include "ui/RichEdit.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -735,19 +736,13 @@ void TKeywordEditorPanel::ShowIconMenu() {
 // --- Files ---
 
 void TKeywordEditorPanel::FindFile() {
-  wchar_t file[MAX_PATH * 4] = L"";
-  static const wchar_t kFilter[] = L"*.*\0*.*\0";
   const String folder = ExeFolder;
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = form_.Handle();
-  ofn.lpstrFilter = kFilter;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  if (!folder.empty() && ToolsSystem().DirectoryExistsQuiet(folder)) ofn.lpstrInitialDir = W(folder);
-  ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
-  const bool chosen = ::GetOpenFileNameW(&ofn) != FALSE;
-  if (chosen) DropOnPanel(FromW(file));
+  const std::optional<String> file =
+      ShowFileDialog({.owner = form_.Handle(),
+                      .filter = u"*.*|*.*|",
+                      .folder = !folder.empty() && ToolsSystem().DirectoryExistsQuiet(folder) ? folder : String(),
+                      .flags = OFN_HIDEREADONLY});
+  if (file) DropOnPanel(*file);
   RestoreStartFolder();
   AutoApply();
 }

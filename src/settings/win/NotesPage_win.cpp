@@ -7,6 +7,7 @@
 #include "ui/CheckBox.h"
 #include "ui/MessageDlgCaptions.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -28,19 +29,11 @@ class TSystemNotesPageDialogs final : public NotesPageDialogs {
     return SystemVisualDialogs().PickFont(owner, font, 1, maxSize);
   }
   std::optional<String> OpenNotesFile(HWND owner, const String& startFolder) override {
-    wchar_t file[MAX_PATH * 2] = {};
-    const std::wstring dir = W(startFolder);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = L"*.txt\0*.txt\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = DWORD(std::size(file));
-    ofn.lpstrInitialDir = startFolder.empty() ? nullptr : dir.c_str();
     // A file that does not exist yet is a new home for the notes.
-    ofn.Flags = OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
-    return FromW(file);
+    return ShowFileDialog({.owner = owner,
+                           .filter = u"*.txt|*.txt|",
+                           .folder = startFolder,
+                           .flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST});
   }
   TNotesLocationChoice AskLocationChoice(HWND owner) override {
     // Cancel is the default: Enter pressed by mistake must not overwrite a file.

@@ -15,6 +15,7 @@
 #include "ui/ListBox.h"
 #include "ui/Subclass.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -305,14 +306,6 @@ void WireLinks(TSetupForm& form, SetupPagesHost& host) {
   OnLabel(form, u"Label51", [&host] { host.OpenLink(TSetupLink::SkinEditor); });
 }
 
-std::wstring FilterText(const String& filter) {
-  std::wstring w = W(filter);
-  for (wchar_t& c : w)
-    if (c == L'|') c = L'\0';
-  w.push_back(L'\0');
-  return w;
-}
-
 }  // namespace
 
 String MainHotkeyText(unsigned modifiers, int virtualKey) {
@@ -344,19 +337,11 @@ void SetupInform(HWND owner, const String& text) {
 }
 
 std::optional<String> SetupPickFile(HWND owner, const String& filter) {
-  const std::wstring filters = FilterText(filter);
-  wchar_t file[MAX_PATH * 4] = {};
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filters.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = DWORD(std::size(file));
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  const bool chosen = ::GetOpenFileNameW(&ofn) != FALSE;
+  const std::optional<String> file = ShowFileDialog(
+      {.owner = owner, .filter = filter, .flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY});
+  // The dialog moves the current folder; relative paths of keywords rely on it.
   if (!StartupFolder.empty()) ::SetCurrentDirectoryW(W(StartupFolder));
-  if (!chosen) return std::nullopt;
-  return FromW(file);
+  return file;
 }
 
 }  // namespace qx

@@ -20,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/TrackBar.h"
 #include "ui/WinText.h"
+#include "ui/FileDialog.h"
 
 namespace qx {
 
@@ -84,22 +85,13 @@ class TSystemVisualDialogs final : public VisualDialogs {
  private:
   // The working folder is left alone (OFN_NOCHANGEDIR), as the program expects it.
   static std::optional<String> FileDialog(HWND owner, const String& folder, bool save) {
-    wchar_t file[MAX_PATH * 2] = {};
-    const std::wstring dir = W(folder);
-    static constexpr wchar_t kOpenFilter[] = L"Skin files (*.skn/*.zip)\0*.skn;*.zip\0";
-    static constexpr wchar_t kSaveFilter[] = L"Skin files (*.skn)\0*.skn\0";
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = save ? kSaveFilter : kOpenFilter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH * 2;
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : dir.c_str();
-    ofn.lpstrDefExt = L"skn";
-    ofn.Flags = OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    const BOOL ok = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
-    if (!ok) return std::nullopt;
-    return FromW(file);
+    return ShowFileDialog(
+        {.owner = owner,
+         .save = save,
+         .filter = save ? u"Skin files (*.skn)|*.skn|" : u"Skin files (*.skn/*.zip)|*.skn;*.zip|",
+         .folder = folder,
+         .defaultExt = u"skn",
+         .flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST)});
   }
 };
 
