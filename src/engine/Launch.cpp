@@ -35,6 +35,23 @@ bool TakeTokenText(String& text, StringView token) {
   return true;
 }
 
+// Where a captured or downloaded text goes, by the three tokens that ask for
+// it (the input line, the list, the list without the focus), which are taken
+// off the command; nullopt when it has none of them.
+struct TTextTarget {
+  bool toInput;
+  bool toList;  // with the focus
+};
+std::optional<TTextTarget> TakeTextTarget(String& command, StringView toInput, StringView toList,
+                                          StringView toListQuiet) {
+  const bool input = command.find(toInput) != npos;
+  const bool list = command.find(toList) != npos;
+  const bool quiet = command.find(toListQuiet) != npos;
+  if (!input && !list && !quiet) return std::nullopt;
+  for (StringView t : {toInput, toList, toListQuiet}) TakeToken(command, t);
+  return TTextTarget{input, list};
+}
+
 bool IsShortcutCommand(StringView command) {
   return IsLocalPathLike(command) && LowerAZ(ExtractFileExt(RemoveQuotes(command))) == u".lnk";
 }
@@ -281,20 +298,16 @@ TLauncher::TLaunchLine TLauncher::PrepareLine(const LaunchRequest& r) {
 
 // 11: captured program output.
 std::optional<int> TLauncher::CaptureOutput(TLaunchLine& line) {
-  String& command = line.command;
-  const bool toInput = command.find(u"$GRABTOINPUT$") != npos;
-  const bool toList = command.find(u"$GRABTOLIST$") != npos;
-  const bool toListQuiet = command.find(u"$GRABTOLISTNOFOCUS$") != npos;
-  if (!toInput && !toList && !toListQuiet) return std::nullopt;
-  for (StringView t : {u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$"}) TakeToken(command, t);
-  const CapturedOutput out = shell_.RunAndCapture(command, line.parameters, line.directory);
+  const auto target = TakeTextTarget(line.command, u"$GRABTOINPUT$", u"$GRABTOLIST$", u"$GRABTOLISTNOFOCUS$");
+  if (!target) return std::nullopt;
+  const CapturedOutput out = shell_.RunAndCapture(line.command, line.parameters, line.directory);
   // Told apart by whether the program started, so that a program that
   // prints "Error" still counts as run.
   String text = out.text;
   if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
   if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
-  if (toInput) ui_.SetNewWord(text, true);
-  else ui_.ShowTextInMemo(text, toList);
+  if (target->toInput) ui_.SetNewWord(text, true);
+  else ui_.ShowTextInMemo(text, target->toList);
   return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
 }
 
@@ -303,14 +316,11 @@ std::optional<int> TLauncher::CaptureOutput(TLaunchLine& line) {
 // could not be fetched is a failed command, not an empty text. Of two
 // downloads that overlap, only the newer one's text is shown.
 std::optional<int> TLauncher::DownloadText(TLaunchLine& line, const std::function<void(int)>& whenDone) {
-  String& command = line.command;
-  const bool toInput = command.find(u"$URLTOINPUT$") != npos;
-  const bool toList = command.find(u"$URLTOLIST$") != npos;
-  const bool toListQuiet = command.find(u"$URLTOLISTNOFOCUS$") != npos;
-  if (!toInput && !toList && !toListQuiet) return std::nullopt;
-  for (StringView t : {u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$"}) TakeToken(command, t);
+  const auto target = TakeTextTarget(line.command, u"$URLTOINPUT$", u"$URLTOLIST$", u"$URLTOLISTNOFOCUS$");
+  if (!target) return std::nullopt;
   const unsigned ticket = ++downloadTicket_;
-  shell_.StartDownload(command, [this, ticket, toInput, toList, done = whenDone](std::optional<String> text) {
+  shell_.StartDownload(line.command, [this, ticket, toInput = target->toInput, toList = target->toList,
+                                      done = whenDone](std::optional<String> text) {
     if (ticket != downloadTicket_) {
       if (done) done(kLaunchSuperseded);
       return;
