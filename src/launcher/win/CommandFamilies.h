@@ -1,5 +1,5 @@
 // The internal command families, their Windows system sides and the adapters
-// between them, owned in one place; the main window reaches them through one
+// between them, owned in one place; the main window reaches them through
 // narrow host interfaces, one per job, and drives them from its timers.
 #pragma once
 
