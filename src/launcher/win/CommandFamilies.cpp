@@ -1,6 +1,6 @@
 // The command families assembled: each family with its Windows side, and
 // one bridge that turns the families' many small ports into calls on the
-// input line or the main window's host interface.
+// input line or the main window's host interfaces.
 #include "launcher/win/CommandFamilies.h"
 
 #include <utility>
@@ -32,7 +32,7 @@ namespace {
 TDateTime LocalClock() { return LocalNow(); }
 
 // One object for all the small launcher ports of the families: each method
-// is a straight call on the input line, the host, or a family that does the work.
+// is a straight call on the input line, a host, or a family that does the work.
 class THostBridge final : public TokenLauncherPort,
                           public InterpreterUiPort,
                           public WindowTokensUiPort,
@@ -43,9 +43,13 @@ class THostBridge final : public TokenLauncherPort,
                           public AlarmHostPort,
                           public MaintenancePort {
  public:
-  THostBridge(TLauncherWindowHost& host, TFamilyInputLine& input, TSettings& settings,
+  THostBridge(const TLauncherWindowHosts& hosts, TFamilyInputLine& input, TSettings& settings,
               const TCommandFamilyOptions& options)
-      : host_(host), input_(input), settings_(settings), dataFolder_(options.dataFolder), report_(host.MainWindowHandle()) {}
+      : hosts_(hosts),
+        input_(input),
+        settings_(settings),
+        dataFolder_(options.dataFolder),
+        report_(hosts.state.MainWindowHandle()) {}
 
   void Join(TWindowControl* control, OpenTargetPort* opener) {
     control_ = control;
@@ -55,67 +59,67 @@ class THostBridge final : public TokenLauncherPort,
 
   // TokenLauncherPort
   void ShowAnswer(const String& text) override { input_.SetNewWord(text, true); }
-  void ShowToast(const String& text) override { host_.ShowToast(text); }
-  void SetStatePanel() override { host_.SetStatePanel(); }
-  void WriteSettings() override { host_.SaveSettings(); }
+  void ShowToast(const String& text) override { hosts_.messages.ShowToast(text); }
+  void SetStatePanel() override { hosts_.messages.SetStatePanel(); }
+  void WriteSettings() override { hosts_.subsystems.SaveSettings(); }
   void ClearInput() override { input_.ResetCurrentSearch(); }
-  void ShowMessage(const String& text) override { host_.ShowMessage(text); }
-  void UpdateBadges() override { host_.UpdateBadges(); }
+  void ShowMessage(const String& text) override { hosts_.messages.ShowMessage(text); }
+  void UpdateBadges() override { hosts_.messages.UpdateBadges(); }
 
   // InterpreterUiPort
-  void HideDropDownList() override { host_.HideDropDownList(); }
-  void ShowError(const String& text) override { host_.ShowError(text); }
+  void HideDropDownList() override { hosts_.layout.HideDropDownList(); }
+  void ShowError(const String& text) override { hosts_.messages.ShowError(text); }
 
   // WindowTokensUiPort
-  WindowHandle GetPrevForegroundWindow() override { return FromHwnd(host_.ForegroundBeforeShow()); }
-  WindowHandle StoredPrevForegroundWindow() override { return FromHwnd(host_.StoredForegroundBeforeShow()); }
-  WindowHandle MainWindowHandle() override { return FromHwnd(host_.MainWindowHandle()); }
+  WindowHandle GetPrevForegroundWindow() override { return FromHwnd(hosts_.state.ForegroundBeforeShow()); }
+  WindowHandle StoredPrevForegroundWindow() override { return FromHwnd(hosts_.state.StoredForegroundBeforeShow()); }
+  WindowHandle MainWindowHandle() override { return FromHwnd(hosts_.state.MainWindowHandle()); }
   void SetNewWord(const String& text) override { input_.SetNewWord(text, true); }
   void ShowTextInMemo(const String& text) override { input_.ShowTextInMemo(text); }
 
   // LauncherWindowPort
-  TRect LauncherBounds() override { return host_.LauncherBounds(); }
-  int LauncherClientWidth() override { return host_.LauncherClientWidth(); }
-  int CommandWindowClientHeight() override { return host_.CommandWindowClientHeight(); }
-  bool CommandWindowVisible() override { return host_.CommandWindowVisible(); }
-  void SetLauncherPosition(int left, int top) override { host_.SetLauncherPosition(left, top); }
-  void ApplyDesign(const String& sender, int listHeight) override { host_.ApplyDesign(sender, listHeight); }
-  void DisplayList() override { host_.DisplayList(); }
-  int ListBorderSize() override { return host_.ListBorderSize(); }
-  int ScaleDpi(int value) override { return host_.ScaleDpi(value); }
-  void SaveSettingsFile() override { host_.SaveSettings(); }
+  TRect LauncherBounds() override { return hosts_.layout.LauncherBounds(); }
+  int LauncherClientWidth() override { return hosts_.layout.LauncherClientWidth(); }
+  int CommandWindowClientHeight() override { return hosts_.commandWindow.CommandWindowClientHeight(); }
+  bool CommandWindowVisible() override { return hosts_.commandWindow.CommandWindowVisible(); }
+  void SetLauncherPosition(int left, int top) override { hosts_.layout.SetLauncherPosition(left, top); }
+  void ApplyDesign(const String& sender, int listHeight) override { hosts_.layout.ApplyDesign(sender, listHeight); }
+  void DisplayList() override { hosts_.commandWindow.DisplayList(); }
+  int ListBorderSize() override { return hosts_.commandWindow.ListBorderSize(); }
+  int ScaleDpi(int value) override { return hosts_.layout.ScaleDpi(value); }
+  void SaveSettingsFile() override { hosts_.subsystems.SaveSettings(); }
   void ResetCurrentSearch() override { input_.ResetCurrentSearch(); }
 
   // WindowPort
   void MinimizeAllWindows() override { (void)qx::MinimizeAllWindows(); }
   void UndoMinimizeAll() override { (void)qx::UndoMinimizeAll(); }
-  void RememberForegroundWindow() override { host_.RememberForegroundWindow(); }
+  void RememberForegroundWindow() override { hosts_.state.RememberForegroundWindow(); }
 
   // SwitchPort
-  void ShowIfInactive() override { host_.ShowIfInactive(); }
-  void ApplyDesign() override { host_.ApplyDesign(String(), -1); }
-  void StartConfiguredHooks() override { host_.StartConfiguredHooks(); }
-  void SetIncognitoMode(bool on, bool toast) override { host_.SetIncognitoMode(on, toast); }
+  void ShowIfInactive() override { hosts_.layout.ShowIfInactive(); }
+  void ApplyDesign() override { hosts_.layout.ApplyDesign(String(), -1); }
+  void StartConfiguredHooks() override { hosts_.subsystems.StartConfiguredHooks(); }
+  void SetIncognitoMode(bool on, bool toast) override { hosts_.subsystems.SetIncognitoMode(on, toast); }
   void ShowPinnedToast() override { control_->ShowPinnedToast(); }
-  bool CommandWindowExists() override { return host_.CommandWindowExists(); }
+  bool CommandWindowExists() override { return hosts_.commandWindow.CommandWindowExists(); }
   void SetPinImage(bool boundsCheck, const String& previousFile) override {
-    host_.SetPinImage(boundsCheck, previousFile);
+    hosts_.commandWindow.SetPinImage(boundsCheck, previousFile);
   }
-  std::optional<String> ChoosePinFile() override { return host_.ChoosePinFile(); }
+  std::optional<String> ChoosePinFile() override { return hosts_.commandWindow.ChoosePinFile(); }
 
   // DashUiPort
   void SelectAllInput() override { input_.SelectAllInput(); }
   void SetNewWord(const String& text, bool selectAll) override { input_.SetNewWord(text, selectAll); }
-  void OpenSettingsTask(TSettingsTask task) override { host_.OpenSettingsTask(task); }
-  void OpenSettingsItem(const TMyOpenSettingsItem& item) override { host_.OpenSettingsItem(item); }
+  void OpenSettingsTask(TSettingsTask task) override { hosts_.dialogs.OpenSettingsTask(task); }
+  void OpenSettingsItem(const TMyOpenSettingsItem& item) override { hosts_.dialogs.OpenSettingsItem(item); }
   void AddNewKeyWord(const String& name, const String& command, const String& parameters) override {
-    host_.AddNewKeyWord(name, command, parameters);
+    hosts_.dialogs.AddNewKeyWord(name, command, parameters);
   }
-  void SetDesign() override { host_.ApplyDesign(String(), -1); }
-  void OpenSettingsFileAfterShutdown() override { host_.OpenSettingsFileAfterShutdown(); }
-  void CloseMainWindow() override { host_.CloseMainWindow(); }
-  void OpenNotes(const String& text) override { host_.OpenNotes(text); }
-  void PopupMainMenuAtInput() override { host_.PopupMainMenuAtInput(); }
+  void SetDesign() override { hosts_.layout.ApplyDesign(String(), -1); }
+  void OpenSettingsFileAfterShutdown() override { hosts_.subsystems.OpenSettingsFileAfterShutdown(); }
+  void CloseMainWindow() override { hosts_.state.CloseMainWindow(); }
+  void OpenNotes(const String& text) override { hosts_.dialogs.OpenNotes(text); }
+  void PopupMainMenuAtInput() override { hosts_.dialogs.PopupMainMenuAtInput(); }
   void WriteReport() override {
     (void)qx::WriteReport(report_, *opener_, settings_, dataFolder_, ReportCountsFromGlobals());
   }
@@ -123,24 +127,24 @@ class THostBridge final : public TokenLauncherPort,
   // AlarmHostPort
   TDateTime Now() override { return LocalClock(); }
   void Answer(const String& text) override { input_.SetNewWord(text, true); }
-  void SetAlarmTimerEnabled(bool enabled) override { host_.SetAlarmTimerEnabled(enabled); }
-  bool Closing() override { return host_.Closing(); }
-  void ShowLauncher() override { host_.ShowLauncher(); }
+  void SetAlarmTimerEnabled(bool enabled) override { hosts_.subsystems.SetAlarmTimerEnabled(enabled); }
+  bool Closing() override { return hosts_.state.Closing(); }
+  void ShowLauncher() override { hosts_.layout.ShowLauncher(); }
   void Beep() override { DefaultBeep(); }
   void MessageBoxWithAppIcon(const String& caption, const String& text) override {
-    qx::MessageBoxWithAppIcon(host_.MainWindowHandle(), caption, text);
+    qx::MessageBoxWithAppIcon(hosts_.state.MainWindowHandle(), caption, text);
   }
 
   // MaintenancePort
-  bool StartIndexRefresh(bool force) override { return host_.StartIndexRefresh(force); }
-  void EnableIndexProgressTimer() override { host_.EnableIndexProgressTimer(); }
+  bool StartIndexRefresh(bool force) override { return hosts_.subsystems.StartIndexRefresh(force); }
+  void EnableIndexProgressTimer() override { hosts_.subsystems.EnableIndexProgressTimer(); }
   String RefreshUwpApps() override { return qx::RefreshUwpApps(dataFolder_ + u"Apps", true, false); }
   void BackupDataFiles(bool force) override {
     TBackupOptions options;
     options.backup = settings_.backup;
     options.shutdowns = settings_.shutdowns;
-    options.notesFile = host_.NotesLocation();
-    options.notesMemoLines = host_.NotesMemoLines();
+    options.notesFile = hosts_.dialogs.NotesLocation();
+    options.notesMemoLines = hosts_.dialogs.NotesMemoLines();
     qx::BackupDataFiles(dataFolder_, force, options);
   }
   String DataFolder() override { return dataFolder_; }
@@ -153,7 +157,7 @@ class THostBridge final : public TokenLauncherPort,
   }
 
  private:
-  TLauncherWindowHost& host_;
+  TLauncherWindowHosts hosts_;
   TFamilyInputLine& input_;
   TSettings& settings_;
   String dataFolder_;
@@ -191,39 +195,43 @@ class TMacroSystem final : public TWinTextMacroSystem {
 
 class TGrabSystem final : public TWinGrabSystem {
  public:
-  TGrabSystem(TLauncherWindowHost& host, TFamilyInputLine& input)
-      : TWinGrabSystem(host.ApplicationWindowHandle(), host.MainWindowHandle()), host_(host), input_(input) {}
-  bool ProgramActive() override { return host_.IsAppActive(); }
-  bool MainFormActive() override { return host_.MainWindowActive(); }
+  TGrabSystem(TLauncherStateHost& state, TLauncherLayoutHost& layout, TFamilyInputLine& input)
+      : TWinGrabSystem(state.ApplicationWindowHandle(), state.MainWindowHandle()),
+        state_(state),
+        layout_(layout),
+        input_(input) {}
+  bool ProgramActive() override { return state_.IsAppActive(); }
+  bool MainFormActive() override { return state_.MainWindowActive(); }
   TDateTime Now() override { return LocalClock(); }
   String CopyInputSelection() override { return input_.CopyInputSelection(); }
   void CutInputSelection() override { input_.CutInputSelection(); }
   void PasteIntoInput() override { input_.PasteIntoInput(); }
   void ShowWithText(const String& text) override {
-    host_.ShowLauncher();
+    layout_.ShowLauncher();
     input_.SetNewWord(text, true);
   }
   void CaretToInputStart() override { input_.CaretToInputStart(); }
 
  private:
-  TLauncherWindowHost& host_;
+  TLauncherStateHost& state_;
+  TLauncherLayoutHost& layout_;
   TFamilyInputLine& input_;
 };
 
 class TClipboardTokenSystem final : public TWinClipboardTokenSystem {
  public:
-  explicit TClipboardTokenSystem(TLauncherWindowHost& host)
-      : TWinClipboardTokenSystem(host.MainWindowHandle()), host_(host) {}
-  HWND TargetWindow() override { return host_.ForegroundBeforeShow(); }
-  bool ProgramActive() override { return host_.IsAppActive(); }
+  explicit TClipboardTokenSystem(const TLauncherWindowHosts& hosts)
+      : TWinClipboardTokenSystem(hosts.state.MainWindowHandle()), hosts_(hosts) {}
+  HWND TargetWindow() override { return hosts_.state.ForegroundBeforeShow(); }
+  bool ProgramActive() override { return hosts_.state.IsAppActive(); }
   TDateTime Now() override { return LocalClock(); }
-  void OpenNotes(const String& text) override { host_.OpenNotes(text); }
-  void ClearClipboardHistory() override { host_.ClearClipboardHistory(); }
-  void ShowEditWindow(bool keepText) override { host_.ShowEditWindow(keepText); }
-  void ShowIfInactive() override { host_.ShowIfInactive(); }
+  void OpenNotes(const String& text) override { hosts_.dialogs.OpenNotes(text); }
+  void ClearClipboardHistory() override { hosts_.subsystems.ClearClipboardHistory(); }
+  void ShowEditWindow(bool keepText) override { hosts_.dialogs.ShowEditWindow(keepText); }
+  void ShowIfInactive() override { hosts_.layout.ShowIfInactive(); }
 
  private:
-  TLauncherWindowHost& host_;
+  TLauncherWindowHosts hosts_;
 };
 
 DashOptions DashOptionsFrom(const TCommandFamilyOptions& o) {
@@ -240,36 +248,40 @@ DashOptions DashOptionsFrom(const TCommandFamilyOptions& o) {
 // Members are declared in construction order: every family comes after the
 // ports it holds references to.
 struct TCommandFamilies::Impl {
-  Impl(TLauncherWindowHost& h, TFamilyInputLine& input, const TCommandFamilyOptions& o)
-      : host(h),
+  // The hosts are copied: the struct the caller gives may be a temporary,
+  // the objects it refers to are not.
+  Impl(const TLauncherWindowHosts& h, TFamilyInputLine& input, const TCommandFamilyOptions& o)
+      : hosts(h),
         settings(*o.settings),
-        bridge(h, input, settings, o),
-        winSystem([&h](WindowHandle w) { return h.IsProgramWindow(ToHwnd(w)); }),
+        bridge(hosts, input, settings, o),
+        winSystem([&state = hosts.state](WindowHandle w) { return state.IsProgramWindow(ToHwnd(w)); }),
         control(winSystem, &bridge, settings),
         windowTokens(WindowTokenPorts{&control, &winSystem, &bridge, &bridge, &bridge}),
         ownSystemActions(o.systemActions ? nullptr
                                          : std::make_unique<TWinSystemActions>(
-                                               h.ApplicationWindowHandle(), h.MainWindowHandle(),
-                                               [&h] { h.ProcessMessages(); })),
+                                               hosts.state.ApplicationWindowHandle(),
+                                               hosts.state.MainWindowHandle(),
+                                               [&state = hosts.state] { state.ProcessMessages(); })),
         systemTokens(o.systemActions ? *o.systemActions : *ownSystemActions, bridge, bridge),
         switchTokens(settings, bridge, bridge),
         info(infoSystem),
         answerSystem([this] { return info.GetLocalIPs(false); }),
         answerTokens(settings, answerSystem, bridge),
-        browserCommands(h, input, *o.browser),
+        browserCommands(hosts.commandWindow, hosts.layout, input, *o.browser),
         browserTokens(settings, browserCommands),
-        clip(h.MainWindowHandle()),
+        clip(hosts.state.MainWindowHandle()),
         macroSystem(settings, info),
-        grabSystem(h, input),
+        grabSystem(hosts.state, hosts.layout, input),
         macros(macroSystem, o.clipHistory),
         grabber(grabSystem, clip, TGrabData{&ClipboardTracking, &KeywordList, &settings, &substitute}),
-        clipboardSystem(h),
+        clipboardSystem(hosts),
         clipboardTokens(clipboardSystem, clip, macros, grabber, macroSystem, o.clipHistory),
         sounds(settings, player, o.exeFolder, o.startFolder),
         timing(settings, bridge, sounds),
         dash(settings, bridge, opener, o.menuDelay, DashOptionsFrom(o)),
         ownPower(o.power ? nullptr
-                         : std::make_unique<TWinPowerActions>(h.ApplicationWindowHandle(), h.MainWindowHandle())),
+                         : std::make_unique<TWinPowerActions>(hosts.state.ApplicationWindowHandle(),
+                                                              hosts.state.MainWindowHandle())),
         power(o.power ? *o.power : *ownPower) {
     bridge.Join(&control, &opener);
     substitute.clipboard = &grabber;
@@ -278,7 +290,7 @@ struct TCommandFamilies::Impl {
     substitute.ceFileFolders = &settings.cefilefolders;
   }
 
-  TLauncherWindowHost& host;
+  TLauncherWindowHosts hosts;
   TSettings& settings;
   SubstitutePorts substitute;  // launcher joined once the engine exists
   THostBridge bridge;
@@ -322,9 +334,9 @@ struct TCommandFamilies::Impl {
   bool installed = false;
 };
 
-TCommandFamilies::TCommandFamilies(TLauncherWindowHost& host, TFamilyInputLine& input,
+TCommandFamilies::TCommandFamilies(const TLauncherWindowHosts& hosts, TFamilyInputLine& input,
                                    const TCommandFamilyOptions& options)
-    : impl_(std::make_unique<Impl>(host, input, options)) {}
+    : impl_(std::make_unique<Impl>(hosts, input, options)) {}
 
 TCommandFamilies::~TCommandFamilies() {
   if (impl_->installed) {
@@ -333,11 +345,11 @@ TCommandFamilies::~TCommandFamilies() {
   }
 }
 
-TCommandCore TCommandFamilies::Assemble(TLauncherWindowHost& host, TFamilyInputLine& input,
+TCommandCore TCommandFamilies::Assemble(const TLauncherWindowHosts& hosts, TFamilyInputLine& input,
                                         const TCommandFamilyOptions& options, const ExecuteData& data,
                                         ExecutePorts base) {
   TCommandCore core;
-  core.families.reset(new TCommandFamilies(host, input, options));
+  core.families.reset(new TCommandFamilies(hosts, input, options));
   TCommandFamilies& f = *core.families;
   core.interpreter = std::make_unique<TInternalCommands>(f.Interpreter());
   base.internal = core.interpreter.get();

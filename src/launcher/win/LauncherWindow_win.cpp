@@ -26,93 +26,117 @@
 
 namespace qx {
 
-HWND TLauncherWindow::MainWindowHandle() { return window_.Handle(); }
+// --- Windows and activation ---------------------------------------------------
 
-HWND TLauncherWindow::ApplicationWindowHandle() {
+HWND TLauncherState::MainWindowHandle() { return window_.Handle(); }
+
+HWND TLauncherState::ApplicationWindowHandle() {
   HWND app = Application().Handle();
   return app ? app : window_.Handle();
 }
 
-bool TLauncherWindow::IsProgramWindow(HWND window) { return parts_.showHide.IsOwnWindow(window); }
+bool TLauncherState::IsProgramWindow(HWND window) { return parts_.showHide.IsOwnWindow(window); }
 
 // A window that no longer exists is forgotten, so that what reads the stored
 // window later finds none either.
-HWND TLauncherWindow::ForegroundBeforeShow() {
+HWND TLauncherState::ForegroundBeforeShow() {
   HWND prev = parts_.showHide.PrevForeground();
   if (prev && ::IsWindow(prev)) return prev;
   parts_.showHide.ForgetPrevForeground();
   return nullptr;
 }
 
-HWND TLauncherWindow::StoredForegroundBeforeShow() { return parts_.showHide.PrevForeground(); }
+HWND TLauncherState::StoredForegroundBeforeShow() { return parts_.showHide.PrevForeground(); }
 
-void TLauncherWindow::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
+void TLauncherState::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
 
-bool TLauncherWindow::IsAppActive() { return parts_.ui().IsAppActive(); }
+bool TLauncherState::IsAppActive() { return parts_.ui().IsAppActive(); }
 
-bool TLauncherWindow::MainWindowActive() { return parts_.ui().IsAppActive() && ::GetActiveWindow() == window_.Handle(); }
+bool TLauncherState::MainWindowActive() { return parts_.ui().IsAppActive() && ::GetActiveWindow() == window_.Handle(); }
 
-bool TLauncherWindow::Closing() { return parts_.flags.MainWindowClosing; }
+bool TLauncherState::Closing() { return parts_.flags.MainWindowClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
-void TLauncherWindow::ProcessMessages() { parts_.ui().ProcessMessages(); }
+void TLauncherState::ProcessMessages() { parts_.ui().ProcessMessages(); }
 
-int TLauncherWindow::ListBorderSize() {
-  return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
-}
+void TLauncherState::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
 
-void TLauncherWindow::DisplayList() {
-  if (parts_.ui().CommandWindowExists()) CmdForm->DisplayList(false, true);
-}
+// --- Messages -------------------------------------------------------------------
 
-void TLauncherWindow::ShowToast(const String& text) { parts_.showToast(text); }
-void TLauncherWindow::ShowMessage(const String& text) { parts_.ui().ShowMessage(text); }
-void TLauncherWindow::ShowError(const String& text) { parts_.ui().ShowMessage(text); }
+void TLauncherMessages::ShowToast(const String& text) { parts_.showToast(text); }
+void TLauncherMessages::ShowMessage(const String& text) { parts_.ui().ShowMessage(text); }
+void TLauncherMessages::ShowError(const String& text) { parts_.ui().ShowMessage(text); }
+void TLauncherMessages::SetStatePanel() { parts_.view().SetStatePanel(); }
+void TLauncherMessages::UpdateBadges() { parts_.view().UpdateBadges(); }
 
-void TLauncherWindow::ShowIfInactive() { parts_.showHide.ShowIfInactive(); }
-void TLauncherWindow::ShowLauncher() { parts_.ui().ShowLauncher(kShowHideLockMs); }
+// --- Visibility and layout --------------------------------------------------------
+
+void TLauncherLayout::ShowIfInactive() { parts_.showHide.ShowIfInactive(); }
+void TLauncherLayout::ShowLauncher() { parts_.ui().ShowLauncher(kShowHideLockMs); }
 // Called by the interpreter, which the engine owns: the engine exists.
-void TLauncherWindow::HideDropDownList() { parts_.engine().HideDropDownList(); }
+void TLauncherLayout::HideDropDownList() { parts_.engine().HideDropDownList(); }
 
-TRect TLauncherWindow::LauncherBounds() {
+TRect TLauncherLayout::LauncherBounds() {
   RECT r{};
   ::GetWindowRect(window_.Handle(), &r);
   return TRect{r.left, r.top, r.right, r.bottom};
 }
 
-int TLauncherWindow::LauncherClientWidth() {
+int TLauncherLayout::LauncherClientWidth() {
   RECT r{};
   ::GetClientRect(window_.Handle(), &r);
   return r.right - r.left;
 }
 
-void TLauncherWindow::SetLauncherPosition(int left, int top) {
+void TLauncherLayout::SetLauncherPosition(int left, int top) {
   ::SetWindowPos(window_.Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TLauncherWindow::SetStatePanel() { parts_.view().SetStatePanel(); }
-void TLauncherWindow::UpdateBadges() { parts_.view().UpdateBadges(); }
+void TLauncherLayout::ApplyDesign(const String& sender, int) { parts_.setDesign(u"", false, true, sender); }
 
-void TLauncherWindow::ApplyDesign(const String& sender, int) { parts_.setDesign(u"", false, true, sender); }
+int TLauncherLayout::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
-int TLauncherWindow::ScaleDpi(int value) { return qx::ScaleDpi(value); }
+// --- The command window -------------------------------------------------------------
 
-bool TLauncherWindow::CommandWindowExists() { return parts_.ui().CommandWindowExists(); }
+bool TLauncherCommandWindow::CommandWindowExists() { return parts_.ui().CommandWindowExists(); }
 
-bool TLauncherWindow::CommandWindowVisible() { return parts_.ui().CommandWindowExists() && CmdForm->Visible(); }
+bool TLauncherCommandWindow::CommandWindowVisible() {
+  return parts_.ui().CommandWindowExists() && CmdForm->Visible();
+}
 
-int TLauncherWindow::CommandWindowClientHeight() {
+int TLauncherCommandWindow::CommandWindowClientHeight() {
   if (!parts_.ui().CommandWindowExists()) return -1;
   RECT r{};
   ::GetClientRect(CmdForm->Handle(), &r);
   return r.bottom - r.top;
 }
 
-void TLauncherWindow::SaveSettings() { parts_.saveSettings(); }
+void TLauncherCommandWindow::DisplayList() {
+  if (parts_.ui().CommandWindowExists()) CmdForm->DisplayList(false, true);
+}
 
-void TLauncherWindow::OpenSettingsFileAfterShutdown() { parts_.lifecycle.RequestEditIniAfterClose(); }
+int TLauncherCommandWindow::ListBorderSize() {
+  return qx::ListBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
+}
 
-void TLauncherWindow::StartConfiguredHooks() {
+void TLauncherCommandWindow::SetPinImage(bool boundsCheck, const String& previousFile) {
+  if (parts_.ui().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+  else parts_.showToast(kNoCommandWindowYet);
+}
+
+std::optional<String> TLauncherCommandWindow::ChoosePinFile() {
+  if (parts_.ui().CommandWindowExists()) return CmdForm->ChoosePinFile();
+  parts_.showToast(kNoCommandWindowYet);
+  return std::nullopt;
+}
+
+// --- The settings file and the window's subsystems -----------------------------------
+
+void TLauncherSubsystems::SaveSettings() { parts_.saveSettings(); }
+
+void TLauncherSubsystems::OpenSettingsFileAfterShutdown() { parts_.lifecycle.RequestEditIniAfterClose(); }
+
+void TLauncherSubsystems::StartConfiguredHooks() {
   // A safe-mode start runs without hooks, and switching modes keeps it so.
   if (parts_.own.safeMode) return;
   qx::StartConfiguredHooks(false, Settings, parts_.lifecycle);
@@ -124,7 +148,7 @@ namespace {
 // browser's page goes before the private folder does.
 class TIncognitoSwitch final : public IIncognitoSwitchHost {
  public:
-  TIncognitoSwitch(const TLauncherWindow::Parts& parts, const TIncognitoSettings& mode)
+  TIncognitoSwitch(const TLauncherSubsystems::Parts& parts, const TIncognitoSettings& mode)
       : parts_(parts), mode_(mode) {}
   void WriteSettings() override {
     Settings.incognito = mode_.incognito;
@@ -145,48 +169,39 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
   }
 
  private:
-  const TLauncherWindow::Parts& parts_;
+  const TLauncherSubsystems::Parts& parts_;
   const TIncognitoSettings& mode_;
 };
 
 }  // namespace
 
-void TLauncherWindow::SetIncognitoMode(bool on, bool toast) {
+void TLauncherSubsystems::SetIncognitoMode(bool on, bool toast) {
   TIncognitoSettings mode = CurrentIncognitoSettings();
   if (!incognito_) return;
   TIncognitoSwitch host(parts_, mode);
   qx::SetIncognitoMode(on, toast, mode, *incognito_, host);
 }
 
-void TLauncherWindow::SetPinImage(bool boundsCheck, const String& previousFile) {
-  if (parts_.ui().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
-  else ShowToast(kNoCommandWindowYet);
-}
-
-std::optional<String> TLauncherWindow::ChoosePinFile() {
-  if (parts_.ui().CommandWindowExists()) return CmdForm->ChoosePinFile();
-  ShowToast(kNoCommandWindowYet);
-  return std::nullopt;
-}
-
-bool TLauncherWindow::StartIndexRefresh(bool force) {
+bool TLauncherSubsystems::StartIndexRefresh(bool force) {
   if (!workers_) return false;
   return workers_->StartIndexRefresh(force) || workers_->Running(TWorkerKind::IndexCacher);
 }
 
-void TLauncherWindow::EnableIndexProgressTimer() { parts_.indexTriggers().EnableProgressTimer(); }
+void TLauncherSubsystems::EnableIndexProgressTimer() { parts_.indexTriggers().EnableProgressTimer(); }
 
-void TLauncherWindow::SetAlarmTimerEnabled(bool enabled) { parts_.setAlarmTimerEnabled(enabled); }
+void TLauncherSubsystems::SetAlarmTimerEnabled(bool enabled) { parts_.setAlarmTimerEnabled(enabled); }
 
-void TLauncherWindow::ClearClipboardHistory() {
+void TLauncherSubsystems::ClearClipboardHistory() {
   if (!clipFile_) return;
   // A saver still writing must not bring the file back after this.
   const int count = clipFile_->Clear(ClipHistory);
   parts_.ui().ShowMessage(ClearedMessage(count));
 }
 
-void TLauncherWindow::OpenSettingsTask(TSettingsTask task) { parts_.settings().Open({int(task), {}, {}}); }
-void TLauncherWindow::OpenSettingsItem(const TMyOpenSettingsItem& item) {
+// --- Dialogs and other windows ---------------------------------------------------------
+
+void TLauncherDialogs::OpenSettingsTask(TSettingsTask task) { parts_.settings().Open({int(task), {}, {}}); }
+void TLauncherDialogs::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   // A skin named by the request loads without the dialog; everything else
   // needs the dialog.
   if (item.t == u"skin" && SkinRequestLoadsDirectly(item.param)) {
@@ -195,18 +210,15 @@ void TLauncherWindow::OpenSettingsItem(const TMyOpenSettingsItem& item) {
   }
   parts_.settings().Open({0, item.t, item.param});
 }
-void TLauncherWindow::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
+void TLauncherDialogs::AddNewKeyWord(const String& name, const String& command, const String& parameters) {
   parts_.addNewKeyWord(name, command, parameters);
 }
-void TLauncherWindow::OpenNotes(const String& text) { parts_.notes().OpenNotes(text); }
-String TLauncherWindow::NotesLocation() { return parts_.notes().Notes().GetNotesLocation(); }
-std::optional<int> TLauncherWindow::NotesMemoLines() { return parts_.notes().Notes().MemoLineCount(); }
-void TLauncherWindow::ShowEditWindow(bool keepText) {
+void TLauncherDialogs::OpenNotes(const String& text) { parts_.notes().OpenNotes(text); }
+String TLauncherDialogs::NotesLocation() { return parts_.notes().Notes().GetNotesLocation(); }
+std::optional<int> TLauncherDialogs::NotesMemoLines() { return parts_.notes().Notes().MemoLineCount(); }
+void TLauncherDialogs::ShowEditWindow(bool keepText) {
   parts_.input().Elements().ShowEditWindow(String(), true, -2, keepText);
 }
-void TLauncherWindow::PopupMainMenuAtInput() { parts_.popupMainMenuAtInput(); }
-
-void TLauncherWindow::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
-
+void TLauncherDialogs::PopupMainMenuAtInput() { parts_.popupMainMenuAtInput(); }
 
 }  // namespace qx

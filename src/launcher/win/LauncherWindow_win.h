@@ -1,10 +1,13 @@
-// The launcher window as the command families see it: its handles and
-// activation, messages, layout, and the dialogs and hosts it opens.
+// The launcher window as the command families see it, one class per job:
+// its windows and activation, its messages, its layout, the command window,
+// its settings file and subsystems, and the dialogs it opens. Each takes only
+// what its job uses; the parts made with the window and after it are asked
+// for when used.
 #pragma once
 
 #include <functional>
 
-#include "launcher/win/CommandFamilies.h"
+#include "launcher/win/LauncherWindowHosts.h"
 
 namespace qx {
 
@@ -25,40 +28,16 @@ class TWorkers;
 struct OwnArguments;
 struct TLauncherFlags;
 
-class TLauncherWindow final : public TLauncherWindowHost {
+// The main window's handles, the window in front before it showed, whether
+// the program is active, and the window's closing.
+class TLauncherState final : public TLauncherStateHost {
  public:
-  // The parts and steps of the launcher the command families reach through
-  // this window. It is made before the window's handle: the parts made with
-  // the handle are asked for when used.
   struct Parts {
-    TMainFormLifecycle& lifecycle;  // the start and close steps
-    TLauncherShowHide& showHide;    // showing, hiding and activation
-    const TLauncherFlags& flags;    // whether the window is closing
-    const OwnArguments& own;        // safe mode
-    std::function<TEngineWindow&()> ui;       // made with the input line
-    std::function<TLauncherView&()> view;     // made with the input line
-    std::function<TLauncherInput&()> input;   // made with the input line
-    std::function<TExecuteEngine&()> engine;  // made with the core
-    std::function<TBrowserHost*()> browser;   // null until the core is made
-    std::function<TIndexTriggers&()> indexTriggers;  // the index progress timer
-    std::function<TNotesHost&()> notes;       // the notes and their window
-    std::function<TSettingsHost&()> settings;  // the settings dialog
-    std::function<void(const String&)> showToast;
-    std::function<void()> saveSettings;
-    // Applies a skin: (skin, startup, allowSetTop, sender).
-    std::function<void(const String&, bool, bool, const String&)> setDesign;
-    std::function<void(bool)> setAlarmTimerEnabled;
-    std::function<void(const String&, const String&, const String&)> addNewKeyWord;  // name, command, parameters
-    std::function<void()> popupMainMenuAtInput;  // the main menu under the input line
+    TLauncherShowHide& showHide;  // the program's own windows and the window in front
+    const TLauncherFlags& flags;  // whether the window is closing
+    std::function<TEngineWindow&()> ui;  // made with the input line
   };
-  TLauncherWindow(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
-  // The private-data folder, the workers and the clipboard history file,
-  // made once the window exists.
-  void Join(TIncognitoFolder* incognito, TWorkers* workers, TClipHistoryFile* clipFile) {
-    incognito_ = incognito;
-    workers_ = workers;
-    clipFile_ = clipFile;
-  }
+  TLauncherState(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
 
   HWND MainWindowHandle() override;
   HWND ApplicationWindowHandle() override;
@@ -70,12 +49,44 @@ class TLauncherWindow final : public TLauncherWindowHost {
   bool MainWindowActive() override;
   bool Closing() override;
   void ProcessMessages() override;
+  void CloseMainWindow() override;
+
+ private:
+  TForm& window_;
+  Parts parts_;
+};
+
+// The toast, the message in the input line and the marks beside it.
+class TLauncherMessages final : public TLauncherMessageHost {
+ public:
+  struct Parts {
+    std::function<TEngineWindow&()> ui;   // made with the input line
+    std::function<TLauncherView&()> view;  // made with the input line
+    std::function<void(const String&)> showToast;
+  };
+  explicit TLauncherMessages(Parts parts) : parts_(std::move(parts)) {}
 
   void ShowToast(const String& text) override;
   void ShowMessage(const String& text) override;
   void ShowError(const String& text) override;
   void SetStatePanel() override;
   void UpdateBadges() override;
+
+ private:
+  Parts parts_;
+};
+
+// Showing the launcher, its rectangle and place, and its design.
+class TLauncherLayout final : public TLauncherLayoutHost {
+ public:
+  struct Parts {
+    TLauncherShowHide& showHide;              // showing when inactive
+    std::function<TEngineWindow&()> ui;       // made with the input line
+    std::function<TExecuteEngine&()> engine;  // made with the core
+    // Applies a skin: (skin, startup, allowSetTop, sender).
+    std::function<void(const String&, bool, bool, const String&)> setDesign;
+  };
+  TLauncherLayout(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
 
   void ShowIfInactive() override;
   void ShowLauncher() override;
@@ -84,23 +95,88 @@ class TLauncherWindow final : public TLauncherWindowHost {
   int LauncherClientWidth() override;
   void SetLauncherPosition(int left, int top) override;
   void ApplyDesign(const String& sender, int listHeight) override;
-  void DisplayList() override;
-  int ListBorderSize() override;
   int ScaleDpi(int value) override;
+
+ private:
+  TForm& window_;
+  Parts parts_;
+};
+
+// The command window as the launcher reaches it: whether it exists and
+// shows, its height, its list and its pinned picture.
+class TLauncherCommandWindow final : public TCommandWindowHost {
+ public:
+  struct Parts {
+    std::function<TEngineWindow&()> ui;  // knows whether the command window exists
+    std::function<void(const String&)> showToast;
+  };
+  explicit TLauncherCommandWindow(Parts parts) : parts_(std::move(parts)) {}
+
   bool CommandWindowExists() override;
   bool CommandWindowVisible() override;
   int CommandWindowClientHeight() override;
+  void DisplayList() override;
+  int ListBorderSize() override;
+  void SetPinImage(bool boundsCheck, const String& previousFile) override;
+  std::optional<String> ChoosePinFile() override;
+
+ private:
+  Parts parts_;
+};
+
+// The settings file, the keyboard hooks, private mode, the index refresh,
+// the alarm watch and the clipboard history.
+class TLauncherSubsystems final : public TLauncherSubsystemHost {
+ public:
+  struct Parts {
+    TMainFormLifecycle& lifecycle;  // the hooks and the close's steps
+    const OwnArguments& own;        // safe mode
+    std::function<TEngineWindow&()> ui;     // made with the input line
+    std::function<TLauncherView&()> view;   // made with the input line
+    std::function<TBrowserHost*()> browser;  // null until the core is made
+    std::function<TIndexTriggers&()> indexTriggers;  // the index progress timer
+    std::function<void(const String&)> showToast;
+    std::function<void()> saveSettings;
+    std::function<void(bool)> setAlarmTimerEnabled;
+  };
+  explicit TLauncherSubsystems(Parts parts) : parts_(std::move(parts)) {}
+  // The private-data folder, the workers and the clipboard history file,
+  // made once the window exists.
+  void Join(TIncognitoFolder* incognito, TWorkers* workers, TClipHistoryFile* clipFile) {
+    incognito_ = incognito;
+    workers_ = workers;
+    clipFile_ = clipFile;
+  }
 
   void SaveSettings() override;
   void OpenSettingsFileAfterShutdown() override;
   void StartConfiguredHooks() override;
   void SetIncognitoMode(bool on, bool toast) override;
-  void SetPinImage(bool boundsCheck, const String& previousFile) override;
-  std::optional<String> ChoosePinFile() override;
   bool StartIndexRefresh(bool force) override;
   void EnableIndexProgressTimer() override;
   void SetAlarmTimerEnabled(bool enabled) override;
   void ClearClipboardHistory() override;
+
+ private:
+  Parts parts_;
+  TIncognitoFolder* incognito_ = nullptr;
+  TWorkers* workers_ = nullptr;
+  TClipHistoryFile* clipFile_ = nullptr;
+};
+
+// The settings dialog, the keyword editor, the notes, the edit window and
+// the main menu.
+class TLauncherDialogs final : public TLauncherDialogHost {
+ public:
+  struct Parts {
+    std::function<TLauncherView&()> view;     // loads a skin without the dialog
+    std::function<TLauncherInput&()> input;   // the edit window; made with the input line
+    std::function<TNotesHost&()> notes;       // the notes and their window
+    std::function<TSettingsHost&()> settings;  // the settings dialog
+    std::function<void(const String&, const String&, const String&)> addNewKeyWord;  // name, command, parameters
+    std::function<void()> popupMainMenuAtInput;  // the main menu under the input line
+  };
+  explicit TLauncherDialogs(Parts parts) : parts_(std::move(parts)) {}
 
   void OpenSettingsTask(TSettingsTask task) override;
   void OpenSettingsItem(const TMyOpenSettingsItem& item) override;
@@ -110,14 +186,9 @@ class TLauncherWindow final : public TLauncherWindowHost {
   std::optional<int> NotesMemoLines() override;
   void ShowEditWindow(bool keepText) override;
   void PopupMainMenuAtInput() override;
-  void CloseMainWindow() override;
 
  private:
-  TForm& window_;
   Parts parts_;
-  TIncognitoFolder* incognito_ = nullptr;
-  TWorkers* workers_ = nullptr;
-  TClipHistoryFile* clipFile_ = nullptr;
 };
 
 }  // namespace qx

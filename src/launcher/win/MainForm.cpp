@@ -65,27 +65,43 @@ TMainForm::TMainForm(const OwnArguments& own)
                             .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); }}),
       multiScheduler_(*this, kMultiCommandTimer),
       delays_(*this, kFirstDelayTimer, kDelayTimerCount),
-      host_(*this, TLauncherWindow::Parts{
-                       .lifecycle = lifecycle_,
-                       .showHide = showHide_,
-                       .flags = flags_,
-                       .own = own_,
-                       .ui = [this]() -> TEngineWindow& { return *engineUi_; },
-                       .view = [this]() -> TLauncherView& { return *view_; },
-                       .input = [this]() -> TLauncherInput& { return *input_; },
-                       .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
-                       .browser = [this] { return browserHost_.get(); },
-                       .indexTriggers = [this]() -> TIndexTriggers& { return indexTriggers_; },
-                       .notes = [this]() -> TNotesHost& { return notesHost_; },
-                       .settings = [this]() -> TSettingsHost& { return settingsHost_; },
-                       .showToast = [this](const String& text) { ShowToast(text); },
-                       .saveSettings = [this] { SaveSettings(); },
-                       .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
-                                           const String& sender) { SetDesign(skin, startup, allowSetTop, sender); },
-                       .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); },
-                       .addNewKeyWord = [this](const String& name, const String& command,
-                                               const String& parameters) { AddNewKeyWord(name, command, parameters); },
-                       .popupMainMenuAtInput = [this] { menus_->PopupMainMenuAtInput(); }}),
+      launcherState_(*this, TLauncherState::Parts{
+                                .showHide = showHide_,
+                                .flags = flags_,
+                                .ui = [this]() -> TEngineWindow& { return *engineUi_; }}),
+      launcherMessages_(TLauncherMessages::Parts{
+          .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+          .view = [this]() -> TLauncherView& { return *view_; },
+          .showToast = [this](const String& text) { ShowToast(text); }}),
+      launcherLayout_(*this, TLauncherLayout::Parts{
+                                 .showHide = showHide_,
+                                 .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                                 .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
+                                 .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
+                                                     const String& sender) {
+                                   SetDesign(skin, startup, allowSetTop, sender);
+                                 }}),
+      launcherCommandWindow_(TLauncherCommandWindow::Parts{
+          .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+          .showToast = [this](const String& text) { ShowToast(text); }}),
+      launcherSubsystems_(TLauncherSubsystems::Parts{
+          .lifecycle = lifecycle_,
+          .own = own_,
+          .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+          .view = [this]() -> TLauncherView& { return *view_; },
+          .browser = [this] { return browserHost_.get(); },
+          .indexTriggers = [this]() -> TIndexTriggers& { return indexTriggers_; },
+          .showToast = [this](const String& text) { ShowToast(text); },
+          .saveSettings = [this] { SaveSettings(); },
+          .setAlarmTimerEnabled = [this](bool enabled) { SetAlarmTimerEnabled(enabled); }}),
+      launcherDialogs_(TLauncherDialogs::Parts{
+          .view = [this]() -> TLauncherView& { return *view_; },
+          .input = [this]() -> TLauncherInput& { return *input_; },
+          .notes = [this]() -> TNotesHost& { return notesHost_; },
+          .settings = [this]() -> TSettingsHost& { return settingsHost_; },
+          .addNewKeyWord = [this](const String& name, const String& command,
+                                  const String& parameters) { AddNewKeyWord(name, command, parameters); },
+          .popupMainMenuAtInput = [this] { menus_->PopupMainMenuAtInput(); }}),
       indexTriggers_(*this, flags_),
       settingsHost_(
           TSettingsHostLauncher{.window = [this] { return Handle(); },
@@ -98,7 +114,7 @@ TMainForm::TMainForm(const OwnArguments& own)
                                 .showHide = [this]() -> TLauncherShowHide& { return showHide_; },
                                 .saveSettings = [this] { SaveSettings(); },
                                 .execute = [this](const DoExecuteArgs& args) { return DoExecute(args); }},
-          TSettingsHostParts{lifecycle_, host_, hotkeyMgr_, hotkeyMgr_, importSource_, scanPort_, indexSystem_,
+          TSettingsHostParts{lifecycle_, launcherSubsystems_, hotkeyMgr_, hotkeyMgr_, importSource_, scanPort_, indexSystem_,
                              clipViewer_}),
       notesHost_({.window = [this] { return Handle(); },
                   .showInInput = [this](const String& text) { engineUi_->SetNewWord(text, true); }}) {
@@ -146,7 +162,7 @@ void TMainForm::FormCreate() {
   CreateWorkers();
   // The pieces made so far, to those that act on them.
   lifecycle_.Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
-  host_.Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
+  launcherSubsystems_.Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
   indexTriggers_.Join(workers_.get(), engineUi_.get());
   settingsHost_.JoinWorkers(*workers_);
   view_->Join(tray_.get(), workers_.get());
@@ -195,7 +211,9 @@ void TMainForm::CreateCore() {
   ports.calculator = &calculator_;
   ports.multiScheduler = &multiScheduler_;
   ports.delays = &delays_;
-  core_ = TCommandFamilies::Assemble(host_, *input_, options, ExecuteData{}, ports);
+  const TLauncherWindowHosts hosts{launcherState_,         launcherMessages_,   launcherLayout_,
+                                   launcherCommandWindow_, launcherSubsystems_, launcherDialogs_};
+  core_ = TCommandFamilies::Assemble(hosts, *input_, options, ExecuteData{}, ports);
   core_.families->InstallProgramWide();
 }
 

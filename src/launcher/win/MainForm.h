@@ -156,7 +156,13 @@ class TMainForm : public TForm {
   std::unique_ptr<TBrowserHost> browserHost_;
   TTimerScheduler multiScheduler_;
   TTimerScheduler delays_;  // later steps on the main thread, any number pending at once
-  TLauncherWindow host_;
+  // The launcher window as the command families see it, one part per job.
+  TLauncherState launcherState_;
+  TLauncherMessages launcherMessages_;
+  TLauncherLayout launcherLayout_;
+  TLauncherCommandWindow launcherCommandWindow_;
+  TLauncherSubsystems launcherSubsystems_;
+  TLauncherDialogs launcherDialogs_;
   TCommandCore core_;
 
   // These are reached from the worker threads through plain pointers and

@@ -9,7 +9,7 @@
 #include "engine/win/Report_win.h"
 #include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherShowHide_win.h"
-#include "launcher/win/LauncherWindow_win.h"
+#include "launcher/win/LauncherWindowHosts.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
@@ -123,7 +123,7 @@ void TSettingsHost::SetClipboardSniffer(bool on) {
   else if (parts_.clipViewer.InChain()) parts_.clipViewer.Leave();
 }
 
-void TSettingsHost::ClearClipboardHistory() { parts_.host.ClearClipboardHistory(); }
+void TSettingsHost::ClearClipboardHistory() { parts_.subsystems.ClearClipboardHistory(); }
 
 void TSettingsHost::RemoveCommandWindowBrowser() {
   if (TBrowserHost* browser = launcher_.browser()) browser->RemoveBrowser();

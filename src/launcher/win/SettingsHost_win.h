@@ -12,7 +12,7 @@ namespace qx {
 
 class TClipboardViewer;
 class THotkeyManager;
-struct TLauncherWindowHost;
+struct TLauncherSubsystemHost;
 class TBrowserHost;
 class TEngineWindow;
 class TExecuteEngine;
@@ -46,7 +46,7 @@ struct ShellScanPort;
 // What the dialog's steps reach besides the window.
 struct TSettingsHostParts {
   LifecyclePort& lifecycle;
-  TLauncherWindowHost& host;
+  TLauncherSubsystemHost& subsystems;  // the clipboard history
   THotkeyManager& hotkeys;
   HotkeyPort& keywordHotkeys;  // as a keyword import changes them
   ImportSourcePort& importSource;

@@ -21,7 +21,13 @@ namespace {
 
 std::string U8(const String& s) { return ToUtf8(s); }
 
-class RecordingHost final : public TLauncherWindowHost, public TFamilyInputLine {
+class RecordingHost final : public TLauncherStateHost,
+                            public TLauncherMessageHost,
+                            public TLauncherLayoutHost,
+                            public TCommandWindowHost,
+                            public TLauncherSubsystemHost,
+                            public TLauncherDialogHost,
+                            public TFamilyInputLine {
  public:
   std::vector<std::string> log;
   String input;
@@ -196,7 +202,8 @@ class CommandFamiliesWin : public ::testing::Test {
     base.calculator = &calculator_;
     base.multiScheduler = &later_;
     base.delays = &later_;
-    core_ = TCommandFamilies::Assemble(host_, host_, o, ExecuteData{}, base);
+    core_ = TCommandFamilies::Assemble(TLauncherWindowHosts{host_, host_, host_, host_, host_, host_}, host_, o,
+                                       ExecuteData{}, base);
   }
   void TearDown() override {
     core_ = {};
