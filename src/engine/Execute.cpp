@@ -20,7 +20,12 @@ namespace {
 constexpr char16_t kProbeText[] = u"epo555";
 
 const ExecutePorts& Checked(const ExecutePorts& p) {
-  RequiredPort(p.ui, "launcher window");
+  RequiredPort(p.ui.input, "input line");
+  RequiredPort(p.ui.list, "result list");
+  RequiredPort(p.ui.launcher, "launcher window");
+  RequiredPort(p.ui.messages, "messages");
+  RequiredPort(p.ui.desktop, "desktop");
+  RequiredPort(p.ui.afterCommand, "after-command pause");
   RequiredPort(p.shell, "shell");
   RequiredPort(p.browser, "browser");
   RequiredPort(p.sound, "sound");
@@ -134,7 +139,7 @@ struct TExecuteEngine::Call {
 TExecuteEngine::TExecuteEngine(const ExecuteData& data, const ExecutePorts& ports)
     : data_(data),
       ports_(Checked(ports)),
-      launcher_(*data.settings, *data.index, LaunchPorts{ports.shell, ports.ui, ports.browser}),
+      launcher_(*data.settings, *data.index, LaunchPorts{ports.shell, LaunchUi{ports.ui.input, ports.ui.list, ports.ui.launcher}, ports.browser}),
       runner_(MultiCommandPorts{this, this, ports.sound, ports.multiScheduler}) {}
 
 bool TExecuteEngine::DoExecute(const DoExecuteArgs& args) {
@@ -182,26 +187,26 @@ bool TExecuteEngine::QueueWhileMultiCommandRuns(const Call& c) {
 void TExecuteEngine::ReportRunError(const DoExecuteArgs& args, const String& what) {
   // The report itself must not throw back into the window procedure.
   try {
-    ExecuteUiPort& ui = *ports_.ui;
-    ui.SetDefaultCursor();
-    ui.PaintFailColour();
+    const ExecuteUi& ui = ports_.ui;
+    ui.desktop->SetDefaultCursor();
+    ui.input->PaintFailColour();
     // A piece's failure sounds once, with the whole line's outcome.
     if (!args.ischild && !args.forcenosound) ports_.sound->PlayEventSound(EventSound::Failure);
     if (args.ischild)
-      ui.ShowMessage(u"The command \"" + Trim(args.mycmdline) + u"\" stopped at an error: " + what);
+      ui.messages->ShowMessage(u"The command \"" + Trim(args.mycmdline) + u"\" stopped at an error: " + what);
     else
-      ui.ShowMessage(u"The command stopped at an error: " + what);
+      ui.messages->ShowMessage(u"The command stopped at an error: " + what);
   } catch (...) {
   }
 }
 
 bool TExecuteEngine::Run(Call& c) {
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   const TSettings& s = *data_.settings;
   const bool top = !c.a.ischild;
 
   // 1-3
-  ui.StopListTimer();
+  ui.list->StopListTimer();
   AfterSendWait = 0;
   ChildNoHide = false;
   if (top) MultiCommandSource = nullptr;
@@ -212,8 +217,8 @@ bool TExecuteEngine::Run(Call& c) {
   // 4-5
   c.line = c.a.mycmdline;
   if (top && !c.a.forceSilent) {
-    ui.ResetInputColour();
-    ui.SelectAllInput();
+    ui.input->ResetInputColour();
+    ui.input->SelectAllInput();
   }
   c.typedLine = c.line;
 
@@ -336,14 +341,14 @@ bool TExecuteEngine::Forward(Call& c) {
 
 // The dispatch cases; true when the tail applies.
 bool TExecuteEngine::Dispatch(Call& c) {
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   const TSettings& s = *data_.settings;
   const bool top = !c.a.ischild;
   TListObject* current = data_.currentItem->get();
 
   // 1: a tag lists its keywords.
-  if (!c.forced && !ui.KeywordEditorHasSelection() && IsTag(*data_.tags, c.line)) {
-    ui.ShowList(c.line);
+  if (!c.forced && !ui.desktop->KeywordEditorHasSelection() && IsTag(*data_.tags, c.line)) {
+    ui.list->ShowList(c.line);
     return false;
   }
   // 2: a clipboard history entry.
@@ -358,8 +363,8 @@ bool TExecuteEngine::Dispatch(Call& c) {
   if (!c.forced) {
     if (const auto* window = dynamic_cast<const TMyWindowItem*>(current)) {
       const WindowHandle hand = window->hand;
-      ui.ForceForeground(hand);
-      ui.ResetCurrentSearch();
+      ui.desktop->ForceForeground(hand);
+      ui.input->ResetCurrentSearch();
       return false;
     }
   }
@@ -369,7 +374,7 @@ bool TExecuteEngine::Dispatch(Call& c) {
       const std::unique_ptr<TMyShellItem> item = shellItem->Clone();
       const int r = ports_.shell->ExecuteShellItem(*item, c.a.forcerunas);
       if (r < 33) {
-        ui.PaintFailColour();
+        ui.input->PaintFailColour();
       } else {
         c.result = true;
         if (top) {
@@ -430,7 +435,7 @@ bool TExecuteEngine::Dispatch(Call& c) {
 }
 
 bool TExecuteEngine::LaunchKeyword(Call& c) {
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   const TSettings& s = *data_.settings;
   const TExeWord& k = *c.keyword;
 
@@ -446,18 +451,18 @@ bool TExecuteEngine::LaunchKeyword(Call& c) {
 
   // A list keyword shows its list instead of running.
   if (HasListVariable(copy)) {
-    ui.ShowList(c.line);
+    ui.list->ShowList(c.line);
     if (!c.para.empty()) {
-      if (ui.CompleteFromList()) {
+      if (ui.list->CompleteFromList()) {
         DoExecuteArgs again;
-        again.mycmdline = ui.InputText();
+        again.mycmdline = ui.input->InputText();
         again.iskeydown = true;
-        again.forcerunas = ui.ShiftDown();
-        again.forcebrowser = ui.AltDown();
+        again.forcerunas = ui.desktop->ShiftDown();
+        again.forcebrowser = ui.desktop->AltDown();
         DoExecute(again);
       }
     } else if (s.inputfocusedworkflow == 1 && c.line.empty()) {
-      ui.SetInputText(Trim(ui.InputText()) + u" ");
+      ui.input->SetInputText(Trim(ui.input->InputText()) + u" ");
     }
     c.result = false;
     return false;
@@ -522,7 +527,7 @@ bool TExecuteEngine::Launch(Call& c, LaunchRequest r, LaunchFollowUp f) {
   r.whenDone = [this, f](int result) { FinishPendingLaunch(f, result); };
   const int result = launcher_.LaunchCommand(r);
   if (result == kLaunchPending) {
-    ports_.ui->SetDefaultCursor();
+    ports_.ui.desktop->SetDefaultCursor();
     if (c.a.ischild) piecePending_ = true;
     c.result = false;
     return false;
@@ -565,21 +570,21 @@ bool TExecuteEngine::FinishLaunch(LaunchFollowUp& f, int result) {
     PlainResult(f, result);
     return true;
   }
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   const bool top = !f.a.ischild;
-  ui.SetDefaultCursor();
+  ui.desktop->SetDefaultCursor();
 
   auto deferred = [&] {
-    if (ports_.internal->DeferredCommandWaiting() && !ui.AfterTimerRunning()) ui.StartAfterTimer();
+    if (ports_.internal->DeferredCommandWaiting() && !ui.afterCommand->AfterTimerRunning()) ui.afterCommand->StartAfterTimer();
   };
   if (f.forced) {
-    if (result < 33 && f.a.forcenohist) ui.ShowMessage(u"Seems broken..");
+    if (result < 33 && f.a.forcenohist) ui.messages->ShowMessage(u"Seems broken..");
     deferred();
     f.result = false;
     return false;
   }
   if (result < 33) {
-    ui.PaintFailColour();
+    ui.input->PaintFailColour();
   } else {
     f.result = true;
     if (!f.noaddhistory && top && f.addtohistory) {
@@ -591,7 +596,7 @@ bool TExecuteEngine::FinishLaunch(LaunchFollowUp& f, int result) {
       if (top) Aftercommand(f.a.forcenosound);
       const String aftertext = Trim(AfterFirstWord(f.line));
       if (f.afterwait > 0 && !aftertext.empty() && !f.browserStart) {
-        ui.ProcessMessages();
+        ui.desktop->ProcessMessages();
         AfterSendWait = AfterSendWaitFor(f.afterwait, f.aftertype, aftertext.size());
         int wait = f.afterwait;
         if (f.a.ischild && f.a.asyncpause > 0) wait += f.a.asyncpause;
@@ -604,9 +609,9 @@ bool TExecuteEngine::FinishLaunch(LaunchFollowUp& f, int result) {
 }
 
 void TExecuteEngine::PlainResult(LaunchFollowUp& f, int result) {
-  ports_.ui->SetDefaultCursor();
+  ports_.ui.desktop->SetDefaultCursor();
   if (result < 33) {
-    ports_.ui->PaintFailColour();
+    ports_.ui.input->PaintFailColour();
     return;
   }
   f.result = true;
@@ -617,42 +622,42 @@ void TExecuteEngine::PlainResult(LaunchFollowUp& f, int result) {
 }
 
 void TExecuteEngine::Tail(const DoExecuteArgs& a) {
-  ExecuteUiPort& ui = *ports_.ui;
-  if (!a.ischild && ui.InputInFailColour()) {
-    ui.DropSelection();
+  const ExecuteUi& ui = ports_.ui;
+  if (!a.ischild && ui.input->InputInFailColour()) {
+    ui.input->DropSelection();
     if (!a.forcenosound) ports_.sound->PlayEventSound(EventSound::Failure);
   }
-  ui.ClearIncognitoFolder();
+  ui.afterCommand->ClearIncognitoFolder();
 }
 
 void TExecuteEngine::ShowCalculation(const String& expression, const String& historyText, const Call& c) {
   const CalculatorPort::Result r = ports_.calculator->Calculate(expression);
   const TSettings& s = *data_.settings;
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   switch (s.calcdisplaystyle) {
-    case 1: ui.SetNewWord(s.calcchar + r.text, false); break;
-    case 2: ui.SetNewWord(ui.InputText() + u" = " + r.text, false); break;
-    default: ui.ShowResultBox(u"Quorelix - Calculation result", u"Result: ", r.text); break;
+    case 1: ui.input->SetNewWord(s.calcchar + r.text, false); break;
+    case 2: ui.input->SetNewWord(ui.input->InputText() + u" = " + r.text, false); break;
+    default: ui.messages->ShowResultBox(u"Quorelix - Calculation result", u"Result: ", r.text); break;
   }
   if (r.valid && s.addcalculationtohistory) AddHistoryEntry(historyText, nullptr, c.a.forcenohist);
 }
 
 void TExecuteEngine::PickClipItem(const TMyClipItem& item) {
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   TClipList& clips = *data_.clipHistory;
   const String text = EncodeLineBreaks(item.clipb, false);
   // The entry stays where it is unless the clipboard took its text.
-  if (!ui.SetClipboardText(text)) {
-    ui.PaintFailColour();
+  if (!ui.desktop->SetClipboardText(text)) {
+    ui.input->PaintFailColour();
     return;
   }
   MakeClipEntryNewest(clips, item.clipb);
   data_.currentItem->reset();
   if (*data_.fuzzyResults) (*data_.fuzzyResults)->Clear();
-  ui.SelectAllInput();
-  const WindowHandle prev = ui.PrevForegroundWindow();
-  if (!prev || !ui.WindowExists(prev)) return;
-  ui.ForceForeground(prev);
+  ui.input->SelectAllInput();
+  const WindowHandle prev = ui.desktop->PrevForegroundWindow();
+  if (!prev || !ui.desktop->WindowExists(prev)) return;
+  ui.desktop->ForceForeground(prev);
   if (data_.settings->clipautopaste) ports_.paste->PasteWhenClipboardHolds(text);
 }
 
@@ -677,36 +682,36 @@ void TExecuteEngine::AddHistoryEntry(const String& text, std::unique_ptr<TMyShel
 }
 
 void TExecuteEngine::Aftercommand(bool forcenosound) {
-  ExecuteUiPort& ui = *ports_.ui;
+  const ExecuteUi& ui = ports_.ui;
   const TSettings& s = *data_.settings;
   if (!forcenosound) ports_.sound->PlayEventSound(EventSound::Success);
-  if (s.autodropdown && s.listbehaveslikedropdown) ui.HideCommandWindow();
-  if (s.hide) ui.HideLauncher(230);
-  ui.SaveSettingsFile();
+  if (s.autodropdown && s.listbehaveslikedropdown) ui.list->HideCommandWindow();
+  if (s.hide) ui.launcher->HideLauncher(230);
+  ui.launcher->SaveSettingsFile();
   if (s.close) {
-    ui.CloseMainWindow();
+    ui.launcher->CloseMainWindow();
     return;
   }
-  if (s.autodropdown && !s.listbehaveslikedropdown && ui.CommandWindowExists()) ui.RefreshListAfterCommand();
+  if (s.autodropdown && !s.listbehaveslikedropdown && ui.list->CommandWindowExists()) ui.list->RefreshListAfterCommand();
 }
 
 void TExecuteEngine::HideDropDownList() {
   const TSettings& s = *data_.settings;
-  if (s.autodropdown && s.listbehaveslikedropdown) ports_.ui->HideCommandWindow();
+  if (s.autodropdown && s.listbehaveslikedropdown) ports_.ui.list->HideCommandWindow();
 }
 
-void TExecuteEngine::ClearInput() { ports_.ui->ResetCurrentSearch(); }
+void TExecuteEngine::ClearInput() { ports_.ui.input->ResetCurrentSearch(); }
 
 void TExecuteEngine::AddToHistory(const String& typedLine, bool noadd) {
   AddHistoryEntry(typedLine, nullptr, noadd);
 }
 
 void TExecuteEngine::ShowFailure() {
-  ports_.ui->PaintFailColour();
-  ports_.ui->DropSelection();
+  ports_.ui.input->PaintFailColour();
+  ports_.ui.input->DropSelection();
 }
 
-bool TExecuteEngine::InputInFailColour() { return ports_.ui->InputInFailColour(); }
+bool TExecuteEngine::InputInFailColour() { return ports_.ui.input->InputInFailColour(); }
 
 PieceOutcome TExecuteEngine::ExecutePiece(const PieceRequest& request) {
   MultiCommandSource = request.source;

@@ -59,9 +59,10 @@ struct TextMacroPort {
   virtual void SendTextMacro(const String& text, bool paste, bool pressEnter) = 0;
 };
 
-// The launcher window as the engine drives it.
-struct ExecuteUiPort : LaunchUiPort {
-  virtual void StopListTimer() = 0;
+// --- The launcher window as the engine drives it, one port per job -------------
+
+// The input line: its text, selection, focus and fail colour.
+struct InputLineUiPort : LaunchInputUiPort {
   virtual void ResetInputColour() = 0;  // the setting "textcolor"
   virtual void SelectAllInput() = 0;
   virtual void PaintFailColour() = 0;   // the setting "failcolor"
@@ -70,31 +71,67 @@ struct ExecuteUiPort : LaunchUiPort {
   virtual void ResetCurrentSearch() = 0;
   // The text into the input line, which takes the focus, caret at the end.
   virtual void SetInputText(const String& text) = 0;
+};
+
+// The result list and the command window it shows in.
+struct ListUiPort : TextViewUiPort {
+  virtual void StopListTimer() = 0;
   virtual void ShowList(const String& text) = 0;  // the result list for the text
   virtual void RefreshListAfterCommand() = 0;
   // Takes the first list row into the input line; false when there is none.
   virtual bool CompleteFromList() = 0;
+  virtual bool CommandWindowExists() = 0;
+  virtual void HideCommandWindow() = 0;
+};
+
+// The launcher's show, hide and close, and the settings file it writes.
+struct LauncherStateUiPort : LauncherShowUiPort {
+  virtual void HideLauncher(int lockMs) = 0;
+  virtual void SaveSettingsFile() = 0;  // rewrites the settings file
+  virtual void CloseMainWindow() = 0;
+};
+
+// Messages and result boxes over the launcher.
+struct MessageUiPort {
+  virtual ~MessageUiPort() = default;
+  virtual void ShowMessage(const String& text) = 0;
+  virtual void ShowResultBox(const String& caption, const String& prompt, const String& value) = 0;
+};
+
+// The desktop around the launcher: modifier keys, the cursor, the message
+// loop, the keyword editor's selection, the clipboard and the windows in front.
+struct DesktopUiPort {
+  virtual ~DesktopUiPort() = default;
   virtual bool ShiftDown() = 0;
   virtual bool AltDown() = 0;
   virtual bool KeywordEditorHasSelection() = 0;
   virtual void SetDefaultCursor() = 0;
   virtual void ProcessMessages() = 0;
-  virtual bool CommandWindowExists() = 0;
-  virtual void HideCommandWindow() = 0;
-  virtual void HideLauncher(int lockMs) = 0;
-  virtual void SaveSettingsFile() = 0;  // rewrites the settings file
-  virtual void CloseMainWindow() = 0;
-  virtual void ShowMessage(const String& text) = 0;
-  virtual void ShowResultBox(const String& caption, const String& prompt, const String& value) = 0;
-  virtual void ClearIncognitoFolder() = 0;
   // The text goes onto the clipboard, marked as the program's own write (the
   // clipboard history does not record it); false when the clipboard refused it.
   virtual bool SetClipboardText(const String& text) = 0;
   virtual WindowHandle PrevForegroundWindow() = 0;
   virtual bool WindowExists(WindowHandle window) = 0;
   virtual void ForceForeground(WindowHandle window) = 0;
+};
+
+// After a command: the incognito folder cleared, and the pause before a
+// stored power or logoff command runs.
+struct AfterCommandUiPort {
+  virtual ~AfterCommandUiPort() = default;
+  virtual void ClearIncognitoFolder() = 0;
   virtual bool AfterTimerRunning() = 0;
   virtual void StartAfterTimer() = 0;
+};
+
+// The launcher window as the engine drives it.
+struct ExecuteUi {
+  InputLineUiPort* input = nullptr;
+  ListUiPort* list = nullptr;
+  LauncherStateUiPort* launcher = nullptr;
+  MessageUiPort* messages = nullptr;
+  DesktopUiPort* desktop = nullptr;
+  AfterCommandUiPort* afterCommand = nullptr;
 };
 
 // --- The call --------------------------------------------------------------------
@@ -127,7 +164,7 @@ struct ExecuteData {
 
 // Every port is required: the engine refuses to be built without one.
 struct ExecutePorts {
-  ExecuteUiPort* ui = nullptr;
+  ExecuteUi ui;  // each of its ports too
   ShellPort* shell = nullptr;
   BrowserPort* browser = nullptr;
   SoundPort* sound = nullptr;

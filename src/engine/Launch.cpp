@@ -166,7 +166,9 @@ TLauncher::TLauncher(const TSettings& settings, const std::unique_ptr<TIndexStor
     : settings_(settings),
       index_(index),
       shell_(RequiredPort(ports.shell, "shell")),
-      ui_(RequiredPort(ports.ui, "launcher window")),
+      input_(RequiredPort(ports.ui.input, "input line")),
+      textView_(RequiredPort(ports.ui.textView, "text view")),
+      launcherWindow_(RequiredPort(ports.ui.launcher, "launcher window")),
       browser_(RequiredPort(ports.browser, "browser")) {}
 
 int TLauncher::Shell(const String& verb, const String& file, const String& parameters,
@@ -215,7 +217,7 @@ int TLauncher::StartShellExeThread(const String& command, const String& paramete
   // worker reported, and so does the failure notice a synchronous launch would give.
   shell_.StartShellExeThread(job, [this, command, runAs](int result) {
     if (result < 33) result = IndexedFallback(command, runAs, result);
-    if (result < 33) ui_.AsyncLaunchFailed(command);
+    if (result < 33) input_.AsyncLaunchFailed(command);
   });
   return kLaunchOnThread;
 }
@@ -306,8 +308,8 @@ std::optional<int> TLauncher::CaptureOutput(TLaunchLine& line) {
   String text = out.text;
   if (out.status == CapturedOutput::Status::NotStarted) text = u"Error";
   if (out.status == CapturedOutput::Status::TimedOut) text = CaptureTimeoutReport(out);
-  if (target->toInput) ui_.SetNewWord(text, true);
-  else ui_.ShowTextInMemo(text, target->toList);
+  if (target->toInput) input_.SetNewWord(text, true);
+  else textView_.ShowTextInMemo(text, target->toList);
   return out.status == CapturedOutput::Status::Finished ? kLaunchHandled : kLaunchCaptureFailed;
 }
 
@@ -326,8 +328,8 @@ std::optional<int> TLauncher::DownloadText(TLaunchLine& line, const std::functio
       return;
     }
     if (text) {
-      if (toInput) ui_.SetNewWord(*text, true);
-      else ui_.ShowTextInMemo(*text, toList);
+      if (toInput) input_.SetNewWord(*text, true);
+      else textView_.ShowTextInMemo(*text, toList);
     }
     if (done) done(text ? kLaunchHandled : kLaunchDownloadFailed);
   });
@@ -358,7 +360,7 @@ std::optional<int> TLauncher::BrowserMaintenance(TLaunchLine& line) {
     if (restIsEmpty()) return kLaunchHandled;
   }
   if (TakeToken(command, u"$BROWSERTOGGLE$")) {
-    const bool active = ui_.IsAppActive();
+    const bool active = launcherWindow_.IsAppActive();
     if (hasCmdWindow) browser.HideTextView();
     if (active && hasCmdWindow && browser.BrowserVisible()) {
       browser.DismissBrowser();
@@ -366,7 +368,7 @@ std::optional<int> TLauncher::BrowserMaintenance(TLaunchLine& line) {
     } else {
       const bool focus = TakeTokenText(command, u"$BSETFOCUS$");
       if (hasCmdWindow) browser.DisplayBrowser(focus);
-      if (!active) ui_.ShowLauncher(230);
+      if (!active) launcherWindow_.ShowLauncher(230);
     }
     if (restIsEmpty()) return kLaunchHandled;
   }
@@ -392,14 +394,14 @@ std::optional<int> TLauncher::OpenInBrowser(const LaunchRequest& r, TLaunchLine&
     BrowserPort::OpenRequest open;
     open.url = command;
     open.parameters = line.parameters;
-    open.inputText = ui_.InputText();
+    open.inputText = input_.InputText();
     open.focus = focus;
     open.connect = connect;
     open.keyword = line.keyword;
     open.clickText = click;
     open.noReload = noReload;
     if (!browser_.OpenUrlBrowser(open)) return kLaunchBrowserFailed;
-    if (!focus) ui_.FocusInput();
+    if (!focus) input_.FocusInput();
   }
   return r.forceBrowser ? kLaunchInBrowser : kLaunchHandled;
 }

@@ -123,17 +123,37 @@ struct BrowserPort {
   virtual void BrowserSetFocus() = 0;
 };
 
-// The parts of the launcher window the launch routine shows results in.
-struct LaunchUiPort {
-  virtual ~LaunchUiPort() = default;
+// The parts of the launcher window the launch routine shows results in, one
+// port per job; the engine's ports for the same jobs extend them.
+
+// The input line.
+struct LaunchInputUiPort {
+  virtual ~LaunchInputUiPort() = default;
   virtual void SetNewWord(const String& text, bool selectAll) = 0;  // into the input line
-  virtual void ShowTextInMemo(const String& text, bool focus) = 0;  // the command window's text view
   virtual String InputText() = 0;
   virtual void FocusInput() = 0;
-  virtual bool IsAppActive() = 0;
-  virtual void ShowLauncher(int lockMs) = 0;
   // A launch handed to a worker failed after its retry and fall-back.
   virtual void AsyncLaunchFailed(const String& command) = 0;
+};
+
+// The command window's text view.
+struct TextViewUiPort {
+  virtual ~TextViewUiPort() = default;
+  virtual void ShowTextInMemo(const String& text, bool focus) = 0;  // the command window's text view
+};
+
+// Whether the launcher is the active application, and showing it.
+struct LauncherShowUiPort {
+  virtual ~LauncherShowUiPort() = default;
+  virtual bool IsAppActive() = 0;
+  virtual void ShowLauncher(int lockMs) = 0;
+};
+
+// The launcher window as the launch routine reaches it.
+struct LaunchUi {
+  LaunchInputUiPort* input = nullptr;
+  TextViewUiPort* textView = nullptr;
+  LauncherShowUiPort* launcher = nullptr;
 };
 
 struct LaunchRequest {
@@ -180,7 +200,7 @@ int RunShellExeJob(const TShellExeJob& job, const std::function<int(const ShellC
 // Every port is required: the launcher refuses to be built without one.
 struct LaunchPorts {
   ShellPort* shell = nullptr;
-  LaunchUiPort* ui = nullptr;
+  LaunchUi ui;
   BrowserPort* browser = nullptr;
 };
 
@@ -228,7 +248,9 @@ class TLauncher {
   const TSettings& settings_;
   const std::unique_ptr<TIndexStore>& index_;
   ShellPort& shell_;
-  LaunchUiPort& ui_;
+  LaunchInputUiPort& input_;
+  TextViewUiPort& textView_;
+  LauncherShowUiPort& launcherWindow_;
   BrowserPort& browser_;
   unsigned downloadTicket_ = 0;  // the newest download; only its text is shown
 };

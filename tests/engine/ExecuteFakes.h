@@ -130,9 +130,20 @@ class FakeDash : public qx::DashCommandPort {
   }
 };
 
-// The launcher window: a text, a colour flag and a log of everything else.
-class FakeUi : public qx::ExecuteUiPort, public qx::ClipboardPastePort {
+// The launcher window, every job of it: a text, a colour flag and a log of
+// everything else.
+class FakeUi : public qx::InputLineUiPort,
+               public qx::ListUiPort,
+               public qx::LauncherStateUiPort,
+               public qx::MessageUiPort,
+               public qx::DesktopUiPort,
+               public qx::AfterCommandUiPort,
+               public qx::ClipboardPastePort {
  public:
+  // The window as the engine and as the launch routine take it.
+  qx::ExecuteUi Ui() { return {this, this, this, this, this, this}; }
+  qx::LaunchUi ForLaunch() { return {this, this, this}; }
+
   std::vector<std::string> log;
   String input;
   bool failColour = false;

@@ -82,7 +82,7 @@ struct ExecuteFixture : testing::Test {
   ExecutePorts Ports() {
     ExecutePorts ports;
     ports.browser = &browser;
-    ports.ui = &ui;
+    ports.ui = ui.Ui();
     ports.shell = &shell;
     ports.sound = &sched;
     ports.dash = &dash;
@@ -164,7 +164,12 @@ TEST(AfterSend, ShowMappingAndPlaceholderProbe) {
 
 TEST_F(ExecuteFixture, EveryPortIsRequired) {
   const std::pair<const char*, void (*)(ExecutePorts&)> missing[] = {
-      {"ui", [](ExecutePorts& p) { p.ui = nullptr; }},
+      {"ui.input", [](ExecutePorts& p) { p.ui.input = nullptr; }},
+      {"ui.list", [](ExecutePorts& p) { p.ui.list = nullptr; }},
+      {"ui.launcher", [](ExecutePorts& p) { p.ui.launcher = nullptr; }},
+      {"ui.messages", [](ExecutePorts& p) { p.ui.messages = nullptr; }},
+      {"ui.desktop", [](ExecutePorts& p) { p.ui.desktop = nullptr; }},
+      {"ui.afterCommand", [](ExecutePorts& p) { p.ui.afterCommand = nullptr; }},
       {"shell", [](ExecutePorts& p) { p.shell = nullptr; }},
       {"browser", [](ExecutePorts& p) { p.browser = nullptr; }},
       {"sound", [](ExecutePorts& p) { p.sound = nullptr; }},

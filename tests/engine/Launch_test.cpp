@@ -30,8 +30,8 @@ struct LaunchFixture : testing::Test {
   FakeBrowser noWindow{false};  // the command window is not made yet
   TSettings settings;
   std::unique_ptr<TIndexStore> index;
-  TLauncher launcher{settings, index, LaunchPorts{&shell, &ui, &noWindow}};
-  TLauncher withBrowser{settings, index, LaunchPorts{&shell, &ui, &browser}};
+  TLauncher launcher{settings, index, LaunchPorts{&shell, ui.ForLaunch(), &noWindow}};
+  TLauncher withBrowser{settings, index, LaunchPorts{&shell, ui.ForLaunch(), &browser}};
 
   int Launch(const String& command, const String& params = u"", bool runAs = false) {
     LaunchRequest r;
@@ -299,8 +299,19 @@ TEST_F(LaunchFixture, DownloadedTextArrivesLaterWhereItsTokenSays) {
 }
 
 TEST_F(LaunchFixture, EveryPortIsRequired) {
-  const LaunchPorts missing[] = {{nullptr, &ui, &browser}, {&shell, nullptr, &browser}, {&shell, &ui, nullptr}};
-  for (const LaunchPorts& ports : missing) EXPECT_THROW(TLauncher(settings, index, ports), std::invalid_argument);
+  const std::pair<const char*, void (*)(LaunchPorts&)> missing[] = {
+      {"shell", [](LaunchPorts& p) { p.shell = nullptr; }},
+      {"ui.input", [](LaunchPorts& p) { p.ui.input = nullptr; }},
+      {"ui.textView", [](LaunchPorts& p) { p.ui.textView = nullptr; }},
+      {"ui.launcher", [](LaunchPorts& p) { p.ui.launcher = nullptr; }},
+      {"browser", [](LaunchPorts& p) { p.browser = nullptr; }},
+  };
+  for (const auto& [name, clear] : missing) {
+    LaunchPorts ports{&shell, ui.ForLaunch(), &browser};
+    clear(ports);
+    EXPECT_THROW(TLauncher(settings, index, ports), std::invalid_argument) << name;
+  }
+  EXPECT_NO_THROW(TLauncher(settings, index, LaunchPorts{&shell, ui.ForLaunch(), &browser}));
 }
 
 TEST_F(LaunchFixture, BrowserTokens) {

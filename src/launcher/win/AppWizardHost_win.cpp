@@ -2,7 +2,7 @@
 // before the design is applied, and the design after a run from the settings
 // dialog.
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/win/EngineWindow_win.h"
+#include "engine/Execute.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/MainFormLifecycle_win.h"
 #include "launcher/win/SettingsHost_win.h"
@@ -36,7 +36,7 @@ void TSettingsHost::ApplyWizardDesign(const String& skin) {
   parts_.lifecycle.ClearList();
   const bool commandWindowShown = CmdForm && CmdForm->Visible();
   if (CmdForm) CmdForm->ClearList();
-  if (commandWindowShown) launcher_.ui().HideCommandWindow();
+  if (commandWindowShown) launcher_.list().HideCommandWindow();
   launcher_.view().SetDesign(skin, false, true, u"");
   ::SetForegroundWindow(launcher_.window());
   ::RedrawWindow(launcher_.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -2,7 +2,7 @@
 
 #include "cmdwindow/BrowserHost.h"
 #include "cmdwindow/win/CmdForm.h"
-#include "launcher/win/EngineWindow_win.h"
+#include "engine/Execute.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "store/Setup.h"

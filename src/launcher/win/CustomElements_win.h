@@ -10,9 +10,9 @@
 namespace qx {
 
 class TBrowserHost;
-class TEngineWindow;
 class TLauncherView;
 class TLauncherInput;
+struct InputLineUiPort;
 
 class TWinCustomElements final : public CustomElementsHost {
  public:
@@ -20,7 +20,7 @@ class TWinCustomElements final : public CustomElementsHost {
   struct Parts {
     std::function<TBrowserHost*()> browser;  // null while there is none
     std::function<TLauncherView&()> view;
-    std::function<TEngineWindow&()> ui;
+    std::function<InputLineUiPort&()> ui;  // the input line's fail colour
   };
   TWinCustomElements(Parts parts, TLauncherInput& input) : parts_(std::move(parts)), input_(input) {}
 

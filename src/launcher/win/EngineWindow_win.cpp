@@ -29,125 +29,130 @@ void SaveSettingsOrTell(HWND owner) {
     ::MessageBoxW(owner ? owner : Application().Handle(), W(result.message), L"Quorelix", MB_OK | MB_ICONWARNING);
 }
 
-TEngineWindow::TEngineWindow(TForm& window, HWND edit, TLauncherInput& input, TLauncherShowHide& showHide,
-                             TIncognitoFolder* incognito, std::function<void()> afterCommand)
-    : window_(window),
-      edit_(edit),
-      input_(input),
-      showHide_(showHide),
-      incognito_(incognito),
-      afterCommand_(std::move(afterCommand)) {}
+// --- The input line --------------------------------------------------------------
 
-void TEngineWindow::SetNewWord(const String& text, bool selectAll) { input_.SetNewWord(text, selectAll, false); }
+void TInputLineUi::SetNewWord(const String& text, bool selectAll) { parts_.input.SetNewWord(text, selectAll, false); }
 
-void TEngineWindow::ShowTextInMemo(const String& text, bool focus) {
-  if (!input_.Elements().ShowTextInMemo(text, focus)) ShowMessage(kNoCommandWindowYet);
-}
+String TInputLineUi::InputText() { return parts_.input.Edit().Text(); }
 
-String TEngineWindow::InputText() { return input_.Edit().Text(); }
+void TInputLineUi::FocusInput() { ::SetFocus(parts_.edit); }
 
-void TEngineWindow::FocusInput() { ::SetFocus(edit_); }
-
-bool TEngineWindow::IsAppActive() { return TLauncherShowHide::IsAppActive(); }
-
-void TEngineWindow::ShowLauncher(int lockMs) { showHide_.ManageShowHide(true, false, lockMs); }
-
-void TEngineWindow::HideLauncher(int lockMs) { showHide_.ManageShowHide(false, false, lockMs); }
-
-void TEngineWindow::AsyncLaunchFailed(const String&) {
+void TInputLineUi::AsyncLaunchFailed(const String&) {
   // What a synchronous failure shows: the fail colour.
   PaintFailColour();
   DropSelection();
 }
 
-void TEngineWindow::StopListTimer() { input_.List().StopListTimer(); }
-
-void TEngineWindow::ResetInputColour() {
+void TInputLineUi::ResetInputColour() {
   inputFailed_ = false;
-  ::InvalidateRect(edit_, nullptr, TRUE);
+  ::InvalidateRect(parts_.edit, nullptr, TRUE);
 }
 
-void TEngineWindow::PaintFailColour() {
+void TInputLineUi::PaintFailColour() {
   inputFailed_ = true;
-  ::InvalidateRect(edit_, nullptr, TRUE);
+  ::InvalidateRect(parts_.edit, nullptr, TRUE);
 }
 
-void TEngineWindow::SelectAllInput() { ::SendMessageW(edit_, EM_SETSEL, 0, -1); }
+void TInputLineUi::SelectAllInput() { ::SendMessageW(parts_.edit, EM_SETSEL, 0, -1); }
 
-void TEngineWindow::DropSelection() {
-  const int n = ::GetWindowTextLengthW(edit_);
-  ::SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(n), n);
+void TInputLineUi::DropSelection() {
+  const int n = ::GetWindowTextLengthW(parts_.edit);
+  ::SendMessageW(parts_.edit, EM_SETSEL, static_cast<WPARAM>(n), n);
 }
 
-void TEngineWindow::ResetCurrentSearch() { input_.Line().ResetCurrentSearch(true); }
+void TInputLineUi::ResetCurrentSearch() { parts_.input.Line().ResetCurrentSearch(true); }
 
-void TEngineWindow::SetInputText(const String& text) {
-  input_.Line().SetInputText(text);
+void TInputLineUi::SetInputText(const String& text) {
+  parts_.input.Line().SetInputText(text);
   DropSelection();
   FocusInput();
 }
 
-void TEngineWindow::ShowList(const String&) { input_.Line().ProcessInput(TInputAction::ListForText); }
+// --- The list and the command window ---------------------------------------------
 
-void TEngineWindow::RefreshListAfterCommand() { input_.Line().ProcessInput(TInputAction::Refresh, kSenderAfterCommand); }
+void TListUi::ShowTextInMemo(const String& text, bool focus) {
+  if (!parts_.input.Elements().ShowTextInMemo(text, focus)) parts_.messages.ShowMessage(kNoCommandWindowYet);
+}
 
-bool TEngineWindow::CompleteFromList() { return input_.Fuzzy().CompleteFromList(true); }
+void TListUi::StopListTimer() { parts_.input.List().StopListTimer(); }
 
-bool TEngineWindow::ShiftDown() { return ::GetKeyState(VK_SHIFT) < 0; }
+void TListUi::ShowList(const String&) { parts_.input.Line().ProcessInput(TInputAction::ListForText); }
 
-bool TEngineWindow::AltDown() { return ::GetKeyState(VK_MENU) < 0; }
+void TListUi::RefreshListAfterCommand() {
+  parts_.input.Line().ProcessInput(TInputAction::Refresh, kSenderAfterCommand);
+}
 
-bool TEngineWindow::KeywordEditorHasSelection() { return SetupForm && SetupForm->KeywordEditorHasSelection(); }
+bool TListUi::CompleteFromList() { return parts_.input.Fuzzy().CompleteFromList(true); }
 
-void TEngineWindow::SetDefaultCursor() { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
+bool TListUi::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
 
-void TEngineWindow::ProcessMessages() { Application().ProcessMessages(); }
-
-bool TEngineWindow::CommandWindowExists() { return CmdForm && CmdForm->HandleAllocated(); }
-
-void TEngineWindow::HideCommandWindow() {
+void TListUi::HideCommandWindow() {
   if (CommandWindowExists()) CmdForm->Hide();
 }
 
-void TEngineWindow::SaveSettingsFile() { SaveSettingsOrTell(window_.Handle()); }
+// --- The launcher's show, hide and close -----------------------------------------
 
-void TEngineWindow::CloseMainWindow() {
+bool TLauncherStateUi::IsAppActive() { return TLauncherShowHide::IsAppActive(); }
+
+void TLauncherStateUi::ShowLauncher(int lockMs) { parts_.showHide.ManageShowHide(true, false, lockMs); }
+
+void TLauncherStateUi::HideLauncher(int lockMs) { parts_.showHide.ManageShowHide(false, false, lockMs); }
+
+void TLauncherStateUi::SaveSettingsFile() { SaveSettingsOrTell(window_.Handle()); }
+
+void TLauncherStateUi::CloseMainWindow() {
   if (window_.Handle()) ::PostMessageW(window_.Handle(), WM_CLOSE, 0, 0);
 }
 
-void TEngineWindow::ShowMessage(const String& text) {
+// --- Messages ------------------------------------------------------------------
+
+void TMessageUi::ShowMessage(const String& text) {
   ::MessageBoxW(window_.Handle(), W(text), W(String(kApplicationTitle)),
                 MB_OK | (Settings.stayontop ? MB_TOPMOST : 0));
 }
 
-void TEngineWindow::ShowResultBox(const String& caption, const String& prompt, const String& value) {
+void TMessageUi::ShowResultBox(const String& caption, const String& prompt, const String& value) {
   // An input box, so that the result can be selected and copied; what the
   // user does with it there is no answer to anything.
   (void)InputBox(window_.Handle(), caption, prompt, value);
 }
 
-void TEngineWindow::ClearIncognitoFolder() {
-  if (incognito_) incognito_->ClearIncognitoFolder(Settings.incognito, false);
+// --- The desktop -----------------------------------------------------------------
+
+bool TDesktopUi::ShiftDown() { return ::GetKeyState(VK_SHIFT) < 0; }
+
+bool TDesktopUi::AltDown() { return ::GetKeyState(VK_MENU) < 0; }
+
+bool TDesktopUi::KeywordEditorHasSelection() { return SetupForm && SetupForm->KeywordEditorHasSelection(); }
+
+void TDesktopUi::SetDefaultCursor() { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
+
+void TDesktopUi::ProcessMessages() { Application().ProcessMessages(); }
+
+bool TDesktopUi::SetClipboardText(const String& text) { return WriteClipboardText(window_.Handle(), text); }
+
+WindowHandle TDesktopUi::PrevForegroundWindow() {
+  return reinterpret_cast<WindowHandle>(parts_.showHide.PrevForeground());
 }
 
-bool TEngineWindow::SetClipboardText(const String& text) { return WriteClipboardText(window_.Handle(), text); }
+bool TDesktopUi::WindowExists(WindowHandle window) { return window && ::IsWindow(reinterpret_cast<HWND>(window)); }
 
-WindowHandle TEngineWindow::PrevForegroundWindow() {
-  return reinterpret_cast<WindowHandle>(showHide_.PrevForeground());
-}
-
-bool TEngineWindow::WindowExists(WindowHandle window) { return window && ::IsWindow(reinterpret_cast<HWND>(window)); }
-
-void TEngineWindow::ForceForeground(WindowHandle window) {
+void TDesktopUi::ForceForeground(WindowHandle window) {
   if (window) ForceForegroundWindow(reinterpret_cast<HWND>(window));
 }
 
-void TEngineWindow::StartAfterTimer() {
+// --- After a command ---------------------------------------------------------------
+
+void TAfterCommandUi::ClearIncognitoFolder() {
+  if (parts_.incognito) parts_.incognito->ClearIncognitoFolder(Settings.incognito, false);
+}
+
+void TAfterCommandUi::StartAfterTimer() {
   afterTimerOn_ = true;
   window_.StartTimer(kAfterCommandTimer, kAfterCommandMs, [this] {
     window_.StopTimer(kAfterCommandTimer);
     afterTimerOn_ = false;
-    afterCommand_();
+    parts_.afterPause();
   });
 }
 

@@ -13,10 +13,10 @@ class TLauncherShowHide;
 
 class THotkeyResponder final : public HotkeyUiPort {
  public:
-  // window: the launcher as the engine drives it; run: a top-level run of a line.
-  THotkeyResponder(ExecuteUiPort& window, TLauncherInput& input, TLauncherShowHide& showHide,
+  // inputLine: the input line as the engine drives it; run: a top-level run of a line.
+  THotkeyResponder(InputLineUiPort& inputLine, TLauncherInput& input, TLauncherShowHide& showHide,
                    std::function<void(const DoExecuteArgs&)> run)
-      : window_(window), input_(input), showHide_(showHide), run_(std::move(run)) {}
+      : inputLine_(inputLine), input_(input), showHide_(showHide), run_(std::move(run)) {}
 
   unsigned MsSinceShowHide() override;
   bool CheckAutoHideLogic() override;
@@ -25,12 +25,12 @@ class THotkeyResponder final : public HotkeyUiPort {
   void RememberForegroundWindow() override;
   void SetHotkeyKeyUpPending() override;
   void WaitKeysReleased(int key, int keymod) override;
-  void SetNewWord(const String& text, bool selectAll) override { window_.SetNewWord(text, selectAll); }
+  void SetNewWord(const String& text, bool selectAll) override { inputLine_.SetNewWord(text, selectAll); }
   void DismissListElements() override;
   void RunHotkeyKeyword(const DoExecuteArgs& args) override { run_(args); }
 
  private:
-  ExecuteUiPort& window_;
+  InputLineUiPort& inputLine_;
   TLauncherInput& input_;
   TLauncherShowHide& showHide_;
   std::function<void(const DoExecuteArgs&)> run_;

@@ -14,7 +14,7 @@
 
 namespace qx {
 
-struct ExecuteUiPort;
+struct InputLineUiPort;
 class TWorkers;
 
 class TIndexTriggers {
@@ -23,7 +23,7 @@ class TIndexTriggers {
   TIndexTriggers(TForm& timers, const TLauncherFlags& flags) : timers_(timers), flags_(flags) {}
   // The workers that rebuild the index and the input line that shows the
   // count; until they are joined no rebuild starts.
-  void Join(TWorkers* workers, ExecuteUiPort* input) {
+  void Join(TWorkers* workers, InputLineUiPort* input) {
     workers_ = workers;
     input_ = input;
   }
@@ -48,7 +48,7 @@ class TIndexTriggers {
   TForm& timers_;
   const TLauncherFlags& flags_;
   TWorkers* workers_ = nullptr;
-  ExecuteUiPort* input_ = nullptr;
+  InputLineUiPort* input_ = nullptr;
   std::optional<int64_t> lastIdleStart_;
   bool idleTimerOn_ = false;
 };

@@ -13,7 +13,7 @@
 #include "launcher/MainFormLifecycle.h"
 #include "launcher/ShowHideRules.h"
 #include "launcher/win/CommandFamilies.h"
-#include "launcher/win/EngineWindow_win.h"
+#include "engine/Execute.h"
 #include "launcher/win/IndexTriggers_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "skin/win/DesignDraw_win.h"
@@ -138,7 +138,7 @@ void TLauncherView::ShowSkinNote(const String& text) {
   ::MessageBoxW(window_.Handle(), W(msg), L"Info", MB_OK | MB_ICONINFORMATION);
 }
 
-void TLauncherView::ShowMessage(const String& text) { parts_.ui.ShowMessage(text); }
+void TLauncherView::ShowMessage(const String& text) { parts_.messages.ShowMessage(text); }
 
 // --- Loading a skin ---------------------------------------------------------------------------
 
@@ -339,7 +339,7 @@ void TLauncherView::AfterDesign() {
     else if (Settings.autodropdown && CmdForm->Visible() && !CmdForm->AnyCustomElementVisible()) CmdForm->Hide();
   }
   if (!SkinState.titleShown) DisplayTitle(false);
-  parts_.ui.FocusInput();
+  parts_.inputLine.FocusInput();
 }
 
 // --- Layout boxes in the window's pixels ----------------------------------------------------------
@@ -888,7 +888,7 @@ void TLauncherView::SetStatePanel() {
 // on focus ("infoonfocus").
 bool TLauncherView::IsIdleInfoShown() {
   if (Settings.infosyntax.empty() || Settings.holdtext) return false;
-  return !idleInfoText_.empty() && parts_.ui.InputText() == idleInfoText_;
+  return !idleInfoText_.empty() && parts_.inputLine.InputText() == idleInfoText_;
 }
 
 void TLauncherView::DisplayIdleInfo(bool show) {
@@ -901,13 +901,13 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     idleCaption_.clear();
     ::ShowWindow(edit, SW_SHOW);
     RepaintCustomElements();
-    parts_.ui.FocusInput();
+    parts_.inputLine.FocusInput();
     return;
   }
   const String text = parts_.families().InfoLineText();
   if (layout_.displayType > kDisplayMedium) {
     if (!idleShown_ && savedSelStart_ < 0) {
-      savedInput_ = parts_.ui.InputText();
+      savedInput_ = parts_.inputLine.InputText();
       DWORD start = 0, end = 0;
       ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       savedSelStart_ = static_cast<int>(start);
@@ -915,7 +915,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
     }
     idleShown_ = true;
     idleInfoText_ = text;
-    parts_.ui.SetInputText(text);
+    parts_.inputLine.SetInputText(text);
     if (HasAlphaWindow() && !Settings.hide) RefreshAlphaSkin();
   } else {
     idleShown_ = true;
@@ -932,7 +932,7 @@ void TLauncherView::DisplayIdleInfo(bool show) {
 void TLauncherView::RestoreInputAfterIdleInfo(bool forceKeepInput) {
   window_.StopTimer(kTimeTimer);
   if (layout_.displayType <= kDisplayMedium || forceKeepInput || savedSelStart_ < 0) return;
-  parts_.ui.SetInputText(savedInput_);
+  parts_.inputLine.SetInputText(savedInput_);
   if (HWND edit = parts_.edit) ::SendMessageW(edit, EM_SETSEL, savedSelStart_, savedSelStart_ + savedSelLength_);
   savedSelStart_ = -1;
   savedInput_.clear();
@@ -945,7 +945,7 @@ void TLauncherView::ShowInfoOnFocus() {
   st.InfoTextInInput = true;
   idleInfoText_ = parts_.families().InfoLineText();
   parts_.input.SetNewWord(idleInfoText_, true, Settings.listbehaveslikedropdown);
-  st.LastSetText = parts_.ui.InputText();
+  st.LastSetText = parts_.inputLine.InputText();
 }
 
 void TLauncherView::StopFocusTimer() { window_.StopTimer(kFocusTimer); }
@@ -956,7 +956,7 @@ void TLauncherView::FocusTimerTick() {
   HWND edit = parts_.edit;
   DWORD start = 0, end = 0;
   if (edit) ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const String text = parts_.ui.InputText();
+  const String text = parts_.inputLine.InputText();
   const bool allSelected = start == 0 && end == text.size();
   if (allSelected && window_.Visible() && st.InfoTextInInput) {
     if (text.empty()) {

@@ -24,7 +24,6 @@ namespace qx {
 
 class TBrowserHost;
 class TCommandFamilies;
-class TEngineWindow;
 class TForm;
 class TIndexTriggers;
 class TLauncherInput;
@@ -32,6 +31,8 @@ struct TLauncherFlags;
 class TTrayIcon;
 class TWorkers;
 class TRowIconLookup;
+struct InputLineUiPort;
+struct MessageUiPort;
 
 // A settings request for the skin page whose parameter names a skin to load
 // (not the list wizard or the open dialog) loads it without the dialog.
@@ -42,7 +43,8 @@ class TLauncherView final : private ISkinHost {
   // The launcher's parts the view reaches, beyond the window it draws on.
   struct Parts {
     TLauncherInput& input;  // the input line's logic; also the list's host for row icons
-    TEngineWindow& ui;      // the input text, focus and messages
+    InputLineUiPort& inputLine;  // the input text and focus
+    MessageUiPort& messages;
     HWND edit;              // the input line's control
     const TLauncherFlags& flags;
     TIndexTriggers& indexTriggers;                 // told when a design is applied

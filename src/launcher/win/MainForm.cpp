@@ -55,7 +55,10 @@ TMainForm::TMainForm(const OwnArguments& own)
                             .clipViewer = clipViewer_,
                             .showHide = showHide_,
                             .own = own_,
-                            .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                            .inputLine = [this]() -> InputLineUiPort& { return *engineUi_; },
+                            .list = [this]() -> ListUiPort& { return *engineUi_; },
+                            .desktop = [this]() -> DesktopUiPort& { return *engineUi_; },
+                            .afterCommand = [this]() -> TAfterCommandUi& { return *engineUi_; },
                             .view = [this]() -> TLauncherView& { return *view_; },
                             .notes = [this]() -> TNotesHost& { return notesHost_; },
                             .outsideRequests = [this]() -> InstanceRequestPort& { return *outsideRequests_; },
@@ -107,7 +110,8 @@ TMainForm::TMainForm(const OwnArguments& own)
           TSettingsHostLauncher{.window = [this] { return Handle(); },
                                 .view = [this]() -> TLauncherView& { return *view_; },
                                 .input = [this]() -> TLauncherInput& { return *input_; },
-                                .ui = [this]() -> TEngineWindow& { return *engineUi_; },
+                                .inputLine = [this]() -> InputLineUiPort& { return *engineUi_; },
+                                .list = [this]() -> ListUiPort& { return *engineUi_; },
                                 .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
                                 .notes = [this]() -> TNotesHost& { return notesHost_; },
                                 .browser = [this] { return browserHost_.get(); },
@@ -163,7 +167,7 @@ void TMainForm::FormCreate() {
   // The pieces made so far, to those that act on them.
   lifecycle_.Join({tray_.get(), incognitoFolder_.get(), workers_.get(), clipFile_.get(), core_.engine.get()});
   launcherSubsystems_.Join(incognitoFolder_.get(), workers_.get(), clipFile_.get());
-  indexTriggers_.Join(workers_.get(), engineUi_.get());
+  indexTriggers_.Join(workers_.get(), static_cast<InputLineUiPort*>(engineUi_.get()));
   settingsHost_.JoinWorkers(*workers_);
   view_->Join(tray_.get(), workers_.get());
   TShowHideParts parts;
@@ -179,7 +183,7 @@ void TMainForm::FormCreate() {
   parts.buildPendingKeywords = [this] { lifecycle_.ReadKeywords(); };
   showHide_.Join(parts);
   const auto run = [this](const DoExecuteArgs& args) { RunTopLevel([this, args] { DoExecute(args); }); };
-  outsideRequests_ = std::make_unique<TOutsideRequests>(*engineUi_, *input_, *view_, showHide_, run);
+  outsideRequests_ = std::make_unique<TOutsideRequests>(*engineUi_, *engineUi_, *input_, *view_, showHide_, run);
   hotkeyResponder_ = std::make_unique<THotkeyResponder>(*engineUi_, *input_, showHide_, run);
   flags_.FirstStart = firstStart_;
   const StringList args = qx::ProgramArguments();
@@ -205,7 +209,7 @@ void TMainForm::CreateCore() {
   CreateBrowser();
   options.browser = browserHost_.get();
   ExecutePorts ports;
-  ports.ui = engineUi_.get();
+  ports.ui = engineUi_->Ports();
   ports.shell = &shell_;
   ports.browser = &browserHost_->LaunchPort();
   ports.calculator = &calculator_;
@@ -337,7 +341,8 @@ void TMainForm::CreateInputLine() {
   });
   view_ = std::make_unique<TLauncherView>(
       *this, TLauncherView::Parts{.input = *input_,
-                                  .ui = *engineUi_,
+                                  .inputLine = *engineUi_,
+                                  .messages = *engineUi_,
                                   .edit = wordEdit_,
                                   .flags = flags_,
                                   .indexTriggers = indexTriggers_,
@@ -351,7 +356,10 @@ void TMainForm::CreateInputLine() {
   // outside requests come later and are asked for when a menu runs.
   menus_ = std::make_unique<TLauncherMenus>(*this, TLauncherMenus::Parts{
       .input = *input_,
-      .ui = *engineUi_,
+      .inputLine = *engineUi_,
+      .launcherState = *engineUi_,
+      .messages = *engineUi_,
+      .desktop = *engineUi_,
       .view = *view_,
       .line = wordEdit_,
       .showHide = showHide_,

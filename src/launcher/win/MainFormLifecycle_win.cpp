@@ -47,7 +47,7 @@ void TMainFormLifecycle::StartHook(int mode, int twiceTimeMs) {
 
 void TMainFormLifecycle::SeedRandom() { std::srand(static_cast<unsigned>(::GetTickCount64())); }
 
-void TMainFormLifecycle::SetInputText(const String& text) { parts_.ui().SetInputText(text); }
+void TMainFormLifecycle::SetInputText(const String& text) { parts_.inputLine().SetInputText(text); }
 
 void TMainFormLifecycle::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
 
@@ -126,7 +126,7 @@ void TMainFormLifecycle::RegisterAllHotkeys() {
   parts_.hotkeys.RegisterAllHotkeys(KeywordList);
 }
 
-void TMainFormLifecycle::SetArrowCursor() { parts_.ui().SetDefaultCursor(); }
+void TMainFormLifecycle::SetArrowCursor() { parts_.desktop().SetDefaultCursor(); }
 
 void TMainFormLifecycle::SuppressFirstShow() { parts_.showHide.SuppressFirstShow(); }
 
@@ -196,17 +196,17 @@ void TMainFormLifecycle::CancelUwpRefresh() {
 void TMainFormLifecycle::StopTimers() {
   if (joined_.engine) joined_.engine->Runner().Cancel();
   window_.StopAllTimers();
-  parts_.ui().TimersStopped();
+  parts_.afterCommand().TimersStopped();
 }
 
 bool TMainFormLifecycle::WaitForWorkers() {
   if (!joined_.workers) return true;
-  return joined_.workers->WaitForWorkers([this] { parts_.ui().ProcessMessages(); },
+  return joined_.workers->WaitForWorkers([this] { parts_.desktop().ProcessMessages(); },
                                         [](int ms) { ::Sleep(static_cast<DWORD>(ms)); },
                                         [] { return static_cast<int64_t>(::GetTickCount64()); });
 }
 
-bool TMainFormLifecycle::CommandWindowExists() { return parts_.ui().CommandWindowExists(); }
+bool TMainFormLifecycle::CommandWindowExists() { return parts_.list().CommandWindowExists(); }
 
 void TMainFormLifecycle::ClearList() { ListContent.Clear(); }
 

@@ -11,8 +11,8 @@
 namespace qx {
 
 class TClipboardViewer;
+class TAfterCommandUi;
 class TClipHistoryFile;
-class TEngineWindow;
 class TExecuteEngine;
 class TForm;
 class THotkeyManager;
@@ -23,7 +23,10 @@ class TNotesHost;
 class TTrayIcon;
 class TWinHotkeyRegistrar;
 class TWorkers;
+struct DesktopUiPort;
+struct InputLineUiPort;
 struct InstanceRequestPort;
+struct ListUiPort;
 struct OwnArguments;
 
 // What the main window makes once its handle exists.
@@ -45,7 +48,13 @@ class TMainFormLifecycle : public LifecyclePort {
     TClipboardViewer& clipViewer;    // the clipboard chain
     TLauncherShowHide& showHide;     // showing, hiding, the launcher's place
     const OwnArguments& own;         // safe mode
-    std::function<TEngineWindow&()> ui;                   // made with the input line
+    // Made with the input line: the text at start, whether the command
+    // window exists, the cursor and waiting messages, the after-command
+    // pause told when the timers stop.
+    std::function<InputLineUiPort&()> inputLine;
+    std::function<ListUiPort&()> list;
+    std::function<DesktopUiPort&()> desktop;
+    std::function<TAfterCommandUi&()> afterCommand;
     std::function<TLauncherView&()> view;                 // made with the input line
     std::function<TNotesHost&()> notes;                   // the notes and their window
     std::function<InstanceRequestPort&()> outsideRequests;  // made after the core

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cmdwindow/win/CmdForm.h"
+#include "engine/Execute.h"
 #include "engine/InstanceRequests.h"
 #include "engine/Launch.h"
 #include "engine/Report.h"
@@ -16,7 +17,6 @@
 #include "engine/win/TextDesktop_win.h"
 #include "support/Messages.h"
 #include "launcher/ShowHideRules.h"
-#include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherInput_win.h"
 #include "launcher/win/LauncherShowHide_win.h"
 #include "launcher/win/LauncherView_win.h"
@@ -126,12 +126,12 @@ TMyShellItem TemporaryShellItem(const String& path) {
 class TClipMenuHost final : public IClipMenuHost {
  public:
   TClipMenuHost(const TLauncherMenus::Parts& parts, HWND window) : parts_(parts), window_(window) {}
-  bool SetClipboardText(const String& text) override { return parts_.ui.SetClipboardText(text); }
+  bool SetClipboardText(const String& text) override { return parts_.desktop.SetClipboardText(text); }
   void TransformClipboard(const String& rules) override {
     TWinClipboardText clipboard(window_);
     String report;
     RegexTransformText(rules, false, {}, &clipboard, &report);
-    if (!report.empty()) parts_.ui.ShowMessage(report);
+    if (!report.empty()) parts_.messages.ShowMessage(report);
   }
   String GrabTextFor(const String& text, const String& mode) override {
     // The entry is the text: nothing is grabbed from another window.
@@ -282,7 +282,7 @@ void TLauncherMenus::PopupTrayMenu(POINT screen) {
   if (c.task >= 0) return OpenSettingsTask(c.task);
   if (n == "AddNewKeyWord") return parts_.addNewKeyword(u"", u"", u"");
   if (n == "Open") return parts_.showHide.ManageShowHide(true, false, kShowHideLockMs);
-  if (n == "Exit") return parts_.ui.CloseMainWindow();
+  if (n == "Exit") return parts_.launcherState.CloseMainWindow();
 }
 
 void TLauncherMenus::ShowInputItemMenu() {
@@ -294,7 +294,7 @@ void TLauncherMenus::ShowInputItemMenu() {
     ::GetWindowRect(parts_.line, &r);
     pt = POINT{r.left, r.bottom + ScaleDpi(4)};
   }
-  ShowItemContextMenu(TItemMenu::InputItemMenu, -1, parts_.ui.InputText(), CurrentItem.get(), pt);
+  ShowItemContextMenu(TItemMenu::InputItemMenu, -1, parts_.inputLine.InputText(), CurrentItem.get(), pt);
 }
 
 void TLauncherMenus::ShowListRowMenu(int row, POINT screen) {
@@ -319,7 +319,7 @@ bool TLauncherMenus::RunMainMenuShortcut(int key, bool ctrl, bool alt, bool shif
 }
 
 void TLauncherMenus::AddKeywordFromLine() {
-  const TNewKeywordRequest r = NewKeywordFromLine(parts_.ui.InputText(), CurrentItem.get(),
+  const TNewKeywordRequest r = NewKeywordFromLine(parts_.inputLine.InputText(), CurrentItem.get(),
                                                   [](const String& name) { return SearchExePath(name); });
   if (!r.dropPath.empty()) {
     parts_.outsideRequests().GetDrag(r.dropPath);
@@ -363,11 +363,11 @@ void TLauncherMenus::OpenFolderOfItem() {
 }
 
 void TLauncherMenus::DeleteCurrentTextFromHistory() {
-  if (KillHist(HistoryList, Trim(parts_.ui.InputText()))) parts_.input.Line().ResetCurrentSearch(true);
+  if (KillHist(HistoryList, Trim(parts_.inputLine.InputText()))) parts_.input.Line().ResetCurrentSearch(true);
 }
 
 void TLauncherMenus::OpenCurrentKeyword() {
-  if (KeywordOfInput(KeywordList, CurrentItem.get(), parts_.ui.InputText(), false)) {
+  if (KeywordOfInput(KeywordList, CurrentItem.get(), parts_.inputLine.InputText(), false)) {
     OpenSettingsTask(4);
     return;
   }
@@ -391,7 +391,7 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
   if (n == "ExpandFolderOfitem1") return input.Line().ProcessInput(TInputAction::ListFolderOfItem);
   if (n == "Pinitem1") return input.Pins().PinInputItem();
   if (n == "Notes1") return parts_.notes.OpenNotes(u"");
-  if (n == "Hide1") return parts_.ui.HideLauncher(kShowHideLockMs);
+  if (n == "Hide1") return parts_.launcherState.HideLauncher(kShowHideLockMs);
   if (n == "Deletecurrenttextfromhistory1") return DeleteCurrentTextFromHistory();
   if (n == "Opencurrentkeyword1") return OpenCurrentKeyword();
   if (n == "Aligntocenterofscreen1") return input.Window().CenterLauncher(-1);
@@ -420,7 +420,7 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
     return;
   }
   if (n == "Help1") return OpenHelpPage();
-  if (n == "Exit1") return parts_.ui.CloseMainWindow();
+  if (n == "Exit1") return parts_.launcherState.CloseMainWindow();
 }
 
 // --- Item menus -----------------------------------------------------------------------------------
@@ -460,7 +460,7 @@ void TLauncherMenus::ShowItemContextMenu(TItemMenu which, int pinnedIndex, const
   if (fromInput) {
     TPopupMenu menu(ItemMenuItems(plan));
     switch (menu.Track(window_.Handle(), screen)) {
-      case kItemMenuBase + 0: return OpenItemMenuEntry(parts_.ui.InputText());
+      case kItemMenuBase + 0: return OpenItemMenuEntry(parts_.inputLine.InputText());
       case kItemMenuBase + 1: return OpenSettingsTask(4);
       case kItemMenuBase + 2: return pins.PinInputItem();
       default: return;
@@ -523,12 +523,12 @@ void TLauncherMenus::PopupClipMenu(POINT screen) {
 void TLauncherMenus::PasteEntryToPreviousWindow() {
   const auto* clip = dynamic_cast<const TMyClipItem*>(MenuItem.object.get());
   if (!clip) return;
-  TEngineWindow& ui = parts_.ui;
-  const WindowHandle prev = ui.PrevForegroundWindow();
-  if (!ui.IsAppActive() || !ui.WindowExists(prev)) return;
+  DesktopUiPort& desktop = parts_.desktop;
+  const WindowHandle prev = desktop.PrevForegroundWindow();
+  if (!parts_.launcherState.IsAppActive() || !desktop.WindowExists(prev)) return;
   // A clipboard that refused the text would paste what it held before.
-  if (!ui.SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
-  ui.ForceForeground(prev);
+  if (!desktop.SetClipboardText(EncodeLineBreaks(clip->clipb, false))) return;
+  desktop.ForceForeground(prev);
   if (ClipboardPort* grabber = parts_.clipboard()) grabber->PasteInActiveWindow();
 }
 
@@ -580,7 +580,7 @@ void TLauncherMenus::PopupWindowMenu(POINT screen) {
 }
 
 void TLauncherMenus::ListAgainAfterWindowChange() {
-  parts_.ui.ProcessMessages();
+  parts_.desktop.ProcessMessages();
   ::Sleep(500);
   parts_.input.Line().ProcessInput(TInputAction::ListForText);
 }

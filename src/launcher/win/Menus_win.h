@@ -14,7 +14,6 @@
 
 namespace qx {
 
-class TEngineWindow;
 class TForm;
 class TLauncher;
 class TLauncherInput;
@@ -24,8 +23,12 @@ class TNotesHost;
 class TSettingsHost;
 class TWindowControl;
 struct ClipboardPort;
+struct DesktopUiPort;
 struct DoExecuteArgs;
+struct InputLineUiPort;
 struct InstanceRequestPort;
+struct LauncherStateUiPort;
+struct MessageUiPort;
 
 // Command ids: each menu's entries by their place in the menu's table.
 enum : UINT {
@@ -69,7 +72,10 @@ class TLauncherMenus {
   // What the menus reach besides the window.
   struct Parts {
     TLauncherInput& input;        // the line's text, search, pins, editor and placing
-    TEngineWindow& ui;            // the line's text, hiding, closing, clipboard and foreground
+    InputLineUiPort& inputLine;         // the line's text
+    LauncherStateUiPort& launcherState;  // hiding, closing, whether the launcher is active
+    MessageUiPort& messages;
+    DesktopUiPort& desktop;  // the clipboard, the window in front, waiting messages
     TLauncherView& view;          // "Show Hint"
     HWND line;                    // the input line's edit: copy, cut, paste and where menus open
     TLauncherShowHide& showHide;  // the tray menu's "Open"

@@ -15,10 +15,16 @@ class TLauncherView;
 
 class TOutsideRequests final : public InstanceRequestPort {
  public:
-  // window: the launcher as the engine drives it; run: a top-level run of a line.
-  TOutsideRequests(ExecuteUiPort& window, TLauncherInput& input, TLauncherView& view, TLauncherShowHide& showHide,
-                   std::function<void(const DoExecuteArgs&)> run)
-      : window_(window), input_(input), view_(view), showHide_(showHide), run_(std::move(run)) {}
+  // inputLine and launcher: the launcher as the engine drives it; run: a
+  // top-level run of a line.
+  TOutsideRequests(InputLineUiPort& inputLine, LauncherStateUiPort& launcher, TLauncherInput& input,
+                   TLauncherView& view, TLauncherShowHide& showHide, std::function<void(const DoExecuteArgs&)> run)
+      : inputLine_(inputLine),
+        launcher_(launcher),
+        input_(input),
+        view_(view),
+        showHide_(showHide),
+        run_(std::move(run)) {}
 
   String ReadHandOff(bool* found) override;
   StringList ProgramArguments() override;
@@ -28,8 +34,8 @@ class TOutsideRequests final : public InstanceRequestPort {
   void StopFocusTimer() override;
   void StopTimeTimer() override;
   void ClearInfoTextInInput() override;
-  void SetNewWord(const String& text, bool selectAll) override { window_.SetNewWord(text, selectAll); }
-  void SelectAllInput() override { window_.SelectAllInput(); }
+  void SetNewWord(const String& text, bool selectAll) override { inputLine_.SetNewWord(text, selectAll); }
+  void SelectAllInput() override { inputLine_.SelectAllInput(); }
   void ShowIfInactive() override;
 
   bool PathExists(const String& path) override;
@@ -38,12 +44,13 @@ class TOutsideRequests final : public InstanceRequestPort {
   bool PopAtCursor() override;
   void SetPopUpPosition() override;
   bool MainVisible() override;
-  void ShowLauncher(int lockMs) override { window_.ShowLauncher(lockMs); }
+  void ShowLauncher(int lockMs) override { launcher_.ShowLauncher(lockMs); }
   bool CheckAutoHideLogic() override;
   unsigned MsSinceShowHide() override;
 
  private:
-  ExecuteUiPort& window_;
+  InputLineUiPort& inputLine_;
+  LauncherStateUiPort& launcher_;
   TLauncherInput& input_;
   TLauncherView& view_;
   TLauncherShowHide& showHide_;

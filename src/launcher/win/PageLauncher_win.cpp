@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
-#include "skin/Skin.h"
 #include "engine/Execute.h"
-#include "launcher/win/EngineWindow_win.h"
+#include "skin/Skin.h"
 #include "launcher/win/LauncherView_win.h"
 #include "store/Setup.h"
 
 namespace qx {
 
-void TPageLauncher::SetInputFromPage(const String& text) { parts_.ui.SetNewWord(text, false); }
+void TPageLauncher::SetInputFromPage(const String& text) { parts_.inputLine.SetNewWord(text, false); }
 
-void TPageLauncher::FocusInput() { parts_.ui.FocusInput(); }
+void TPageLauncher::FocusInput() { parts_.inputLine.FocusInput(); }
 
-void TPageLauncher::SelectAllInput() { parts_.ui.SelectAllInput(); }
+void TPageLauncher::SelectAllInput() { parts_.inputLine.SelectAllInput(); }
 
-void TPageLauncher::CaretToEnd() { parts_.ui.DropSelection(); }
+void TPageLauncher::CaretToEnd() { parts_.inputLine.DropSelection(); }
 
 void TPageLauncher::SetCaret(int position) {
   HWND edit = parts_.line;

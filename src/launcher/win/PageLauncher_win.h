@@ -10,16 +10,16 @@
 
 namespace qx {
 
-class TEngineWindow;
 class TExecuteEngine;
 class TLauncherView;
 struct DoExecuteArgs;
+struct InputLineUiPort;
 
 class TPageLauncher final : public PageLauncherPort {
  public:
   // What a page reaches of the launcher.
   struct Parts {
-    TEngineWindow& ui;
+    InputLineUiPort& inputLine;
     TLauncherView& view;
     HWND line;
     std::function<TExecuteEngine*()> engine;  // made after the browser

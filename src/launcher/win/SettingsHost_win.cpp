@@ -7,7 +7,6 @@
 #include "engine/Launch.h"
 #include "engine/Report.h"
 #include "engine/win/Report_win.h"
-#include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherShowHide_win.h"
 #include "launcher/win/LauncherWindowHosts.h"
 #include "launcher/win/LauncherInput_win.h"
@@ -63,7 +62,7 @@ void TSettingsHost::AfterSettingsDialog(bool centerChanged) {
 
 HotkeyPort& TSettingsHost::KeywordHotkeys() { return parts_.keywordHotkeys; }
 
-String TSettingsHost::LauncherInputText() { return launcher_.ui().InputText(); }
+String TSettingsHost::LauncherInputText() { return launcher_.inputLine().InputText(); }
 
 void TSettingsHost::OpenLink(TSetupLink link) {
   TLaunchOpener opener(launcher_.engine().Launcher());
@@ -179,15 +178,15 @@ void TSettingsHost::ResetSettingsToDefaults() {
 
 void TSettingsHost::ApplyDesign() { launcher_.view().SetDesign(u"", false, true, u""); }
 
-bool TSettingsHost::CommandWindowExists() { return launcher_.ui().CommandWindowExists(); }
+bool TSettingsHost::CommandWindowExists() { return launcher_.list().CommandWindowExists(); }
 
 std::optional<String> TSettingsHost::ChoosePinFile() {
-  if (!launcher_.ui().CommandWindowExists()) return std::nullopt;
+  if (!launcher_.list().CommandWindowExists()) return std::nullopt;
   return CmdForm->ChoosePinFile();
 }
 
 void TSettingsHost::ShowPinImage(const String& previousFile) {
-  if (launcher_.ui().CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
+  if (launcher_.list().CommandWindowExists()) CmdForm->SetPinImage(true, previousFile);
 }
 
 bool TSettingsHost::Confirm(const String& question) { return SetupConfirm(DialogOwner(launcher_.window()), question); }

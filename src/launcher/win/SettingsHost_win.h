@@ -14,13 +14,14 @@ class TClipboardViewer;
 class THotkeyManager;
 struct TLauncherSubsystemHost;
 class TBrowserHost;
-class TEngineWindow;
 class TExecuteEngine;
 class TLauncherInput;
 class TLauncherShowHide;
 class TLauncherView;
 class TNotesHost;
 struct DoExecuteArgs;
+struct InputLineUiPort;
+struct ListUiPort;
 
 // The launcher window's parts the settings host reaches. Most are made after
 // it, so each is asked for when it is used.
@@ -28,7 +29,8 @@ struct TSettingsHostLauncher {
   std::function<HWND()> window;
   std::function<TLauncherView&()> view;
   std::function<TLauncherInput&()> input;
-  std::function<TEngineWindow&()> ui;
+  std::function<InputLineUiPort&()> inputLine;  // its text
+  std::function<ListUiPort&()> list;            // the command window
   std::function<TExecuteEngine&()> engine;
   std::function<TNotesHost&()> notes;
   std::function<TBrowserHost*()> browser;  // null while there is none

@@ -196,7 +196,7 @@ class CommandFamiliesWin : public ::testing::Test {
     browser_ = std::make_unique<TBrowserHost>(Settings, keywords_, browserPort_, engines_, later_, pages_, prompt_);
     o.browser = browser_.get();
     ExecutePorts base;
-    base.ui = &ui_;
+    base.ui = ui_.Ui();
     base.shell = &shell_;
     base.browser = &browser_->LaunchPort();
     base.calculator = &calculator_;
