@@ -33,10 +33,10 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanPort& scan)
     : window_(window),
       parts_(std::move(parts)),
-      drops_([this](const String& text) { parts_.ui().ShowMessage(text); },
+      drops_([this](const String& text) { parts_.messageUi().ShowMessage(text); },
              [this](std::unique_ptr<TExeWord> word) { parts_.settings.Open({0, {}, {}, std::move(word)}); }),
-      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.ui}, *this),
-      edit_(edit, {.ui = parts_.ui}),
+      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.lineUi}, *this),
+      edit_(edit, {.lineUi = parts_.lineUi}),
       matching_(*this, {.view = parts_.view}),
       list_(window, {.edit = edit_,
                      .fuzzy = matching_.Fuzzy(),
@@ -50,7 +50,8 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
                            if (lineWindow_.Closing()) return;
                            line_.ProcessInput(TInputAction::Refresh);
                          }}),
-      lineWindow_(window, {.ui = parts_.ui,
+      lineWindow_(window, {.launcherUi = parts_.launcherUi,
+                           .desktopUi = parts_.desktopUi,
                            .windowControl = parts_.windowControl,
                            .flags = parts_.flags,
                            .toast = parts_.toast,
@@ -59,7 +60,7 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
       browser_({.browser = parts_.browser, .toast = parts_.toast, .edit = edit_, .list = list_}),
       actions_({.edit = edit_,
                 .setNewWord = [this](const String& text, bool selectAll) { SetNewWord(text, selectAll, false); },
-                .ui = parts_.ui,
+                .desktopUi = parts_.desktopUi,
                 .toast = parts_.toast,
                 .execute = parts_.execute,
                 .elements = elements_,
@@ -203,7 +204,7 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   }
 }
 
-void TLauncherInput::ShowTextInMemo(const String& text) { parts_.ui().ShowTextInMemo(text, true); }
+void TLauncherInput::ShowTextInMemo(const String& text) { parts_.listUi().ShowTextInMemo(text, true); }
 
 void TLauncherInput::SetNewWord(const String& text, bool selectAll, bool ignoreDrop) {
   line_.SetNewWord(text, selectAll, ignoreDrop);

@@ -73,7 +73,7 @@ void TLineEdit::FocusLine() {
 }
 
 void TLineEdit::RestoreTextColor() {
-  if (parts_.ui().InputInFailColour()) parts_.ui().ResetInputColour();
+  if (parts_.lineUi().InputInFailColour()) parts_.lineUi().ResetInputColour();
 }
 
 void TLineEdit::ScrollBackIfNarrow() {

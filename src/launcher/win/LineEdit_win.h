@@ -8,16 +8,16 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Execute.h"
 #include "launcher/InputKeys.h"
 
 namespace qx {
 
-class TEngineWindow;
 
 class TLineEdit final : public LineEditPort {
  public:
   struct Parts {
-    std::function<TEngineWindow&()> ui;  // the input colour after a failed line
+    std::function<InputLineUiPort&()> lineUi;  // the input line as the engine drives it
   };
   TLineEdit(HWND edit, Parts parts) : edit_(edit), parts_(std::move(parts)) {}
   TLineEdit(const TLineEdit&) = delete;

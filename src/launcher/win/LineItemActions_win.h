@@ -7,11 +7,11 @@
 #include <memory>
 #include <utility>
 
+#include "engine/Execute.h"
 #include "launcher/InputKeys.h"
 
 namespace qx {
 
-class TEngineWindow;
 class TWinCustomElements;
 class TWinInputAssist;
 struct DoExecuteArgs;
@@ -21,7 +21,7 @@ class TLineItemActions final : public LineItemActionsPort {
   struct Parts {
     LineEditPort& edit;                                     // the line's text
     std::function<void(const String&, bool)> setNewWord;    // puts a copied path into the line
-    std::function<TEngineWindow&()> ui;                     // the clipboard
+    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
     std::function<void(const String&)> toast;               // a short message over the title line
     std::function<void(const DoExecuteArgs&)> execute;      // runs a line
     TWinCustomElements& elements;                           // the edit window

@@ -17,9 +17,9 @@ void TLineWindow::ShowMainAndFocusLine() {
   parts_.edit.FocusLine();
 }
 
-void TLineWindow::HideLauncher() { parts_.ui().HideLauncher(kShowHideLockMs); }
+void TLineWindow::HideLauncher() { parts_.launcherUi().HideLauncher(kShowHideLockMs); }
 
-void TLineWindow::CloseMainWindow() { parts_.ui().CloseMainWindow(); }
+void TLineWindow::CloseMainWindow() { parts_.launcherUi().CloseMainWindow(); }
 
 void TLineWindow::FitOnScreen(bool forced) { parts_.windowControl().FitOnScreen(forced); }
 
@@ -30,8 +30,8 @@ void TLineWindow::CenterLauncher(int monitor) {
 void TLineWindow::Toast(const String& text) { parts_.toast(text); }
 
 void TLineWindow::ActivatePreviousWindow() {
-  const WindowHandle prev = parts_.ui().PrevForegroundWindow();
-  if (parts_.ui().WindowExists(prev)) parts_.ui().ForceForeground(prev);
+  const WindowHandle prev = parts_.desktopUi().PrevForegroundWindow();
+  if (parts_.desktopUi().WindowExists(prev)) parts_.desktopUi().ForceForeground(prev);
 }
 
 }  // namespace qx

@@ -6,11 +6,11 @@
 #include <functional>
 #include <utility>
 
+#include "engine/Execute.h"
 #include "launcher/InputKeys.h"
 
 namespace qx {
 
-class TEngineWindow;
 class TForm;
 class TWindowControl;
 struct TLauncherFlags;
@@ -18,7 +18,8 @@ struct TLauncherFlags;
 class TLineWindow final : public LineWindowPort {
  public:
   struct Parts {
-    std::function<TEngineWindow&()> ui;              // hides and closes the launcher, the previous window
+    std::function<LauncherStateUiPort&()> launcherUi;  // the launcher shown, hidden or closed
+    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
     std::function<TWindowControl&()> windowControl;  // fits and centres the launcher
     const TLauncherFlags& flags;                     // the launcher's state flags (closing)
     std::function<void(const String&)> toast;        // a short message over the title line
