@@ -104,9 +104,9 @@ void TCmdBrowserSite::UpdateBadges() {
   if (links_.updateBadges) links_.updateBadges();
 }
 
-void TCmdBrowserSite::FocusInput() { host_.FocusInput(); }
+void TCmdBrowserSite::FocusInput() { input_.FocusInput(); }
 
-void TCmdBrowserSite::Notify(const String& text) { host_.Toast(text); }
+void TCmdBrowserSite::Notify(const String& text) { window_.Toast(text); }
 
 String TCmdBrowserSite::BrowserDataFolder() {
   const String data = GetAppDataFolder();
@@ -131,7 +131,7 @@ bool TCmdBrowserSite::CommandWindowShowsElement() {
          (CmdForm->TextMemoVisible() || CmdForm->EditorPanelVisible());
 }
 
-bool TCmdBrowserSite::InputEmpty() { return host_.InputText().empty(); }
+bool TCmdBrowserSite::InputEmpty() { return input_.InputText().empty(); }
 
 bool TCmdBrowserSite::InputWhollySelected() {
   HWND edit = links_.inputEdit ? links_.inputEdit() : nullptr;

@@ -15,7 +15,8 @@
 
 namespace qx {
 
-struct CmdFormHost;
+struct CmdInputLineHost;
+struct CmdLauncherWindowHost;
 
 class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactory, public BrowserFormOwner {
  public:
@@ -34,7 +35,9 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
     // Frees closed stand-alone windows outside their own messages.
     SchedulerPort* later = nullptr;
   };
-  TCmdBrowserSite(CmdFormHost& host, Links links) : host_(host), links_(std::move(links)) {}
+  // input is the line the browser reads and focuses; window shows its notices.
+  TCmdBrowserSite(CmdInputLineHost& input, CmdLauncherWindowHost& window, Links links)
+      : input_(input), window_(window), links_(std::move(links)) {}
   ~TCmdBrowserSite() override;
 
   // --- BrowserEngineFactory
@@ -78,7 +81,8 @@ class TCmdBrowserSite final : public BrowserHostPort, public BrowserEngineFactor
   bool OpenUrlInBrowser(const String& url) override;
 
  private:
-  CmdFormHost& host_;
+  CmdInputLineHost& input_;
+  CmdLauncherWindowHost& window_;
   Links links_;
   // The open stand-alone windows; each is freed after its window closes.
   std::vector<std::unique_ptr<TBrowserForm>> forms_;

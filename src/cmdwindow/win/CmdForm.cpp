@@ -123,9 +123,9 @@ TCmdForm::~TCmdForm() {
   DestroyHandle();
 }
 
-bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
+bool TCmdForm::Create(HWND owner, const TCmdFormHosts& hosts) {
   if (HandleAllocated()) return true;
-  d_ = std::make_unique<Impl>(*this, host);
+  d_ = std::make_unique<Impl>(*this, hosts);
   // The list's scroll-bar mode is read when the list is created.
   TBmpListBox::SetHideScrollBars(Settings.listnoscrollbar);
   if (!CreateHandle(reinterpret_cast<const wchar_t*>(kCmdWindowClass), u"Quorelix", WS_POPUP | WS_CLIPCHILDREN,
@@ -138,9 +138,9 @@ bool TCmdForm::Create(HWND owner, CmdFormHost& host) {
       ::ShowWindow(d_->list.Handle(), SW_HIDE);
       d_->pinPanel.Hide();
     }
-    host.ProcessInput(TInputAction::Refresh);
+    hosts.input.ProcessInput(TInputAction::Refresh);
   }
-  if (Settings.browserpreload && !Settings.startautoshow) host.PreloadBrowser();
+  if (Settings.browserpreload && !Settings.startautoshow) hosts.rows.PreloadBrowser();
   return true;
 }
 
@@ -265,8 +265,8 @@ LRESULT TCmdForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SHOWWINDOW:
       // FormHide: the launcher's arrow points down again.
       if (!wp && lp == 0) {
-        d.host.DrawArrowButton(false);
-        if (IsOneWindowSkin(Settings)) d.host.RepaintLauncher();
+        d.hosts.window.DrawArrowButton(false);
+        if (IsOneWindowSkin(Settings)) d.hosts.window.RepaintLauncher();
       }
       break;
     case WM_LBUTTONDOWN:
@@ -345,7 +345,7 @@ void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList, const S
   in.pinHeight = pinHeight;
   bgHeight = ListPanelHeight(in, s, dpi);
 
-  const RECT launcher = host.LauncherBounds();
+  const RECT launcher = hosts.window.LauncherBounds();
   const int clientWidth = SkinState.listWidth != 0 ? SkinState.listWidth : launcher.right - launcher.left;
   const int clientHeight = bgHeight + (oneWindow ? border : 2 * border);
   ::SetWindowPos(form.Handle(), nullptr, 0, 0, clientWidth, clientHeight,
@@ -371,7 +371,7 @@ void TCmdForm::Impl::Layout(int width, int newHeight, bool callerIsList, const S
 void TCmdForm::Impl::TellOnce(String& told, const String& file, const String& text) {
   if (told == file) return;
   told = file;
-  host.Toast(text);
+  hosts.window.Toast(text);
 }
 
 void TCmdForm::Impl::ApplyListPicture(const String& sender, bool callerIsList) {
@@ -429,7 +429,7 @@ bool TCmdForm::Impl::PlaceByPosition(const TPicture& picture) {
   in.pictureHeight = picture.Height();
   in.listWidth = bgWidth;
   in.listHeight = bgHeight;
-  in.skinHeight = ListPictureSkinHeight(host.SkinImageHeight(), IsOneWindowSkin(s), WindowBorderSize(SkinState, dpi),
+  in.skinHeight = ListPictureSkinHeight(hosts.window.SkinImageHeight(), IsOneWindowSkin(s), WindowBorderSize(SkinState, dpi),
                                         ListBorderSize(SkinState, dpi), dpi);
   const TListPicturePlace place = qx::PlaceListPicture(in);
   if (!place.applies || !picture.Bitmap()) return false;
@@ -448,7 +448,7 @@ bool TCmdForm::Impl::PlaceByPosition(const TPicture& picture) {
   ::DeleteDC(dc);
   list.SetFillmode(TBackgroundFillmode::bfm_Tile);
   list.SetBackground(static_cast<HBITMAP>(background.get()));
-  if (place.launcherShares) host.ShareListPicture(picture.Bitmap(), place.launcher, place.halftone);
+  if (place.launcherShares) hosts.window.ShareListPicture(picture.Bitmap(), place.launcher, place.halftone);
   return true;
 }
 
@@ -569,7 +569,7 @@ void TCmdForm::Impl::Refill(const String& joined) {
   // Only the places whose picture changed are painted again. They are
   // gathered first and handed to the list in at most two calls: each call
   // is a trip to the server under Wine.
-  const int lineWidth = host.InputLineWidth();
+  const int lineWidth = hosts.window.InputLineWidth();
   UniqueGdiObject erased(::CreateRectRgn(0, 0, 0, 0));
   UniqueGdiObject changed(::CreateRectRgn(0, 0, 0, 0));
   if (!erased || !changed) {
@@ -614,12 +614,12 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
     if (!AnyCustomElementVisible()) Hide();
     return;
   }
-  d.host.DrawArrowButton(true);
+  d.hosts.window.DrawArrowButton(true);
   if (newHeight > 0) {
     d.layoutDirty = true;
     d.userResized = true;
   }
-  int width = d.host.ElementsPanelWidth();
+  int width = d.hosts.window.ElementsPanelWidth();
   if (s.skintype == 4) width += ScaleDpi(2 * SkinState.borderSizeWindow - 2 * SkinState.borderSizeList);
   if (d.layoutDirty || width != d.bgWidth || !s.listfixedsize) d.Layout(width, newHeight, callerIsList, sender);
   if (sender == u"resize") {
@@ -641,7 +641,7 @@ void TCmdForm::DisplayList(bool doFocus, bool callerIsList, int newHeight, const
   // Only the paint runs now: handling other queued messages here would run
   // the next keystroke in the middle of this one's.
   ::UpdateWindow(d.list.Handle());
-  if (!d.host.IsLauncherHidden()) {
+  if (!d.hosts.window.IsLauncherHidden()) {
     // Showing a shown window without activating it changes nothing: skip the call.
     if (!HasVisibleStyle(d.list.Handle())) ::ShowWindow(d.list.Handle(), SW_SHOWNA);
     if (doFocus) {
@@ -662,7 +662,7 @@ void TCmdForm::ClearList() {
 void TCmdForm::SetListPos() {
   if (!HandleAllocated() || !d_) return;
   const TDpi dpi = CmdFormDpi();
-  const RECT launcher = d_->host.LauncherBounds();
+  const RECT launcher = d_->hosts.window.LauncherBounds();
   RECT self{};
   ::GetWindowRect(Handle(), &self);
   const auto same = [](const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; };
@@ -704,11 +704,11 @@ void TCmdForm::MarkLayoutDirty(bool resetRowMetrics) {
 // --- Row painting ------------------------------------------------------------------------------
 
 void TCmdForm::Impl::DrawRow(HDC dc, int index, const RECT& rect, UINT state) {
-  if (index < 0 || index >= static_cast<int>(rows.size()) || host.Closing()) return;
+  if (index < 0 || index >= static_cast<int>(rows.size()) || hosts.window.Closing()) return;
   const TSettings& s = Settings;
   const TDpi dpi = CmdFormDpi();
   TCmdRow& row = rows[index];
-  const String shown = ShownRowText(row.text, ListSearchText, host.InputLineWidth());
+  const String shown = ShownRowText(row.text, ListSearchText, hosts.window.InputLineWidth());
   row.paintedShown = shown;
   if (RowNeedsLook(row)) ScheduleRowLooks();
   if (row.looked && row.titleFor != shown) {
@@ -777,7 +777,7 @@ void TCmdForm::Impl::LookUpShownRows() {
   HWND h = list.Handle();
   const int height = list.ItemHeight();
   RECT client{};
-  if (!h || host.Closing() || height <= 0 || !::GetClientRect(h, &client)) {
+  if (!h || hosts.window.Closing() || height <= 0 || !::GetClientRect(h, &client)) {
     form.StopTimer(kRowLookTimer);
     rowLooksScheduled = false;
     return;
@@ -789,7 +789,7 @@ void TCmdForm::Impl::LookUpShownRows() {
     if (!RowNeedsLook(row)) continue;
     // A key waiting to be read goes first; the timer comes back for the rest.
     if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return;
-    LookUpRow(row, ShownRowText(row.text, ListSearchText, host.InputLineWidth()));
+    LookUpRow(row, ShownRowText(row.text, ListSearchText, hosts.window.InputLineWidth()));
     RECT r{};
     if (::SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
       ::InvalidateRect(h, &r, FALSE);
@@ -829,7 +829,7 @@ bool TCmdForm::Impl::FolderExists(const String& path) { return SafeDirectoryExis
 bool TCmdForm::Impl::TakeItem(int row) {
   CurrentItem.reset();
   if (row >= 0 && row < static_cast<int>(rows.size())) CurrentItem = CloneItem(rows[static_cast<size_t>(row)].item.get());
-  host.SetIconForCurrentWord();
+  hosts.input.SetIconForCurrentWord();
   return CurrentItem != nullptr;
 }
 
@@ -862,10 +862,10 @@ void TCmdForm::RemoveListFocus() {
     ClearList();
     ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     Hide();
-  } else if (d.host.CheckListAuto()) {
+  } else if (d.hosts.input.CheckListAuto()) {
     Hide();
   }
-  d.host.FocusInput();
+  d.hosts.input.FocusInput();
 }
 
 void TCmdForm::TakeNumberedRow(int digit) {
@@ -893,8 +893,8 @@ void TCmdForm::Impl::DeleteSelectedRow() {
   const int index = list.ItemIndex();
   if (index < 0 || index >= static_cast<int>(rows.size())) return;
   const TCmdRow& row = rows[static_cast<size_t>(index)];
-  if (host.KillHist(row.text)) {
-    host.ProcessInput(TInputAction::Refresh);
+  if (hosts.rows.KillHist(row.text)) {
+    hosts.input.ProcessInput(TInputAction::Refresh);
     ReselectAfterDelete(index);
     return;
   }
@@ -904,7 +904,7 @@ void TCmdForm::Impl::DeleteSelectedRow() {
     const TMyClipItem* entry = ClipHistory.Objects(i);
     if (entry && entry->clipb == clip->clipb && entry->ts == clip->ts) {
       ClipHistory.Delete(i);
-      host.ProcessInput(TInputAction::Refresh);
+      hosts.input.ProcessInput(TInputAction::Refresh);
       ReselectAfterDelete(index);
       return;
     }

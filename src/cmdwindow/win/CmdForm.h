@@ -1,7 +1,7 @@
 // The command window under the input line: the result list with its painted
 // rows, the text output and the multi-line editor. It lives from start-up to
 // exit; the launcher drives it through the operations below and answers its
-// requests through CmdFormHost.
+// requests through the hosts below (TCmdFormHosts).
 #pragma once
 
 #include <windows.h>
@@ -22,12 +22,14 @@ namespace qx {
 
 class TBmpListBox;
 
-// What the command window needs of the launcher. The main window implements
-// it; the window's own tests pass a recording fake.
-struct CmdFormHost {
-  virtual ~CmdFormHost() = default;
+// What the command window needs of the launcher, one interface per job. The
+// launcher's input line and its jobs implement them; the window's own tests
+// pass a recording fake.
 
-  // --- the input line
+// The input line the list and the editor write into.
+struct CmdInputLineHost {
+  virtual ~CmdInputLineHost() = default;
+
   virtual String InputText() = 0;
   // Puts text into the line as the program's own text (the line's change
   // tracking is told) and selects selLength characters from selStart.
@@ -46,16 +48,24 @@ struct CmdFormHost {
   virtual void ProcessInput(TInputAction action) = 0;
   // Runs the line at top level.
   virtual void ExecuteLine(const String& line, bool elevated, bool forceBrowser) = 0;
+};
 
-  // --- the custom elements, whose rules belong to the launcher
+// The custom elements, whose rules belong to the launcher.
+struct CmdElementsHost {
+  virtual ~CmdElementsHost() = default;
+
   // Opens the editor with the line's text and caret.
   virtual void OpenEditWindowWithInput() = 0;
   // Closes the editor: the caret goes back to the line, which takes the focus.
   virtual void CloseEditWindow(bool keepList) = 0;
   // An element went: the window goes too when nothing is left to show.
   virtual void DismissACustomElement() = 0;
+};
 
-  // --- the launcher window
+// The launcher window: its state, place and look.
+struct CmdLauncherWindowHost {
+  virtual ~CmdLauncherWindowHost() = default;
+
   virtual bool Closing() = 0;
   virtual bool IsLauncherHidden() = 0;
   virtual RECT LauncherBounds() = 0;        // screen rectangle of the main window
@@ -72,8 +82,12 @@ struct CmdFormHost {
   virtual void FitOnScreen(bool forced) = 0;
   virtual void CenterLauncher(int monitor) = 0;  // -1 nearest monitor, -2 primary screen
   virtual void Toast(const String& text) = 0;
+};
 
-  // --- row actions that belong to the launcher
+// Row actions that belong to the launcher.
+struct CmdRowActionsHost {
+  virtual ~CmdRowActionsHost() = default;
+
   virtual bool KillHist(const String& rowText) = 0;  // true when a history entry went
   virtual void CloseWindowRow(HWND window) = 0;
   virtual void KillWindowRow(HWND window) = 0;
@@ -86,10 +100,25 @@ struct CmdFormHost {
   virtual void RunListAction(CmdKeyAction action) = 0;
   // The internal browser made ready, hidden on a blank page ("browserpreload").
   virtual void PreloadBrowser() = 0;
+};
+
+// The launcher's texts for the rows' titles.
+struct CmdRowTitleHost {
+  virtual ~CmdRowTitleHost() = default;
+
   // The text shown for a dash command row's title ("-s" and the like).
   virtual String MinusCommandHint(const String& text) = 0;
   // A calculation for a "calcchar" row's title; false when it does not compute.
   virtual bool Calculate(const String& text, String& result) = 0;
+};
+
+// All the command window asks of the launcher, one reference per job.
+struct TCmdFormHosts {
+  CmdInputLineHost& input;
+  CmdElementsHost& elements;
+  CmdLauncherWindowHost& window;
+  CmdRowActionsHost& rows;
+  CmdRowTitleHost& titles;
 };
 
 class TCmdForm : public TForm {
@@ -98,7 +127,7 @@ class TCmdForm : public TForm {
   ~TCmdForm() override;
 
   // Creates the window, its list, text output and editor (hidden).
-  bool Create(HWND owner, CmdFormHost& host);
+  bool Create(HWND owner, const TCmdFormHosts& hosts);
 
   // --- the result list as the launcher fills and shows it
   // Lays out and shows the list for the rows of ListContent (callerIsList),

@@ -103,7 +103,7 @@ void TCmdForm::Impl::CreateEditor() {
     return false;
   };
   closeButton.hook = [this](UINT msg, WPARAM, LPARAM, LRESULT&) -> bool {
-    if (msg == WM_LBUTTONUP) host.CloseEditWindow(false);
+    if (msg == WM_LBUTTONUP) hosts.elements.CloseEditWindow(false);
     return false;
   };
 
@@ -159,7 +159,7 @@ void TCmdForm::Impl::ToggleSpellChecking() {
   // The setting is kept, but only the rich text editor checks spelling.
   if (!richEdit && Settings.spellcheckedit)
     told += u"; it needs the rich text editor, which is not available on this system.";
-  host.Toast(told);
+  hosts.window.Toast(told);
   RefreshMultiText();
   SetRedraw(multi, true);
 }
@@ -330,15 +330,15 @@ bool TCmdForm::EditorHasFocus() const { return d_ && d_->multi && ::GetFocus() =
 void TCmdForm::Impl::EditorChanged() {
   if (settingEditor || ::GetFocus() != multi) return;
   const String text = EditorText();
-  if (text == host.InputText()) return;
-  host.SetInputFromEditor(text, EditorCaret());
-  host.SetIconForCurrentWord();
+  if (text == hosts.input.InputText()) return;
+  hosts.input.SetInputFromEditor(text, EditorCaret());
+  hosts.input.SetIconForCurrentWord();
 }
 
 void TCmdForm::Impl::ExecuteEditor(unsigned mods) {
   const String text = EditorText();
-  host.CloseEditWindow(false);
-  host.ExecuteLine(text, mods == kCmdShift, mods == kCmdAlt);
+  hosts.elements.CloseEditWindow(false);
+  hosts.input.ExecuteLine(text, mods == kCmdShift, mods == kCmdAlt);
 }
 
 // --- Editor menu --------------------------------------------------------------------------------
@@ -383,7 +383,7 @@ bool TCmdForm::Impl::EditMenuShortcut(int key, unsigned mods) {
 
 void TCmdForm::Impl::SetZoom(int percent) {
   if (!richEdit) {
-    host.Toast(u"Zoom needs the rich text editor, which is not available on this system.");
+    hosts.window.Toast(u"Zoom needs the rich text editor, which is not available on this system.");
     return;
   }
   zoom = percent;
@@ -425,7 +425,7 @@ void TCmdForm::Impl::OpenTextFile() {
   if (!AskFile(form.Handle(), false, u"Select a text file", kTextFilter, path)) return;
   const auto text = ReadTextFile(path);
   if (!text) {
-    host.Toast(u"Could not read " + path);
+    hosts.window.Toast(u"Could not read " + path);
     return;
   }
   form.SetMultiText(*text, -2);
@@ -436,7 +436,7 @@ void TCmdForm::Impl::OpenTextFile() {
 void TCmdForm::Impl::SaveTextFile() {
   String path;
   if (!AskFile(form.Handle(), true, u"Save text to file", kTextFilter, path)) return;
-  if (!WriteTextFile(path, EditorText(), TextEncoding::Utf8Bom)) host.Toast(u"Could not save " + path);
+  if (!WriteTextFile(path, EditorText(), TextEncoding::Utf8Bom)) hosts.window.Toast(u"Could not save " + path);
 }
 
 // --- Pin picture -------------------------------------------------------------------------------

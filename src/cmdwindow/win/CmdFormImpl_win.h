@@ -79,10 +79,10 @@ enum TEditMenuId : UINT {
 };
 
 struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
-  Impl(TCmdForm& f, CmdFormHost& h) : form(f), host(h), lookup(h) {}
+  Impl(TCmdForm& f, const TCmdFormHosts& h) : form(f), hosts(h), lookup(h.window, h.titles) {}
 
   TCmdForm& form;
-  CmdFormHost& host;
+  TCmdFormHosts hosts;  // what the launcher does for the window, by job
 
   // --- child windows
   TCmdPanel bg;  // BGPanel
@@ -204,23 +204,23 @@ struct TCmdForm::Impl final : CmdListPort, RowTitlePort {
   int SelectedIndex() override { return list.ItemIndex(); }
   std::vector<String> Rows() override { return RowTexts(); }
   bool FolderExists(const String& path) override;
-  void RestoreInputColor() override { host.RestoreInputColor(); }
+  void RestoreInputColor() override { hosts.input.RestoreInputColor(); }
   void SetInput(const String& text, int selStart, int selLength) override {
-    host.SetInputFromList(text, selStart, selLength);
+    hosts.input.SetInputFromList(text, selStart, selLength);
   }
-  int InputLength() override { return static_cast<int>(host.InputText().size()); }
+  int InputLength() override { return static_cast<int>(hosts.input.InputText().size()); }
   bool TakeItem(int row) override;
   void RemoveListFocus() override { form.RemoveListFocus(); }
-  void OpenExpandedEditor() override { host.OpenEditWindowWithInput(); }
+  void OpenExpandedEditor() override { hosts.elements.OpenEditWindowWithInput(); }
   void ProcessMessages() override;
   bool ShiftHeld() override { return ::GetKeyState(VK_SHIFT) < 0; }
   void Execute(bool elevated, bool forceInternalBrowser) override {
-    host.ExecuteLine(host.InputText(), elevated, forceInternalBrowser);
+    hosts.input.ExecuteLine(hosts.input.InputText(), elevated, forceInternalBrowser);
   }
 
   // --- RowTitlePort
-  String MinusCommandHint(const String& text) override { return host.MinusCommandHint(text); }
-  bool Calculate(const String& text, String& result) override { return host.Calculate(text, result); }
+  String MinusCommandHint(const String& text) override { return hosts.titles.MinusCommandHint(text); }
+  bool Calculate(const String& text, String& result) override { return hosts.titles.Calculate(text, result); }
   String FormatCaptureTime(double ts) override { return qx::FormatCaptureTime(ts); }
 
   // --- subclassed controls

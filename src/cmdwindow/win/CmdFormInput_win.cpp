@@ -44,13 +44,13 @@ unsigned TCmdForm::Impl::Modifiers(LPARAM lp) {
 void TCmdForm::Impl::TakeAndAsk(CmdKeyAction action) {
   form.GetListWord(true, false, 0);
   ProcessMessages();
-  host.RunListAction(action);
+  hosts.rows.RunListAction(action);
 }
 
 void TCmdForm::Impl::ShowRowMenu(int row, POINT screen) {
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
   if (rows[static_cast<size_t>(row)].text.find(u"====") != String::npos) return;
-  host.ShowRowContextMenu(row, screen);
+  hosts.rows.ShowRowContextMenu(row, screen);
 }
 
 void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) {
@@ -69,33 +69,33 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       break;
     case A::TakeAndList:
       form.GetListWord(true, false, 0);
-      host.ProcessInput(IsTag(host.InputText()) && !CurrentItem ? TInputAction::ListForText : TInputAction::ListFolderOfItem);
+      hosts.input.ProcessInput(IsTag(hosts.input.InputText()) && !CurrentItem ? TInputAction::ListForText : TInputAction::ListFolderOfItem);
       break;
     case A::CopyPathResetSearch:
       form.GetListWord(true, false, 0);
-      host.CopyFullPathOfInput(false);
-      host.ResetCurrentSearch();
+      hosts.rows.CopyFullPathOfInput(false);
+      hosts.input.ResetCurrentSearch();
       break;
     case A::CopyPath:
       form.GetListWord(true, false, 0);
-      host.CopyFullPathOfInput(true);
+      hosts.rows.CopyFullPathOfInput(true);
       break;
     case A::FitForcedAndCentre:
-      host.FitOnScreen(true);
-      host.CenterLauncher(-1);
+      hosts.window.FitOnScreen(true);
+      hosts.window.CenterLauncher(-1);
       break;
     case A::FitAndCentre:
-      host.FitOnScreen(false);
-      host.CenterLauncher(-1);
+      hosts.window.FitOnScreen(false);
+      hosts.window.CenterLauncher(-1);
       break;
     case A::CentrePrimary:
-      host.CenterLauncher(-2);
+      hosts.window.CenterLauncher(-2);
       break;
     case A::CentreNearest:
-      host.CenterLauncher(-1);
+      hosts.window.CenterLauncher(-1);
       break;
     case A::FocusInput:
-      host.FocusInput();
+      hosts.input.FocusInput();
       break;
     case A::RemoveListFocus:
       form.RemoveListFocus();
@@ -105,9 +105,9 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       if (auto* w = dynamic_cast<const TMyWindowItem*>(selectedItem)) {
         const HWND window = reinterpret_cast<HWND>(w->hand);
         if (d.action == A::CloseWindowRow)
-          host.CloseWindowRow(window);
+          hosts.rows.CloseWindowRow(window);
         else
-          host.KillWindowRow(window);
+          hosts.rows.KillWindowRow(window);
       }
       break;
     case A::DeleteRow:
@@ -122,7 +122,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
     case A::Settings:
       form.RemoveListFocus();
       ProcessMessages();
-      host.RunListAction(A::Settings);
+      hosts.rows.RunListAction(A::Settings);
       break;
     case A::Take:
       form.GetListWord(false, false, key);
@@ -145,7 +145,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       list.SetItemIndex(d.index);
       break;
     case A::CloseEditor:
-      host.CloseEditWindow(false);
+      hosts.elements.CloseEditWindow(false);
       break;
     case A::EditMenu: {
       POINT p{0, 0};
@@ -158,8 +158,8 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
       break;
     case A::HideText:
       form.HideTextMemo();
-      host.DismissACustomElement();
-      host.FocusInput();
+      hosts.elements.DismissACustomElement();
+      hosts.input.FocusInput();
       break;
     // Pinning, the internal browser, the start page, the help page and input
     // assist belong to the launcher.
@@ -174,7 +174,7 @@ void TCmdForm::Impl::RunAction(const CmdKeyDecision& d, int key, unsigned mods) 
     case A::RemoveBrowser:
     case A::ToggleBrowser:
     case A::InputAssist:
-      host.RunListAction(d.action);
+      hosts.rows.RunListAction(d.action);
       break;
   }
 }
@@ -207,11 +207,11 @@ bool TCmdForm::Impl::TextKeyDown(int key, unsigned mods) {
 
 bool TCmdForm::Impl::EditorKeyDown(int key, unsigned mods) {
   const String text = EditorText();
-  const CmdKeyDecision d = DecideEditorKey(key, mods, text.empty(), host.InputText(), Settings);
+  const CmdKeyDecision d = DecideEditorKey(key, mods, text.empty(), hosts.input.InputText(), Settings);
   if (d.action == CmdKeyAction::MenuShortcut) return EditMenuShortcut(key, mods);
   if (d.action == CmdKeyAction::KeywordList) {
     ProcessMessages();
-    host.RunListAction(d.action);
+    hosts.rows.RunListAction(d.action);
     return true;
   }
   RunAction(d, key, mods);
@@ -346,9 +346,9 @@ void TCmdForm::Impl::DragMove(POINT p) {
   }
   const bool sideways = (drag == TDragZone::Right || drag == TDragZone::Corner) && !Settings.lockwindow;
   if (sideways) {
-    Settings.width = DragWidth(p.x, host.InputLineLeft());
+    Settings.width = DragWidth(p.x, hosts.window.InputLineLeft());
     if (Settings.skintype == 4) Settings.customwidth = Settings.width;
-    host.ApplyDesign(u"resize");
+    hosts.window.ApplyDesign(u"resize");
     form.DisplayList(false, true, drag == TDragZone::Corner ? p.y : 0, u"resize");
   } else if (drag != TDragZone::Right) {
     form.DisplayList(false, true, p.y, u"resize");

@@ -16,7 +16,7 @@ namespace qx {
 TIconLookupContext TRowIconLookup::Context() {
   TIconLookupContext ctx{Settings, *this};
   ctx.exeFolder = ExeFolder;
-  ctx.closing = host_.Closing();
+  ctx.closing = window_.Closing();
   ctx.skinSmallIcon = SkinState.iconSmall;
   ctx.fuzzyCoversKeywords = IsBelowAutoThreshold(0);
   return ctx;

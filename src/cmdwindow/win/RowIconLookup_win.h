@@ -9,7 +9,8 @@ namespace qx {
 
 class TRowIconLookup final : public IconLookupPort {
  public:
-  explicit TRowIconLookup(CmdFormHost& host) : host_(host) {}
+  // window tells whether the launcher is closing; titles gives the rows' texts it computes.
+  TRowIconLookup(CmdLauncherWindowHost& window, CmdRowTitleHost& titles) : window_(window), titles_(titles) {}
 
   // The lookup context for one row under the program's settings and skin.
   TIconLookupContext Context();
@@ -26,12 +27,13 @@ class TRowIconLookup final : public IconLookupPort {
   const TExeWord* FindKeyword(const String& name, bool enabledOnly) override;
   bool IsTag(const String& text) override;
   void LoadShellItemIcons(TMyShellItem& item) override;
-  String MinusCommandHint(const String& text) override { return host_.MinusCommandHint(text); }
-  bool Calculate(const String& text, String& result) override { return host_.Calculate(text, result); }
+  String MinusCommandHint(const String& text) override { return titles_.MinusCommandHint(text); }
+  bool Calculate(const String& text, String& result) override { return titles_.Calculate(text, result); }
   bool IsCalcInput(const String& text) override;
 
  private:
-  CmdFormHost& host_;
+  CmdLauncherWindowHost& window_;
+  CmdRowTitleHost& titles_;
   bool large_ = false;
 };
 

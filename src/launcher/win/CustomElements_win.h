@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "cmdwindow/win/CmdForm.h"
 #include "skin/Icons.h"
 
 namespace qx {
@@ -14,7 +15,7 @@ class TLauncherView;
 class TLauncherInput;
 struct InputLineUiPort;
 
-class TWinCustomElements final : public CustomElementsHost {
+class TWinCustomElements final : public CustomElementsHost, public CmdElementsHost {
  public:
   // The parts of the launcher it reaches, made after it: asked for when used.
   struct Parts {
@@ -27,10 +28,10 @@ class TWinCustomElements final : public CustomElementsHost {
   // The operations the launcher, the command window and the tokens call.
   bool ShowTextInMemo(const String& text, bool focus);
   bool ShowEditWindow(const String& text, bool focus, int caretPos, bool keepText);
-  void OpenEditWindowWithInput();
-  void CloseEditWindow(bool keepList);
+  void OpenEditWindowWithInput() override;
+  void CloseEditWindow(bool keepList) override;
   bool DismissListCustomElements(bool dismissAll, bool dismissEdit);
-  void DismissACustomElement();
+  void DismissACustomElement() override;
   bool AnyVisible() { return AnyCustomElementVisible(*this); }
 
   // --- CustomElementsPort

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/CalcFront.h"
 #include "support/Messages.h"
 #include "engine/DashCommands.h"
 #include "engine/Execute.h"
@@ -11,7 +10,6 @@
 #include "launcher/win/EngineWindow_win.h"
 #include "launcher/win/LauncherView_win.h"
 #include "launcher/win/SettingsHost_win.h"
-#include "skin/Skin.h"
 #include "support/tools.h"
 #include "support/win/MyShellCtrls.h"
 #include "support/win/tools_win.h"
@@ -56,7 +54,10 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
                            .flags = parts_.flags,
                            .toast = parts_.toast,
                            .edit = edit_,
-                           .list = list_}),
+                           .list = list_,
+                           .view = parts_.view,
+                           .lineHandle = edit,
+                           .applyDesign = [this](const String& sender) { parts_.setDesign(u"", false, true, sender); }}),
       browser_({.browser = parts_.browser, .toast = parts_.toast, .edit = edit_, .list = list_}),
       actions_({.edit = edit_,
                 .setNewWord = [this](const String& text, bool selectAll) { SetNewWord(text, selectAll, false); },
@@ -242,44 +243,6 @@ bool TLauncherInput::CheckListAuto() {
   return qx::CheckListAuto(Settings, edit_.Text(), line_.State().InfoTextInInput);
 }
 
-RECT TLauncherInput::LauncherBounds() {
-  RECT r{};
-  ::GetWindowRect(window_.Handle(), &r);
-  return r;
-}
-
-int TLauncherInput::ElementsPanelWidth() {
-  // The elements sit inside the launcher's border.
-  RECT r{};
-  ::GetClientRect(window_.Handle(), &r);
-  return r.right - r.left - 2 * WindowBorderSize(SkinState, TDpi{IsScaledBuild(), ScreenPixelsPerInch()});
-}
-
-int TLauncherInput::SkinImageHeight() { return parts_.view().SkinImageHeight(); }
-
-void TLauncherInput::ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) {
-  parts_.view().ShareListPicture(picture, draw, halftone);
-}
-
-int TLauncherInput::InputLineLeft() {
-  RECT r{};
-  ::GetWindowRect(edit_.Handle(), &r);
-  ::MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&r), 2);
-  return r.left;
-}
-
-int TLauncherInput::InputLineWidth() {
-  RECT r{};
-  ::GetClientRect(edit_.Handle(), &r);
-  return r.right - r.left;
-}
-
-void TLauncherInput::DrawArrowButton(bool up) { parts_.view().DrawArrowButton(up); }
-
-void TLauncherInput::ApplyDesign(const String& sender) { parts_.setDesign(u"", false, true, sender); }
-
-void TLauncherInput::RepaintLauncher() { ::InvalidateRect(window_.Handle(), nullptr, TRUE); }
-
 bool TLauncherInput::KillHist(const String& rowText) { return qx::KillHist(HistoryList, rowText); }
 
 void TLauncherInput::CloseWindowRow(HWND window) {
@@ -349,16 +312,6 @@ void TLauncherInput::RunListAction(CmdKeyAction action) {
     case CmdKeyAction::HideText:
       return;
   }
-}
-
-String TLauncherInput::MinusCommandHint(const String& text) { return GetMinusCommandHint(text, u""); }
-
-bool TLauncherInput::Calculate(const String& text, String& result) {
-  TCalculatorFront calc;
-  const CalculatorPort::Result r = calc.Calculate(text);
-  if (!r.valid) return false;
-  result = r.text;
-  return true;
 }
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 // The input line of the main window: the edit's messages handed to the
 // line's key logic (TInputLine), and the line as the matcher, the command
-// families and the command window see it. The jobs the key logic asks for
+// families and the command window see it; CmdHosts() hands the command
+// window the jobs it asks of the launcher. The jobs the key logic asks for
 // are done by a class each, which the line owns: the edit control
 // (TLineEdit), the launcher window (TLineWindow), the list and command
 // window (TLineList), the internal browser (TLineBrowser), matching
@@ -41,7 +42,8 @@ struct DoExecuteArgs;
 struct TLauncherFlags;
 
 class TLauncherInput final : public LauncherInputPort,
-                             public CmdFormHost,
+                             public CmdInputLineHost,
+                             public CmdRowActionsHost,
                              public TFamilyInputLine {
  public:
   // The launcher's parts the line reaches besides its window. The line is
@@ -97,6 +99,12 @@ class TLauncherInput final : public LauncherInputPort,
   TWinDroppedFiles& Drops() { return drops_; }
   // The command window's text output, expanded input and browser.
   TWinCustomElements& Elements() { return elements_; }
+  // What the command window asks of the launcher: the line and the row
+  // actions are this class's, the custom elements TWinCustomElements's, the
+  // launcher window TLineWindow's and the rows' title texts TLineMatching's.
+  TCmdFormHosts CmdHosts() {
+    return {.input = *this, .elements = elements_, .window = lineWindow_, .rows = *this, .titles = matching_};
+  }
 
   // The edit's messages, from its window procedure. True when the message
   // was consumed and must not reach the edit.
@@ -133,12 +141,10 @@ class TLauncherInput final : public LauncherInputPort,
   void CaretToInputStart() override { edit_.SetSel(0, 0); }
   void ShowTextInMemo(const String& text) override;
 
-  // --- CmdFormHost (what the command window asks of the launcher)
+  // --- CmdInputLineHost (the command window's input line; InputText is above)
   void SetInputFromList(const String& text, int selStart, int selLength) override;
   void SetInputFromEditor(const String& text, int caret) override;
   void RestoreInputColor() override { edit_.RestoreTextColor(); }
-  void CloseEditWindow(bool keepList) override { elements_.CloseEditWindow(keepList); }
-  void DismissACustomElement() override { elements_.DismissACustomElement(); }
   void FocusInput() override { edit_.FocusLine(); }
   void SetIconForCurrentWord() override;
   bool CheckListAuto() override;
@@ -147,21 +153,8 @@ class TLauncherInput final : public LauncherInputPort,
   void ExecuteLine(const String& line, bool elevated, bool forceBrowser) override {
     actions_.ExecuteLine(line, elevated, forceBrowser);
   }
-  void OpenEditWindowWithInput() override { actions_.OpenEditWindowWithInput(); }
-  bool Closing() override { return lineWindow_.Closing(); }
-  bool IsLauncherHidden() override { return lineWindow_.IsLauncherHidden(); }
-  RECT LauncherBounds() override;
-  int ElementsPanelWidth() override;
-  int SkinImageHeight() override;
-  void ShareListPicture(HBITMAP picture, const TPictureDraw& draw, bool halftone) override;
-  int InputLineLeft() override;
-  int InputLineWidth() override;
-  void DrawArrowButton(bool up) override;
-  void ApplyDesign(const String& sender) override;
-  void RepaintLauncher() override;
-  void FitOnScreen(bool forced) override { lineWindow_.FitOnScreen(forced); }
-  void CenterLauncher(int monitor) override { lineWindow_.CenterLauncher(monitor); }
-  void Toast(const String& text) override { lineWindow_.Toast(text); }
+
+  // --- CmdRowActionsHost (the row actions that belong to the launcher)
   bool KillHist(const String& rowText) override;
   void CloseWindowRow(HWND window) override;
   void KillWindowRow(HWND window) override;
@@ -169,8 +162,6 @@ class TLauncherInput final : public LauncherInputPort,
   void ShowRowContextMenu(int row, POINT screen) override;
   void RunListAction(CmdKeyAction action) override;
   void PreloadBrowser() override { browser_.Preload(); }
-  String MinusCommandHint(const String& text) override;
-  bool Calculate(const String& text, String& result) override;
 
  private:
   // The text of a window-procedure key event as the logic's modifier flags.

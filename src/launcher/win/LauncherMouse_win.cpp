@@ -90,7 +90,7 @@ bool TLauncherMouse::Handle(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         const int width = ResizedWidth(x, view_.ResizeWidthOffset());
         Settings.width = width;
         if (Settings.skintype == 4) Settings.customwidth = width;
-        input_.ApplyDesign(u"resize");
+        input_.Window().ApplyDesign(u"resize");
         if (CmdForm && CmdForm->Visible()) CmdForm->DisplayList(false, true, 0, u"resize");
       }
       RECT rc{};

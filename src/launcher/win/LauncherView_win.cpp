@@ -115,7 +115,9 @@ class TLauncherView::TTitleHint : public TForm {
 // --- Construction ------------------------------------------------------------------------
 
 TLauncherView::TLauncherView(TForm& window, Parts parts)
-    : window_(window), parts_(std::move(parts)), lookup_(std::make_unique<TRowIconLookup>(parts_.input)) {}
+    : window_(window),
+      parts_(std::move(parts)),
+      lookup_(std::make_unique<TRowIconLookup>(parts_.input.Window(), parts_.input.Matching())) {}
 
 TLauncherView::~TLauncherView() {
   window_.StopTimer(kWordLookTimer);

@@ -1,6 +1,7 @@
 #include "launcher/win/LineMatching_win.h"
 
 #include "engine/CalcFront.h"
+#include "engine/DashCommands.h"
 #include "launcher/win/LauncherView_win.h"
 #include "store/GlobalLists.h"
 #include "ui/KeyTiming.h"
@@ -40,5 +41,15 @@ void TLineMatching::SetIconForCurrentWord(const String& text, const TListObject*
 }
 
 bool TLineMatching::IsIdleInfoShown() { return parts_.view().IsIdleInfoShown(); }
+
+String TLineMatching::MinusCommandHint(const String& text) { return GetMinusCommandHint(text, u""); }
+
+bool TLineMatching::Calculate(const String& text, String& result) {
+  TCalculatorFront calc;
+  const CalculatorPort::Result r = calc.Calculate(text);
+  if (!r.valid) return false;
+  result = r.text;
+  return true;
+}
 
 }  // namespace qx

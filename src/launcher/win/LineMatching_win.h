@@ -1,11 +1,12 @@
 // Matching for the input line: inline completion, fuzzy matching, the
 // current item, the Enter fall-backs, calculator input, and the icon and
-// title the line's match shows.
+// title the line's match shows, and the texts it computes for the rows' titles.
 #pragma once
 
 #include <functional>
 #include <utility>
 
+#include "cmdwindow/win/CmdForm.h"
 #include "launcher/InputKeys.h"
 #include "launcher/win/FolderLister.h"
 #include "matching/Completion.h"
@@ -15,7 +16,7 @@ namespace qx {
 
 class TLauncherView;
 
-class TLineMatching final : public LineMatchingPort {
+class TLineMatching final : public LineMatchingPort, public CmdRowTitleHost {
  public:
   struct Parts {
     std::function<TLauncherView&()> view;  // the launcher's icon, title and idle information
@@ -44,6 +45,10 @@ class TLineMatching final : public LineMatchingPort {
   void RefreshIconAndTitle() override;
   void SetIconForCurrentWord(const String& text, bool withCurrentItem) override;
   bool IsIdleInfoShown() override;
+
+  // --- CmdRowTitleHost
+  String MinusCommandHint(const String& text) override;
+  bool Calculate(const String& text, String& result) override;
 
  private:
   Parts parts_;

@@ -252,7 +252,7 @@ void TMainForm::CreateBrowser() {
   };
   links.showLauncherKeepingInput = [this] { showHide_.ManageShowHide(true, true, kShowHideLockMs); };
   links.later = &delays_;
-  browserSite_ = std::make_unique<TCmdBrowserSite>(CmdHost(), std::move(links));
+  browserSite_ = std::make_unique<TCmdBrowserSite>(*input_, input_->Window(), std::move(links));
   pageLauncher_ = std::make_unique<TPageLauncher>(TPageLauncher::Parts{
       *engineUi_, *view_, wordEdit_, [this] { return core_.engine.get(); },
       [this](const DoExecuteArgs& args) { return DoExecute(args); }});
@@ -273,7 +273,8 @@ void TMainForm::CreateWorkers() {
   clipSaver_ = std::make_unique<TClipHistorySaver>(*clipFile_, [] { return LocalNow(); });
   env.clipSaver = clipSaver_.get();
   env.importSource = &importSource_;
-  iconWarmer_ = std::make_unique<TIconWarmer>(workerHost_, RowIconDecision(std::make_shared<TRowIconLookup>(CmdHost())));
+  iconWarmer_ = std::make_unique<TIconWarmer>(
+      workerHost_, RowIconDecision(std::make_shared<TRowIconLookup>(input_->Window(), input_->Matching())));
   env.icons = iconWarmer_.get();
   env.importSkipped = [this](const String& text) { engineUi_->ShowMessage(text); };
   workers_ = std::make_unique<TWorkers>(workerHost_, env);

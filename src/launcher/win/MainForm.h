@@ -69,9 +69,6 @@ class TMainForm : public TForm {
   // The command window exists (and has listed the empty line): the
   // instance's own start-up commands, unless in safe mode.
   void CommandWindowCreated();
-  // What the command window, made by the program's entry, asks of the launcher.
-  CmdFormHost& CmdHost() { return *input_; }
-
   // For the program tests, which drive the running launcher from inside.
   TLauncherShowHide& ShowHide() { return showHide_; }
   TLauncherInput& Input() { return *input_; }

@@ -401,19 +401,19 @@ void TLauncherMenus::RunMainCommand(const TMenuCommand& c) {
   }
   if (n == "Reloadskin1") {
     if (Settings.skinname.empty()) return;
-    input.ApplyDesign(u"");
-    input.RepaintLauncher();
+    input.Window().ApplyDesign(u"");
+    input.Window().RepaintLauncher();
     return parts_.showToast(u"Reloading skin");
   }
   if (n == "reverse1") return input.Line().ProcessInput(TInputAction::ListReversed);
   if (n == "Showhint1") return parts_.view.SetIconForCurrentWord(input.Edit().Text(), CurrentItem.get(), true);
   if (n == "toggleautohide1") {
     Settings.hide = !Settings.hide;
-    return input.ApplyDesign(u"");
+    return input.Window().ApplyDesign(u"");
   }
   if (n == "Stayontop1") {
     Settings.stayontop = !Settings.stayontop;
-    return input.ApplyDesign(u"");
+    return input.Window().ApplyDesign(u"");
   }
   if (n == "togglelockwindowposition") {
     Settings.lockwindow = !Settings.lockwindow;

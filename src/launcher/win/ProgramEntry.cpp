@@ -86,7 +86,7 @@ TRunningInstance::TRunningInstance(HINSTANCE instance, const OwnArguments& own, 
   main_->Started();
   cmd_ = std::make_unique<TCmdForm>();
   CmdForm = cmd_.get();
-  if (cmd_->Create(main_->Handle(), main_->CmdHost())) {
+  if (cmd_->Create(main_->Handle(), main_->Input().CmdHosts())) {
     // The command window exists now: the list and the start-up commands may use it.
     main_->CommandWindowCreated();
     return;

@@ -22,7 +22,7 @@ namespace qx {
 namespace {
 
 // Records what the command window asks of the launcher.
-struct FakeHost : CmdFormHost {
+struct FakeHost : CmdInputLineHost, CmdElementsHost, CmdLauncherWindowHost, CmdRowActionsHost, CmdRowTitleHost {
   HWND launcher = nullptr;
   TCmdForm* form = nullptr;
   std::vector<String> elements;  // the element rules the window asked for
@@ -43,6 +43,8 @@ struct FakeHost : CmdFormHost {
   std::vector<String> designs;
   std::vector<int> menus;
   std::vector<String> toasts;
+
+  TCmdFormHosts Hosts() { return {*this, *this, *this, *this, *this}; }
 
   void ClearLog() {
     focusInput = 0;
@@ -160,7 +162,7 @@ struct CmdFormTest : ::testing::Test {
     ASSERT_TRUE(launcher.CreateHandle(L"QxCmdTestLauncher", u"", WS_POPUP, 0, nullptr, 100, 100, 420, 40));
     host.launcher = launcher.Handle();
     host.form = &form;
-    ASSERT_TRUE(form.Create(launcher.Handle(), host));
+    ASSERT_TRUE(form.Create(launcher.Handle(), host.Hosts()));
     host.ClearLog();
   }
   void TearDown() override {
