@@ -94,14 +94,14 @@ bool TWinCustomElements::InputShowsInfoText() {
 
 TInputColors TWinCustomElements::InputColors() {
   const uint32_t text =
-      parts_.ui().InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : parts_.view().InputTextColour();
+      parts_.inputLine().InputInFailColour() ? static_cast<uint32_t>(Settings.failcolor) : parts_.view().InputTextColour();
   return {text, parts_.view().TitleColour()};
 }
 
 void TWinCustomElements::SetInputColors(const TInputColors& colors) {
-  const bool fail = parts_.ui().InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
+  const bool fail = parts_.inputLine().InputInFailColour() && colors.text == static_cast<uint32_t>(Settings.failcolor);
   if (!fail) {
-    if (parts_.ui().InputInFailColour()) parts_.ui().ResetInputColour();
+    if (parts_.inputLine().InputInFailColour()) parts_.inputLine().ResetInputColour();
     parts_.view().SetTextColours(colors.text, colors.title);
   } else {
     parts_.view().SetTextColours(parts_.view().InputTextColour(), colors.title);

@@ -21,7 +21,7 @@ class TWinCustomElements final : public CustomElementsHost, public CmdElementsHo
   struct Parts {
     std::function<TBrowserHost*()> browser;  // null while there is none
     std::function<TLauncherView&()> view;
-    std::function<InputLineUiPort&()> ui;  // the input line's fail colour
+    std::function<InputLineUiPort&()> inputLine;  // the input line's fail colour
   };
   TWinCustomElements(Parts parts, TLauncherInput& input) : parts_(std::move(parts)), input_(input) {}
 

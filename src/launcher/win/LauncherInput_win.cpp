@@ -31,10 +31,10 @@ bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanPort& scan)
     : window_(window),
       parts_(std::move(parts)),
-      drops_([this](const String& text) { parts_.messageUi().ShowMessage(text); },
+      drops_([this](const String& text) { parts_.messages().ShowMessage(text); },
              [this](std::unique_ptr<TExeWord> word) { parts_.settings.Open({0, {}, {}, std::move(word)}); }),
-      elements_({.browser = parts_.browser, .view = parts_.view, .ui = parts_.lineUi}, *this),
-      edit_(edit, {.lineUi = parts_.lineUi}),
+      elements_({.browser = parts_.browser, .view = parts_.view, .inputLine = parts_.inputLine}, *this),
+      edit_(edit, {.inputLine = parts_.inputLine}),
       matching_(*this, {.view = parts_.view}),
       list_(window, {.edit = edit_,
                      .fuzzy = matching_.Fuzzy(),
@@ -48,8 +48,8 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
                            if (lineWindow_.Closing()) return;
                            line_.ProcessInput(TInputAction::Refresh);
                          }}),
-      lineWindow_(window, {.launcherUi = parts_.launcherUi,
-                           .desktopUi = parts_.desktopUi,
+      lineWindow_(window, {.launcherState = parts_.launcherState,
+                           .desktop = parts_.desktop,
                            .windowControl = parts_.windowControl,
                            .flags = parts_.flags,
                            .toast = parts_.toast,
@@ -61,7 +61,7 @@ TLauncherInput::TLauncherInput(TForm& window, Parts parts, HWND edit, ShellScanP
       browser_({.browser = parts_.browser, .toast = parts_.toast, .edit = edit_, .list = list_}),
       actions_({.edit = edit_,
                 .setNewWord = [this](const String& text, bool selectAll) { SetNewWord(text, selectAll, false); },
-                .desktopUi = parts_.desktopUi,
+                .desktop = parts_.desktop,
                 .toast = parts_.toast,
                 .execute = parts_.execute,
                 .elements = elements_,
@@ -205,7 +205,7 @@ bool TLauncherInput::HandleEditMessage(UINT msg, WPARAM& wp, LPARAM lp) {
   }
 }
 
-void TLauncherInput::ShowTextInMemo(const String& text) { parts_.listUi().ShowTextInMemo(text, true); }
+void TLauncherInput::ShowTextInMemo(const String& text) { parts_.list().ShowTextInMemo(text, true); }
 
 void TLauncherInput::SetNewWord(const String& text, bool selectAll, bool ignoreDrop) {
   line_.SetNewWord(text, selectAll, ignoreDrop);

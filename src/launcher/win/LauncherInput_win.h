@@ -49,11 +49,11 @@ class TLauncherInput final : public LauncherInputPort,
   // The launcher's parts the line reaches besides its window. The line is
   // made first of them, so those made later are asked for when used.
   struct Parts {
-    std::function<InputLineUiPort&()> lineUi;  // the input line as the engine drives it
-    std::function<ListUiPort&()> listUi;  // the list and the command window
-    std::function<MessageUiPort&()> messageUi;  // messages
-    std::function<LauncherStateUiPort&()> launcherUi;  // the launcher shown, hidden or closed
-    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
+    std::function<InputLineUiPort&()> inputLine;  // the input line as the engine drives it
+    std::function<ListUiPort&()> list;  // the list and the command window
+    std::function<MessageUiPort&()> messages;  // message boxes over the launcher
+    std::function<LauncherStateUiPort&()> launcherState;  // the launcher shown, hidden or closed
+    std::function<DesktopUiPort&()> desktop;  // the desktop: message loop, windows, clipboard
     std::function<TLauncherView&()> view;            // the launcher's look: icon, title, skin
     std::function<TBrowserHost*()> browser;          // null while there is none
     std::function<TWindowControl&()> windowControl;  // fits, centres and lists the open windows

@@ -50,29 +50,29 @@ HWND TLauncherState::StoredForegroundBeforeShow() { return parts_.showHide.PrevF
 
 void TLauncherState::RememberForegroundWindow() { parts_.showHide.RememberForegroundWindow(); }
 
-bool TLauncherState::IsAppActive() { return parts_.launcherUi().IsAppActive(); }
+bool TLauncherState::IsAppActive() { return parts_.launcherState().IsAppActive(); }
 
-bool TLauncherState::MainWindowActive() { return parts_.launcherUi().IsAppActive() && ::GetActiveWindow() == window_.Handle(); }
+bool TLauncherState::MainWindowActive() { return parts_.launcherState().IsAppActive() && ::GetActiveWindow() == window_.Handle(); }
 
 bool TLauncherState::Closing() { return parts_.flags.MainWindowClosing; }
 
 // The application's pump is the one guarded against running underneath itself.
-void TLauncherState::ProcessMessages() { parts_.desktopUi().ProcessMessages(); }
+void TLauncherState::ProcessMessages() { parts_.desktop().ProcessMessages(); }
 
-void TLauncherState::CloseMainWindow() { parts_.launcherUi().CloseMainWindow(); }
+void TLauncherState::CloseMainWindow() { parts_.launcherState().CloseMainWindow(); }
 
 // --- Messages -------------------------------------------------------------------
 
 void TLauncherMessages::ShowToast(const String& text) { parts_.showToast(text); }
-void TLauncherMessages::ShowMessage(const String& text) { parts_.messageUi().ShowMessage(text); }
-void TLauncherMessages::ShowError(const String& text) { parts_.messageUi().ShowMessage(text); }
+void TLauncherMessages::ShowMessage(const String& text) { parts_.messages().ShowMessage(text); }
+void TLauncherMessages::ShowError(const String& text) { parts_.messages().ShowMessage(text); }
 void TLauncherMessages::SetStatePanel() { parts_.view().SetStatePanel(); }
 void TLauncherMessages::UpdateBadges() { parts_.view().UpdateBadges(); }
 
 // --- Visibility and layout --------------------------------------------------------
 
 void TLauncherLayout::ShowIfInactive() { parts_.showHide.ShowIfInactive(); }
-void TLauncherLayout::ShowLauncher() { parts_.launcherUi().ShowLauncher(kShowHideLockMs); }
+void TLauncherLayout::ShowLauncher() { parts_.launcherState().ShowLauncher(kShowHideLockMs); }
 // Called by the interpreter, which the engine owns: the engine exists.
 void TLauncherLayout::HideDropDownList() { parts_.engine().HideDropDownList(); }
 
@@ -98,21 +98,21 @@ int TLauncherLayout::ScaleDpi(int value) { return qx::ScaleDpi(value); }
 
 // --- The command window -------------------------------------------------------------
 
-bool TLauncherCommandWindow::CommandWindowExists() { return parts_.listUi().CommandWindowExists(); }
+bool TLauncherCommandWindow::CommandWindowExists() { return parts_.list().CommandWindowExists(); }
 
 bool TLauncherCommandWindow::CommandWindowVisible() {
-  return parts_.listUi().CommandWindowExists() && CmdForm->Visible();
+  return parts_.list().CommandWindowExists() && CmdForm->Visible();
 }
 
 int TLauncherCommandWindow::CommandWindowClientHeight() {
-  if (!parts_.listUi().CommandWindowExists()) return -1;
+  if (!parts_.list().CommandWindowExists()) return -1;
   RECT r{};
   ::GetClientRect(CmdForm->Handle(), &r);
   return r.bottom - r.top;
 }
 
 void TLauncherCommandWindow::DisplayList() {
-  if (parts_.listUi().CommandWindowExists()) CmdForm->DisplayList(false, true);
+  if (parts_.list().CommandWindowExists()) CmdForm->DisplayList(false, true);
 }
 
 int TLauncherCommandWindow::ListBorderSize() {
@@ -120,12 +120,12 @@ int TLauncherCommandWindow::ListBorderSize() {
 }
 
 void TLauncherCommandWindow::SetPinImage(bool boundsCheck, const String& previousFile) {
-  if (parts_.listUi().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
+  if (parts_.list().CommandWindowExists()) CmdForm->SetPinImage(boundsCheck, previousFile);
   else parts_.showToast(kNoCommandWindowYet);
 }
 
 std::optional<String> TLauncherCommandWindow::ChoosePinFile() {
-  if (parts_.listUi().CommandWindowExists()) return CmdForm->ChoosePinFile();
+  if (parts_.list().CommandWindowExists()) return CmdForm->ChoosePinFile();
   parts_.showToast(kNoCommandWindowYet);
   return std::nullopt;
 }
@@ -157,7 +157,7 @@ class TIncognitoSwitch final : public IIncognitoSwitchHost {
   void RefreshAfterIncognitoChange() override {
     parts_.view().SetStatePanel();
     // The line's own text again, so that the list and completion follow the mode.
-    parts_.lineUi().SetNewWord(parts_.lineUi().InputText(), false);
+    parts_.inputLine().SetNewWord(parts_.inputLine().InputText(), false);
   }
   void ShowToast(const String& text) override { parts_.showToast(text); }
   bool HasBrowser() override {
@@ -195,7 +195,7 @@ void TLauncherSubsystems::ClearClipboardHistory() {
   if (!clipFile_) return;
   // A saver still writing must not bring the file back after this.
   const int count = clipFile_->Clear(ClipHistory);
-  parts_.messageUi().ShowMessage(ClearedMessage(count));
+  parts_.messages().ShowMessage(ClearedMessage(count));
 }
 
 // --- Dialogs and other windows ---------------------------------------------------------

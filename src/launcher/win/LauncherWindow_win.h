@@ -35,8 +35,8 @@ class TLauncherState final : public TLauncherStateHost {
   struct Parts {
     TLauncherShowHide& showHide;  // the program's own windows and the window in front
     const TLauncherFlags& flags;  // whether the window is closing
-    std::function<LauncherStateUiPort&()> launcherUi;  // the launcher shown, hidden or closed
-    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
+    std::function<LauncherStateUiPort&()> launcherState;  // the launcher shown, hidden or closed
+    std::function<DesktopUiPort&()> desktop;  // the desktop: message loop, windows, clipboard
   };
   TLauncherState(TForm& window, Parts parts) : window_(window), parts_(std::move(parts)) {}
 
@@ -61,7 +61,7 @@ class TLauncherState final : public TLauncherStateHost {
 class TLauncherMessages final : public TLauncherMessageHost {
  public:
   struct Parts {
-    std::function<MessageUiPort&()> messageUi;  // messages
+    std::function<MessageUiPort&()> messages;  // message boxes over the launcher
     std::function<TLauncherView&()> view;  // made with the input line
     std::function<void(const String&)> showToast;
   };
@@ -82,7 +82,7 @@ class TLauncherLayout final : public TLauncherLayoutHost {
  public:
   struct Parts {
     TLauncherShowHide& showHide;              // showing when inactive
-    std::function<LauncherStateUiPort&()> launcherUi;  // the launcher shown, hidden or closed
+    std::function<LauncherStateUiPort&()> launcherState;  // the launcher shown, hidden or closed
     std::function<TExecuteEngine&()> engine;  // made with the core
     // Applies a skin: (skin, startup, allowSetTop, sender).
     std::function<void(const String&, bool, bool, const String&)> setDesign;
@@ -108,7 +108,7 @@ class TLauncherLayout final : public TLauncherLayoutHost {
 class TLauncherCommandWindow final : public TCommandWindowHost {
  public:
   struct Parts {
-    std::function<ListUiPort&()> listUi;  // the list and the command window
+    std::function<ListUiPort&()> list;  // the list and the command window
     std::function<void(const String&)> showToast;
   };
   explicit TLauncherCommandWindow(Parts parts) : parts_(std::move(parts)) {}
@@ -132,8 +132,8 @@ class TLauncherSubsystems final : public TLauncherSubsystemHost {
   struct Parts {
     TMainFormLifecycle& lifecycle;  // the hooks and the close's steps
     const OwnArguments& own;        // safe mode
-    std::function<InputLineUiPort&()> lineUi;  // the input line as the engine drives it
-    std::function<MessageUiPort&()> messageUi;  // messages
+    std::function<InputLineUiPort&()> inputLine;  // the input line as the engine drives it
+    std::function<MessageUiPort&()> messages;  // message boxes over the launcher
     std::function<TLauncherView&()> view;   // made with the input line
     std::function<TBrowserHost*()> browser;  // null until the core is made
     std::function<TIndexTriggers&()> indexTriggers;  // the index progress timer

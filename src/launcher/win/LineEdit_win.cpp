@@ -73,7 +73,7 @@ void TLineEdit::FocusLine() {
 }
 
 void TLineEdit::RestoreTextColor() {
-  if (parts_.lineUi().InputInFailColour()) parts_.lineUi().ResetInputColour();
+  if (parts_.inputLine().InputInFailColour()) parts_.inputLine().ResetInputColour();
 }
 
 void TLineEdit::ScrollBackIfNarrow() {

@@ -17,7 +17,7 @@ namespace qx {
 class TLineEdit final : public LineEditPort {
  public:
   struct Parts {
-    std::function<InputLineUiPort&()> lineUi;  // the input line as the engine drives it
+    std::function<InputLineUiPort&()> inputLine;  // the input line as the engine drives it
   };
   TLineEdit(HWND edit, Parts parts) : edit_(edit), parts_(std::move(parts)) {}
   TLineEdit(const TLineEdit&) = delete;

@@ -24,7 +24,7 @@ class TCopyPath final : public CopyPathPort {
  public:
   explicit TCopyPath(const TLineItemActions::Parts& parts) : parts_(parts) {}
   void SetNewWord(const String& text, bool selectAll) override { parts_.setNewWord(text, selectAll); }
-  bool SetClipboardText(const String& text) override { return parts_.desktopUi().SetClipboardText(text); }
+  bool SetClipboardText(const String& text) override { return parts_.desktop().SetClipboardText(text); }
   void Toast(const String& text) override { parts_.toast(text); }
 
  private:

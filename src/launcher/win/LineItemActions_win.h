@@ -21,7 +21,7 @@ class TLineItemActions final : public LineItemActionsPort {
   struct Parts {
     LineEditPort& edit;                                     // the line's text
     std::function<void(const String&, bool)> setNewWord;    // puts a copied path into the line
-    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
+    std::function<DesktopUiPort&()> desktop;  // the desktop: message loop, windows, clipboard
     std::function<void(const String&)> toast;               // a short message over the title line
     std::function<void(const DoExecuteArgs&)> execute;      // runs a line
     TWinCustomElements& elements;                           // the edit window

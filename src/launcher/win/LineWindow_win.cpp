@@ -20,9 +20,9 @@ void TLineWindow::ShowMainAndFocusLine() {
   parts_.edit.FocusLine();
 }
 
-void TLineWindow::HideLauncher() { parts_.launcherUi().HideLauncher(kShowHideLockMs); }
+void TLineWindow::HideLauncher() { parts_.launcherState().HideLauncher(kShowHideLockMs); }
 
-void TLineWindow::CloseMainWindow() { parts_.launcherUi().CloseMainWindow(); }
+void TLineWindow::CloseMainWindow() { parts_.launcherState().CloseMainWindow(); }
 
 void TLineWindow::FitOnScreen(bool forced) { parts_.windowControl().FitOnScreen(forced); }
 
@@ -33,8 +33,8 @@ void TLineWindow::CenterLauncher(int monitor) {
 void TLineWindow::Toast(const String& text) { parts_.toast(text); }
 
 void TLineWindow::ActivatePreviousWindow() {
-  const WindowHandle prev = parts_.desktopUi().PrevForegroundWindow();
-  if (parts_.desktopUi().WindowExists(prev)) parts_.desktopUi().ForceForeground(prev);
+  const WindowHandle prev = parts_.desktop().PrevForegroundWindow();
+  if (parts_.desktop().WindowExists(prev)) parts_.desktop().ForceForeground(prev);
 }
 
 RECT TLineWindow::LauncherBounds() {

@@ -23,8 +23,8 @@ struct TLauncherFlags;
 class TLineWindow final : public LineWindowPort, public CmdLauncherWindowHost {
  public:
   struct Parts {
-    std::function<LauncherStateUiPort&()> launcherUi;  // the launcher shown, hidden or closed
-    std::function<DesktopUiPort&()> desktopUi;  // the desktop: message loop, windows, clipboard
+    std::function<LauncherStateUiPort&()> launcherState;  // the launcher shown, hidden or closed
+    std::function<DesktopUiPort&()> desktop;  // the desktop: message loop, windows, clipboard
     std::function<TWindowControl&()> windowControl;  // fits and centres the launcher
     const TLauncherFlags& flags;                     // the launcher's state flags (closing)
     std::function<void(const String&)> toast;        // a short message over the title line

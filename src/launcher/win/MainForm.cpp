@@ -71,28 +71,28 @@ TMainForm::TMainForm(const OwnArguments& own)
       launcherState_(*this, TLauncherState::Parts{
                                 .showHide = showHide_,
                                 .flags = flags_,
-                                .launcherUi = [this]() -> LauncherStateUiPort& { return *engineUi_; },
-                                .desktopUi = [this]() -> DesktopUiPort& { return *engineUi_; }}),
+                                .launcherState = [this]() -> LauncherStateUiPort& { return *engineUi_; },
+                                .desktop = [this]() -> DesktopUiPort& { return *engineUi_; }}),
       launcherMessages_(TLauncherMessages::Parts{
-          .messageUi = [this]() -> MessageUiPort& { return *engineUi_; },
+          .messages = [this]() -> MessageUiPort& { return *engineUi_; },
           .view = [this]() -> TLauncherView& { return *view_; },
           .showToast = [this](const String& text) { ShowToast(text); }}),
       launcherLayout_(*this, TLauncherLayout::Parts{
                                  .showHide = showHide_,
-                                 .launcherUi = [this]() -> LauncherStateUiPort& { return *engineUi_; },
+                                 .launcherState = [this]() -> LauncherStateUiPort& { return *engineUi_; },
                                  .engine = [this]() -> TExecuteEngine& { return *core_.engine; },
                                  .setDesign = [this](const String& skin, bool startup, bool allowSetTop,
                                                      const String& sender) {
                                    SetDesign(skin, startup, allowSetTop, sender);
                                  }}),
       launcherCommandWindow_(TLauncherCommandWindow::Parts{
-          .listUi = [this]() -> ListUiPort& { return *engineUi_; },
+          .list = [this]() -> ListUiPort& { return *engineUi_; },
           .showToast = [this](const String& text) { ShowToast(text); }}),
       launcherSubsystems_(TLauncherSubsystems::Parts{
           .lifecycle = lifecycle_,
           .own = own_,
-          .lineUi = [this]() -> InputLineUiPort& { return *engineUi_; },
-          .messageUi = [this]() -> MessageUiPort& { return *engineUi_; },
+          .inputLine = [this]() -> InputLineUiPort& { return *engineUi_; },
+          .messages = [this]() -> MessageUiPort& { return *engineUi_; },
           .view = [this]() -> TLauncherView& { return *view_; },
           .browser = [this] { return browserHost_.get(); },
           .indexTriggers = [this]() -> TIndexTriggers& { return indexTriggers_; },
@@ -327,11 +327,11 @@ void TMainForm::CreateInputLine() {
   input_ = std::make_unique<TLauncherInput>(
       *this,
       TLauncherInput::Parts{
-          .lineUi = [this]() -> InputLineUiPort& { return *engineUi_; },
-          .listUi = [this]() -> ListUiPort& { return *engineUi_; },
-          .messageUi = [this]() -> MessageUiPort& { return *engineUi_; },
-          .launcherUi = [this]() -> LauncherStateUiPort& { return *engineUi_; },
-          .desktopUi = [this]() -> DesktopUiPort& { return *engineUi_; },
+          .inputLine = [this]() -> InputLineUiPort& { return *engineUi_; },
+          .list = [this]() -> ListUiPort& { return *engineUi_; },
+          .messages = [this]() -> MessageUiPort& { return *engineUi_; },
+          .launcherState = [this]() -> LauncherStateUiPort& { return *engineUi_; },
+          .desktop = [this]() -> DesktopUiPort& { return *engineUi_; },
           .view = [this]() -> TLauncherView& { return *view_; },
           .browser = [this] { return browserHost_.get(); },
           .windowControl = [this]() -> TWindowControl& { return core_.families->WindowControl(); },
